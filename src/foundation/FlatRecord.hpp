@@ -1,0 +1,71 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/NumberText.hpp"
+
+// A flat record of text fields, as commands and nested records are written and read.
+// Fields keep their insertion order; a key may stand without a value, which is not
+// the same as an empty value. Every value is stored as text.
+class FlatRecord {
+public:
+    struct Field {
+        std::string key;
+        std::optional<std::string> value;  // nullopt: the key stood without a value
+        bool operator==(const Field&) const = default;
+    };
+    using const_iterator = std::vector<Field>::const_iterator;
+
+    // Setting a key that exists replaces its value in place (its position stays).
+    FlatRecord& set(std::string_view key, std::string_view value);
+    FlatRecord& set(std::string_view key, const std::string& value) { return set(key, std::string_view(value)); }
+    FlatRecord& set(std::string_view key, const char* value) { return set(key, std::string_view(value ? value : "")); }
+    FlatRecord& set(std::string_view key, bool value) { return set(key, std::string_view(value ? "true" : "false")); }
+    FlatRecord& set(std::string_view key, double value);
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    FlatRecord& set(std::string_view key, T value) {
+        return set(key, std::string_view(std::to_string(value)));
+    }
+    // A list is written as its elements joined by ",".
+    FlatRecord& setList(std::string_view key, const std::vector<std::string>& items);
+    // A key without a value (what the reader gives for a piece without key separator).
+    FlatRecord& setNoValue(std::string_view key);
+
+    bool has(std::string_view key) const { return find(key) != nullptr; }
+    // The value's text; nullopt when the key is absent or has no value.
+    std::optional<std::string> get(std::string_view key) const;
+    // The value's text; empty when absent or without value.
+    std::string text(std::string_view key) const;
+    // A whole number: the value cut toward zero; 0 when absent, without value, empty or not a number.
+    std::int64_t getInt(std::string_view key) const;
+    // A real: NaN when absent, without value or not numeric; empty text reads 0.
+    double getNumber(std::string_view key) const;
+    // A flag through stringToBool; throws std::invalid_argument when absent or without value.
+    bool getBool(std::string_view key) const;
+
+    // Gives true when a field was removed.
+    bool remove(std::string_view key);
+    void clear() { fields_.clear(); }
+
+    std::size_t size() const { return fields_.size(); }
+    bool empty() const { return fields_.empty(); }
+    std::vector<std::string> keys() const;
+    const std::vector<Field>& fields() const { return fields_; }
+    const_iterator begin() const { return fields_.begin(); }
+    const_iterator end() const { return fields_.end(); }
+
+    // Equal when both hold the same keys with the same values; field order carries no meaning.
+    bool operator==(const FlatRecord& other) const;
+
+private:
+    const Field* find(std::string_view key) const;
+    Field* find(std::string_view key);
+
+    std::vector<Field> fields_;
+};
