@@ -1,0 +1,550 @@
+#include "vx/VX_Grid.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/Trace.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+#include "vx/gridObjects/VX_StartZone.hpp"
+#include "vx/gridObjects/VX_WallBlock.hpp"
+
+const std::array<const char*, 7> VX_Grid::LAYER_NAMES = {"gridLines",       "wallsLayer",     "markersLayer",
+                                                         "unitsLayer",      "animationsLayer", "indicatorLayer",
+                                                         "tutorialLayer"};
+
+namespace {
+
+const char* const kStartZoneArt[VX_Grid::SLOTS_PER_POSITION] = {"VX_Guard1Start", "VX_MageStart",
+                                                                "VX_Guard2Start"};
+
+// Named art of the board. The drawn art is filled in by the art lookup; the rules
+// only need the objects to exist.
+std::shared_ptr<platform::DisplayObjectContainer> makeArt(const std::string& artName) {
+    auto art = std::make_shared<platform::DisplayObjectContainer>();
+    art->name = artName;
+    return art;
+}
+
+}  // namespace
+
+VX_Grid::VX_Grid() {
+    name = "VX_Grid";
+    tileset_ = std::make_shared<VX_Tileset>();
+    drawContainer_ = makeArt("drawContainer");
+    losMarker_ = makeArt("VX_LOSMarker");
+    selectionIndicator_ = makeArt("VX_SelectionIndicator");
+    unitSelectionIndicator_ = makeArt("VX_UnitSelectionIndicator");
+    buildStartZones();
+    buildLayers();
+    spacesLayer_ = makeArt("spacesLayer");
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y) spacesGrid_[x][y] = std::make_shared<VX_Space>(this, x, y);
+}
+
+VX_Grid::~VX_Grid() { destruct(); }
+
+void VX_Grid::buildStartZones() {
+    for (int p = 1; p <= NUM_START_POSITIONS; ++p) {
+        for (int slot = 0; slot < SLOTS_PER_POSITION; ++slot) {
+            auto marker = std::make_shared<VX_StartZone>(kStartZoneArt[slot]);
+            marker->zoneNumber = std::to_string(p);
+            marker->setOccupied(10 * p + slot);
+            startZones_[p - 1][slot] = marker;
+        }
+    }
+}
+
+void VX_Grid::buildLayers() {
+    for (const char* layerName : LAYER_NAMES) {
+        Layer layer;
+        layer.name = layerName;
+        if (layer.name == "gridLines") {
+            layer.display = makeArt("VX_GridLines");
+            layer.content = layer.display;
+        } else if (layer.name == "wallsLayer") {
+            layer.display = makeArt("VX_WallsLayer");
+            layer.content = makeArt("wallsLayer");
+            layer.display->addChild(layer.content);
+        } else {
+            layer.display = makeArt(layerName);
+            layer.content = layer.display;
+        }
+        addChild(layer.display);
+        layers_.push_back(std::move(layer));
+    }
+}
+
+void VX_Grid::destruct() {
+    if (released_) return;
+    released_ = true;
+    isDeconstructing_ = true;
+    for (auto& position : startZones_)
+        for (auto& marker : position)
+            if (marker) marker->destruct();
+    for (int x = 0; x < gridWidth; ++x) {
+        for (int y = 0; y < gridHeight; ++y) {
+            // The cell is cleared first so that walls released later never redraw a released one.
+            std::shared_ptr<VX_GridObject> piece = std::move(gameGrid_[x][y]);
+            gameGrid_[x][y].reset();
+            if (piece) piece->destruct();
+        }
+    }
+    for (auto& column : spacesGrid_)
+        for (auto& space : column)
+            if (space) space->destruct();
+    if (tileset_) tileset_->destruct();
+    if (tilesetGridBM_) tilesetGridBM_->removeFromParent();
+    tilesetGridBM_.reset();
+    losMarker_->removeFromParent();
+    selectionIndicator_->removeFromParent();
+    unitSelectionIndicator_->removeFromParent();
+    for (Layer& layer : layers_) layer.display->removeFromParent();
+    spacesLayer_->removeFromParent();
+    unitModelMoving_.reset();
+    unitMoving_.reset();
+    while (numChildren() > 0) removeChildAt(0);
+}
+
+VX_Space* VX_Grid::getSpace(int x, int y) const {
+    if (!isOnBoard(x, y)) return nullptr;
+    return spacesGrid_[x][y].get();
+}
+
+std::shared_ptr<VX_GridObject> VX_Grid::getGamePiece(int x, int y) const {
+    if (!isOnBoard(x, y)) return nullptr;
+    return gameGrid_[x][y];
+}
+
+bool VX_Grid::isSameCoord(const VX_GridObject& a, const VX_GridObject& b) {
+    return a.gX() == b.gX() && a.gY() == b.gY();
+}
+
+void VX_Grid::setUnitModelMoving(const std::shared_ptr<platform::DisplayObject>& figure,
+                                 const std::shared_ptr<VX_GridObject>& unit) {
+    unitModelMoving_ = figure;
+    unitMoving_ = unit;
+}
+
+platform::DisplayObjectContainer* VX_Grid::getLayer(const std::string& layerName) const {
+    for (const Layer& layer : layers_)
+        if (layer.name == layerName) return layer.content.get();
+    return nullptr;
+}
+
+// ---- Map ----
+
+void VX_Grid::loadMap(const std::string& tilesetArt, const std::string& layout) {
+    currentTileset_ = tilesetArt;
+    clearGrid();
+    readLayout(layout);
+    invalidate();
+}
+
+void VX_Grid::readLayout(const std::string& layout) {
+    layoutProblem_.clear();
+    auto problem = [this](const std::string& what) {
+        if (layoutProblem_.empty()) layoutProblem_ = what;
+    };
+    size_t pos = 0;
+    std::array<bool, NUM_START_POSITIONS * SLOTS_PER_POSITION> placed{};
+    for (int y = 0; y < gridHeight; ++y) {
+        for (int x = 0; x < gridWidth; ++x) {
+            if (pos >= layout.size()) {
+                problem("layout ends after " + std::to_string(y * gridWidth + x) + " cells");
+                ++pos;
+                continue;
+            }
+            const char c = layout[pos];
+            if (c >= '1' && c <= '8') {
+                const char slotChar = pos + 1 < layout.size() ? layout[pos + 1] : '\0';
+                if (slotChar >= '0' && slotChar <= '2') {
+                    const int position = c - '0';
+                    const int slot = slotChar - '0';
+                    auto& marker = startZones_[position - 1][slot];
+                    if (placed[(position - 1) * SLOTS_PER_POSITION + slot])
+                        problem(std::string("start zone ") + c + slotChar + " appears twice");
+                    placed[(position - 1) * SLOTS_PER_POSITION + slot] = true;
+                    changeGridPosition(marker, x, y);
+                    placeTargetOnSpace(*marker, *marker, "markersLayer");
+                } else {
+                    // A start-position digit without a slot digit: an empty cell of the pair.
+                    problem(std::string("start zone without a slot digit at character ") + std::to_string(pos));
+                }
+                pos += slotChar != '\0' ? 2 : 1;
+            } else if (c == 'X') {
+                VX_WallBlock::create(this, x, y, false);
+                ++pos;
+            } else {
+                if (c != 'O') problem(std::string("unknown character at ") + std::to_string(pos));
+                ++pos;
+            }
+        }
+    }
+    if (pos < layout.size()) problem("characters after the last cell");
+    if (!layoutProblem_.empty()) platform::trace("VX_Grid: damaged map layout: " + layoutProblem_);
+}
+
+void VX_Grid::changeTileset(const std::string& tilesetArt) {
+    if (tilesetArt == currentTileset_) return;
+    currentTileset_ = tilesetArt;
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y)
+            if (auto wall = std::dynamic_pointer_cast<VX_WallBlock>(gameGrid_[x][y]))
+                wall->changeWallSkin(tilesetArt + "WallBlock");
+    invalidate();
+}
+
+void VX_Grid::clearGrid() {
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y)
+            if (auto piece = gameGrid_[x][y]) removeFromGrid(piece);
+}
+
+void VX_Grid::removeStartZoneMarkers(int firstPositionIndex) {
+    for (int p = std::max(0, firstPositionIndex); p < NUM_START_POSITIONS; ++p) {
+        for (auto& marker : startZones_[p]) {
+            if (marker->gX() > -1 && marker->gY() > -1 && isOnBoard(marker->gX(), marker->gY()) &&
+                gameGrid_[marker->gX()][marker->gY()] == marker)
+                gameGrid_[marker->gX()][marker->gY()].reset();
+            marker->destruct();
+        }
+    }
+}
+
+void VX_Grid::drawTilesetBG() {
+    isBitmapDrawn_ = true;
+    invalidate();
+}
+
+// ---- Pieces and placement ----
+
+void VX_Grid::changeGridPosition(const std::shared_ptr<VX_GridObject>& piece, int x, int y) {
+    if (!piece) return;
+    if (!isOnBoard(x, y)) {
+        platform::trace("VX_Grid: a piece was sent off the board (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ")");
+        return;
+    }
+    const int oldX = piece->gX();
+    const int oldY = piece->gY();
+    if (oldX != -1 && oldY != -1 && isOnBoard(oldX, oldY) && gameGrid_[oldX][oldY] == piece)
+        gameGrid_[oldX][oldY].reset();
+    piece->setCoordinates(x, y);
+    gameGrid_[x][y] = piece;
+}
+
+void VX_Grid::removeFromGrid(const std::shared_ptr<VX_GridObject>& piece) {
+    if (!piece) return;
+    const int x = piece->gX();
+    const int y = piece->gY();
+    // Only this piece's own cell is cleared: a piece that was moved onto it stays.
+    if (isOnBoard(x, y) && gameGrid_[x][y] == piece) gameGrid_[x][y].reset();
+    if (dynamic_cast<VX_WallBlock*>(piece.get()) || dynamic_cast<VX_StartZone*>(piece.get())) piece->destruct();
+    piece->setCoordinates(-1, -1);
+}
+
+void VX_Grid::setPositionOnSpace(platform::DisplayObject& object, const VX_GridObject& piece) {
+    object.x = VX_Space::spaceSize * piece.gX();
+    object.y = VX_Space::spaceSize * piece.gY();
+}
+
+void VX_Grid::placeTargetOnSpace(platform::DisplayObject& object, const VX_GridObject& piece,
+                                 const std::string& layerName) {
+    setPositionOnSpace(object, piece);
+    auto owned = object.weak_from_this().lock();
+    if (auto* layer = getLayer(layerName); layer && owned) layer->addChild(owned);
+}
+
+void VX_Grid::centerToSpace(platform::DisplayObject& object, const VX_GridObject& piece,
+                            const std::string& layerName) {
+    object.x = VX_Space::spaceSize * (piece.gX() + 0.5);
+    object.y = VX_Space::spaceSize * (piece.gY() + 0.5);
+    auto owned = object.weak_from_this().lock();
+    if (auto* layer = getLayer(layerName); layer && owned) layer->addChild(owned);
+}
+
+// ---- Marks and tools ----
+
+void VX_Grid::markSpace(bool lit, int x, int y) {
+    VX_Space* space = getSpace(x, y);
+    if (!space) return;
+    space->isMarked = lit;
+    if (stampsBuilt_) stampSpace(x, y);
+}
+
+void VX_Grid::stampSpace(int, int) {
+    // The overlay's pixels are stamped by the renderer once bitmaps exist; the
+    // marks on the squares are what the rules and the next render read.
+}
+
+void VX_Grid::darken() {
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y) markSpace(false, x, y);
+}
+
+void VX_Grid::toggleSpaceLayer(bool show) {
+    if (!show) {
+        spacesLayer_->removeFromParent();
+        return;
+    }
+    auto* tutorial = getLayer("tutorialLayer");
+    const int index = tutorial ? getChildIndex(tutorial) - 1 : numChildren();
+    addChildAt(spacesLayer_, index);
+}
+
+void VX_Grid::disableTools() {
+    losMode_ = false;
+    losMarker_->removeFromParent();
+    toggleSpaceLayer(false);
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y) disableSpace(*spacesGrid_[x][y]);
+}
+
+void VX_Grid::disableSpace(VX_Space& space) {
+    space.disableSelection();
+    markSpace(true, space.gX(), space.gY());
+}
+
+void VX_Grid::enableLOSTool() {
+    toggleSpaceLayer(true);
+    losMode_ = true;
+}
+
+void VX_Grid::useLOSTool(int x, int y) {
+    VX_Space* tapped = getSpace(x, y);
+    if (!tapped) return;
+    darken();
+    losTargeting(*tapped, "visibleLine", [this](VX_Space& seen) { markSpace(true, seen.gX(), seen.gY()); });
+    centerToSpace(*losMarker_, *tapped, "animationsLayer");
+}
+
+// ---- Sight and range ----
+
+bool VX_Grid::isVisible(int ox, int oy, int tx, int ty, const std::string& mode) const {
+    if (ox == tx && oy == ty) return true;
+    auto isWall = [this](int x, int y) {
+        const VX_Space* s = getSpace(x, y);
+        return s && s->isWallBlock;
+    };
+    int dx = std::abs(tx - ox);
+    int dy = std::abs(ty - oy);
+    int n = 1 + dx + dy;
+    const int sx = tx > ox ? 1 : -1;
+    const int sy = ty > oy ? 1 : -1;
+    int e = dx - dy;
+    dx *= 2;
+    dy *= 2;
+    int cx = ox;
+    int cy = oy;
+    bool corner = false;
+    while (n > 0) {
+        if (corner) return false;
+        if (isWall(cx, cy)) return false;
+        if (e > 0) {
+            cx += sx;
+            e -= dy;
+        } else if (e < 0) {
+            cy += sy;
+            e += dx;
+        } else {
+            // The line passes exactly through a corner: step diagonally past it.
+            cx += sx;
+            cy += sy;
+            e -= dy;
+            e += dx;
+            --n;
+            if (isWall(cx - sx, cy) && isWall(cx, cy - sy)) corner = true;
+        }
+        --n;
+    }
+    if (mode == "visiblePath") {
+        const int ddx = tx - ox;
+        const int ddy = ty - oy;
+        return ddx == 0 || ddy == 0 || std::abs(ddx) == std::abs(ddy);
+    }
+    return true;
+}
+
+void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {
+    if (!isOnBoard(origin.gX(), origin.gY())) return;
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y)
+            if (isVisible(origin.gX(), origin.gY(), x, y, mode) && check) check(*spacesGrid_[x][y]);
+}
+
+void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
+                            bool passUnits) {
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y) spacesGrid_[x][y]->disableMovement();
+    VX_Space* start = getSpace(origin.gX(), origin.gY());
+    if (!start) return;
+
+    auto isWall = [](const VX_Space* s) { return s && s->isWallBlock; };
+    // Tries s as reached from f; true when it became reached.
+    auto tryReach = [&](VX_Space& s, const VX_Space& f) {
+        if (s.isMoveEnabled) return false;
+        if (!passUnits && gameGrid_[s.gX()][s.gY()]) return false;
+        s.enableMovement(f.pathToMe);
+        if (check) check(s);
+        return true;
+    };
+
+    std::vector<VX_Space*> frontier = {start};
+    std::vector<VX_Space*> next;
+    for (int step = 0; step < steps; ++step) {
+        next.clear();
+        for (VX_Space* f : frontier) {
+            if (f->isWallBlock) continue;
+            VX_Space* top = f->topAdjacentSpace();
+            VX_Space* left = f->leftAdjacentSpace();
+            VX_Space* bottom = f->bottomAdjacentSpace();
+            VX_Space* right = f->rightAdjacentSpace();
+            for (VX_Space* s : {top, left, bottom, right})
+                if (s && !s->isWallBlock && tryReach(*s, *f)) next.push_back(s);
+            if (!diagonals) continue;
+            struct Diagonal {
+                VX_Space* square;
+                VX_Space* sideA;
+                VX_Space* sideB;
+            };
+            const Diagonal diagonalsInOrder[] = {{f->upperLeftDiagonalSpace(), top, left},
+                                                 {f->upperRightDiagonalSpace(), top, right},
+                                                 {f->lowerLeftDiagonalSpace(), bottom, left},
+                                                 {f->lowerRightDiagonalSpace(), bottom, right}};
+            for (const Diagonal& d : diagonalsInOrder) {
+                if (!d.square || d.square->isWallBlock) continue;
+                if (isWall(d.sideA) && isWall(d.sideB)) continue;  // squeezed between two walls
+                if (tryReach(*d.square, *f)) next.push_back(d.square);
+            }
+        }
+        // Only the first expansion can reach the lone origin from itself.
+        if (frontier.size() == 1) tryReach(*frontier[0], *frontier[0]);
+        frontier.swap(next);
+    }
+}
+
+// ---- Clicks ----
+
+void VX_Grid::handleClick(double px, double py) {
+    const double square = VX_Space::spaceSize * gridScale_;
+    if (square <= 0) return;
+    const int x = static_cast<int>(std::floor((px - xOffSet) / square));
+    const int y = static_cast<int>(std::floor(py / square));
+    if (losMode_) {
+        useLOSTool(x, y);
+        return;
+    }
+    if (isSpaceLayerShown()) {
+        VX_Space* space = getSpace(x, y);
+        if (space && space->selectFunction) {
+            auto select = space->selectFunction;
+            select();
+        }
+        return;
+    }
+    if (auto piece = getGamePiece(x, y); piece && piece->selectFunction) {
+        auto select = piece->selectFunction;
+        select();
+        return;
+    }
+    auto figure = unitModelMoving_.lock();
+    auto unit = unitMoving_.lock();
+    if (!figure || !unit || !unit->selectFunction) return;
+    const double left = figure->x * gridScale_;
+    const double top = figure->y * gridScale_;
+    const double bx = px - xOffSet;
+    if (bx >= left && bx <= left + square && py >= top && py <= top + square) {
+        auto select = unit->selectFunction;
+        select();
+    }
+}
+
+// ---- Geometry ----
+
+double VX_Grid::determineFacingDirection(const VX_GridObject& target, const VX_GridObject& viewer) {
+    const double dx = target.gX() - viewer.gX();
+    const double dy = target.gY() - viewer.gY();
+    if (dx == 0 && dy == 0) return 0;
+    double angle = std::atan(dy / dx) * 180.0 / std::numbers::pi - 90.0;
+    if (dx < 0) angle += 180.0;
+    return angle;
+}
+
+// ---- Sizing and drawing ----
+
+int VX_Grid::largestSpaceSize() const {
+    return std::max(1, std::min(availWidth_ / gridWidth, availHeight_ / gridHeight));
+}
+
+void VX_Grid::configureGrid(int minSpaceSize, const std::string& alignment, int availWidth, int availHeight,
+                            int screenWidth, int screenHeight) {
+    minSpaceSize_ = minSpaceSize;
+    alignment_ = alignment;
+    availWidth_ = availWidth;
+    availHeight_ = availHeight;
+    screenWidth_ = screenWidth;
+    screenHeight_ = screenHeight;
+    invalidate();
+}
+
+void VX_Grid::invalidate() {
+    dirty_ = true;
+    draw();
+}
+
+void VX_Grid::draw() {
+    if (!dirty_ || currentTileset_.empty() || released_) return;
+    handleDraw();
+    convertToBitmap();
+    dirty_ = false;
+}
+
+void VX_Grid::handleDraw() {
+    tileset_->setCurrentTileset(currentTileset_);
+    const int largest = largestSpaceSize();
+    int bgScreenWidth = screenWidth_;
+    int bgScreenHeight = screenHeight_;
+    double ownScale = 1;
+    if (minSpaceSize_ > largest) {
+        const double shrink = double(largest) / minSpaceSize_;
+        gridScale_ = double(minSpaceSize_) / VX_Space::spaceSize;
+        backgroundSpaceSize_ = minSpaceSize_;
+        bgScreenWidth = static_cast<int>(screenWidth_ / shrink);
+        bgScreenHeight = static_cast<int>(screenHeight_ / shrink);
+        ownScale = shrink;
+    } else {
+        gridScale_ = double(largest) / VX_Space::spaceSize;
+        backgroundSpaceSize_ = largest;
+    }
+    tileset_->setSpaceSize(backgroundSpaceSize_);
+    tileset_->setScreenWidth(bgScreenWidth);
+    tileset_->setScreenHeight(bgScreenHeight);
+    scaleX = ownScale;
+    scaleY = ownScale;
+    xOffSet = alignment_ == "center"
+                  ? static_cast<int>(std::trunc((bgScreenWidth - VX_Space::spaceSize * gridScale_ * gridWidth) / 2))
+                  : 0;
+    for (Layer& layer : layers_) {
+        layer.display->scaleX = gridScale_;
+        layer.display->scaleY = gridScale_;
+        layer.display->x = xOffSet;
+    }
+    x = std::round(x);
+    y = std::round(y);
+}
+
+void VX_Grid::convertToBitmap() {
+    tileset_->forceDraw();
+    drawContainer_->addChild(tileset_);
+    drawContainer_->addChild(layers_[0].display);  // the grid lines
+    if (isBitmapDrawn_) drawContainer_->addChild(layers_[1].display);  // the walls
+    stampsBuilt_ = true;
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y) stampSpace(x, y);
+    if (tilesetGridBM_) tilesetGridBM_->removeFromParent();
+    tilesetGridBM_ = makeArt("tilesetGridBM");
+    addChildAt(tilesetGridBM_, 0);
+    while (drawContainer_->numChildren() > 0) drawContainer_->removeChildAt(0);
+    tileset_->clearCache();
+    ++renderCount_;
+}

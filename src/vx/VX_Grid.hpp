@@ -1,0 +1,197 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayObject.hpp"
+#include "vx/VX_Tileset.hpp"
+#include "vx/gridObjects/VX_GridObject.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+
+class VX_StartZone;
+class VX_WallBlock;
+
+// The battle board: 13 x 11 squares, the piece table of what stands on each,
+// the 8 x 3 start-zone markers, the display layers, the lit/dark overlay and the
+// pre-rendered background. Reads map layouts, answers sight and range, routes clicks.
+class VX_Grid : public platform::DisplayObjectContainer {
+public:
+    static constexpr int gridWidth = 13;
+    static constexpr int gridHeight = 11;
+    static constexpr int NUM_START_POSITIONS = 8;
+    static constexpr int SLOTS_PER_POSITION = 3;
+    static constexpr int NUM_CELLS = gridWidth * gridHeight;
+    // Squares of a corridor through every other row, end to end: an unlimited range.
+    static constexpr int longestDistance = (gridWidth + 1) * (gridHeight / 2) + gridWidth * (gridHeight % 2);
+    static constexpr std::uint32_t DARK_SPACE_COLOR = 0x80000000;
+    static constexpr int DEFAULT_MIN_SPACE_SIZE = 64;
+    static constexpr int DEFAULT_SCREEN_WIDTH = 800;
+    static constexpr int DEFAULT_SCREEN_HEIGHT = 480;
+    // The square the figures face when they turn toward the board.
+    static constexpr int CENTER_X = 6;
+    static constexpr int CENTER_Y = 5;
+
+    // The layer names, bottom to top.
+    static const std::array<const char*, 7> LAYER_NAMES;
+
+    using SpaceCallback = std::function<void(VX_Space&)>;
+
+    VX_Grid();
+    ~VX_Grid() override;
+
+    // Releases everything the board holds; safe to call twice.
+    virtual void destruct();
+
+    // Queries. Off the board both give null.
+    VX_Space* getSpace(int x, int y) const;
+    std::shared_ptr<VX_GridObject> getGamePiece(int x, int y) const;
+    static bool isSameCoord(const VX_GridObject& a, const VX_GridObject& b);
+    static bool isOnBoard(int x, int y) { return x >= 0 && x < gridWidth && y >= 0 && y < gridHeight; }
+
+    const std::shared_ptr<platform::DisplayObjectContainer>& selectionIndicator() const { return selectionIndicator_; }
+    const std::shared_ptr<platform::DisplayObjectContainer>& unitSelectionIndicator() const {
+        return unitSelectionIndicator_;
+    }
+    const std::shared_ptr<platform::DisplayObjectContainer>& losMarker() const { return losMarker_; }
+
+    // Sizing settings and results.
+    int minSpaceSize() const { return minSpaceSize_; }
+    const std::string& alignment() const { return alignment_; }
+    int availWidth() const { return availWidth_; }
+    int availHeight() const { return availHeight_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    // The largest whole square size that fits the available area (at least 1).
+    int largestSpaceSize() const;
+    double gridScale() const { return gridScale_; }
+    int xOffSet = 0;
+
+    bool isBitmapDrawn() const { return isBitmapDrawn_; }
+    const std::string& currentTileset() const { return currentTileset_; }
+    bool isDeconstructing() const { return isDeconstructing_; }
+    bool losMode() const { return losMode_; }
+    const std::array<std::array<std::shared_ptr<VX_StartZone>, SLOTS_PER_POSITION>, NUM_START_POSITIONS>&
+    startZones() const {
+        return startZones_;
+    }
+
+    // The figure walking along a path now and the unit it shows; set by the move action.
+    void setUnitModelMoving(const std::shared_ptr<platform::DisplayObject>& figure,
+                            const std::shared_ptr<VX_GridObject>& unit);
+    std::shared_ptr<platform::DisplayObject> unitModelMoving() const { return unitModelMoving_.lock(); }
+
+    // Layers by name; null for an unknown name.
+    platform::DisplayObjectContainer* getLayer(const std::string& layerName) const;
+    platform::DisplayObjectContainer* wallsLayer() const { return getLayer("wallsLayer"); }
+    platform::DisplayObjectContainer* unitsLayer() const { return getLayer("unitsLayer"); }
+    // The square overlay (shown while targeting or a tool is on) and the background.
+    const std::shared_ptr<platform::DisplayObjectContainer>& spacesLayer() const { return spacesLayer_; }
+    const std::shared_ptr<platform::DisplayObjectContainer>& tilesetGridBM() const { return tilesetGridBM_; }
+    VX_Tileset& tileset() { return *tileset_; }
+
+    // Map.
+    void loadMap(const std::string& tilesetArt, const std::string& layout);
+    // Whether the last layout read was well formed, and what was wrong when not.
+    bool isLayoutValid() const { return layoutProblem_.empty(); }
+    const std::string& layoutProblem() const { return layoutProblem_; }
+    void changeTileset(const std::string& tilesetArt);
+    void clearGrid();
+    void removeStartZoneMarkers(int firstPositionIndex = 0);
+    void drawTilesetBG();
+
+    // Sizing.
+    void configureGrid(int minSpaceSize, const std::string& alignment, int availWidth, int availHeight,
+                       int screenWidth, int screenHeight);
+
+    // Pieces and placement (layer units of 64 per square).
+    void changeGridPosition(const std::shared_ptr<VX_GridObject>& piece, int x, int y);
+    void removeFromGrid(const std::shared_ptr<VX_GridObject>& piece);
+    static void setPositionOnSpace(platform::DisplayObject& object, const VX_GridObject& piece);
+    void placeTargetOnSpace(platform::DisplayObject& object, const VX_GridObject& piece,
+                            const std::string& layerName);
+    void centerToSpace(platform::DisplayObject& object, const VX_GridObject& piece,
+                       const std::string& layerName = "animationsLayer");
+
+    // Marks and tools.
+    void markSpace(bool lit, int x, int y);
+    void darken();
+    void toggleSpaceLayer(bool show);
+    bool isSpaceLayerShown() const { return spacesLayer_->parent() == this; }
+    virtual void disableTools();
+    virtual void disableSpace(VX_Space& space);
+    void enableLOSTool();
+
+    // Sight and range.
+    void losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const;
+    // Whether the square (tx, ty) is seen from (ox, oy) in the mode.
+    bool isVisible(int ox, int oy, int tx, int ty, const std::string& mode) const;
+    void pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
+                       bool passUnits);
+
+    // A click at (px, py) in the board's own coordinates.
+    void handleClick(double px, double py);
+
+    // Rotation in degrees that turns art drawn facing down toward the target.
+    static double determineFacingDirection(const VX_GridObject& target, const VX_GridObject& viewer);
+
+    // The draw cycle: a change marks the board and draws at once when a map is loaded.
+    bool isDirty() const { return dirty_; }
+    void invalidate();
+    void draw();
+    // How many times the background has been rendered.
+    int renderCount() const { return renderCount_; }
+    // Whether the overlay's stamps exist (after the first render).
+    bool hasSpaceStamps() const { return stampsBuilt_; }
+
+private:
+    void buildStartZones();
+    void buildLayers();
+    void readLayout(const std::string& layout);
+    void handleDraw();
+    void convertToBitmap();
+    void stampSpace(int x, int y);
+    void useLOSTool(int x, int y);
+
+    std::array<std::array<std::shared_ptr<VX_Space>, gridHeight>, gridWidth> spacesGrid_;
+    std::array<std::array<std::shared_ptr<VX_GridObject>, gridHeight>, gridWidth> gameGrid_;
+    std::array<std::array<std::shared_ptr<VX_StartZone>, SLOTS_PER_POSITION>, NUM_START_POSITIONS> startZones_;
+
+    // Each layer and the container its content goes into (they differ for the walls art).
+    struct Layer {
+        std::string name;
+        std::shared_ptr<platform::DisplayObjectContainer> display;
+        std::shared_ptr<platform::DisplayObjectContainer> content;
+    };
+    std::vector<Layer> layers_;
+
+    std::shared_ptr<platform::DisplayObjectContainer> spacesLayer_;
+    std::shared_ptr<platform::DisplayObjectContainer> tilesetGridBM_;
+    std::shared_ptr<platform::DisplayObjectContainer> drawContainer_;
+    std::shared_ptr<VX_Tileset> tileset_;
+    std::shared_ptr<platform::DisplayObjectContainer> losMarker_;
+    std::shared_ptr<platform::DisplayObjectContainer> selectionIndicator_;
+    std::shared_ptr<platform::DisplayObjectContainer> unitSelectionIndicator_;
+    std::weak_ptr<platform::DisplayObject> unitModelMoving_;
+    std::weak_ptr<VX_GridObject> unitMoving_;
+
+    int minSpaceSize_ = DEFAULT_MIN_SPACE_SIZE;
+    std::string alignment_ = "left";
+    int availWidth_ = DEFAULT_SCREEN_WIDTH;
+    int availHeight_ = DEFAULT_SCREEN_HEIGHT;
+    int screenWidth_ = DEFAULT_SCREEN_WIDTH;
+    int screenHeight_ = DEFAULT_SCREEN_HEIGHT;
+    double gridScale_ = 1;
+    int backgroundSpaceSize_ = VX_Space::spaceSize;
+    std::string currentTileset_;
+    std::string layoutProblem_;
+    bool isBitmapDrawn_ = false;
+    bool isDeconstructing_ = false;
+    bool losMode_ = false;
+    bool dirty_ = true;
+    bool stampsBuilt_ = false;
+    bool released_ = false;
+    int renderCount_ = 0;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayObject.hpp"
+
+// Renders the battlefield background: the tileset's tile scaled to span the 11
+// rows, repeated right and down until the screen is covered, with a blend
+// overlay for some tilesets. Owned by the board and never shown on it by itself.
+class VX_Tileset : public platform::DisplayObjectContainer {
+public:
+    static constexpr int AUTHORED_WIDTH = 520;   // 13 squares of 40 pixels
+    static constexpr int AUTHORED_HEIGHT = 440;  // 11 squares of 40 pixels
+    static constexpr int TILE_ART_WIDTH = 1920;  // the tile art's aspect ratio
+    static constexpr int TILE_ART_HEIGHT = 1088;
+
+    // One tile of the draw in progress, in board pixels.
+    struct Tile {
+        std::string art;
+        int x, y, width, height;
+    };
+
+    VX_Tileset();
+
+    const std::string& currentTileset() const { return currentTileset_; }
+    int spaceSize() const { return spaceSize_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setCurrentTileset(const std::string& name);
+    void setSpaceSize(int size);
+    void setScreenWidth(int width);
+    void setScreenHeight(int height);
+    bool isDirty() const { return dirty_; }
+
+    // The tile list of the draw in progress (empty between draws).
+    const std::vector<Tile>& tiles() const { return tiles_; }
+    // Whether the tileset has a blend overlay on top of its tiles.
+    static bool hasBlend(const std::string& tileset);
+    // The tiles that cover the screen for these settings, in drawing order.
+    static std::vector<Tile> layoutTiles(const std::string& tileset, int spaceSize, int screenWidth,
+                                         int screenHeight);
+
+    // Lays the tiles out and composes the background now.
+    void forceDraw();
+    // The composed background (the renderer's only child after a draw), or null.
+    std::shared_ptr<platform::DisplayObjectContainer> bitmap() const { return bitmap_; }
+    // What the last composition was made of, in drawing order (tiles, then the blend).
+    const std::vector<std::string>& composedArt() const { return composedArt_; }
+    // Frees everything held between draws.
+    void clearCache();
+    void destruct();
+
+private:
+    void convertToBitmap();
+
+    std::string currentTileset_ = "ice";
+    int spaceSize_ = 40;
+    int screenWidth_ = 800;
+    int screenHeight_ = 480;
+    bool dirty_ = true;
+    std::vector<Tile> tiles_;
+    std::string blendArt_;
+    std::shared_ptr<platform::DisplayObjectContainer> bitmap_;
+    std::vector<std::string> composedArt_;
+};

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include "vx/support/BoardFixtures.hpp"
+#include "vx/VX_Grid.hpp"
+
+namespace {
+
+std::vector<Cell> seenFrom(VX_Grid& grid, int x, int y, const std::string& mode = "visibleLine") {
+    std::vector<Cell> seen;
+    grid.losTargeting(*grid.getSpace(x, y), mode, [&](VX_Space& s) { seen.emplace_back(s.gX(), s.gY()); });
+    return seen;
+}
+
+bool contains(const std::vector<Cell>& cells, Cell c) {
+    return std::find(cells.begin(), cells.end(), c) != cells.end();
+}
+
+std::vector<Cell> reachedFrom(VX_Grid& grid, int x, int y, int steps, bool diagonals, bool pass) {
+    std::vector<Cell> reached;
+    grid.pathTargeting(*grid.getSpace(x, y), steps, [&](VX_Space& s) { reached.emplace_back(s.gX(), s.gY()); },
+                       diagonals, pass);
+    return reached;
+}
+
+}  // namespace
+
+TEST(VX_GridSight, CornerBlocksOnlyBetweenTwoWalls) {
+    struct Case {
+        std::vector<Cell> walls;
+        Cell target;
+        bool seen;
+    };
+    const Case cases[] = {
+        {{{1, 0}, {0, 1}}, {2, 2}, false},
+        {{{1, 0}, {0, 1}}, {1, 1}, false},
+        {{{1, 0}}, {2, 2}, true},
+        {{{0, 1}}, {2, 2}, true},
+        // The walk to (2, 1) visits (0, 0), (1, 0), (1, 1), (2, 1).
+        {{{1, 0}}, {2, 1}, false},
+        {{{1, 1}}, {2, 1}, false},
+        {{{0, 1}}, {2, 1}, true},
+        {{{2, 0}}, {2, 1}, true},
+        {{{5, 5}}, {5, 5}, false},
+        {{{2, 1}}, {2, 1}, false},
+    };
+    for (const Case& c : cases) {
+        auto grid = boardWithWalls(c.walls);
+        EXPECT_EQ(grid->isVisible(0, 0, c.target.first, c.target.second, "visibleLine"), c.seen)
+            << "target " << c.target.first << "," << c.target.second;
+        EXPECT_EQ(contains(seenFrom(*grid, 0, 0), c.target), c.seen);
+    }
+}
+
+TEST(VX_GridSight, ReportsInColumnOrderOriginIncluded) {
+    auto grid = boardWithWalls({});
+    auto seen = seenFrom(*grid, 4, 4);
+    ASSERT_EQ(seen.size(), 143u);
+    EXPECT_EQ(seen.front(), Cell(0, 0));
+    EXPECT_EQ(seen[1], Cell(0, 1));
+    EXPECT_EQ(seen[11], Cell(1, 0));
+    EXPECT_EQ(seen.back(), Cell(12, 10));
+}
+
+TEST(VX_GridSight, WallSquareSeesOnlyItself) {
+    auto grid = boardWithWalls({{5, 5}});
+    EXPECT_EQ(seenFrom(*grid, 5, 5), (std::vector<Cell>{{5, 5}}));
+    // An imprisoned unit's square carries the flag without a wall piece.
+    auto open = boardWithWalls({});
+    open->getSpace(3, 3)->isWallBlock = true;
+    EXPECT_EQ(seenFrom(*open, 3, 3), (std::vector<Cell>{{3, 3}}));
+    EXPECT_FALSE(contains(seenFrom(*open, 0, 0), {3, 3}));
+}
+
+TEST(VX_GridSight, VisiblePathKeepsRowsColumnsAndDiagonals) {
+    auto grid = boardWithWalls({});
+    auto seen = seenFrom(*grid, 0, 0, "visiblePath");
+    EXPECT_TRUE(contains(seen, {3, 3}));
+    EXPECT_TRUE(contains(seen, {0, 5}));
+    EXPECT_TRUE(contains(seen, {12, 0}));
+    EXPECT_TRUE(contains(seen, {0, 0}));
+    EXPECT_FALSE(contains(seen, {2, 1}));
+    EXPECT_EQ(seen.size(), 13u + 10u + 10u);
+    auto fromMiddle = seenFrom(*grid, 6, 5, "visiblePath");
+    EXPECT_TRUE(contains(fromMiddle, {2, 9}));  // slope -1
+    EXPECT_FALSE(contains(fromMiddle, {2, 8}));
+}
+
+TEST(VX_GridSight, UnitsAndMarkersAreTransparent) {
+    auto grid = boardWithWalls({});
+    putUnit(*grid, 1, 1, 0);
+    EXPECT_TRUE(grid->isVisible(0, 0, 2, 0, "visibleLine"));
+}
+
+TEST(VX_GridRange, OneStepOrdersAndTheOrigin) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> walls;
+        bool diagonals;
+        bool pass;
+        std::vector<Cell> order;
+    };
+    const Case cases[] = {
+        {"no passing", {}, false, false, {{6, 4}, {5, 5}, {6, 6}, {7, 5}}},
+        {"passing", {}, false, true, {{6, 4}, {5, 5}, {6, 6}, {7, 5}, {6, 5}}},
+        {"diagonals and walls", {{6, 4}, {5, 5}}, true, false, {{6, 6}, {7, 5}, {7, 4}, {5, 6}, {7, 6}}},
+        {"diagonals open", {}, true, false,
+         {{6, 4}, {5, 5}, {6, 6}, {7, 5}, {5, 4}, {7, 4}, {5, 6}, {7, 6}}},
+    };
+    for (const Case& c : cases) {
+        auto grid = boardWithWalls(c.walls);
+        putUnit(*grid, 1, 6, 5);
+        EXPECT_EQ(reachedFrom(*grid, 6, 5, 1, c.diagonals, c.pass), c.order) << c.name;
+    }
+}
+
+TEST(VX_GridRange, SqueezedDiagonalStaysUnreached) {
+    auto grid = boardWithWalls({{6, 4}, {5, 5}});
+    putUnit(*grid, 1, 6, 5);
+    reachedFrom(*grid, 6, 5, 1, true, false);
+    EXPECT_FALSE(grid->getSpace(5, 4)->isMoveEnabled);
+    EXPECT_FALSE(grid->getSpace(6, 5)->isMoveEnabled);
+    // Units beside a diagonal do not squeeze it.
+    auto units = boardWithWalls({});
+    putUnit(*units, 2, 6, 4);
+    putUnit(*units, 2, 5, 5);
+    reachedFrom(*units, 6, 5, 1, true, false);
+    EXPECT_TRUE(units->getSpace(5, 4)->isMoveEnabled);
+}
+
+TEST(VX_GridRange, TwoStepsBreadthFirstWithPaths) {
+    auto grid = boardWithWalls({});
+    putUnit(*grid, 1, 6, 5);
+    const std::vector<Cell> order = {{6, 4}, {5, 5}, {6, 6}, {7, 5}, {6, 3}, {5, 4},
+                                     {7, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 6}, {8, 5}};
+    EXPECT_EQ(reachedFrom(*grid, 6, 5, 2, false, false), order);
+    struct PathCase {
+        Cell square;
+        std::vector<Cell> path;
+    };
+    const PathCase paths[] = {
+        {{7, 6}, {{6, 5}, {6, 6}, {7, 6}}},
+        {{7, 4}, {{6, 5}, {6, 4}, {7, 4}}},
+        {{5, 6}, {{6, 5}, {5, 5}, {5, 6}}},
+        {{5, 4}, {{6, 5}, {6, 4}, {5, 4}}},
+        {{6, 4}, {{6, 5}, {6, 4}}},
+        {{6, 5}, {{6, 5}}},   // the unreached origin
+        {{0, 0}, {{0, 0}}},   // unreached
+    };
+    for (const PathCase& p : paths)
+        EXPECT_EQ(cellsOf(grid->getSpace(p.square.first, p.square.second)->pathToMe), p.path);
+}
+
+TEST(VX_GridRange, PassingOriginHasItselfTwice) {
+    auto grid = boardWithWalls({});
+    putUnit(*grid, 1, 6, 5);
+    reachedFrom(*grid, 6, 5, 1, false, true);
+    EXPECT_EQ(cellsOf(grid->getSpace(6, 5)->pathToMe), (std::vector<Cell>{{6, 5}, {6, 5}}));
+}
+
+TEST(VX_GridRange, ZeroStepsResetsEverything) {
+    auto grid = boardWithWalls({});
+    reachedFrom(*grid, 0, 0, 3, false, true);
+    ASSERT_TRUE(grid->getSpace(1, 0)->isMoveEnabled);
+    EXPECT_TRUE(reachedFrom(*grid, 0, 0, 0, false, true).empty());
+    for (int x = 0; x < 13; ++x)
+        for (int y = 0; y < 11; ++y) {
+            EXPECT_FALSE(grid->getSpace(x, y)->isMoveEnabled);
+            EXPECT_EQ(grid->getSpace(x, y)->pathToMe.size(), 1u);
+        }
+}
+
+TEST(VX_GridRange, UnitsBlockWithoutPassingWallsAlways) {
+    auto grid = boardWithWalls({{1, 1}});
+    putUnit(*grid, 2, 1, 0);
+    auto reached = reachedFrom(*grid, 0, 0, 2, false, false);
+    // The empty origin is reached from itself after its neighbours.
+    EXPECT_EQ(reached, (std::vector<Cell>{{0, 1}, {0, 0}, {0, 2}}));
+    EXPECT_FALSE(grid->getSpace(1, 0)->isMoveEnabled);
+    auto passing = reachedFrom(*grid, 0, 0, 2, false, true);
+    EXPECT_EQ(passing, (std::vector<Cell>{{0, 1}, {1, 0}, {0, 0}, {0, 2}, {2, 0}}));
+    EXPECT_FALSE(grid->getSpace(1, 1)->isMoveEnabled);
+}
+
+TEST(VX_GridRange, LongestDistanceReachesEveryConnectedSquare) {
+    EXPECT_EQ(VX_Grid::longestDistance, 83);
+    // A corridor through every other row: the longest walk the board allows.
+    std::vector<Cell> walls;
+    for (int y = 1; y < 11; y += 2)
+        for (int x = 0; x < 13; ++x)
+            if (x != ((y / 2) % 2 == 0 ? 12 : 0)) walls.emplace_back(x, y);
+    auto grid = boardWithWalls(walls);
+    int count = 0;
+    grid->pathTargeting(*grid->getSpace(0, 0), VX_Grid::longestDistance, [&](VX_Space&) { ++count; }, false, true);
+    EXPECT_EQ(count + static_cast<int>(walls.size()), 143);
+    EXPECT_EQ(grid->getSpace(0, 10)->pathToMe.size(), 83u);
+}
+
+TEST(VX_GridRange, OffBoardOriginReachesNothing) {
+    auto grid = boardWithWalls({});
+    VX_GridObject off;
+    int count = 0;
+    grid->pathTargeting(off, 3, [&](VX_Space&) { ++count; }, false, true);
+    grid->losTargeting(off, "visibleLine", [&](VX_Space&) { ++count; });
+    EXPECT_EQ(count, 0);
+}
+
+TEST(VX_GridSightTool, TapLightsWhatTheSquareSees) {
+    auto grid = boardWithWalls({{1, 0}, {0, 1}});
+    grid->enableLOSTool();
+    EXPECT_TRUE(grid->losMode());
+    EXPECT_TRUE(grid->isSpaceLayerShown());
+    grid->handleClick(10, 10);  // square (0, 0) at scale 1
+    EXPECT_TRUE(grid->getSpace(0, 0)->isMarked);
+    EXPECT_FALSE(grid->getSpace(1, 0)->isMarked);
+    EXPECT_FALSE(grid->getSpace(2, 2)->isMarked);
+    EXPECT_FALSE(grid->getSpace(12, 10)->isMarked);
+    EXPECT_EQ(grid->losMarker()->parent(), grid->getLayer("animationsLayer"));
+    EXPECT_EQ(grid->losMarker()->x, 32);
+    grid->disableTools();
+    EXPECT_FALSE(grid->losMode());
+    EXPECT_FALSE(grid->isSpaceLayerShown());
+    EXPECT_FALSE(grid->losMarker()->hasParent());
+    EXPECT_TRUE(grid->getSpace(2, 2)->isMarked);
+}
