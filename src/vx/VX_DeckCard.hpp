@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class VX_DeckPlayer;
+
+// What the spell deck and the hands need of a spell card. The spell container
+// VX_SpellAction extends it with the spell itself; on its own it is a card that
+// only moves between pile, hands and mana pools, which serves headless runs and tests.
+class VX_DeckCard : public std::enable_shared_from_this<VX_DeckCard> {
+public:
+    VX_DeckCard(std::string spellClass, std::string cardName, int deckIndex);
+    virtual ~VX_DeckCard() = default;
+    VX_DeckCard(const VX_DeckCard&) = delete;
+    VX_DeckCard& operator=(const VX_DeckCard&) = delete;
+
+    const std::string& spellClass() const { return spellClass_; }
+    const std::string& cardName() const { return cardName_; }
+    int deckIndex() const { return deckIndex_; }
+    // The player whose hand or mana pool the card was last given to, or null.
+    VX_DeckPlayer* cardOwner() const { return owner_; }
+
+    // The card joins the player's hand (its caster becomes the player's thaumarch).
+    virtual void assignToPlayer(VX_DeckPlayer& player);
+    // The card takes the player's thaumarch as the user of its spell; nothing else changes.
+    virtual void assignToPlayerAsMana(VX_DeckPlayer& player);
+    // Refills the shown spell card when it shows this card.
+    virtual void updateAssets() {}
+    virtual void destruct();
+
+protected:
+    void setCardOwner(VX_DeckPlayer* player) { owner_ = player; }
+
+private:
+    std::string spellClass_;
+    std::string cardName_;
+    int deckIndex_;
+    VX_DeckPlayer* owner_ = nullptr;
+};

@@ -1,0 +1,18 @@
+#include "vx/VX_EngineServices.hpp"
+
+#include "vx/VX_DeckCard.hpp"
+
+std::shared_ptr<VX_DeckCard> VX_EngineServices::createSpellCard(const std::string& spellClass,
+                                                                const std::string& cardName, int deckIndex) {
+    return std::make_shared<VX_DeckCard>(spellClass, cardName, deckIndex);
+}
+
+std::shared_ptr<platform::DisplayObject> VX_EngineServices::createEffectIcon(const std::string& art,
+                                                                             const IconRect& rect,
+                                                                             std::function<void()>) {
+    auto icon = std::make_shared<platform::DisplayObjectContainer>();
+    icon->name = art;
+    icon->x = rect.x;
+    icon->y = rect.y;
+    return icon;
+}
