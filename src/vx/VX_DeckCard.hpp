@@ -4,13 +4,15 @@
 #include <string>
 
 class VX_DeckPlayer;
+class VX_EngineServices;
 
 // What the spell deck and the hands need of a spell card. The spell container
 // VX_SpellAction extends it with the spell itself; on its own it is a card that
 // only moves between pile, hands and mana pools, which serves headless runs and tests.
 class VX_DeckCard : public std::enable_shared_from_this<VX_DeckCard> {
 public:
-    VX_DeckCard(std::string spellClass, std::string cardName, int deckIndex);
+    // The engine (which outlives its cards) gives discardMe the deck; may be null.
+    VX_DeckCard(VX_EngineServices* engine, std::string spellClass, std::string cardName, int deckIndex);
     virtual ~VX_DeckCard() = default;
     VX_DeckCard(const VX_DeckCard&) = delete;
     VX_DeckCard& operator=(const VX_DeckCard&) = delete;
@@ -25,14 +27,18 @@ public:
     virtual void assignToPlayer(VX_DeckPlayer& player);
     // The card takes the player's thaumarch as the user of its spell; nothing else changes.
     virtual void assignToPlayerAsMana(VX_DeckPlayer& player);
+    // Leaves the owner's mana pool (or else the hand) and returns to the bottom of the deck.
+    virtual void discardMe();
     // Refills the shown spell card when it shows this card.
     virtual void updateAssets() {}
     virtual void destruct();
 
 protected:
     void setCardOwner(VX_DeckPlayer* player) { owner_ = player; }
+    VX_EngineServices* engine() const { return engine_; }
 
 private:
+    VX_EngineServices* engine_;
     std::string spellClass_;
     std::string cardName_;
     int deckIndex_;

@@ -4,7 +4,7 @@
 
 std::shared_ptr<VX_DeckCard> VX_EngineServices::createSpellCard(const std::string& spellClass,
                                                                 const std::string& cardName, int deckIndex) {
-    return std::make_shared<VX_DeckCard>(spellClass, cardName, deckIndex);
+    return std::make_shared<VX_DeckCard>(this, spellClass, cardName, deckIndex);
 }
 
 std::shared_ptr<platform::DisplayObject> VX_EngineServices::createEffectIcon(const std::string& art,

@@ -72,7 +72,7 @@ void VX_SpellDeck::createSpellArray(int numCards) {
         for (const CardEntry& entry : CARD_BLOCK) {
             const int index = static_cast<int>(spells_.size());
             auto card = engine_->createSpellCard(entry.spellClass, entry.cardName, index);
-            if (!card) card = std::make_shared<VX_DeckCard>(entry.spellClass, entry.cardName, index);
+            if (!card) card = std::make_shared<VX_DeckCard>(engine_, entry.spellClass, entry.cardName, index);
             spells_.push_back(std::move(card));
         }
     }
@@ -167,8 +167,10 @@ void VX_SpellDeck::checkDeckSync() {
         if (!player) continue;
         hands += player->spellHand().numSpells();
         mana += player->manaCards().size();
-        handsText += " " + std::to_string(player->spellHand().numSpells());
-        manaText += " " + std::to_string(player->manaCards().size());
+        handsText.push_back(' ');
+        handsText.append(std::to_string(player->spellHand().numSpells()));
+        manaText.push_back(' ');
+        manaText.append(std::to_string(player->manaCards().size()));
     }
     const size_t total = myCardsInPlay_.size() + myCards_.size() + hands + mana;
     if (static_cast<int>(total) == numSpells_) return;

@@ -246,7 +246,7 @@ class CountingEngine : public TestEngine {
 public:
     std::shared_ptr<VX_DeckCard> createSpellCard(const std::string& spellClass, const std::string& cardName,
                                                  int deckIndex) override {
-        return std::make_shared<CountingCard>(spellClass, cardName, deckIndex);
+        return std::make_shared<CountingCard>(this, spellClass, cardName, deckIndex);
     }
 };
 }  // namespace
@@ -262,4 +262,22 @@ TEST(VX_SpellHand, UpdateSpellManaCostsRefreshesEveryCardInHand) {
     player.hand.destruct();
     EXPECT_EQ(player.hand.numSpells(), 0u);
     EXPECT_EQ(player.hand.player(), nullptr);
+}
+
+TEST_F(DeckFixture, DiscardMeLeavesManaPoolOrHandForTheBottom) {
+    stack(identityOrder(50));
+    TestPlayer player(engine);
+    deck->takeTopCard(player, 2);  // 49, 48
+    deck->drawMana(player);        // 47
+    auto mana = player.mana.front();
+    mana->discardMe();
+    EXPECT_TRUE(player.mana.empty());
+    EXPECT_EQ(player.cardCount(), 2);
+    auto inHand = player.hand.getSpellAt(1);
+    inHand->discardMe();
+    EXPECT_EQ(player.handIndexes(), (std::vector<int>{49}));
+    EXPECT_EQ(pileIndexes().front(), 48);
+    EXPECT_EQ(pileIndexes()[1], 47);
+    EXPECT_EQ(inHand->cardOwner(), nullptr);
+    EXPECT_TRUE(deck->isInSync());
 }

@@ -1,0 +1,52 @@
+// Sight and range searches of the board: a whole-board sight search per target
+// and an unlimited range search, on an open board and on a walled maze.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "vx/VX_Grid.hpp"
+
+namespace {
+
+std::shared_ptr<VX_Grid> makeBoard(bool maze) {
+    std::string layout(VX_Grid::NUM_CELLS, 'O');
+    if (maze)
+        for (int y = 1; y < VX_Grid::gridHeight; y += 2)
+            for (int x = 0; x < VX_Grid::gridWidth; ++x)
+                if (x != ((y / 2) % 2 == 0 ? VX_Grid::gridWidth - 1 : 0))
+                    layout[static_cast<size_t>(y * VX_Grid::gridWidth + x)] = 'X';
+    auto grid = std::make_shared<VX_Grid>();
+    grid->loadMap("ice", layout);
+    return grid;
+}
+
+void BM_SightWholeBoard(benchmark::State& state) {
+    auto grid = makeBoard(state.range(0) != 0);
+    int seen = 0;
+    for (auto _ : state) {
+        grid->losTargeting(*grid->getSpace(6, 4), "visibleLine", [&](VX_Space&) { ++seen; });
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(BM_SightWholeBoard)->Arg(0)->Arg(1);
+
+void BM_RangeUnlimited(benchmark::State& state) {
+    auto grid = makeBoard(state.range(0) != 0);
+    for (auto _ : state) {
+        grid->pathTargeting(*grid->getSpace(0, 0), VX_Grid::longestDistance, {}, false, true);
+        benchmark::DoNotOptimize(grid->getSpace(0, 10)->pathToMe.size());
+    }
+}
+BENCHMARK(BM_RangeUnlimited)->Arg(0)->Arg(1);
+
+void BM_LoadMap(benchmark::State& state) {
+    auto grid = std::make_shared<VX_Grid>();
+    std::string layout(VX_Grid::NUM_CELLS, 'X');
+    for (auto _ : state) grid->loadMap("ash", layout);
+}
+BENCHMARK(BM_LoadMap);
+
+}  // namespace
+
+BENCHMARK_MAIN();
