@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "foundation/RM.hpp"
+#include "platform/display/DisplayObject.hpp"
+
 using platform::numberToText;
 
 namespace {
@@ -208,6 +211,32 @@ double Utils::lnGamma(double x) {
         s += c / y;
     }
     return -t + std::log(kSqrtTwoPi * s / x);
+}
+
+// ---- Display ----
+
+void Utils::removeAllChildren(platform::DisplayObjectContainer* container) { RM::removeAllChildren(container); }
+
+void Utils::removeFromDisplay(platform::DisplayObject* obj) { RM::removeFromDisplay(obj); }
+
+void Utils::stopAllInClip(platform::DisplayObject* obj) { RM::stopAllInClip(obj); }
+
+void Utils::playAllInClip(platform::DisplayObject* obj) {
+    if (!obj) return;
+    obj->playTimeline();
+    if (auto* container = dynamic_cast<platform::DisplayObjectContainer*>(obj))
+        for (int i = 0; i < container->numChildren(); ++i) playAllInClip(container->getChildAt(i).get());
+}
+
+void Utils::tintClip(platform::DisplayObject* obj, std::uint32_t colour, double amount) {
+    if (!obj) return;
+    const double keep = 1 - amount;
+    platform::ColorTransform tint;
+    tint.redMultiplier = tint.greenMultiplier = tint.blueMultiplier = keep;
+    tint.redOffset = amount * ((colour >> 16) & 0xFF);
+    tint.greenOffset = amount * ((colour >> 8) & 0xFF);
+    tint.blueOffset = amount * (colour & 0xFF);
+    obj->colorTransform = tint;
 }
 
 // ---- Colours ----

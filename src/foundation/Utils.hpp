@@ -99,6 +99,17 @@ public:
     static double gamma(double x);
     static double lnGamma(double x);
 
+    // ---- Display ----
+    // The same as those of RM.
+    static void removeAllChildren(platform::DisplayObjectContainer* container);
+    static void removeFromDisplay(platform::DisplayObject* obj);
+    // Stops, or starts playing, every timeline clip of the object's tree, in index order.
+    static void stopAllInClip(platform::DisplayObject* obj);
+    static void playAllInClip(platform::DisplayObject* obj);
+    // Replaces the colour transform by a tint toward colour (0xRRGGBB): each channel is
+    // multiplied by 1 - amount and amount x the colour's channel is added; amount 0 untints.
+    static void tintClip(platform::DisplayObject* obj, std::uint32_t colour, double amount);
+
     // ---- Colours ----
     // "'#RRGGBB'" with the single quotes, upper-case digits.
     static std::string rgbToHtmlHex(std::uint32_t colour);

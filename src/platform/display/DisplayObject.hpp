@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PropertyTarget.hpp"
+#include "platform/display/ColorTransform.hpp"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ public:
     double alpha = 1;
     bool visible = true;
     std::string name;
+    ColorTransform colorTransform;
 
     // Rotation in degrees; any value may be written, it reads back in (-180, 180].
     double rotation() const { return rotation_; }
@@ -47,6 +49,14 @@ public:
     // Drops what this kind of node draws or holds (vector drawing, text,
     // pixel data; a clip stops). Children are not touched. Safe to call twice.
     virtual void clearContent() {}
+
+    // The node's own release (RM::destruct calls it first): subclasses that hold parts,
+    // listeners or frame processes override it and end with their base's destruct.
+    virtual void destruct() {}
+
+    // Timeline clips stop or play; every other node ignores these.
+    virtual void stopTimeline() {}
+    virtual void playTimeline() {}
 
     bool getNumber(std::string_view name, double& out) const override;
     bool setNumber(std::string_view name, double value) override;
