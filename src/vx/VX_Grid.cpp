@@ -287,6 +287,7 @@ void VX_Grid::toggleSpaceLayer(bool show) {
         spacesLayer_->removeFromParent();
         return;
     }
+    if (isSpaceLayerShown()) return;  // it stays just below the indicator layer
     auto* tutorial = getLayer("tutorialLayer");
     const int index = tutorial ? getChildIndex(tutorial) - 1 : numChildren();
     addChildAt(spacesLayer_, index);

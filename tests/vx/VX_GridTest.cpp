@@ -266,6 +266,9 @@ TEST(VX_GridOverlay, MarksShowAndTools) {
     // Just below the indicator layer.
     EXPECT_EQ(grid->getChildIndex(grid->spacesLayer().get()) + 1,
               grid->getChildIndex(grid->getLayer("indicatorLayer")));
+    grid->toggleSpaceLayer(true);  // showing it again keeps it in place
+    EXPECT_EQ(grid->getChildIndex(grid->spacesLayer().get()) + 1,
+              grid->getChildIndex(grid->getLayer("indicatorLayer")));
     grid->getSpace(1, 1)->enableSelection([] {});
     grid->disableTools();
     EXPECT_FALSE(grid->isSpaceLayerShown());
