@@ -2,6 +2,8 @@
 add_library(vx_options INTERFACE)
 target_compile_options(vx_options INTERFACE -Wall -Wextra)
 target_include_directories(vx_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+# Headers written by the build (bundle sizes).
+target_include_directories(vx_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 if(VX_SANITIZE)
   target_compile_options(vx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
