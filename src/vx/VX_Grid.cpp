@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/RM.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
@@ -79,27 +80,29 @@ void VX_Grid::destruct() {
     released_ = true;
     isDeconstructing_ = true;
     for (auto& position : startZones_)
-        for (auto& marker : position)
-            if (marker) marker->destruct();
+        for (auto& marker : position) RM::destruct(marker);
     for (int x = 0; x < gridWidth; ++x) {
         for (int y = 0; y < gridHeight; ++y) {
             // The cell is cleared first so that walls released later never redraw a released one.
             std::shared_ptr<VX_GridObject> piece = std::move(gameGrid_[x][y]);
             gameGrid_[x][y].reset();
-            if (piece) piece->destruct();
+            RM::destruct(piece);
         }
     }
     for (auto& column : spacesGrid_)
-        for (auto& space : column)
-            if (space) space->destruct();
-    if (tileset_) tileset_->destruct();
-    if (tilesetGridBM_) tilesetGridBM_->removeFromParent();
-    tilesetGridBM_.reset();
-    losMarker_->removeFromParent();
-    selectionIndicator_->removeFromParent();
-    unitSelectionIndicator_->removeFromParent();
-    for (Layer& layer : layers_) layer.display->removeFromParent();
-    spacesLayer_->removeFromParent();
+        for (auto& space : column) RM::destruct(space);
+    RM::destruct(tileset_);
+    RM::destruct(tilesetGridBM_);
+    RM::destruct(losMarker_);
+    RM::destruct(selectionIndicator_);
+    RM::destruct(unitSelectionIndicator_);
+    for (Layer& layer : layers_) {
+        RM::destruct(layer.content);
+        RM::destruct(layer.display);
+    }
+    layers_.clear();
+    RM::destruct(spacesLayer_);
+    RM::destruct(drawContainer_);
     unitModelMoving_.reset();
     unitMoving_.reset();
     while (numChildren() > 0) removeChildAt(0);
@@ -134,6 +137,7 @@ platform::DisplayObjectContainer* VX_Grid::getLayer(const std::string& layerName
 // ---- Map ----
 
 void VX_Grid::loadMap(const std::string& tilesetArt, const std::string& layout) {
+    if (released_) return;
     currentTileset_ = tilesetArt;
     clearGrid();
     readLayout(layout);
@@ -185,6 +189,7 @@ void VX_Grid::readLayout(const std::string& layout) {
 }
 
 void VX_Grid::changeTileset(const std::string& tilesetArt) {
+    if (released_) return;
     if (tilesetArt == currentTileset_) return;
     currentTileset_ = tilesetArt;
     for (int x = 0; x < gridWidth; ++x)
@@ -283,6 +288,7 @@ void VX_Grid::darken() {
 }
 
 void VX_Grid::toggleSpaceLayer(bool show) {
+    if (released_) return;
     if (!show) {
         spacesLayer_->removeFromParent();
         return;
@@ -294,6 +300,7 @@ void VX_Grid::toggleSpaceLayer(bool show) {
 }
 
 void VX_Grid::disableTools() {
+    if (released_) return;
     losMode_ = false;
     losMarker_->removeFromParent();
     toggleSpaceLayer(false);
@@ -307,6 +314,7 @@ void VX_Grid::disableSpace(VX_Space& space) {
 }
 
 void VX_Grid::enableLOSTool() {
+    if (released_) return;
     toggleSpaceLayer(true);
     losMode_ = true;
 }
@@ -427,6 +435,7 @@ void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceC
 // ---- Clicks ----
 
 void VX_Grid::handleClick(double px, double py) {
+    if (released_) return;
     const double square = VX_Space::spaceSize * gridScale_;
     if (square <= 0) return;
     const int x = static_cast<int>(std::floor((px - xOffSet) / square));

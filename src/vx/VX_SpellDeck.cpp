@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/RM.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_DeckPlayer.hpp"
@@ -197,7 +198,5 @@ void VX_SpellDeck::updateInPlayCounter() {
 void VX_SpellDeck::destruct() {
     myCards_.clear();
     myCardsInPlay_.clear();
-    for (auto& card : spells_)
-        if (card) card->destruct();
-    spells_.clear();
+    RM::destructArray(spells_);
 }

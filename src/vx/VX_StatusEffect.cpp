@@ -1,5 +1,6 @@
 #include "vx/VX_StatusEffect.hpp"
 
+#include "foundation/RM.hpp"
 #include "vx/VX_EngineServices.hpp"
 
 VX_StatusEffect::VX_StatusEffect(VX_EngineServices& engine, std::string iconClassName, std::string name,
@@ -42,10 +43,8 @@ void VX_StatusEffect::destruct() {
     if (released_) return;
     released_ = true;
     self_.reset();
-    if (smallIcon_) smallIcon_->removeFromParent();
-    if (largeIcon_) largeIcon_->removeFromParent();
-    smallIcon_.reset();
-    largeIcon_.reset();
+    RM::destruct(smallIcon_);
+    RM::destruct(largeIcon_);
     removeFunction = nullptr;
     if (engine_->spellCardEffect() == this) {
         engine_->setSpellCardEffect(nullptr);

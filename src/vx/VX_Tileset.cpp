@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "foundation/RM.hpp"
+
 namespace {
 constexpr int kColumns = 13;
 constexpr int kRows = 11;
@@ -76,8 +78,7 @@ void VX_Tileset::convertToBitmap() {
 }
 
 void VX_Tileset::clearCache() {
-    if (bitmap_) bitmap_->removeFromParent();
-    bitmap_.reset();
+    RM::destruct(bitmap_);
     tiles_.clear();
     blendArt_.clear();
 }

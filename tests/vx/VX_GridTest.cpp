@@ -337,4 +337,10 @@ TEST(VX_GridRelease, ReleasesEverythingQuietly) {
     EXPECT_EQ(unit->grid, nullptr);
     EXPECT_EQ(grid->numChildren(), 0);
     grid->destruct();  // idempotent
+    // Calls that arrive after the release are ignored.
+    grid->disableTools();
+    grid->toggleSpaceLayer(true);
+    grid->handleClick(10, 10);
+    grid->loadMap("ash", "X");
+    EXPECT_EQ(grid->getGamePiece(0, 0), nullptr);
 }

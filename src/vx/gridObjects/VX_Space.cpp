@@ -43,7 +43,7 @@ void VX_Space::enableSelection(Callback select, Callback over, Callback out) {
 
 void VX_Space::disableSelection() {
     selectionEnabled_ = false;
-    if (pointerOver_ && grid) grid->selectionIndicator()->removeFromParent();
+    if (pointerOver_ && grid && grid->selectionIndicator()) grid->selectionIndicator()->removeFromParent();
     selectFunction = nullptr;
 }
 
@@ -54,7 +54,7 @@ void VX_Space::handleRollOver() {
 
 void VX_Space::handleRollOut() {
     pointerOver_ = false;
-    if (grid) grid->selectionIndicator()->removeFromParent();
+    if (grid && grid->selectionIndicator()) grid->selectionIndicator()->removeFromParent();
     if (outFunction_) outFunction_();
 }
 

@@ -1,5 +1,6 @@
 #include "vx/gridObjects/VX_WallBlock.hpp"
 
+#include "foundation/RM.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 
@@ -48,11 +49,9 @@ void VX_WallBlock::destruct() {
     if (released_) return;
     released_ = true;
     drawWall(false, true);
-    if (wallSkin) wallSkin->removeFromParent();
-    wallSkin.reset();
+    RM::destruct(wallSkin);
     skinPieces_.clear();
-    if (magicalOverlay) magicalOverlay->removeFromParent();
-    magicalOverlay.reset();
+    RM::destruct(magicalOverlay);
     if (onRemove && !(grid && grid->isDeconstructing())) {
         Callback callback = std::move(onRemove);
         onRemove = nullptr;
