@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,8 +21,9 @@ public:
     ItemValue() = default;
     ItemValue(bool v) : v_(v) {}
     ItemValue(double v) : v_(v) {}
-    ItemValue(int v) : v_(static_cast<double>(v)) {}
-    ItemValue(std::int64_t v) : v_(static_cast<double>(v)) {}
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    ItemValue(T v) : v_(static_cast<double>(v)) {}
     ItemValue(std::string v) : v_(std::move(v)) {}
     ItemValue(const char* v) : v_(std::string(v ? v : "")) {}
     ItemValue(std::string_view v) : v_(std::string(v)) {}
