@@ -11,12 +11,6 @@ struct sqlite3;
 
 namespace server::storage {
 
-// A fault of the store itself (a damaged file, a full disk); handlers answer it as a server error.
-class StorageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The store in one SQLite file, in write-ahead-log mode. The schema carries its version and is
 // migrated when the file is opened. One connection per object, guarded by a mutex; several
 // objects (or processes) may share one file, since every change runs in an immediate transaction.

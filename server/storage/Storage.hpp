@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace server::storage {
 // describes or nothing. Times are Unix seconds supplied by the caller, so tests control the clock.
 
 using Id = std::int64_t;
+
+// A fault of the store itself (a damaged file, a full disk); handlers answer it as a server error.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // ---- accounts ----------------------------------------------------------------------------------
 
