@@ -38,6 +38,18 @@ void BM_CodecRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CodecRoundTrip);
 
+// A long text from outside (a damaged or hostile message) must read in linear time.
+void BM_CodecReadLongText(benchmark::State& state) {
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) {
+        const std::string n = std::to_string(i);
+        text.append("k").append(n).append("=").append(n).append("|");
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Utils::stringToObject(text).size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CodecReadLongText)->Range(1 << 10, 1 << 17)->Complexity();
+
 // One frame pass over 1000 running tweens (each re-created when it ends).
 void BM_AnimatePass1000(benchmark::State& state) {
     auto& clock = platform::FrameClock::instance();

@@ -18,7 +18,8 @@ struct Engine {
 };
 
 Engine& engine() {
-    static Engine e;
+    // The frame clock is made first so that it outlives the processes' captures at exit.
+    static Engine e = (FrameClock::instance(), Engine{});
     return e;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "foundation/Utils.hpp"
 
@@ -30,6 +31,18 @@ FlatRecord& FlatRecord::setNoValue(std::string_view key) {
     if (Field* f = find(key)) f->value.reset();
     else fields_.push_back(Field{std::string(key), std::nullopt});
     return *this;
+}
+
+FlatRecord FlatRecord::fromFields(std::vector<Field> fields) {
+    FlatRecord record;
+    record.fields_.reserve(fields.size());
+    std::unordered_map<std::string, size_t> position;
+    for (auto& f : fields) {
+        auto [it, inserted] = position.try_emplace(f.key, record.fields_.size());
+        if (inserted) record.fields_.push_back(std::move(f));
+        else record.fields_[it->second].value = std::move(f.value);
+    }
+    return record;
 }
 
 std::optional<std::string> FlatRecord::get(std::string_view key) const {

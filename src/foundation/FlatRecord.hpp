@@ -37,6 +37,10 @@ public:
     // A key without a value (what the reader gives for a piece without key separator).
     FlatRecord& setNoValue(std::string_view key);
 
+    // A record of these fields in order; a key met again replaces the earlier value in its
+    // place. Linear in the number of fields, whatever their number.
+    static FlatRecord fromFields(std::vector<Field> fields);
+
     bool has(std::string_view key) const { return find(key) != nullptr; }
     // The value's text; nullopt when the key is absent or has no value.
     std::optional<std::string> get(std::string_view key) const;

@@ -22,7 +22,8 @@ struct Deferred {
 };
 
 Deferred& deferred() {
-    static Deferred d;
+    // The frame clock is made first so that it outlives what still waits here at exit.
+    static Deferred d = (FrameClock::instance(), Deferred{});
     return d;
 }
 

@@ -76,33 +76,34 @@ std::string Utils::objectToString(const FlatRecord& record, std::string_view pai
 }
 
 FlatRecord Utils::stringToObject(std::string_view text, std::string_view pairSep, std::string_view keySep) {
-    FlatRecord record;
+    std::vector<FlatRecord::Field> fields;
     auto readPiece = [&](std::string_view piece) {
         const size_t at = keySep.empty() ? std::string_view::npos : piece.find(keySep);
         if (at == std::string_view::npos) {
-            record.setNoValue(piece);
+            fields.push_back({std::string(piece), std::nullopt});
             return;
         }
         std::string_view value = piece.substr(at + keySep.size());
         const size_t second = value.find(keySep);
         if (second != std::string_view::npos) value = value.substr(0, second);
-        record.set(piece.substr(0, at), value);
+        fields.push_back({std::string(piece.substr(0, at)), std::string(value)});
     };
     if (pairSep.empty()) {
         readPiece(text);
-        return record;
-    }
-    size_t start = 0;
-    while (true) {
-        const size_t at = text.find(pairSep, start);
-        if (at == std::string_view::npos) {
-            readPiece(text.substr(start));
-            break;
+    } else {
+        size_t start = 0;
+        while (true) {
+            const size_t at = text.find(pairSep, start);
+            if (at == std::string_view::npos) {
+                readPiece(text.substr(start));
+                break;
+            }
+            readPiece(text.substr(start, at - start));
+            start = at + pairSep.size();
         }
-        readPiece(text.substr(start, at - start));
-        start = at + pairSep.size();
     }
-    return record;
+    // Duplicates are resolved by one hashed pass, so a long damaged text costs linear time.
+    return FlatRecord::fromFields(std::move(fields));
 }
 
 bool Utils::stringToBool(std::string_view text) { return text == "1" || upper(text) == "TRUE"; }

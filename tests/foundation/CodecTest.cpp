@@ -42,6 +42,15 @@ TEST(FlatRecordCodec, LastDuplicateKeepsFirstPosition) {
     EXPECT_EQ(r.text("a"), "3");
 }
 
+TEST(FlatRecordCodec, LongTextWithDuplicatesKeepsFirstPositions) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "k" + std::to_string(i % 15000) + "=" + std::to_string(i) + "|";
+    FlatRecord r = Utils::stringToObject(text);
+    EXPECT_EQ(r.size(), 15001u);  // 15000 keys and the empty key of the trailing separator
+    EXPECT_EQ(r.text("k7"), "15007");
+    EXPECT_EQ(r.keys()[1], "k1");
+}
+
 TEST(FlatRecordCodec, WritesFieldsInOrderWithoutTrailingSeparator) {
     FlatRecord r;
     EXPECT_EQ(Utils::objectToString(r), "");

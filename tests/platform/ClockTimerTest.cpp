@@ -56,6 +56,15 @@ TEST_F(ClockTimerTest, FrameSteppingAdvancesOneFramePerTick) {
     EXPECT_EQ(Clock::nowMs(), 1100 + 250);
 }
 
+TEST_F(ClockTimerTest, HeadlessSecondTimerFiresEvery40Frames) {
+    Clock::setAdvancePerFrame(true);
+    std::vector<std::int64_t> firedOnFrames;
+    Timer turnClock(1000, [&] { firedOnFrames.push_back(FrameClock::instance().frameNumber()); });
+    turnClock.start();
+    FrameClock::instance().tickFrames(120);
+    EXPECT_EQ(firedOnFrames, (std::vector<std::int64_t>{40, 80, 120}));
+}
+
 TEST_F(ClockTimerTest, TimerFiresOnlyInTheTimersPhase) {
     std::vector<std::string> order;
     Timer timer(1000, [&] { order.push_back("timer"); });

@@ -19,7 +19,7 @@ struct TimerService {
     FrameClock::ListenerId listener = 0;
 
     static TimerService& get() {
-        static TimerService s;
+        static TimerService s = (FrameClock::instance(), TimerService{});
         return s;
     }
 
