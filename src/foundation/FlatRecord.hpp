@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/NumberText.hpp"
@@ -34,6 +35,19 @@ public:
     }
     // A list is written as its elements joined by ",".
     FlatRecord& setList(std::string_view key, const std::vector<std::string>& items);
+    // A list of numbers (dice, ids), each in its text form.
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    FlatRecord& setList(std::string_view key, const std::vector<T>& items) {
+        std::vector<std::string> texts;
+        texts.reserve(items.size());
+        for (T v : items) {
+            if constexpr (std::is_same_v<T, bool>) texts.emplace_back(v ? "true" : "false");
+            else if constexpr (std::is_integral_v<T>) texts.push_back(std::to_string(v));
+            else texts.push_back(platform::numberToText(static_cast<double>(v)));
+        }
+        return setList(key, texts);
+    }
     // A key without a value (what the reader gives for a piece without key separator).
     FlatRecord& setNoValue(std::string_view key);
 

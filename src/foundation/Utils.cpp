@@ -165,7 +165,7 @@ std::string Utils::numToWord(std::int64_t n) {
     }
     if (n < 1000) {
         std::string out = std::string(kSmallWords[static_cast<size_t>(n / 100)]) + " Hundred";
-        if (n % 100) out += " " + numToWord(n % 100);
+        if (n % 100) out.append(" ").append(numToWord(n % 100));
         return out;
     }
     // No caller counts this high; the digits serve as words.
@@ -323,7 +323,7 @@ std::string Utils::getFormattedDateFromEpochSeconds(std::int64_t epochSeconds, b
     if (epochSeconds == 0) return "Unknown";
     const platform::LocalTime t = platform::Clock::localTime(epochSeconds);
     std::string out = twoDigits(t.month) + "/" + twoDigits(t.day) + "/" + std::to_string(t.year);
-    if (withTime) out += " " + getFormattedTime(t);
+    if (withTime) out.append(" ").append(getFormattedTime(t));
     return out;
 }
 

@@ -95,6 +95,10 @@ TEST(FlatRecordCodec, ServerRequestSeparators) {
     FlatRecord r;
     r.set("cT", "rV").setList("rIds", {"4", "17", "23"});
     EXPECT_EQ(Utils::objectToString(r, "~", "="), "cT=rV~rIds=4,17,23");
+    r.setList("d", std::vector<int>{17, 3, 20}).setList("f", std::vector<double>{0.5, 2}).setList("e", std::vector<int>{});
+    EXPECT_EQ(r.text("d"), "17,3,20");
+    EXPECT_EQ(r.text("f"), "0.5,2");
+    EXPECT_EQ(r.get("e"), std::optional<std::string>(""));
     EXPECT_EQ(Utils::stringToObject("cT=rV~rIds=4,17", "~", "=").text("rIds"), "4,17");
 }
 
