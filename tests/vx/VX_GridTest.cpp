@@ -344,3 +344,31 @@ TEST(VX_GridRelease, ReleasesEverythingQuietly) {
     grid->loadMap("ash", "X");
     EXPECT_EQ(grid->getGamePiece(0, 0), nullptr);
 }
+
+TEST(VX_GridLayout, RandomDamageNeverBreaksTheBoard) {
+    // A fixed-seed generator, so the cases are the same on every run.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const std::string alphabet = "OOOOXX0123456789x?";
+    platform::TraceCapture quiet;
+    VX_Grid grid;
+    for (int round = 0; round < 300; ++round) {
+        std::string layout(next() % 200, 'O');
+        for (char& c : layout) c = alphabet[next() % alphabet.size()];
+        grid.loadMap("ice", layout);
+        int markers = 0;
+        for (int x = 0; x < 13; ++x)
+            for (int y = 0; y < 11; ++y) {
+                auto piece = grid.getGamePiece(x, y);
+                if (!piece) continue;
+                EXPECT_EQ(piece->gX(), x);
+                EXPECT_EQ(piece->gY(), y);
+                markers += piece->occupied() >= 10;
+                EXPECT_EQ(grid.getSpace(x, y)->isWallBlock, piece->occupied() == -1);
+            }
+        EXPECT_LE(markers, 24);
+    }
+}
