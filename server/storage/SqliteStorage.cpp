@@ -137,6 +137,9 @@ CREATE TABLE news(
   posted INTEGER NOT NULL,
   html TEXT NOT NULL);
 )sql"},
+    {2, R"sql(
+ALTER TABLE accounts ADD COLUMN role INTEGER NOT NULL DEFAULT 0;
+)sql"},
 };
 
 // Lower-cases the ASCII letters, as the login digest lower-cases the name; other bytes stay.
@@ -313,7 +316,7 @@ int SqliteStorage::schemaVersion() {
 namespace {
 
 constexpr const char* kAccountColumns =
-    "id, name, email, portal, receive_news, receive_notifys, avatar, created, last_login, last_online, map_slots";
+    "id, name, email, portal, receive_news, receive_notifys, avatar, created, last_login, last_online, map_slots, role";
 
 Account readAccount(Stmt& stmt) {
     Account a;
@@ -328,6 +331,7 @@ Account readAccount(Stmt& stmt) {
     a.lastLogin = stmt.i64(8);
     a.lastOnline = stmt.i64(9);
     a.mapSlots = stmt.i32(10);
+    a.role = static_cast<AccountRole>(stmt.i32(11));
     return a;
 }
 
@@ -340,9 +344,9 @@ std::optional<Id> SqliteStorage::createAccount(const NewAccount& account) {
         if (db_->prepare("SELECT 1 FROM accounts WHERE name_key = ?").bind(key).step()) return std::nullopt;
         db_->prepare(
                "INSERT INTO accounts(name, name_key, password_hash, email, portal, receive_news, avatar, created, "
-               "map_slots) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)")
+               "map_slots, role) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .bind(account.name, key, account.passwordHash, account.email, account.portal, account.receiveNews,
-                  account.avatar, account.now, account.mapSlots)
+                  account.avatar, account.now, account.mapSlots, static_cast<int>(account.role))
             .run();
         Id id = db_->lastId();
         for (int classId : account.rosterClassIds)
@@ -380,6 +384,11 @@ std::optional<std::string> SqliteStorage::passwordHash(Id id) {
 void SqliteStorage::setPasswordHash(Id id, const std::string& hash) {
     std::lock_guard lock(mutex_);
     db_->prepare("UPDATE accounts SET password_hash = ? WHERE id = ?").bind(hash, id).run();
+}
+
+void SqliteStorage::setRole(Id id, AccountRole role) {
+    std::lock_guard lock(mutex_);
+    db_->prepare("UPDATE accounts SET role = ? WHERE id = ?").bind(static_cast<int>(role), id).run();
 }
 
 void SqliteStorage::setEmail(Id id, const std::string& email) {

@@ -22,7 +22,7 @@ public:
         int busyTimeoutMs = 5000;
     };
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     explicit SqliteStorage(const std::string& path) : SqliteStorage(path, Options{}) {}
     SqliteStorage(const std::string& path, Options options);
@@ -37,6 +37,7 @@ public:
     std::optional<Account> accountByName(const std::string& name) override;
     std::optional<std::string> passwordHash(Id id) override;
     void setPasswordHash(Id id, const std::string& hash) override;
+    void setRole(Id id, AccountRole role) override;
     void setEmail(Id id, const std::string& email) override;
     void setAvatar(Id id, const std::string& avatar) override;
     void setNotificationSettings(Id id, bool receiveNews, bool receiveEmailNotifys) override;

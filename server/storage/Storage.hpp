@@ -23,6 +23,8 @@ public:
 
 // ---- accounts ----------------------------------------------------------------------------------
 
+enum class AccountRole : int { Member = 0, Moderator = 1, Administrator = 2 };
+
 struct Account {
     Id id = 0;
     std::string name;
@@ -35,6 +37,7 @@ struct Account {
     std::int64_t lastLogin = 0;   // 0 until the first login after registering
     std::int64_t lastOnline = 0;
     int mapSlots = 0;
+    AccountRole role = AccountRole::Member;
 };
 
 struct NewAccount {
@@ -46,6 +49,7 @@ struct NewAccount {
     std::string avatar;
     int mapSlots = 0;
     std::vector<int> rosterClassIds;  // one hero of each class given at registration
+    AccountRole role = AccountRole::Member;
     std::int64_t now = 0;
 };
 
@@ -307,6 +311,7 @@ public:
     virtual std::optional<Account> accountByName(const std::string& name) = 0;
     virtual std::optional<std::string> passwordHash(Id id) = 0;
     virtual void setPasswordHash(Id id, const std::string& hash) = 0;
+    virtual void setRole(Id id, AccountRole role) = 0;
     virtual void setEmail(Id id, const std::string& email) = 0;
     virtual void setAvatar(Id id, const std::string& avatar) = 0;
     virtual void setNotificationSettings(Id id, bool receiveNews, bool receiveEmailNotifys) = 0;

@@ -22,6 +22,27 @@ TEST_F(StorageTest, SchemaIsVersionedAndTheFileIsInWalMode) {
     sqlite3_close(raw);
 }
 
+TEST_F(StorageTest, OlderFileIsMigratedKeepingItsData) {
+    Id ann = member("ann");
+    store.reset();
+    // Take the file back to the first schema, as an older server left it.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE accounts DROP COLUMN role; UPDATE schema_version SET version = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    reopen();
+    EXPECT_EQ(store->schemaVersion(), SqliteStorage::kSchemaVersion);
+    auto a = store->accountById(ann);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->name, "ann");
+    EXPECT_EQ(a->role, AccountRole::Member);
+    store->setRole(ann, AccountRole::Moderator);
+    reopen();
+    EXPECT_EQ(store->accountById(ann)->role, AccountRole::Moderator);
+}
+
 TEST_F(StorageTest, RefusesAFileOfANewerSchema) {
     store.reset();
     sqlite3* raw = nullptr;
