@@ -1,0 +1,126 @@
+#include "CmdChannel.hpp"
+
+#include <array>
+#include <charconv>
+
+namespace vxserver {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto pos = text.find(sep, start);
+        parts.push_back(text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
+        if (pos == std::string_view::npos) break;
+        start = pos + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::optional<int> parseId(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+std::optional<CmdTarget> parseCmdTarget(std::string_view target) {
+    CmdTarget out;
+    if (target.starts_with("#R")) {
+        out.summary = true;
+        target.remove_prefix(2);
+    }
+    if (target.empty()) return std::nullopt;
+    for (auto token : split(target, ',')) {
+        // "#L#E" names two groups in one token.
+        while (!token.empty()) {
+            if (token.starts_with("#E")) {
+                out.others = true;
+                token.remove_prefix(2);
+            } else if (token.starts_with("#L")) {
+                out.lobby = true;
+                token.remove_prefix(2);
+            } else {
+                const auto end = token.find('#');
+                const auto id = parseId(token.substr(0, end));
+                if (!id) return std::nullopt;
+                out.userIds.push_back(*id);
+                token.remove_prefix(end == std::string_view::npos ? token.size() : end);
+            }
+        }
+    }
+    if (!out.others && !out.lobby && out.userIds.empty()) return std::nullopt;
+    return out;
+}
+
+std::string commandType(std::string_view record) {
+    for (auto pair : split(record, '|')) {
+        if (pair.starts_with("cT=")) return std::string(pair.substr(3));
+    }
+    return {};
+}
+
+std::vector<std::string_view> splitCommandList(std::string_view text) {
+    constexpr std::string_view kOpen = "<c>", kClose = "</c>";
+    if (!text.starts_with(kOpen)) return {text};
+    std::vector<std::string_view> commands;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text.substr(pos, kOpen.size()) != kOpen) {
+            // Trailing text outside the markers still counts as a command.
+            commands.push_back(text.substr(pos));
+            break;
+        }
+        pos += kOpen.size();
+        const auto end = text.find(kClose, pos);
+        commands.push_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        if (end == std::string_view::npos) break;
+        pos = end + kClose.size();
+    }
+    return commands;
+}
+
+bool isHostOnlyType(std::string_view type) {
+    static constexpr std::array<std::string_view, 8> kHostOnly = {
+        "bootPlayer", "banPlayer", "makePlayer", "makeSpectator", "mH", "sG", "updateGameOptions", "updateMap"};
+    for (auto t : kHostOnly)
+        if (t == type) return true;
+    return false;
+}
+
+std::string firstHostOnlyCommand(std::string_view text) {
+    for (auto command : splitCommandList(text)) {
+        auto type = commandType(command);
+        if (isHostOnlyType(type)) return type;
+    }
+    return {};
+}
+
+std::optional<std::vector<int>> parseSummaryRequest(std::string_view text, std::size_t maxIds) {
+    bool isSummary = false;
+    std::optional<std::vector<int>> ids;
+    for (auto pair : split(text, '~')) {
+        const auto eq = pair.find('=');
+        if (eq == std::string_view::npos) return std::nullopt;
+        const auto key = pair.substr(0, eq), value = pair.substr(eq + 1);
+        if (key == "cT") {
+            isSummary = value == "rV";
+        } else if (key == "rIds") {
+            ids.emplace();
+            for (auto part : split(value, ',')) {
+                const auto id = parseId(part);
+                if (!id) return std::nullopt;
+                if (ids->size() < maxIds) ids->push_back(*id);
+            }
+        }
+    }
+    if (!isSummary || !ids) return std::nullopt;
+    return ids;
+}
+
+}  // namespace vxserver

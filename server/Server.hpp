@@ -1,0 +1,61 @@
+#pragma once
+
+#include "AccountStore.hpp"
+#include "ServerConfig.hpp"
+#include "Zone.hpp"
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace vxserver {
+
+class Session;
+
+// The game server: a listening socket and its sessions on one network thread.
+// Started in-process by tests (port 0 picks a free port) and by main.
+class Server {
+public:
+    // `store` may be null (guests only); the caller keeps it alive while the server runs.
+    Server(ServerConfig config, AccountStore* store);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and starts the network thread; throws std::runtime_error on failure.
+    void start();
+    // Closes every connection and joins the thread. Safe to call twice.
+    void stop();
+    std::uint16_t port() const { return port_; }
+    const ServerConfig& config() const { return config_; }
+
+    // Runs `fn` on the network thread and waits for it: the way tests and tools
+    // reach the zone safely.
+    void runOnNetworkThread(const std::function<void(Zone&)>& fn);
+
+private:
+    void accept();
+    void onAccepted(asio::ip::tcp::socket socket);
+
+    ServerConfig config_;
+    AccountStore* store_;
+    asio::io_context io_;
+    std::unique_ptr<asio::thread_pool> workers_;
+    std::unique_ptr<asio::ssl::context> tls_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::unique_ptr<Zone> zone_;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+    std::set<std::shared_ptr<Session>> sessions_;
+    std::thread thread_;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace vxserver

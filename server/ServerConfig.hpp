@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace vxserver {
+
+// Everything the operator can set: a JSON config file first, then command-line flags.
+struct ServerConfig {
+    std::string address = "0.0.0.0";
+    std::uint16_t port = 9339;
+    std::string databasePath = "vexmoor.sqlite";
+    std::string tlsCertificate;  // PEM chain; TLS is on when this and the key are set
+    std::string tlsPrivateKey;
+
+    std::size_t maxFrameBytes = 256 * 1024;
+    int idleTimeoutMs = 90'000;  // longer than the client's 30 s keep-alive
+    std::size_t maxConnections = 20'000;
+    std::size_t maxConnectionsPerAddress = 32;
+    double messagesPerSecond = 40;  // sustained rate per connection
+    double messageBurst = 120;
+    int maxDroppedMessages = 200;  // a connection past this many dropped messages is closed
+    int chatMessagesPerWindow = 6;
+    int chatWindowMs = 5'000;
+    std::size_t maxChatLength = 500;
+    std::size_t maxCommandLength = 200 * 1024;
+    int freeLoginFailures = 3;  // failures per address before back-off starts
+    int maxLoginBackoffMs = 60'000;
+    int maxGameRooms = 5'000;
+    int maxSpectatorsPerRoom = 32;
+    int protocolErrorsBeforeClose = 20;
+    int lobbyMaxUsers = 50'000;
+    // Cost of the stored password hash: "interactive" for service, "min" for tests.
+    std::string passwordHashStrength = "interactive";
+    int workerThreads = 2;
+
+    bool tlsEnabled() const { return !tlsCertificate.empty() && !tlsPrivateKey.empty(); }
+
+    // Reads the keys present in a JSON object file; returns an error text or nothing.
+    std::optional<std::string> loadFile(const std::string& path);
+    // Adds the command-line flags that override the file.
+    void addFlags(CLI::App& app);
+};
+
+}  // namespace vxserver

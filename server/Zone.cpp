@@ -1,0 +1,953 @@
+#include "Zone.hpp"
+
+#include "CmdChannel.hpp"
+#include "Names.hpp"
+
+#include "platform/net/Frame.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+namespace vxserver {
+
+namespace {
+
+constexpr std::size_t kMaxVarsPerWrite = 64;
+constexpr std::size_t kMaxVarsPerRoom = 96;
+constexpr std::size_t kMaxValueLength = 2048;
+constexpr std::size_t kMaxSummaryIds = 500;
+constexpr std::size_t kMaxPasswordLength = 64;
+constexpr const char* kGuestName = "guest";
+
+// Written by the server only: account data, ratings, the seat mirror.
+bool isServerOwnedUserVar(const std::string& name) {
+    static const char* kOwned[] = {"vxId", "avatar", "avgRating", "rating", "wins", "losses", "playerIndex"};
+    for (const char* owned : kOwned)
+        if (name == owned) return true;
+    return false;
+}
+
+// "player1" to "player8": the seat number, else 0.
+int seatOfVar(const std::string& name) {
+    if (name.size() == 7 && name.starts_with("player") && name[6] >= '1' && name[6] <= '8') return name[6] - '0';
+    return 0;
+}
+
+std::string seatVar(int seat) { return "player" + std::to_string(seat); }
+
+bool isUnset(const std::map<std::string, Json>& vars, const std::string& key) {
+    auto it = vars.find(key);
+    return it == vars.end() || it->second.is_null();
+}
+
+std::string valueText(const Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
+    if (v.is_number()) return v.dump();
+    return {};
+}
+
+bool isAcceptableValue(const Json& v) {
+    if (v.is_null() || v.is_boolean() || v.is_number()) return true;
+    return v.is_string() && v.get_ref<const std::string&>().size() <= kMaxValueLength;
+}
+
+// Reads [[name, value], ...]; nothing when the form is wrong.
+std::optional<std::vector<std::pair<std::string, Json>>> readVarList(const Json& list) {
+    if (!list.is_array() || list.size() > kMaxVarsPerWrite) return std::nullopt;
+    std::vector<std::pair<std::string, Json>> out;
+    for (const auto& entry : list) {
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string()) return std::nullopt;
+        const auto& name = entry[0].get_ref<const std::string&>();
+        if (!isValidVariableName(name) || !isAcceptableValue(entry[1])) return std::nullopt;
+        out.emplace_back(name, entry[1]);
+    }
+    return out;
+}
+
+const std::string* stringField(const Json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+std::optional<int> intField(const Json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    const auto v = it->get<std::int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+bool boolField(const Json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+// A field of a flat command record ("|" and "=").
+std::string recordField(std::string_view record, std::string_view key) {
+    std::size_t start = 0;
+    while (start <= record.size()) {
+        auto end = record.find('|', start);
+        auto pair = record.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (pair.size() > key.size() && pair.substr(0, key.size()) == key && pair[key.size()] == '=')
+            return std::string(pair.substr(key.size() + 1));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::shared_ptr<const std::string> frameOf(const Json& message) {
+    return std::make_shared<const std::string>(platform::encodeFrame(message.dump(-1, ' ', false, Json::error_handler_t::replace)));
+}
+
+Json xtObject(Json data) { return Json{{"t", "xt"}, {"form", "object"}, {"data", std::move(data)}}; }
+
+Json xtString(std::vector<std::string> data) { return Json{{"t", "xt"}, {"form", "string"}, {"data", std::move(data)}}; }
+
+bool constantTimeEquals(const std::string& a, const std::string& b) {
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        diff |= x ^ y;
+    }
+    return diff == 0;
+}
+
+}  // namespace
+
+Zone::Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io, asio::thread_pool* workers)
+    : config_(config), store_(store), io_(io), workers_(workers) {
+    handlers_ = {
+        {"login", &Zone::onLogin},
+        {"logout", &Zone::onLogout},
+        {"getRoomList", &Zone::onGetRoomList},
+        {"joinRoom", &Zone::onJoinRoom},
+        {"leaveRoom", &Zone::onLeaveRoom},
+        {"createRoom", &Zone::onCreateRoom},
+        {"setRoomVars", &Zone::onSetRoomVars},
+        {"setUserVars", &Zone::onSetUserVars},
+        {"pubMsg", &Zone::onPublicMessage},
+        {"privMsg", &Zone::onPrivateMessage},
+        {"modMsg", &Zone::onModeratorMessage},
+        {"adminMsg", &Zone::onAdminMessage},
+        {"xt", &Zone::onExtension},
+        {"becomePlayer", &Zone::onBecomePlayer},
+        {"becomeSpectator", &Zone::onBecomeSpectator},
+    };
+    // The fixed rooms. Only the chat lobby shows its users to each other; the
+    // gateway rooms would otherwise send every login to everybody.
+    createRoomRecord("Access", false, false, false, config_.lobbyMaxUsers, 0);
+    lobbyRoomId_ = createRoomRecord(kLobbyRoom, false, false, true, config_.lobbyMaxUsers, 0).id;
+    createRoomRecord("Registration", false, false, false, config_.lobbyMaxUsers, 0);
+    createRoomRecord("Limbo", false, false, false, config_.lobbyMaxUsers, 0);
+}
+
+// ---- connections ----
+
+ConnId Zone::addConnection(std::shared_ptr<Peer> peer, std::string address) {
+    const ConnId id = nextConn_++;
+    conns_[id] = Conn{std::move(peer), std::move(address)};
+    return id;
+}
+
+void Zone::removeConnection(ConnId connId) {
+    auto it = conns_.find(connId);
+    if (it == conns_.end()) return;
+    if (User* user = userOf(it->second)) {
+        leaveRoom(*user);
+        if (user->vxId > 0) onlineAccounts_.erase(user->vxId);
+        users_.erase(user->id);
+    }
+    conns_.erase(it);
+}
+
+void Zone::handle(ConnId connId, const Json& message) {
+    auto it = conns_.find(connId);
+    if (it == conns_.end()) return;
+    const auto& type = message.at("t").get_ref<const std::string&>();
+    auto handler = handlers_.find(type);
+    if (handler == handlers_.end()) {
+        protocolError(connId, type, "Unknown request.");
+        return;
+    }
+    try {
+        (this->*handler->second)(connId, it->second, message);
+    } catch (const Json::exception&) {
+        // A field of the wrong type deep in a request: the request is refused, the zone is untouched.
+        protocolError(connId, type, "Malformed request.");
+    }
+}
+
+void Zone::protocolError(ConnId connId, const std::string& what, const std::string& error) {
+    auto it = conns_.find(connId);
+    if (it == conns_.end()) return;
+    replyError(it->second, what, error);
+    if (++it->second.errors >= config_.protocolErrorsBeforeClose) it->second.peer->close();
+}
+
+void Zone::registerExtension(const std::string& command, ExtensionHandler handler) {
+    extensions_[command] = std::move(handler);
+}
+
+// ---- login ----
+
+int Zone::loginWaitMs(const std::string& address) const {
+    auto it = loginFailures_.find(address);
+    if (it == loginFailures_.end() || it->second.count < config_.freeLoginFailures) return 0;
+    const int excess = std::min(it->second.count - config_.freeLoginFailures, 16);
+    const auto backoff = std::min<std::int64_t>(config_.maxLoginBackoffMs, std::int64_t{1000} << excess);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - it->second.last).count();
+    return elapsed >= backoff ? 0 : static_cast<int>(backoff - elapsed);
+}
+
+void Zone::failLogin(Conn& conn, const std::string& error, bool countsAsFailure) {
+    conn.loginPending = false;
+    if (countsAsFailure) {
+        auto& f = loginFailures_[conn.address];
+        ++f.count;
+        f.last = Clock::now();
+    }
+    sendConn(conn, xtObject({{"cmd", "Login"}, {"error", error}}));
+}
+
+void Zone::onLogin(ConnId connId, Conn& conn, const Json& msg) {
+    if (conn.userId >= 0 || conn.loginPending) return replyError(conn, "Login", "You are already logged in.");
+    const auto* zone = stringField(msg, "zone");
+    const auto* loginName = stringField(msg, "name");
+    const auto* password = stringField(msg, "password");
+    if (!zone || !loginName || !password || loginName->size() > 128 || password->size() > 128)
+        return replyError(conn, "Login", "Malformed login.");
+    if (*zone != kZoneName) return failLogin(conn, "Unknown zone.", false);
+    if (const int wait = loginWaitMs(conn.address); wait > 0)
+        return failLogin(conn,
+                         "Too many failed logins. Try again in " + std::to_string((wait + 999) / 1000) + " seconds.",
+                         false);
+    // "Wanderer:1.8.7,#3": the name is everything before the last ":".
+    const auto colon = loginName->rfind(':');
+    const std::string name = colon == std::string::npos ? *loginName : loginName->substr(0, colon);
+
+    if (equalsIgnoreCase(name, kGuestName) && password->empty()) {
+        std::string guest;
+        do {
+            guest = "Guest" + std::to_string(nextGuest_++);
+        } while (std::any_of(users_.begin(), users_.end(), [&](auto& u) { return equalsIgnoreCase(u.second.name, guest); }));
+        return completeLogin(connId, guest, 0, AccountRole::Member, Json::object(), Json::object());
+    }
+    if (!store_) return failLogin(conn, "Member login is not available on this server.", false);
+    if (!isValidPlayerName(name) || !isLoginDigest(*password))
+        return failLogin(conn, "Invalid user name or password.", true);
+    conn.loginPending = true;
+    auto check = [this, connId, name, digest = *password] {
+        std::optional<Account> account;
+        try {
+            account = store_->authenticate(name, digest);
+        } catch (const std::exception& e) {
+            std::cerr << "vexmoor-server: login check failed: " << e.what() << "\n";
+        }
+        asio::post(io_, [this, connId, account] { finishMemberLogin(connId, account); });
+    };
+    if (workers_) asio::post(*workers_, std::move(check));
+    else check();
+}
+
+void Zone::finishMemberLogin(ConnId connId, std::optional<Account> account) {
+    auto it = conns_.find(connId);
+    if (it == conns_.end()) return;  // gone while the password was checked
+    Conn& conn = it->second;
+    if (!account) return failLogin(conn, "Invalid user name or password.", true);
+    loginFailures_.erase(conn.address);
+    // A second login of one account replaces the first session.
+    if (auto online = onlineAccounts_.find(account->id); online != onlineAccounts_.end()) {
+        if (User* old = findUser(online->second)) {
+            const ConnId oldConn = old->conn;
+            if (auto c = conns_.find(oldConn); c != conns_.end()) c->second.peer->close();
+            removeConnection(oldConn);
+        }
+    }
+    Json vars = store_->userVariables(*account);
+    Json reply = store_->loginReplyFields(*account);
+    reply["lastLogin"] = account->lastLogin;
+    store_->markLogin(account->id, std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+    completeLogin(connId, account->name, account->id, account->role, vars, reply);
+}
+
+void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, AccountRole role, const Json& extraVars,
+                         const Json& replyFields) {
+    Conn& conn = conns_.at(connId);
+    conn.loginPending = false;
+    User user;
+    user.id = nextUserId++;
+    user.conn = connId;
+    user.name = name;
+    user.vxId = vxId;
+    user.role = role;
+    user.vars["vxId"] = vxId;
+    if (extraVars.is_object())
+        for (auto& [k, v] : extraVars.items()) user.vars[k] = v;
+    conn.userId = user.id;
+    if (vxId > 0) onlineAccounts_[vxId] = user.id;
+    Json reply = {{"cmd", "Login"},       {"error", ""},         {"name", name},          {"myUserId", user.id},
+                  {"vxId", vxId},         {"heroesList", Json::array()}, {"emailAddress", ""},
+                  {"receiveNews", "0"},   {"receiveEmailNotifys", "0"},  {"defaultMapList", Json::array()},
+                  {"mapList", Json::array()}, {"mapSlots", 0},   {"newsItems", Json::array()},
+                  {"friends", Json::array()}};
+    if (replyFields.is_object())
+        for (auto& [k, v] : replyFields.items()) reply[k] = v;
+    users_.emplace(user.id, std::move(user));
+    sendConn(conn, xtObject(std::move(reply)));
+}
+
+void Zone::onLogout(ConnId, Conn& conn, const Json&) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "logout", "You are not logged in.");
+    leaveRoom(*user);
+    if (user->vxId > 0) onlineAccounts_.erase(user->vxId);
+    users_.erase(user->id);
+    conn.userId = -1;
+    sendConn(conn, Json{{"t", "logout"}});
+}
+
+// ---- rooms ----
+
+Zone::Room& Zone::createRoomRecord(const std::string& name, bool isGame, bool isTemp, bool announce, int maxUsers,
+                                   int maxSpectators) {
+    Room room;
+    room.id = nextRoomId++;
+    room.name = name;
+    room.isGame = isGame;
+    room.isTemp = isTemp;
+    room.announce = announce;
+    room.maxUsers = maxUsers;
+    room.maxSpectators = maxSpectators;
+    if (isGame) ++gameRooms_;
+    return rooms_.emplace(room.id, std::move(room)).first->second;
+}
+
+void Zone::onGetRoomList(ConnId, Conn& conn, const Json&) {
+    if (!userOf(conn)) return replyError(conn, "getRoomList", "You are not logged in.");
+    Json rooms = Json::array();
+    for (const auto& [id, room] : rooms_) rooms.push_back(roomInfo(room, false));
+    sendConn(conn, Json{{"t", "roomList"}, {"rooms", std::move(rooms)}});
+}
+
+std::string Zone::joinRefusal(const User& user, const Room& room, const std::string& password, bool spectator) const {
+    if (user.roomId == room.id) return "You are already in this room.";
+    if (!room.password.empty() && !constantTimeEquals(room.password, password)) return "Wrong password.";
+    if (!room.isGame) {
+        return static_cast<int>(room.users.size()) >= room.maxUsers ? "The room is full." : "";
+    }
+    if (auto it = room.vars.find("bannedIDs"); it != room.vars.end()) {
+        const std::string list = valueText(it->second);
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            auto end = list.find(',', start);
+            if (parseId(list.substr(start, end == std::string::npos ? std::string::npos : end - start)) == user.vxId)
+                return "You are banned from this game.";
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    if (spectator) return spectatorCount(room) >= room.maxSpectators ? "No spectator slots are open." : "";
+    return freeSeat(room, user.name) == 0 ? "The game is full." : "";
+}
+
+void Zone::onJoinRoom(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return sendConn(conn, Json{{"t", "joinError"}, {"error", "You are not logged in."}});
+    Room* room = nullptr;
+    auto it = msg.find("room");
+    if (it != msg.end() && it->is_number_integer()) room = findRoom(it->get<int>());
+    else if (it != msg.end() && it->is_string()) room = findRoomByName(it->get<std::string>());
+    const auto* password = stringField(msg, "password");
+    const bool spectator = boolField(msg, "spectator", false);
+    if (!room) return sendConn(conn, Json{{"t", "joinError"}, {"error", "The room does not exist."}});
+    const auto refusal = joinRefusal(*user, *room, password ? *password : "", spectator);
+    if (!refusal.empty()) return sendConn(conn, Json{{"t", "joinError"}, {"error", refusal}});
+    joinRoom(*user, *room, spectator);
+}
+
+void Zone::joinRoom(User& user, Room& room, bool spectator) {
+    leaveRoom(user);
+    room.users.push_back(user.id);
+    user.roomId = room.id;
+    // Snapshot first, then the seat: the playerIndex update, then the seat variable.
+    send(user, Json{{"t", "joinOk"}, {"room", roomInfo(room, true)}});
+    if (room.announce)
+        sendToRoom(room, Json{{"t", "userEnter"}, {"roomId", room.id}, {"user", userInfo(user)}}, user.id);
+    if (room.isGame) {
+        if (spectator) {
+            user.spectator = true;
+            if (user.vars["playerIndex"] != Json(-1)) {
+                user.vars["playerIndex"] = -1;
+                announceUserVars(user, {"playerIndex"});
+            }
+            room.vars["spectator"] = user.name;
+            announceRoomVars(room, {"spectator"});
+        } else {
+            user.seat = freeSeat(room, user.name);
+            user.vars["playerIndex"] = user.seat;
+            announceUserVars(user, {"playerIndex"});
+            room.vars[seatVar(user.seat)] = user.name;
+            announceRoomVars(room, {seatVar(user.seat)});
+        }
+        pushSummaryToLobby(room);
+    }
+}
+
+void Zone::leaveRoom(User& user) {
+    Room* room = findRoom(user.roomId);
+    if (!room) return;
+    std::erase(room->users, user.id);
+    user.roomId = -1;
+    if (room->announce)
+        sendToRoom(*room, Json{{"t", "userLeave"}, {"roomId", room->id}, {"userId", user.id}, {"name", user.name}});
+    if (room->isGame) {
+        std::vector<std::string> changed;
+        if (user.seat > 0) {
+            room->lastSeat[user.name] = user.seat;
+            room->vars.erase(seatVar(user.seat));
+            changed.push_back(seatVar(user.seat));
+        }
+        if (room->pendingHost == user.id) room->pendingHost = -1;
+        if (auto host = room->vars.find("gameHost"); host != room->vars.end() && host->second == Json(user.name))
+            electHost(*room, changed);
+        user.seat = 0;
+        user.spectator = false;
+        user.vars["playerIndex"] = -1;
+        if (!changed.empty() && !room->users.empty()) announceRoomVars(*room, changed);
+    }
+    if (room->users.empty() && room->isTemp) {
+        removeRoom(room->id);
+    } else if (room->isGame) {
+        pushSummaryToLobby(*room);
+    }
+}
+
+void Zone::removeRoom(int roomId) {
+    auto it = rooms_.find(roomId);
+    if (it == rooms_.end()) return;
+    if (it->second.isGame) --gameRooms_;
+    rooms_.erase(it);
+    sendToZone(Json{{"t", "roomDel"}, {"roomId", roomId}});
+}
+
+// The host leaves: the first seated player takes over, else the first user by name.
+void Zone::electHost(Room& room, std::vector<std::string>& changed) {
+    std::string next;
+    for (int seat = 1; seat <= room.maxUsers && next.empty(); ++seat)
+        for (int id : room.users)
+            if (const User* u = findUser(id); u && u->seat == seat) next = u->name;
+    if (next.empty()) {
+        for (int id : room.users)
+            if (const User* u = findUser(id); u && (next.empty() || u->name < next)) next = u->name;
+    }
+    if (next.empty()) {
+        room.vars.erase("gameHost");
+    } else {
+        room.vars["gameHost"] = next;
+    }
+    room.pendingHost = -1;
+    changed.push_back("gameHost");
+}
+
+bool Zone::seatHeldByUser(const Room& room, int seat) const {
+    for (int id : room.users) {
+        auto it = users_.find(id);
+        if (it != users_.end() && it->second.seat == seat) return true;
+    }
+    return false;
+}
+
+int Zone::freeSeat(const Room& room, const std::string& userName) const {
+    auto isFree = [&](int seat) { return isUnset(room.vars, seatVar(seat)) && !seatHeldByUser(room, seat); };
+    if (auto it = room.lastSeat.find(userName); it != room.lastSeat.end() && it->second <= room.maxUsers &&
+                                                isFree(it->second))
+        return it->second;
+    for (int seat = 1; seat <= room.maxUsers; ++seat)
+        if (isFree(seat)) return seat;
+    return 0;
+}
+
+int Zone::spectatorCount(const Room& room) const {
+    int n = 0;
+    for (int id : room.users)
+        if (auto it = users_.find(id); it != users_.end() && it->second.spectator) ++n;
+    return n;
+}
+
+void Zone::onLeaveRoom(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "leaveRoom", "You are not logged in.");
+    const auto roomId = intField(msg, "roomId");
+    if (!roomId || *roomId != user->roomId) return replyError(conn, "leaveRoom", "You are not in that room.");
+    leaveRoom(*user);
+}
+
+void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    auto refuse = [&](const std::string& error) { sendConn(conn, Json{{"t", "createRoomError"}, {"error", error}}); };
+    if (!user) return refuse("You are not logged in.");
+    const Json& spec = msg.at("room");
+    const auto* name = stringField(spec, "name");
+    const auto* password = stringField(spec, "password");
+    const auto maxUsers = intField(spec, "maxUsers");
+    const auto maxSpectators = intField(spec, "maxSpectators").value_or(0);
+    const bool isGame = boolField(spec, "isGame", true);
+    if (!name || !isValidRoomName(*name)) return refuse("Invalid room name.");
+    if (password && password->size() > kMaxPasswordLength) return refuse("The password is too long.");
+    if (!maxUsers || *maxUsers < 1 || *maxUsers > kMaxSeats) return refuse("Invalid number of players.");
+    if (maxSpectators < 0 || maxSpectators > config_.maxSpectatorsPerRoom)
+        return refuse("Invalid number of spectators.");
+    if (findRoomByName(*name)) return refuse("A room with that name already exists.");
+    if (gameRooms_ >= config_.maxGameRooms) return refuse("The server has no room for more games.");
+    std::vector<std::pair<std::string, Json>> vars;
+    if (spec.contains("vars")) {
+        auto list = readVarList(spec.at("vars"));
+        if (!list) return refuse("Invalid room variables.");
+        vars = std::move(*list);
+    }
+    // Every client-made room is temporary, so rooms never outlive their users.
+    Room& room = createRoomRecord(*name, isGame, true, true, *maxUsers, maxSpectators);
+    if (password) room.password = *password;
+    for (auto& [k, v] : vars) {
+        // The creator may name the first variables, but not the seats or the host.
+        if (seatOfVar(k) || k == "spectator" || k == "gameHost" || v.is_null()) continue;
+        room.vars[k] = v;
+    }
+    if (isGame) room.vars["gameHost"] = user->name;
+    sendToZone(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
+    joinRoom(*user, room, false);
+}
+
+// ---- variables ----
+
+bool Zone::roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value) {
+    const auto host = room.vars.find("gameHost");
+    const bool isHost = host != room.vars.end() && host->second == Json(user.name);
+    if (name == "spectator") return false;
+    if (const int seat = seatOfVar(name)) {
+        // The host places computer players and closes or opens seats no human holds.
+        if (!isHost || seat > room.maxUsers || seatHeldByUser(room, seat)) return false;
+        if (value.is_null()) return true;
+        if (!value.is_string()) return false;
+        const auto& text = value.get_ref<const std::string&>();
+        for (int id : room.users)
+            if (const User* u = findUser(id); u && u->name == text) return false;
+        return true;
+    }
+    if (name == "gameHost") {
+        if (!value.is_string()) return false;
+        const auto& next = value.get_ref<const std::string&>();
+        if (user.id == room.pendingHost && next == user.name) return true;
+        if (!isHost) return false;
+        for (int id : room.users)
+            if (const User* u = findUser(id); u && u->name == next) return true;
+        return false;
+    }
+    if (name == "bannedIDs") return isHost;
+    return true;
+}
+
+void Zone::onSetRoomVars(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "setRoomVars", "You are not logged in.");
+    const int roomId = intField(msg, "roomId").value_or(-1);
+    Room* room = findRoom(roomId == -1 ? user->roomId : roomId);
+    if (!room || room->id != user->roomId) return replyError(conn, "setRoomVars", "You are not in that room.");
+    if (!room->isGame) return replyError(conn, "setRoomVars", "Only game rooms have variables.");
+    auto list = readVarList(msg.at("vars"));
+    if (!list) return replyError(conn, "setRoomVars", "Invalid room variables.");
+    std::vector<std::pair<std::string, Json>> allowed;
+    for (auto& [name, value] : *list) {
+        if (!roomVarAllowed(*user, *room, name, value)) continue;  // rights the writer lacks: left out silently
+        if (name == "gameHost" && user->id == room->pendingHost) room->pendingHost = -1;
+        allowed.emplace_back(name, value);
+    }
+    setRoomVarsAndAnnounce(*room, allowed);
+}
+
+void Zone::setRoomVarsAndAnnounce(Room& room, const std::vector<std::pair<std::string, Json>>& vars) {
+    std::vector<std::string> changed;
+    for (const auto& [name, value] : vars) {
+        auto it = room.vars.find(name);
+        if (value.is_null()) {
+            if (it == room.vars.end()) continue;
+            room.vars.erase(it);
+        } else {
+            if (it != room.vars.end() && it->second == value) continue;  // a write that changes nothing
+            if (it == room.vars.end() && room.vars.size() >= kMaxVarsPerRoom) continue;
+            room.vars[name] = value;
+        }
+        if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
+    }
+    if (changed.empty()) return;
+    announceRoomVars(room, changed);
+    pushSummaryToLobby(room);
+}
+
+void Zone::announceRoomVars(const Room& room, const std::vector<std::string>& changed) {
+    Json vars = Json::object();
+    for (const auto& [k, v] : room.vars) vars[k] = v;
+    sendToRoom(room, Json{{"t", "roomVars"}, {"roomId", room.id}, {"vars", std::move(vars)}, {"changed", changed}});
+}
+
+void Zone::announceUserVars(const User& user, const std::vector<std::string>& changed) {
+    const Json message{{"t", "userVars"}, {"roomId", user.roomId}, {"user", userInfo(user)}, {"changed", changed}};
+    if (Room* room = findRoom(user.roomId); room && room->announce) sendToRoom(*room, message);
+    else send(user, message);
+}
+
+void Zone::onSetUserVars(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "setUserVars", "You are not logged in.");
+    auto list = readVarList(msg.at("vars"));
+    if (!list) return replyError(conn, "setUserVars", "Invalid user variables.");
+    std::vector<std::string> changed;
+    for (auto& [name, value] : *list) {
+        // A client may only give up its seat mirror (playerIndex -1) of the server-owned variables.
+        if (isServerOwnedUserVar(name) && !(name == "playerIndex" && valueText(value) == "-1")) continue;
+        const Json stored = name == "playerIndex" ? Json(-1) : value;
+        auto it = user->vars.find(name);
+        if (stored.is_null()) {
+            if (it == user->vars.end()) continue;
+            user->vars.erase(it);
+        } else {
+            if (it != user->vars.end() && it->second == stored) continue;
+            if (it == user->vars.end() && user->vars.size() >= kMaxVarsPerRoom) continue;
+            user->vars[name] = stored;
+        }
+        if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
+    }
+    if (!changed.empty()) announceUserVars(*user, changed);
+}
+
+void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "becomePlayer", "You are not logged in.");
+    Room* room = findRoom(user->roomId);
+    const int seat = room && room->isGame && user->spectator ? freeSeat(*room, user->name) : 0;
+    if (seat == 0) return send(*user, Json{{"t", "spectatorSwitched"}, {"success", false}});
+    user->spectator = false;
+    user->seat = seat;
+    user->vars["playerIndex"] = seat;
+    announceUserVars(*user, {"playerIndex"});
+    room->vars[seatVar(seat)] = user->name;
+    announceRoomVars(*room, {seatVar(seat)});
+    send(*user, Json{{"t", "spectatorSwitched"}, {"success", true}});
+    pushSummaryToLobby(*room);
+}
+
+void Zone::onBecomeSpectator(ConnId, Conn& conn, const Json&) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "becomeSpectator", "You are not logged in.");
+    Room* room = findRoom(user->roomId);
+    if (!room || !room->isGame || user->seat == 0 || spectatorCount(*room) >= room->maxSpectators)
+        return send(*user, Json{{"t", "playerSwitched"}, {"success", false}});
+    const int seat = user->seat;
+    room->lastSeat.erase(user->name);
+    user->seat = 0;
+    user->spectator = true;
+    user->vars["playerIndex"] = -1;
+    announceUserVars(*user, {"playerIndex"});
+    room->vars.erase(seatVar(seat));
+    room->vars["spectator"] = user->name;
+    announceRoomVars(*room, {seatVar(seat), "spectator"});
+    send(*user, Json{{"t", "playerSwitched"}, {"success", true}});
+    pushSummaryToLobby(*room);
+}
+
+// ---- chat ----
+
+bool Zone::chatAllowed(User& user) {
+    const auto now = Clock::now();
+    const auto window = std::chrono::milliseconds(config_.chatWindowMs);
+    while (!user.chatTimes.empty() && now - user.chatTimes.front() >= window) user.chatTimes.pop_front();
+    if (static_cast<int>(user.chatTimes.size()) >= config_.chatMessagesPerWindow) return false;
+    user.chatTimes.push_back(now);
+    return true;
+}
+
+void Zone::onPublicMessage(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "pubMsg", "You are not logged in.");
+    const auto& text = msg.at("text").get_ref<const std::string&>();
+    Room* room = findRoom(user->roomId);
+    if (!room || !room->announce) return replyError(conn, "pubMsg", "Chat is not available here.");
+    if (!chatAllowed(*user)) return replyError(conn, "pubMsg", "You are sending messages too quickly.");
+    const auto safe = filterChat(text, config_.maxChatLength);
+    if (safe.empty()) return;
+    sendToRoom(*room, Json{{"t", "pubMsg"},
+                           {"roomId", room->id},
+                           {"text", safe},
+                           {"sender", {{"id", user->id}, {"name", user->name}}}});
+}
+
+void Zone::onPrivateMessage(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "privMsg", "You are not logged in.");
+    const auto& text = msg.at("text").get_ref<const std::string&>();
+    User* to = findUser(intField(msg, "to").value_or(-1));
+    if (!to || to->roomId != user->roomId || user->roomId < 0)
+        return replyError(conn, "privMsg", "That user is not in your room.");
+    if (!chatAllowed(*user)) return replyError(conn, "privMsg", "You are sending messages too quickly.");
+    const auto safe = filterChat(text, config_.maxChatLength);
+    if (safe.empty()) return;
+    send(*to, Json{{"t", "privMsg"}, {"text", safe}, {"sender", {{"id", user->id}, {"name", user->name}}}});
+}
+
+void Zone::onModeratorMessage(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user || user->role == AccountRole::Member)
+        return replyError(conn, "modMsg", "Only moderators may send moderator messages.");
+    const auto safe = filterChat(msg.at("text").get_ref<const std::string&>(), config_.maxChatLength);
+    const Json out{{"t", "modMsg"}, {"text", safe}, {"sender", {{"id", user->id}, {"name", user->name}}}};
+    const auto* scope = stringField(msg, "scope");
+    if (scope && *scope == "zone") return sendToZone(out);
+    if (Room* room = findRoom(user->roomId)) sendToRoom(*room, out);
+}
+
+void Zone::onAdminMessage(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user || user->role != AccountRole::Administrator)
+        return replyError(conn, "adminMsg", "Only administrators may send administrator messages.");
+    const auto safe = filterChat(msg.at("text").get_ref<const std::string&>(), config_.maxChatLength);
+    const Json out{{"t", "adminMsg"}, {"text", safe}};
+    const auto* scope = stringField(msg, "scope");
+    if (scope && *scope == "room") {
+        if (Room* room = findRoom(user->roomId)) sendToRoom(*room, out);
+        return;
+    }
+    sendToZone(out);
+}
+
+void Zone::sendAdminMessage(const std::string& text) {
+    sendToZone(Json{{"t", "adminMsg"}, {"text", filterChat(text, config_.maxChatLength)}});
+}
+
+// ---- extension requests and the "cmd" channel ----
+
+void Zone::onExtension(ConnId, Conn& conn, const Json& msg) {
+    const auto* ext = stringField(msg, "ext");
+    const auto* cmd = stringField(msg, "cmd");
+    const auto* form = stringField(msg, "form");
+    if (!ext || !cmd || !form || cmd->size() > 64) return replyError(conn, "xt", "Malformed request.");
+    if (*ext != kExtensionName) return replyError(conn, *cmd, "Unknown extension.");
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, *cmd, "You are not logged in.");
+    const Json& params = msg.at("params");
+    if (*form == "string") {
+        if (!params.is_array()) return replyError(conn, *cmd, "Malformed request.");
+        for (const auto& p : params)
+            if (!p.is_string()) return replyError(conn, *cmd, "Malformed request.");
+        if (*cmd == "cmd") return onCmd(*user, params);
+        return replyCmdError(*user, "Unknown request.");
+    }
+    if (*form != "object" || !params.is_object()) return replyError(conn, *cmd, "Malformed request.");
+    if (*cmd == "dontDropMe") return;  // keep-alive: receiving it was the point
+    auto handler = extensions_.find(*cmd);
+    if (handler == extensions_.end()) return replyError(conn, *cmd, "Unknown request.");
+    handler->second(*this, user->id, params);
+}
+
+void Zone::replyObject(int userId, Json data) {
+    if (User* user = findUser(userId)) send(*user, xtObject(std::move(data)));
+}
+
+void Zone::onCmd(User& user, const Json& params) {
+    if (params.size() < 2 || params.size() > 3) return replyCmdError(user, "A command needs a target and a text.");
+    const auto& targetText = params[0].get_ref<const std::string&>();
+    const auto& text = params[1].get_ref<const std::string&>();
+    if (text.size() > config_.maxCommandLength) return replyCmdError(user, "The command is too long.");
+    const auto target = parseCmdTarget(targetText);
+    if (!target) return replyCmdError(user, "Unknown command target.");
+    if (target->summary) {
+        const auto ids = parseSummaryRequest(text, kMaxSummaryIds);
+        if (!ids) return replyCmdError(user, "Malformed summary request.");
+        return sendSummaries(user, *ids, target->others, target->lobby, target->userIds);
+    }
+    Room* room = findRoom(user.roomId);
+    if (!room) return replyCmdError(user, "You are not in a room.");
+    // Commands travel between the users of game rooms and the chat lobby; the
+    // gateway rooms, whose users do not see each other, carry none.
+    if (!room->announce) return replyCmdError(user, "Commands cannot be sent from this room.");
+    if (!room->isGame && !firstHostOnlyCommand(text).empty())
+        return replyCmdError(user, "Game commands can only be sent in a game room.");
+    std::optional<int> recordId;
+    if (params.size() == 3) {
+        recordId = parseId(params[2].get_ref<const std::string&>());
+        if (!recordId) return replyCmdError(user, "Malformed game record id.");
+    }
+    if (room->isGame) {
+        const auto host = room->vars.find("gameHost");
+        const bool isHost = host != room->vars.end() && host->second == Json(user.name);
+        const auto hostOnly = firstHostOnlyCommand(text);
+        if (!hostOnly.empty() && !isHost) return replyCmdError(user, "Only the game host may send " + hostOnly + ".");
+        if (isHost) {
+            // The host's "mH" names the user who may then write itself as host.
+            for (auto command : splitCommandList(text)) {
+                if (commandType(command) != "mH") continue;
+                const auto userId = parseId(recordField(command, "userId"));
+                const auto roomId = parseId(recordField(command, "roomId"));
+                if (userId && roomId == room->id && std::count(room->users.begin(), room->users.end(), *userId))
+                    room->pendingHost = *userId;
+            }
+        }
+    }
+    if (recordId && store_) store_->appendGameCommand(*recordId, user.vxId, text);
+    const auto frame = frameOf(xtString({text}));
+    if (target->others)
+        for (int id : room->users)
+            if (id != user.id)
+                if (User* u = findUser(id)) sendFrame(*u, frame);
+    if (target->lobby)
+        if (Room* lobby = findRoom(lobbyRoomId_); lobby && lobby->id != room->id)
+            for (int id : lobby->users)
+                if (id != user.id)
+                    if (User* u = findUser(id)) sendFrame(*u, frame);
+    for (int id : target->userIds) {
+        if (id == user.id) continue;  // never back to the sender
+        User* u = findUser(id);
+        if (u && u->roomId == room->id) sendFrame(*u, frame);
+    }
+}
+
+std::string Zone::summaryRecord(const Room& room, char pairSep, char keySep) const {
+    std::string out;
+    auto add = [&](const char* key, const std::string& value) {
+        if (!out.empty()) out.push_back(pairSep);
+        out += key;
+        out.push_back(keySep);
+        out += stripSeparators(value);
+    };
+    auto addVar = [&](const char* key, const char* var) {
+        if (auto it = room.vars.find(var); it != room.vars.end()) add(key, valueText(it->second));
+    };
+    add("rId", std::to_string(room.id));
+    addVar("gS", "gameStatus");
+    addVar("hP", "humanPlayers");
+    addVar("nB", "numBots");
+    add("nS", std::to_string(spectatorCount(room)));
+    addVar("mP", "maxPlayers");
+    addVar("nP", "numPlayers");
+    add("mS", std::to_string(room.maxSpectators));
+    add("iP", room.password.empty() ? "false" : "true");
+    addVar("cV", "clientVersion");
+    addVar("mV", "minVersion");
+    addVar("gH", "gameHost");
+    addVar("bI", "bannedIDs");
+    return out;
+}
+
+void Zone::sendSummaries(User& user, const std::vector<int>& roomIds, bool toOthers, bool toLobby,
+                         const std::vector<int>& userIds) {
+    std::string summaries;
+    for (int id : roomIds) {
+        const Room* room = findRoom(id);
+        if (!room || !room->isGame) continue;
+        if (!summaries.empty()) summaries.push_back('$');
+        summaries += summaryRecord(*room, ';', ':');
+    }
+    const auto frame = frameOf(xtString({"cT=rV|rVs=" + summaries}));
+    Room* own = findRoom(user.roomId);
+    if (toOthers && own)
+        for (int id : own->users)
+            if (id != user.id)
+                if (User* u = findUser(id)) sendFrame(*u, frame);
+    if (toLobby)
+        if (Room* lobby = findRoom(lobbyRoomId_))
+            for (int id : lobby->users)
+                if (User* u = findUser(id)) sendFrame(*u, frame);
+    for (int id : userIds)
+        if (User* u = findUser(id); u && (u->id == user.id || u->roomId == user.roomId)) sendFrame(*u, frame);
+}
+
+void Zone::pushSummaryToLobby(const Room& room) {
+    Room* lobby = findRoom(lobbyRoomId_);
+    if (!lobby || lobby->users.empty() || !room.isGame) return;
+    const auto frame = frameOf(xtString({"cT=uR|" + summaryRecord(room, '|', '=')}));
+    for (int id : lobby->users)
+        if (User* u = findUser(id)) sendFrame(*u, frame);
+}
+
+// ---- output ----
+
+Json Zone::roomInfo(const Room& room, bool withUsers) const {
+    Json info{{"id", room.id},
+              {"name", room.name},
+              {"isGame", room.isGame},
+              {"isPrivate", !room.password.empty()},
+              {"isTemp", room.isTemp},
+              {"maxUsers", room.maxUsers},
+              {"maxSpectators", room.maxSpectators},
+              {"userCount", room.users.size()},
+              {"spectatorCount", spectatorCount(room)}};
+    if (withUsers) {
+        Json vars = Json::object();
+        for (const auto& [k, v] : room.vars) vars[k] = v;
+        info["vars"] = std::move(vars);
+        Json users = Json::array();
+        // A room that hides its users shows the joiner only itself.
+        for (int id : room.users)
+            if (auto it = users_.find(id); it != users_.end()) users.push_back(userInfo(it->second));
+        info["users"] = std::move(users);
+    }
+    return info;
+}
+
+Json Zone::userInfo(const User& user) const {
+    Json vars = Json::object();
+    for (const auto& [k, v] : user.vars) vars[k] = v;
+    return Json{{"id", user.id}, {"name", user.name}, {"vars", std::move(vars)}};
+}
+
+void Zone::sendFrame(const User& user, const std::shared_ptr<const std::string>& frame) {
+    if (auto it = conns_.find(user.conn); it != conns_.end()) it->second.peer->send(frame);
+}
+
+void Zone::send(const User& user, const Json& message) { sendFrame(user, frameOf(message)); }
+
+void Zone::sendConn(Conn& conn, const Json& message) { conn.peer->send(frameOf(message)); }
+
+void Zone::sendToRoom(const Room& room, const Json& message, int exceptUserId) {
+    const auto frame = frameOf(message);
+    for (int id : room.users)
+        if (id != exceptUserId)
+            if (User* u = findUser(id)) sendFrame(*u, frame);
+}
+
+void Zone::sendToZone(const Json& message) {
+    const auto frame = frameOf(message);
+    for (auto& [id, user] : users_) sendFrame(user, frame);
+}
+
+void Zone::replyError(Conn& conn, const std::string& cmd, const std::string& error) {
+    sendConn(conn, xtObject({{"cmd", cmd}, {"error", error}}));
+}
+
+void Zone::replyCmdError(const User& user, const std::string& error) { send(user, xtString({"Error", "cmd", error})); }
+
+Zone::User* Zone::userOf(Conn& conn) { return findUser(conn.userId); }
+
+Zone::User* Zone::findUser(int userId) {
+    auto it = users_.find(userId);
+    return it == users_.end() ? nullptr : &it->second;
+}
+
+Zone::Room* Zone::findRoom(int roomId) {
+    auto it = rooms_.find(roomId);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+Zone::Room* Zone::findRoomByName(const std::string& name) {
+    for (auto& [id, room] : rooms_)
+        if (equalsIgnoreCase(room.name, name)) return &room;
+    return nullptr;
+}
+
+}  // namespace vxserver

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "AccountStore.hpp"
+#include "ServerConfig.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vxserver {
+
+using Json = nlohmann::json;
+using ConnId = std::uint64_t;
+using Clock = std::chrono::steady_clock;
+
+// The zone's side of one connection: where frames go.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    // A whole frame (header and payload), shared between the receivers of a broadcast.
+    virtual void send(std::shared_ptr<const std::string> frame) = 0;
+    // Closes after what was queued has been written.
+    virtual void close() = 0;
+};
+
+// The zone "Vexmoor": logins, users, rooms, seats, variables, chat and the
+// "cmd" channel. Everything runs on the one network thread; the only work sent
+// elsewhere is password checking, whose result comes back through `io`.
+class Zone {
+public:
+    static constexpr const char* kZoneName = "Vexmoor";
+    static constexpr const char* kExtensionName = "DEDedodi";
+    static constexpr const char* kLobbyRoom = "Main Lobby";
+    static constexpr int kMaxSeats = 8;
+
+    // A handler of an object-form extension request, for requests other
+    // services add ("Registration", "Game List"...).
+    using ExtensionHandler = std::function<void(Zone&, int userId, const Json& params)>;
+
+    Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io, asio::thread_pool* workers);
+
+    ConnId addConnection(std::shared_ptr<Peer> peer, std::string address);
+    void removeConnection(ConnId conn);
+    // One request: a JSON object whose "t" is a text.
+    void handle(ConnId conn, const Json& message);
+    // A request that could not be read: an error reply, and the connection is
+    // closed after too many.
+    void protocolError(ConnId conn, const std::string& what, const std::string& error);
+
+    void registerExtension(const std::string& command, ExtensionHandler handler);
+    // Operator notice to every logged-in user.
+    void sendAdminMessage(const std::string& text);
+    // Sends an object-form extension reply to one user.
+    void replyObject(int userId, Json data);
+
+    std::size_t userCount() const { return users_.size(); }
+    std::size_t roomCount() const { return rooms_.size(); }
+
+private:
+    struct Conn {
+        std::shared_ptr<Peer> peer;
+        std::string address;
+        int userId = -1;
+        bool loginPending = false;
+        int errors = 0;
+    };
+    struct User {
+        int id = -1;
+        ConnId conn = 0;
+        std::string name;
+        int vxId = 0;
+        AccountRole role = AccountRole::Member;
+        int roomId = -1;
+        int seat = 0;  // 1 to 8 in a game room, 0 for none
+        bool spectator = false;
+        std::map<std::string, Json> vars;
+        std::deque<Clock::time_point> chatTimes;
+    };
+    struct Room {
+        int id = -1;
+        std::string name;
+        std::string password;
+        bool isGame = false;
+        bool isTemp = false;
+        bool announce = true;  // user entries and exits are sent, chat is allowed
+        int maxUsers = 0;
+        int maxSpectators = 0;
+        std::vector<int> users;  // in order of arrival
+        std::map<std::string, Json> vars;
+        std::map<std::string, int> lastSeat;  // by user name, so a returning player gets its seat back
+        int pendingHost = -1;  // user named by the host's "mH", allowed to write itself as gameHost
+    };
+    struct LoginFailures {
+        int count = 0;
+        Clock::time_point last;
+    };
+    using Handler = void (Zone::*)(ConnId, Conn&, const Json&);
+
+    // Requests.
+    void onLogin(ConnId, Conn&, const Json&);
+    void onLogout(ConnId, Conn&, const Json&);
+    void onGetRoomList(ConnId, Conn&, const Json&);
+    void onJoinRoom(ConnId, Conn&, const Json&);
+    void onLeaveRoom(ConnId, Conn&, const Json&);
+    void onCreateRoom(ConnId, Conn&, const Json&);
+    void onSetRoomVars(ConnId, Conn&, const Json&);
+    void onSetUserVars(ConnId, Conn&, const Json&);
+    void onPublicMessage(ConnId, Conn&, const Json&);
+    void onPrivateMessage(ConnId, Conn&, const Json&);
+    void onModeratorMessage(ConnId, Conn&, const Json&);
+    void onAdminMessage(ConnId, Conn&, const Json&);
+    void onExtension(ConnId, Conn&, const Json&);
+    void onBecomePlayer(ConnId, Conn&, const Json&);
+    void onBecomeSpectator(ConnId, Conn&, const Json&);
+
+    // Login.
+    void finishMemberLogin(ConnId conn, std::optional<Account> account);
+    void completeLogin(ConnId conn, const std::string& name, int vxId, AccountRole role, const Json& extraVars,
+                       const Json& replyFields);
+    void failLogin(Conn& conn, const std::string& error, bool countsAsFailure);
+    int loginWaitMs(const std::string& address) const;
+
+    // Rooms and seats.
+    Room& createRoomRecord(const std::string& name, bool isGame, bool isTemp, bool announce, int maxUsers,
+                           int maxSpectators);
+    void joinRoom(User& user, Room& room, bool spectator);
+    void leaveRoom(User& user);
+    void removeRoom(int roomId);
+    int freeSeat(const Room& room, const std::string& userName) const;
+    bool seatHeldByUser(const Room& room, int seat) const;
+    void electHost(Room& room, std::vector<std::string>& changed);
+    std::string joinRefusal(const User& user, const Room& room, const std::string& password, bool spectator) const;
+    int spectatorCount(const Room& room) const;
+
+    // Variables.
+    bool roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value);
+    void setRoomVarsAndAnnounce(Room& room, const std::vector<std::pair<std::string, Json>>& vars);
+    void announceRoomVars(const Room& room, const std::vector<std::string>& changed);
+    void announceUserVars(const User& user, const std::vector<std::string>& changed);
+
+    // "cmd" channel.
+    void onCmd(User& user, const Json& params);
+    void sendSummaries(User& user, const std::vector<int>& roomIds, bool toOthers, bool toLobby,
+                       const std::vector<int>& userIds);
+    std::string summaryRecord(const Room& room, char pairSep, char keySep) const;
+    void pushSummaryToLobby(const Room& room);
+
+    // Output.
+    Json roomInfo(const Room& room, bool withUsers) const;
+    Json userInfo(const User& user) const;
+    void sendFrame(const User& user, const std::shared_ptr<const std::string>& frame);
+    void send(const User& user, const Json& message);
+    void sendConn(Conn& conn, const Json& message);
+    void sendToRoom(const Room& room, const Json& message, int exceptUserId = -1);
+    void sendToZone(const Json& message);
+    void replyError(Conn& conn, const std::string& cmd, const std::string& error);
+    void replyCmdError(const User& user, const std::string& error);
+    bool chatAllowed(User& user);
+
+    User* userOf(Conn& conn);
+    User* findUser(int userId);
+    Room* findRoom(int roomId);
+    Room* findRoomByName(const std::string& name);
+
+    const ServerConfig& config_;
+    AccountStore* store_;
+    asio::io_context& io_;
+    asio::thread_pool* workers_;
+    std::unordered_map<std::string, Handler> handlers_;
+    std::unordered_map<std::string, ExtensionHandler> extensions_;
+    std::unordered_map<ConnId, Conn> conns_;
+    std::unordered_map<int, User> users_;
+    std::map<int, Room> rooms_;
+    std::unordered_map<int, int> onlineAccounts_;  // account id -> user id
+    std::unordered_map<std::string, LoginFailures> loginFailures_;
+    ConnId nextConn_ = 1;
+    int nextUserId = 1;
+    int nextRoomId = 1;
+    int nextGuest_ = 1;
+    int gameRooms_ = 0;
+    int lobbyRoomId_ = -1;
+};
+
+}  // namespace vxserver

@@ -1,0 +1,86 @@
+// vexmoor-server: the game server. Reads an optional JSON config file, then the
+// flags; serves until SIGINT or SIGTERM.
+#include "Server.hpp"
+#include "ServerConfig.hpp"
+#include "SqliteStore.hpp"
+
+#include "platform/net/SHA1.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <asio.hpp>
+
+#include <iostream>
+#include <memory>
+
+int main(int argc, char** argv) {
+    CLI::App app{"Vexmoor game server"};
+    std::string configPath;
+    std::string newAccount;
+    std::string newRole = "member";
+    app.add_option("--config", configPath, "JSON config file; flags override its keys");
+    app.add_option("--create-account", newAccount,
+                   "Create an account (password read from standard input) and exit");
+    app.add_option("--role", newRole, "Role of --create-account: member, moderator or admin");
+
+    vxserver::ServerConfig config;
+    config.addFlags(app);
+    // The file is read first, then the flags are parsed again over it.
+    try {
+        app.parse(argc, argv);
+        if (!configPath.empty()) {
+            if (auto error = config.loadFile(configPath)) {
+                std::cerr << "vexmoor-server: " << *error << "\n";
+                return 2;
+            }
+            app.parse(argc, argv);
+        }
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    std::unique_ptr<vxserver::SqliteStore> store;
+    try {
+        store = std::make_unique<vxserver::SqliteStore>(config.databasePath, config.passwordHashStrength == "min");
+    } catch (const std::exception& e) {
+        std::cerr << "vexmoor-server: " << e.what() << "\n";
+        return 1;
+    }
+
+    if (!newAccount.empty()) {
+        const auto role = vxserver::roleFromText(newRole);
+        std::string password;
+        if (!role || !std::getline(std::cin, password)) {
+            std::cerr << "vexmoor-server: give a role of member, moderator or admin and the password on stdin\n";
+            return 2;
+        }
+        const auto digest = platform::SHA1::getHashedPassword(newAccount, password);
+        const int id = store->createAccount(newAccount, digest, *role);
+        if (id == 0) {
+            std::cerr << "vexmoor-server: the name is taken or not allowed\n";
+            return 1;
+        }
+        std::cerr << "vexmoor-server: account " << newAccount << " created with id " << id << "\n";
+        return 0;
+    }
+
+    vxserver::Server server(config, store.get());
+    try {
+        server.start();
+    } catch (const std::exception& e) {
+        std::cerr << "vexmoor-server: " << e.what() << "\n";
+        return 1;
+    }
+    std::cerr << "vexmoor-server: listening on " << config.address << ":" << server.port()
+              << (config.tlsEnabled() ? " (TLS)" : "") << ", database " << config.databasePath << "\n";
+
+    asio::io_context signals;
+    asio::signal_set set(signals, SIGINT, SIGTERM);
+    set.async_wait([](const std::error_code&, int signal) {
+        std::cerr << "vexmoor-server: signal " << signal << ", stopping\n";
+    });
+    signals.run();
+    server.stop();
+    std::cerr << "vexmoor-server: stopped\n";
+    return 0;
+}

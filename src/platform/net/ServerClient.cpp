@@ -1,0 +1,478 @@
+#include "platform/net/ServerClient.hpp"
+
+#include "platform/core/Trace.hpp"
+#include "platform/net/Frame.hpp"
+#include "platform/net/NetStream.hpp"
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <deque>
+#include <thread>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+// Everything that lives on the network thread.
+struct ServerClient::Net {
+    struct Link {
+        std::unique_ptr<NetStream> stream;
+        asio::ip::tcp::resolver resolver;
+        asio::steady_timer connectTimer;
+        FrameDecoder decoder;
+        std::array<char, 16 * 1024> buffer{};
+        std::deque<std::string> writes;
+        bool open = false;  // connected and handshaken: a loss is reported
+        bool closed = false;
+        Link(asio::io_context& io, std::size_t maxFrame) : resolver(io), connectTimer(io), decoder(maxFrame) {}
+    };
+
+    ServerClient& owner;
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+    std::unique_ptr<asio::ssl::context> tls;
+    std::shared_ptr<Link> link;
+    std::thread thread;
+
+    explicit Net(ServerClient& o) : owner(o) {
+        if (owner.settings_.useTls) {
+            tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
+            tls->set_default_verify_paths();
+            if (!owner.settings_.caFile.empty()) {
+                std::error_code ec;
+                tls->load_verify_file(owner.settings_.caFile, ec);
+                if (ec) trace("ServerClient: cannot load CA file " + owner.settings_.caFile);
+            }
+        }
+        thread = std::thread([this] { io.run(); });
+    }
+
+    ~Net() {
+        asio::post(io, [this] { close(link); });
+        asio::post(io, [this] { io.stop(); });
+        guard.reset();
+        if (thread.joinable()) thread.join();
+    }
+
+    void connect(const std::string& host, std::uint16_t port) {
+        if (link) return;  // already connected or connecting
+        auto l = std::make_shared<Link>(io, owner.settings_.maxFrameBytes);
+        link = l;
+        l->connectTimer.expires_after(std::chrono::milliseconds(owner.settings_.connectTimeoutMs));
+        l->connectTimer.async_wait([this, l](const std::error_code& ec) {
+            if (!ec && !l->open) fail(l);
+        });
+        l->resolver.async_resolve(host, std::to_string(port), [this, l, host](const std::error_code& ec,
+                                                                             asio::ip::tcp::resolver::results_type r) {
+            if (ec || l->closed) return fail(l);
+            auto socket = std::make_shared<asio::ip::tcp::socket>(io);
+            asio::async_connect(*socket, r, [this, l, socket, host](const std::error_code& ec2, const auto&) {
+                if (ec2 || l->closed) return fail(l);
+                std::error_code ignored;
+                socket->set_option(asio::ip::tcp::no_delay(true), ignored);
+                l->stream = tls ? NetStream::tlsClient(std::move(*socket), *tls, host)
+                                : NetStream::plain(std::move(*socket));
+                l->stream->asyncHandshake(false, [this, l](const std::error_code& ec3) {
+                    if (ec3 || l->closed) return fail(l);
+                    l->connectTimer.cancel();
+                    l->open = true;
+                    owner.push({Incoming::Kind::Connected, {}});
+                    read(l);
+                    write(l);
+                });
+            });
+        });
+    }
+
+    // A connection attempt that did not open.
+    void fail(const std::shared_ptr<Link>& l) {
+        if (l->closed) return;
+        if (l->open) return close(l);
+        l->closed = true;
+        l->connectTimer.cancel();
+        l->resolver.cancel();
+        if (l->stream) l->stream->close();
+        if (link == l) link.reset();
+        owner.push({Incoming::Kind::ConnectFailed, {}});
+    }
+
+    void close(const std::shared_ptr<Link>& l) {
+        if (!l || l->closed) return;
+        if (!l->open) return fail(l);
+        l->closed = true;
+        l->stream->close();
+        if (link == l) link.reset();
+        owner.push({Incoming::Kind::Lost, {}});
+    }
+
+    void read(const std::shared_ptr<Link>& l) {
+        l->stream->asyncReadSome(asio::buffer(l->buffer), [this, l](const std::error_code& ec, std::size_t n) {
+            if (ec || l->closed) return close(l);
+            l->decoder.feed(l->buffer.data(), n);
+            std::string payload;
+            while (true) {
+                const auto status = l->decoder.next(payload);
+                if (status == FrameDecoder::Status::NeedMore) break;
+                if (status != FrameDecoder::Status::Frame) {
+                    trace("ServerClient: bad frame from the server; closing");
+                    return close(l);
+                }
+                auto message = Json::parse(payload, nullptr, false);
+                if (message.is_discarded() || !message.is_object() || !message.contains("t") ||
+                    !message["t"].is_string()) {
+                    trace("ServerClient: unreadable message from the server; ignored");
+                    continue;
+                }
+                owner.push({Incoming::Kind::Message, std::move(message)});
+            }
+            read(l);
+        });
+    }
+
+    void send(std::string frame) {
+        if (!link) return;
+        link->writes.push_back(std::move(frame));
+        if (link->open && link->writes.size() == 1) write(link);
+    }
+
+    void write(const std::shared_ptr<Link>& l) {
+        if (l->closed || l->writes.empty()) return;
+        l->stream->asyncWrite(asio::buffer(l->writes.front()), [this, l](const std::error_code& ec, std::size_t) {
+            if (ec || l->closed) return close(l);
+            l->writes.pop_front();
+            write(l);
+        });
+    }
+};
+
+namespace {
+
+ServerVariables readVars(const Json& j) {
+    ServerVariables vars;
+    if (j.is_object())
+        for (auto& [k, v] : j.items()) vars[k] = v;
+    return vars;
+}
+
+UserRecord readUser(const Json& j) {
+    UserRecord u;
+    if (!j.is_object()) return u;
+    u.id = j.value("id", -1);
+    u.name = j.value("name", "");
+    if (j.contains("vars")) u.variables = readVars(j["vars"]);
+    return u;
+}
+
+RoomRecord readRoom(const Json& j) {
+    RoomRecord r;
+    if (!j.is_object()) return r;
+    r.id = j.value("id", -1);
+    r.name = j.value("name", "");
+    r.isGame = j.value("isGame", false);
+    r.isPrivate = j.value("isPrivate", false);
+    r.isTemp = j.value("isTemp", false);
+    r.maxUsers = j.value("maxUsers", 0);
+    r.maxSpectators = j.value("maxSpectators", 0);
+    r.userCount = j.value("userCount", 0);
+    r.spectatorCount = j.value("spectatorCount", 0);
+    if (j.contains("vars")) r.variables = readVars(j["vars"]);
+    if (j.contains("users") && j["users"].is_array())
+        for (const auto& u : j["users"]) r.users.push_back(readUser(u));
+    return r;
+}
+
+std::vector<std::string> readStrings(const Json& j) {
+    std::vector<std::string> out;
+    if (j.is_array())
+        for (const auto& s : j) out.push_back(s.is_string() ? s.get<std::string>() : s.dump());
+    return out;
+}
+
+Json varList(const ServerVariableList& vars) {
+    Json list = Json::array();
+    for (const auto& [name, value] : vars) list.push_back(Json::array({name, value}));
+    return list;
+}
+
+}  // namespace
+
+ServerClient::ServerClient() : ServerClient(Settings{}) {}
+
+ServerClient::ServerClient(Settings settings) : settings_(std::move(settings)) { net_ = std::make_unique<Net>(*this); }
+
+ServerClient::~ServerClient() {
+    detachFromFrameClock();
+    net_.reset();
+}
+
+void ServerClient::on(ServerEventType type, Handler handler) {
+    handlers_[static_cast<std::size_t>(type)] = std::move(handler);
+}
+
+void ServerClient::attachToFrameClock(FrameClock& clock) {
+    detachFromFrameClock();
+    clock_ = &clock;
+    listener_ = clock.addListener(FrameClock::Phase::Events, [this] { dispatchEvents(); });
+}
+
+void ServerClient::detachFromFrameClock() {
+    if (clock_) clock_->removeListener(listener_);
+    clock_ = nullptr;
+}
+
+void ServerClient::push(Incoming incoming) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(incoming));
+}
+
+std::size_t ServerClient::dispatchEvents() {
+    std::vector<Incoming> batch;
+    {
+        std::lock_guard lock(queueMutex_);
+        batch.swap(queue_);
+    }
+    std::size_t count = 0;
+    for (const auto& incoming : batch) {
+        ServerEvent event;
+        if (!toEvent(incoming, event)) continue;
+        ++count;
+        if (const auto& handler = handlers_[static_cast<std::size_t>(event.type)]) handler(event);
+    }
+    return count;
+}
+
+void ServerClient::clearState() {
+    myUserId_ = -1;
+    activeRoomId_ = -1;
+    rooms_.clear();
+}
+
+bool ServerClient::toEvent(const Incoming& incoming, ServerEvent& event) {
+    switch (incoming.kind) {
+        case Incoming::Kind::Connected:
+            connected_ = true;
+            event.type = ServerEventType::Connection;
+            event.success = true;
+            return true;
+        case Incoming::Kind::ConnectFailed:
+            event.type = ServerEventType::Connection;
+            event.success = false;
+            return true;
+        case Incoming::Kind::Lost:
+            connected_ = false;
+            clearState();
+            event.type = ServerEventType::ConnectionLost;
+            return true;
+        case Incoming::Kind::Message:
+            try {
+                applyMessage(incoming.message, event);
+                return event.type != ServerEventType::Count;
+            } catch (const Json::exception& e) {
+                trace(std::string("ServerClient: malformed server message: ") + e.what());
+                return false;
+            }
+    }
+    return false;
+}
+
+// Brings the local room records up to date and fills the event.
+void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
+    const auto& t = m.at("t").get_ref<const std::string&>();
+    event.type = ServerEventType::Count;
+    RoomRecord* active = activeRoomId_ >= 0 && rooms_.count(activeRoomId_) ? &rooms_[activeRoomId_] : nullptr;
+    if (t == "xt") {
+        event.type = ServerEventType::ExtensionResponse;
+        event.stringForm = m.value("form", "") == "string";
+        if (event.stringForm) {
+            event.strings = readStrings(m.at("data"));
+        } else {
+            event.object = m.at("data");
+            if (event.object.value("cmd", "") == "Login" && event.object.value("error", "").empty())
+                myUserId_ = event.object.value("myUserId", -1);
+        }
+    } else if (t == "roomList") {
+        event.type = ServerEventType::RoomListUpdate;
+        std::map<int, RoomRecord> fresh;
+        for (const auto& r : m.at("rooms")) {
+            auto room = readRoom(r);
+            // The joined room keeps its users and variables.
+            if (room.id == activeRoomId_ && active) {
+                active->userCount = room.userCount;
+                active->spectatorCount = room.spectatorCount;
+                room = *active;
+            }
+            fresh[room.id] = room;
+            event.rooms.push_back(room);
+        }
+        rooms_ = std::move(fresh);
+    } else if (t == "joinOk") {
+        event.type = ServerEventType::JoinRoom;
+        event.room = readRoom(m.at("room"));
+        activeRoomId_ = event.room.id;
+        rooms_[event.room.id] = event.room;
+    } else if (t == "joinError" || t == "createRoomError") {
+        event.type = t == "joinError" ? ServerEventType::JoinRoomError : ServerEventType::CreateRoomError;
+        event.error = m.value("error", "");
+    } else if (t == "userEnter" || t == "userLeave") {
+        const bool enter = t == "userEnter";
+        event.type = enter ? ServerEventType::UserEnterRoom : ServerEventType::UserLeaveRoom;
+        event.roomId = m.value("roomId", -1);
+        if (enter) {
+            event.user = readUser(m.at("user"));
+        } else {
+            event.user.id = m.value("userId", -1);
+            event.user.name = m.value("name", "");
+        }
+        if (active && event.roomId == active->id) {
+            std::erase_if(active->users, [&](const UserRecord& u) { return u.id == event.user.id; });
+            if (enter) active->users.push_back(event.user);
+            active->userCount = static_cast<int>(active->users.size());
+        }
+    } else if (t == "userVars") {
+        event.type = ServerEventType::UserVariablesUpdate;
+        event.user = readUser(m.at("user"));
+        event.roomId = m.value("roomId", -1);
+        event.changed = readStrings(m.at("changed"));
+        if (active)
+            for (auto& u : active->users)
+                if (u.id == event.user.id) u = event.user;
+    } else if (t == "roomVars") {
+        event.type = ServerEventType::RoomVariablesUpdate;
+        event.roomId = m.value("roomId", -1);
+        event.changed = readStrings(m.at("changed"));
+        auto& room = rooms_[event.roomId];
+        room.id = event.roomId;
+        room.variables = readVars(m.at("vars"));
+        event.room = room;
+    } else if (t == "pubMsg" || t == "privMsg" || t == "modMsg") {
+        event.type = t == "pubMsg"    ? ServerEventType::PublicMessage
+                     : t == "privMsg" ? ServerEventType::PrivateMessage
+                                      : ServerEventType::ModeratorMessage;
+        event.text = m.value("text", "");
+        event.roomId = m.value("roomId", -1);
+        event.user = readUser(m.at("sender"));
+    } else if (t == "adminMsg") {
+        event.type = ServerEventType::AdminMessage;
+        event.text = m.value("text", "");
+    } else if (t == "roomAdd") {
+        event.type = ServerEventType::RoomAdded;
+        event.room = readRoom(m.at("room"));
+        event.roomId = event.room.id;
+        rooms_[event.room.id] = event.room;
+    } else if (t == "roomDel") {
+        event.type = ServerEventType::RoomDeleted;
+        event.roomId = m.value("roomId", -1);
+        rooms_.erase(event.roomId);
+    } else if (t == "playerSwitched" || t == "spectatorSwitched") {
+        event.type = t == "playerSwitched" ? ServerEventType::PlayerSwitched : ServerEventType::SpectatorSwitched;
+        event.success = m.value("success", false);
+    } else if (t == "logout") {
+        event.type = ServerEventType::Logout;
+        myUserId_ = -1;
+        activeRoomId_ = -1;
+    } else {
+        trace("ServerClient: unknown server message " + t);
+    }
+}
+
+const RoomRecord* ServerClient::getActiveRoom() const { return getRoom(activeRoomId_); }
+
+const RoomRecord* ServerClient::getRoom(int roomId) const {
+    auto it = rooms_.find(roomId);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+std::vector<const RoomRecord*> ServerClient::roomList() const {
+    std::vector<const RoomRecord*> out;
+    for (const auto& [id, room] : rooms_) out.push_back(&room);
+    return out;
+}
+
+// ---- requests ----
+
+void ServerClient::connect(const std::string& host, std::uint16_t port) {
+    asio::post(net_->io, [net = net_.get(), host, port] { net->connect(host, port); });
+}
+
+void ServerClient::disconnect() {
+    asio::post(net_->io, [net = net_.get()] { net->close(net->link); });
+}
+
+void ServerClient::sendMessage(const Json& message) {
+    auto frame = encodeFrame(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+    asio::post(net_->io, [net = net_.get(), frame = std::move(frame)]() mutable { net->send(std::move(frame)); });
+}
+
+void ServerClient::sendRawBytesForTests(std::string bytes) {
+    asio::post(net_->io, [net = net_.get(), bytes = std::move(bytes)]() mutable { net->send(std::move(bytes)); });
+}
+
+void ServerClient::login(const std::string& zone, const std::string& name, const std::string& password) {
+    sendMessage({{"t", "login"}, {"zone", zone}, {"name", name}, {"password", password}});
+}
+
+void ServerClient::logout() { sendMessage({{"t", "logout"}}); }
+
+void ServerClient::getRoomList() { sendMessage({{"t", "getRoomList"}}); }
+
+void ServerClient::joinRoom(int roomId, const std::string& password, bool spectator) {
+    sendMessage({{"t", "joinRoom"}, {"room", roomId}, {"password", password}, {"spectator", spectator}});
+}
+
+void ServerClient::joinRoom(const std::string& roomName, const std::string& password, bool spectator) {
+    sendMessage({{"t", "joinRoom"}, {"room", roomName}, {"password", password}, {"spectator", spectator}});
+}
+
+void ServerClient::leaveRoom(int roomId) { sendMessage({{"t", "leaveRoom"}, {"roomId", roomId}}); }
+
+void ServerClient::createRoom(const RoomSettings& s) {
+    sendMessage({{"t", "createRoom"},
+                 {"room",
+                  {{"name", s.name},
+                   {"password", s.password},
+                   {"maxUsers", s.maxUsers},
+                   {"maxSpectators", s.maxSpectators},
+                   {"isGame", s.isGame},
+                   {"isTemp", s.isTemp},
+                   {"vars", varList(s.vars)}}}});
+}
+
+void ServerClient::setRoomVariables(const ServerVariableList& vars, int roomId) {
+    sendMessage({{"t", "setRoomVars"}, {"roomId", roomId == -1 ? activeRoomId_ : roomId}, {"vars", varList(vars)}});
+}
+
+void ServerClient::setUserVariables(const ServerVariableList& vars) {
+    sendMessage({{"t", "setUserVars"}, {"vars", varList(vars)}});
+}
+
+void ServerClient::sendPublicMessage(const std::string& text) { sendMessage({{"t", "pubMsg"}, {"text", text}}); }
+
+void ServerClient::sendPrivateMessage(const std::string& text, int userId) {
+    sendMessage({{"t", "privMsg"}, {"text", text}, {"to", userId}});
+}
+
+void ServerClient::sendModeratorMessage(const std::string& text, bool toZone) {
+    sendMessage({{"t", "modMsg"}, {"text", text}, {"scope", toZone ? "zone" : "room"}});
+}
+
+void ServerClient::sendAdminMessage(const std::string& text, bool toZone) {
+    sendMessage({{"t", "adminMsg"}, {"text", text}, {"scope", toZone ? "zone" : "room"}});
+}
+
+void ServerClient::sendExtensionMessage(const std::string& extension, const std::string& command,
+                                        const Json& params) {
+    sendMessage({{"t", "xt"}, {"ext", extension}, {"cmd", command}, {"form", "object"},
+                 {"params", params.is_null() ? Json::object() : params}});
+}
+
+void ServerClient::sendExtensionMessage(const std::string& extension, const std::string& command,
+                                        const std::vector<std::string>& params) {
+    sendMessage({{"t", "xt"}, {"ext", extension}, {"cmd", command}, {"form", "string"}, {"params", params}});
+}
+
+void ServerClient::becomePlayer() { sendMessage({{"t", "becomePlayer"}}); }
+
+void ServerClient::becomeSpectator() { sendMessage({{"t", "becomeSpectator"}}); }
+
+}  // namespace platform
