@@ -37,6 +37,7 @@ std::optional<CmdTarget> parseCmdTarget(std::string_view target) {
     }
     if (target.empty()) return std::nullopt;
     for (auto token : split(target, ',')) {
+        if (token.empty()) return std::nullopt;
         // "#L#E" names two groups in one token.
         while (!token.empty()) {
             if (token.starts_with("#E")) {

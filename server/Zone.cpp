@@ -894,7 +894,8 @@ Json Zone::roomInfo(const Room& room, bool withUsers) const {
         Json users = Json::array();
         // A room that hides its users shows the joiner only itself.
         for (int id : room.users)
-            if (auto it = users_.find(id); it != users_.end()) users.push_back(userInfo(it->second));
+            if (auto it = users_.find(id); it != users_.end() && (room.announce || id == room.users.back()))
+                users.push_back(userInfo(it->second));
         info["users"] = std::move(users);
     }
     return info;

@@ -1,0 +1,133 @@
+#include "ServerTestKit.hpp"
+
+using namespace vxtest;
+
+namespace {
+
+class CmdRelayTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        host.guest(port);
+        a.guest(port);
+        b.guest(port);
+        room = host.createGame("Relay", 4, 2);
+        a.join(room);
+        b.join(room);
+        for (auto* c : {&host, &a, &b}) c->drain();
+    }
+    static bool isCmd(const ServerEvent& e) { return e.type == ServerEventType::ExtensionResponse && e.stringForm; }
+    TestClient host, a, b;
+    int room = -1;
+};
+
+}  // namespace
+
+TEST_F(CmdRelayTest, EveryoneElseGetsTheCommandButNotTheSender) {
+    a.sendCmd("#E", "cT=updatePlayerHeroes|h=1,2,3");
+    for (auto* c : {&host, &b}) {
+        auto e = c->nextCmd("cT=updatePlayerHeroes");
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->strings, std::vector<std::string>{"cT=updatePlayerHeroes|h=1,2,3"});
+    }
+    EXPECT_TRUE(a.quietFor(isCmd));
+}
+
+TEST_F(CmdRelayTest, UserIdTargetsReachOnlyThoseUsers) {
+    host.sendCmd(std::to_string(b.client.myUserId()), "<c>cT=sG|r=0</c><c>cT=eT</c>");
+    auto e = b.nextCmd("<c>");
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(a.quietFor(isCmd));
+    host.sendCmd(std::to_string(a.client.myUserId()) + "," + std::to_string(b.client.myUserId()), "cT=cS|t=5");
+    EXPECT_TRUE(a.nextCmd("cT=cS"));
+    EXPECT_TRUE(b.nextCmd("cT=cS"));
+}
+
+TEST_F(CmdRelayTest, HostOnlyCommandsFromOthersAreRefused) {
+    const std::string roomText = std::to_string(room);
+    const std::vector<std::string> hostOnly = {
+        "cT=bootPlayer|userId=1|roomId=" + roomText, "cT=banPlayer|userId=1|roomId=" + roomText,
+        "cT=makePlayer|userId=1|roomId=" + roomText, "cT=makeSpectator|userId=1|roomId=" + roomText,
+        "cT=mH|userId=1|roomId=" + roomText,         "cT=sG|r=0",
+        "cT=updateGameOptions|o=1",                  "cT=updateMap|m=2",
+        "<c>cT=uA|x=1</c><c>cT=sG|r=0</c>",  // hidden in a command list
+    };
+    for (const auto& text : hostOnly) {
+        a.sendCmd("#E", text);
+        auto e = a.nextCmd("Error");
+        ASSERT_TRUE(e) << text;
+        ASSERT_EQ(e->strings.size(), 3u);
+        EXPECT_EQ(e->strings[1], "cmd");
+        EXPECT_EQ(e->strings[2].rfind("Only the game host may send ", 0), 0u) << e->strings[2];
+    }
+    EXPECT_TRUE(b.quietFor(isCmd));
+    // From the host they pass.
+    host.sendCmd("#E", "cT=bootPlayer|userId=1|roomId=" + roomText);
+    EXPECT_TRUE(b.nextCmd("cT=bootPlayer"));
+}
+
+TEST_F(CmdRelayTest, BadTargetsAndShapesAreErrors) {
+    for (const auto& target : {"", "#X", "12,abc", "#R"}) {
+        a.sendCmd(target, "cT=x");
+        auto e = a.nextCmd("Error");
+        ASSERT_TRUE(e) << target;
+    }
+    a.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E"});
+    EXPECT_EQ(a.nextCmd("Error")->strings[2], "A command needs a target and a text.");
+    a.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=uA", "not-a-number"});
+    EXPECT_EQ(a.nextCmd("Error")->strings[2], "Malformed game record id.");
+    // With a record id the command still travels.
+    a.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=uA|a=1", "57"});
+    EXPECT_TRUE(b.nextCmd("cT=uA"));
+}
+
+TEST_F(CmdRelayTest, SummaryRequestAnswersWithServerCountedSpectators) {
+    TestClient watcher;
+    watcher.guest(port);
+    watcher.join(room, true);
+    host.client.setRoomVariables({{"numPlayers", 3}, {"maxPlayers", 4}, {"numBots", 0}, {"bannedIDs", "x,17"}});
+    ASSERT_TRUE(host.next(ServerEventType::RoomVariablesUpdate));
+    host.drain();
+    a.sendCmd("#R" + std::to_string(a.client.myUserId()), "rIds=" + std::to_string(room) + ",4242~cT=rV");
+    auto e = a.nextCmd("cT=rV");
+    ASSERT_TRUE(e);
+    const std::string hostName = host.client.getActiveRoom()->variable("gameHost");
+    EXPECT_EQ(e->strings[0], "cT=rV|rVs=rId:" + std::to_string(room) + ";gS:0;nB:0;nS:1;mP:4;nP:3;mS:2;iP:false;cV:1.8.7;mV:1.8.0;gH:" +
+                                 hostName + ";bI:x,17");
+    EXPECT_TRUE(host.quietFor(isCmd));  // only the asking user
+}
+
+TEST_F(CmdRelayTest, SummaryToLobbyAndRoomAndUpdatePushes) {
+    TestClient lobby;
+    lobby.guest(port);
+    lobby.client.joinRoom("Main Lobby");
+    ASSERT_TRUE(lobby.next(ServerEventType::JoinRoom));
+    lobby.drain();
+    host.sendCmd("#R#L#E", "cT=rV~rIds=" + std::to_string(room));
+    EXPECT_TRUE(lobby.nextCmd("cT=rV|rVs=rId:" + std::to_string(room)));
+    EXPECT_TRUE(a.nextCmd("cT=rV"));
+    EXPECT_TRUE(host.quietFor(isCmd));
+    // A change in the game room is pushed to the lobby as one summary.
+    host.client.setRoomVariables({{"gameStatus", 1}});
+    auto push = lobby.nextCmd("cT=uR");
+    ASSERT_TRUE(push);
+    EXPECT_NE(push->strings[0].find("rId=" + std::to_string(room) + "|gS=1"), std::string::npos) << push->strings[0];
+}
+
+TEST_F(CmdRelayTest, SummaryValuesCannotBreakTheRecord) {
+    host.client.setRoomVariables({{"humanPlayers", "a;b:c$d|e=f"}});
+    ASSERT_TRUE(host.next(ServerEventType::RoomVariablesUpdate));
+    a.sendCmd("#R" + std::to_string(a.client.myUserId()), "cT=rV~rIds=" + std::to_string(room));
+    auto e = a.nextCmd("cT=rV");
+    ASSERT_TRUE(e);
+    EXPECT_NE(e->strings[0].find(";hP:abcdef;"), std::string::npos) << e->strings[0];
+}
+
+TEST_F(CmdRelayTest, KeepAliveGetsNoAnswer) {
+    a.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
+    EXPECT_TRUE(a.quietFor([](const ServerEvent&) { return true; }));
+    a.client.sendExtensionMessage("DEDedodi", "NoSuchThing", nlohmann::json::object());
+    EXPECT_EQ(a.nextReply("NoSuchThing")->object["error"], "Unknown request.");
+    a.client.sendExtensionMessage("Other", "dontDropMe", nlohmann::json::object());
+    EXPECT_EQ(a.nextReply("dontDropMe")->object["error"], "Unknown extension.");
+}

@@ -1,0 +1,186 @@
+#include "ServerTestKit.hpp"
+
+#include "platform/net/Frame.hpp"
+
+#include <asio.hpp>
+
+#include <random>
+
+using namespace vxtest;
+
+namespace {
+
+// A bare socket for bytes no client would send.
+class RawSocket {
+public:
+    explicit RawSocket(std::uint16_t port) : socket_(io_) {
+        socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+    }
+    void write(const std::string& bytes) {
+        std::error_code ec;
+        asio::write(socket_, asio::buffer(bytes), ec);
+    }
+    // Reads frames until the peer closes or `ms` pass; returns the payloads.
+    std::vector<std::string> readFor(int ms, bool* closed = nullptr) {
+        std::vector<std::string> frames;
+        platform::FrameDecoder decoder(16 * 1024 * 1024);
+        socket_.non_blocking(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        char buf[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            const auto n = socket_.read_some(asio::buffer(buf), ec);
+            if (ec == asio::error::would_block) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if (ec) {
+                if (closed) *closed = true;
+                break;
+            }
+            decoder.feed(buf, n);
+            std::string payload;
+            while (decoder.next(payload) == platform::FrameDecoder::Status::Frame) frames.push_back(payload);
+        }
+        return frames;
+    }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+};
+
+std::string frame(const nlohmann::json& j) { return platform::encodeFrame(j.dump()); }
+
+bool serverStillServes(std::uint16_t port) {
+    TestClient probe;
+    return probe.guest(port).value("error", "?") == "";
+}
+
+}  // namespace
+
+using RobustnessTest = ServerFixture;
+
+TEST_F(RobustnessTest, MalformedMessagesGetAnErrorAndTheConnectionLives) {
+    RawSocket s(port);
+    const std::vector<std::string> bad = {
+        platform::encodeFrame("not json at all"),
+        platform::encodeFrame("[1,2,3]"),
+        platform::encodeFrame("{\"no\":\"type\"}"),
+        platform::encodeFrame("{\"t\":42}"),
+        frame({{"t", "noSuchRequest"}}),
+        frame({{"t", "login"}, {"zone", 5}}),
+        frame({{"t", "pubMsg"}, {"text", nlohmann::json::array()}}),
+        platform::encodeFrame("{\"t\":\"login\",\"name\":\"\xff\xfe\"}"),
+    };
+    for (const auto& b : bad) s.write(b);
+    s.write(frame({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}}));
+    bool closed = false;
+    auto frames = s.readFor(500, &closed);
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(frames.size(), bad.size() + 1);
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        auto j = nlohmann::json::parse(frames[i]);
+        EXPECT_EQ(j["t"], "xt");
+        EXPECT_FALSE(j["data"]["error"].get<std::string>().empty()) << frames[i];
+    }
+    EXPECT_EQ(nlohmann::json::parse(frames.back())["data"]["cmd"], "Login");
+}
+
+TEST_F(RobustnessTest, OversizedOrEmptyFramesCloseTheConnectionWithAReason) {
+    for (const std::string& header : {std::string("\x7f\xff\xff\xff", 4), std::string("\0\0\0\0", 4)}) {
+        RawSocket s(port);
+        s.write(header + "xxxx");
+        bool closed = false;
+        auto frames = s.readFor(1000, &closed);
+        EXPECT_TRUE(closed);
+        ASSERT_EQ(frames.size(), 1u);
+        const std::string error = nlohmann::json::parse(frames[0])["data"]["error"];
+        EXPECT_TRUE(error == "Message too large." || error == "Empty message.") << error;
+    }
+    EXPECT_TRUE(serverStillServes(port));
+}
+
+TEST_F(RobustnessTest, RandomBytesNeverHurtTheServer) {
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> byte(0, 255), len(1, 600);
+    for (int round = 0; round < 40; ++round) {
+        RawSocket s(port);
+        std::string junk;
+        const int n = len(rng);
+        for (int i = 0; i < n; ++i) junk.push_back(static_cast<char>(byte(rng)));
+        // Half the rounds wrap the junk in a valid frame so it reaches the JSON parser.
+        s.write(round % 2 ? platform::encodeFrame(junk) : junk);
+    }
+    // Truncated frames: a header promising more than ever comes.
+    RawSocket hanging(port);
+    hanging.write(std::string("\0\0\0\x40{\"t\":", 9));
+    EXPECT_TRUE(serverStillServes(port));
+}
+
+TEST_F(RobustnessTest, SplitFramesAreReassembled) {
+    RawSocket s(port);
+    const auto bytes = frame({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest"}, {"password", ""}});
+    for (char c : bytes) s.write(std::string(1, c));
+    auto frames = s.readFor(300);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(frames[0])["data"]["error"], "");
+}
+
+class ShortLimitsTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        auto c = testConfig();
+        c.idleTimeoutMs = 300;
+        c.maxConnectionsPerAddress = 3;
+        c.messagesPerSecond = 5;
+        c.messageBurst = 10;
+        c.protocolErrorsBeforeClose = 1000;
+        startServer(c);
+    }
+};
+
+TEST_F(ShortLimitsTest, SilentConnectionsAreClosedAndKeepAliveKeepsThemOpen) {
+    TestClient silent, alive;
+    alive.guest(port);
+    ASSERT_TRUE(silent.connect(port));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        alive.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
+        alive.next([](const ServerEvent&) { return false; }, 100);
+    }
+    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost, 10));
+    EXPECT_FALSE(alive.next(ServerEventType::ConnectionLost, 10));
+    EXPECT_TRUE(alive.client.isConnected());
+}
+
+TEST_F(ShortLimitsTest, ConnectionsPerAddressAreLimited) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(clients.back()->guest(port).value("error", "?") == "");
+    }
+    TestClient extra;
+    ASSERT_TRUE(extra.connect(port));  // the socket opens, then the server closes it
+    EXPECT_TRUE(extra.next(ServerEventType::ConnectionLost));
+}
+
+TEST_F(ShortLimitsTest, TooManyMessagesAreDroppedWithAnError) {
+    TestClient a;
+    a.guest(port);
+    for (int i = 0; i < 30; ++i) a.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
+    auto e = a.nextReply("rate");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->object["error"], "You are sending too many messages.");
+}
+
+TEST_F(RobustnessTest, StopClosesEveryConnection) {
+    TestClient a, b;
+    a.guest(port);
+    b.guest(port);
+    b.createGame("Open");
+    server->stop();
+    EXPECT_TRUE(a.next(ServerEventType::ConnectionLost));
+    EXPECT_TRUE(b.next(ServerEventType::ConnectionLost));
+    server->stop();  // twice is harmless
+}

@@ -1,0 +1,109 @@
+// The server's pure parts: names, command texts, config, the database.
+#include "CmdChannel.hpp"
+#include "Names.hpp"
+#include "ServerConfig.hpp"
+#include "SqliteStore.hpp"
+
+#include "ServerTestKit.hpp"
+
+#include <fstream>
+
+using namespace vxserver;
+
+TEST(ServerNames, PlayerNamesRefuseSeparatorsAndMarkup) {
+    for (const char* good : {"Wanderer", "Dark Mage", "Ünïcode", "a"}) EXPECT_TRUE(isValidPlayerName(good)) << good;
+    for (const char* bad : {"", "a|b", "a=b", "a,b", "a;b", "a:b", "<b>", "a&b", " lead", "trail ", "tab\there",
+                            "0123456789012345678901234"})
+        EXPECT_FALSE(isValidPlayerName(bad)) << bad;
+}
+
+TEST(ServerNames, DigestsAndVariableNames) {
+    EXPECT_TRUE(isLoginDigest("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+    EXPECT_FALSE(isLoginDigest("DA39A3EE5E6B4B0D3255BFEF95601890AFD80709"));
+    EXPECT_FALSE(isLoginDigest("da39a3ee"));
+    EXPECT_TRUE(isValidVariableName("player1"));
+    EXPECT_FALSE(isValidVariableName("a b"));
+    EXPECT_FALSE(isValidVariableName(std::string(33, 'a')));
+}
+
+TEST(ServerCmdTargets, ParsesEveryForm) {
+    auto e = parseCmdTarget("#E");
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->others);
+    auto ids = parseCmdTarget("12,15");
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->userIds, (std::vector<int>{12, 15}));
+    auto own = parseCmdTarget("#R41");
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->summary);
+    EXPECT_EQ(own->userIds, std::vector<int>{41});
+    auto both = parseCmdTarget("#R#L#E");
+    ASSERT_TRUE(both);
+    EXPECT_TRUE(both->summary && both->lobby && both->others);
+    for (const char* bad : {"", "#R", "#X", "1,,2", "-3", "12a", "99999999999"}) EXPECT_FALSE(parseCmdTarget(bad)) << bad;
+}
+
+TEST(ServerCmdTexts, HostOnlyCommandsAreFoundInRecordsAndLists) {
+    EXPECT_EQ(commandType("a=1|cT=sG|b=2"), "sG");
+    EXPECT_EQ(commandType("a=1"), "");
+    EXPECT_EQ(firstHostOnlyCommand("cT=uA|x=1"), "");
+    EXPECT_EQ(firstHostOnlyCommand("<c>cT=uA</c><c>cT=updateMap|m=1</c>"), "updateMap");
+    EXPECT_EQ(firstHostOnlyCommand("<c>cT=uA</c>cT=mH"), "mH");  // trailing text outside the markers
+    EXPECT_EQ(firstHostOnlyCommand("<c>cT=banPlayer"), "banPlayer");  // unclosed
+}
+
+TEST(ServerCmdTexts, SummaryRequests) {
+    EXPECT_EQ(parseSummaryRequest("cT=rV~rIds=3,8,9", 10), (std::vector<int>{3, 8, 9}));
+    EXPECT_EQ(parseSummaryRequest("rIds=3~cT=rV", 10), std::vector<int>{3});
+    EXPECT_EQ(parseSummaryRequest("cT=rV~rIds=1,2,3", 2), (std::vector<int>{1, 2}));
+    for (const char* bad : {"cT=rV", "rIds=3", "cT=xx~rIds=3", "cT=rV~rIds=a", "garbage"})
+        EXPECT_FALSE(parseSummaryRequest(bad, 10)) << bad;
+}
+
+TEST(ServerConfigFile, KeysOverrideDefaultsAndBadFilesAreReported) {
+    vxtest::TempDatabase file;
+    {
+        std::ofstream out(file.path());
+        out << R"({"port": 9400, "idleTimeoutMs": 1234, "databasePath": "x.sqlite"})";
+    }
+    ServerConfig c;
+    EXPECT_FALSE(c.loadFile(file.path()));
+    EXPECT_EQ(c.port, 9400);
+    EXPECT_EQ(c.idleTimeoutMs, 1234);
+    EXPECT_EQ(c.databasePath, "x.sqlite");
+    EXPECT_EQ(c.maxConnectionsPerAddress, ServerConfig{}.maxConnectionsPerAddress);
+    {
+        std::ofstream out(file.path());
+        out << R"({"port": "high"})";
+    }
+    EXPECT_TRUE(c.loadFile(file.path()));
+    EXPECT_TRUE(c.loadFile("/no/such/file.json"));
+}
+
+TEST(ServerStore, AccountsKeepAHashNotTheDigest) {
+    vxtest::TempDatabase file;
+    const auto digest = platform::SHA1::getHashedPassword("Wanderer", "pw");
+    {
+        SqliteStore store(file.path(), true);
+        EXPECT_EQ(store.schemaVersion(), SqliteStore::kSchemaVersion);
+        const int id = store.createAccount("Wanderer", digest, AccountRole::Moderator);
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(store.createAccount("WANDERER", digest, AccountRole::Member), 0);  // names are unique in any case
+        EXPECT_EQ(store.createAccount("bad|name", digest, AccountRole::Member), 0);
+        auto account = store.authenticate("wanderer", digest);
+        ASSERT_TRUE(account);
+        EXPECT_EQ(account->name, "Wanderer");
+        EXPECT_EQ(account->role, AccountRole::Moderator);
+        EXPECT_FALSE(store.authenticate("Wanderer", platform::SHA1::getHashedPassword("Wanderer", "PW")));
+        store.markLogin(id, 77);
+    }
+    // Reopening keeps the account and the schema; the file never holds the digest.
+    SqliteStore again(file.path(), true);
+    EXPECT_EQ(again.authenticate("Wanderer", digest)->lastLogin, 77);
+    std::ifstream raw(file.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    std::ifstream wal(file.path() + "-wal", std::ios::binary);
+    const std::string walBytes((std::istreambuf_iterator<char>(wal)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(digest), std::string::npos);
+    EXPECT_EQ(walBytes.find(digest), std::string::npos);
+}

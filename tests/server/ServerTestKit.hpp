@@ -1,0 +1,192 @@
+#pragma once
+
+// A game server started on a loopback port inside the test, and clients that
+// record what they receive, for scripted sessions.
+#include "Server.hpp"
+#include "SqliteStore.hpp"
+
+#include "platform/net/Frame.hpp"
+#include "platform/net/SHA1.hpp"
+#include "platform/net/ServerClient.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vxtest {
+
+using platform::ServerEvent;
+using platform::ServerEventType;
+
+constexpr int kWaitMs = 3000;
+
+inline vxserver::ServerConfig testConfig() {
+    vxserver::ServerConfig c;
+    c.address = "127.0.0.1";
+    c.port = 0;
+    c.idleTimeoutMs = 5000;
+    c.passwordHashStrength = "min";
+    c.maxConnectionsPerAddress = 64;
+    c.workerThreads = 1;
+    return c;
+}
+
+// A temporary database file, removed with the fixture.
+class TempDatabase {
+public:
+    TempDatabase() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("vx_server_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".sqlite");
+        cleanup();
+    }
+    ~TempDatabase() { cleanup(); }
+    std::string path() const { return path_.string(); }
+
+private:
+    void cleanup() {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + suffix, ec);
+    }
+    std::filesystem::path path_;
+};
+
+class TestClient {
+public:
+    explicit TestClient(platform::ServerClient::Settings settings = {}) : client(std::move(settings)) {
+        for (int i = 0; i < static_cast<int>(ServerEventType::Count); ++i)
+            client.on(static_cast<ServerEventType>(i), [this](const ServerEvent& e) {
+                ownThread = ownThread && std::this_thread::get_id() == mainThread;
+                events.push_back(e);
+            });
+    }
+
+    // The next event (after those already taken) that matches; pumps the client meanwhile.
+    std::optional<ServerEvent> next(const std::function<bool(const ServerEvent&)>& match, int timeoutMs = kWaitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            for (; cursor < events.size(); ++cursor) {
+                if (match(events[cursor])) return events[cursor++];
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            if (client.dispatchEvents() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    std::optional<ServerEvent> next(ServerEventType type, int timeoutMs = kWaitMs) {
+        return next([type](const ServerEvent& e) { return e.type == type; }, timeoutMs);
+    }
+    // The next event of any type, in arrival order.
+    std::optional<ServerEvent> nextAny(int timeoutMs = kWaitMs) {
+        return next([](const ServerEvent&) { return true; }, timeoutMs);
+    }
+    // An extension reply in string form whose first element starts with `prefix`.
+    std::optional<ServerEvent> nextCmd(const std::string& prefix, int timeoutMs = kWaitMs) {
+        return next(
+            [&](const ServerEvent& e) {
+                return e.type == ServerEventType::ExtensionResponse && e.stringForm && !e.strings.empty() &&
+                       e.strings[0].rfind(prefix, 0) == 0;
+            },
+            timeoutMs);
+    }
+    std::optional<ServerEvent> nextReply(const std::string& cmd, int timeoutMs = kWaitMs) {
+        return next(
+            [&](const ServerEvent& e) {
+                return e.type == ServerEventType::ExtensionResponse && !e.stringForm && e.object.value("cmd", "") == cmd;
+            },
+            timeoutMs);
+    }
+    // Pumps for a while and reports whether nothing matching arrived.
+    bool quietFor(const std::function<bool(const ServerEvent&)>& match, int ms = 150) {
+        return !next(match, ms).has_value();
+    }
+    // Skips everything received so far.
+    void drain(int settleMs = 50) {
+        nextAny(settleMs);
+        while (nextAny(settleMs)) {
+        }
+    }
+
+    bool connect(std::uint16_t port) {
+        client.connect("127.0.0.1", port);
+        auto e = next(ServerEventType::Connection);
+        return e && e->success;
+    }
+    // Connects and logs in as a guest; returns the "Login" reply.
+    nlohmann::json guest(std::uint16_t port) {
+        if (!connect(port)) return {};
+        client.login("Vexmoor", "guest:1.8.7,#3", "");
+        auto reply = nextReply("Login");
+        return reply ? reply->object : nlohmann::json{};
+    }
+    nlohmann::json member(std::uint16_t port, const std::string& name, const std::string& password) {
+        if (!client.isConnected() && !connect(port)) return {};
+        client.login("Vexmoor", name + ":1.8.7,#3", platform::SHA1::getHashedPassword(name, password));
+        auto reply = nextReply("Login");
+        return reply ? reply->object : nlohmann::json{};
+    }
+    // Creates a game room and waits for the creator's seat variable.
+    int createGame(const std::string& name, int maxUsers = 4, int maxSpectators = 2, const std::string& password = "") {
+        platform::RoomSettings s;
+        s.name = name;
+        s.password = password;
+        s.maxUsers = maxUsers;
+        s.maxSpectators = maxSpectators;
+        s.vars = {{"gameStatus", 0}, {"clientVersion", "1.8.7"}, {"minVersion", "1.8.0"}};
+        client.createRoom(s);
+        auto joined = next(ServerEventType::JoinRoom);
+        if (!joined) return -1;
+        next(ServerEventType::RoomVariablesUpdate);
+        return joined->room.id;
+    }
+    // Joins and waits for the joined snapshot (and the seat update for game rooms).
+    std::optional<ServerEvent> join(int roomId, bool spectator = false, const std::string& password = "") {
+        client.joinRoom(roomId, password, spectator);
+        auto e = next([](const ServerEvent& ev) {
+            return ev.type == ServerEventType::JoinRoom || ev.type == ServerEventType::JoinRoomError;
+        });
+        if (e && e->type == ServerEventType::JoinRoom && e->room.isGame) next(ServerEventType::RoomVariablesUpdate);
+        return e;
+    }
+    void sendCmd(const std::string& target, const std::string& text) {
+        client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{target, text});
+    }
+
+    platform::ServerClient client;
+    std::vector<ServerEvent> events;
+    std::size_t cursor = 0;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool ownThread = true;
+};
+
+// A server with a member database, started per test.
+class ServerFixture : public ::testing::Test {
+protected:
+    void SetUp() override { startServer(testConfig()); }
+    void TearDown() override { server.reset(); }
+
+    void startServer(vxserver::ServerConfig config) {
+        server.reset();
+        store = std::make_unique<vxserver::SqliteStore>(db.path(), true);
+        server = std::make_unique<vxserver::Server>(config, store.get());
+        server->start();
+        port = server->port();
+    }
+    int addMember(const std::string& name, const std::string& password,
+                  vxserver::AccountRole role = vxserver::AccountRole::Member) {
+        return store->createAccount(name, platform::SHA1::getHashedPassword(name, password), role);
+    }
+
+    TempDatabase db;
+    std::unique_ptr<vxserver::SqliteStore> store;
+    std::unique_ptr<vxserver::Server> server;
+    std::uint16_t port = 0;
+};
+
+}  // namespace vxtest
