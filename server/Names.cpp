@@ -8,7 +8,7 @@ namespace {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-constexpr std::string_view kNameForbidden = "|=,;:$~<>&\"'#\\";
+constexpr std::string_view kNameForbidden = "|=,;:$~<>&\"'\\";
 constexpr std::string_view kRoomForbidden = "|=;:$~<>&\"\\";
 constexpr std::string_view kSummarySeparators = "|=;:$~";
 
@@ -16,7 +16,7 @@ constexpr std::string_view kSummarySeparators = "|=;:$~";
 
 bool isValidPlayerName(std::string_view name) {
     if (name.empty() || name.size() > 24) return false;
-    if (name.front() == ' ' || name.back() == ' ') return false;
+    if (name.back() == ' ') return false;
     for (unsigned char c : name)
         if (isControl(c) || kNameForbidden.find(static_cast<char>(c)) != std::string_view::npos) return false;
     return true;

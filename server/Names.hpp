@@ -6,8 +6,8 @@
 namespace vxserver {
 
 // A player name may hold no separator of the command texts ("|", "=", ",", ";",
-// ":", "$", "~"), no markup ("<", ">", "&", quotes), no control character, and
-// no leading or trailing space; 1 to 24 bytes.
+// ":", "$", "~"), no markup ("<", ">", "&", quotes, "\\"), no control
+// character, and no trailing space; 1 to 24 bytes.
 bool isValidPlayerName(std::string_view name);
 // 40 lower-case hexadecimal digits.
 bool isLoginDigest(std::string_view text);

@@ -29,6 +29,7 @@ void Server::start() {
     }
     if (config_.workerThreads > 0) workers_ = std::make_unique<asio::thread_pool>(config_.workerThreads);
     zone_ = std::make_unique<Zone>(config_, store_, io_, workers_.get());
+    if (zoneSetup_) zoneSetup_(*zone_);
     std::error_code ec;
     const auto address = asio::ip::make_address(config_.address, ec);
     if (ec) throw std::runtime_error("bad listen address " + config_.address);

@@ -29,6 +29,8 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
+    // Called on the new zone before the first connection, to register request handlers.
+    void setZoneSetup(std::function<void(Zone&)> setup) { zoneSetup_ = std::move(setup); }
     // Binds and starts the network thread; throws std::runtime_error on failure.
     void start();
     // Closes every connection and joins the thread. Safe to call twice.
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<Zone> zone_;
     std::unordered_map<std::string, std::size_t> perAddress_;
     std::set<std::shared_ptr<Session>> sessions_;
+    std::function<void(Zone&)> zoneSetup_;
     std::thread thread_;
     std::uint16_t port_ = 0;
     std::atomic<bool> running_{false};

@@ -21,7 +21,8 @@ constexpr const char* kGuestName = "guest";
 
 // Written by the server only: account data, ratings, the seat mirror.
 bool isServerOwnedUserVar(const std::string& name) {
-    static const char* kOwned[] = {"vxId", "avatar", "avgRating", "rating", "wins", "losses", "playerIndex"};
+    static const char* kOwned[] = {"vxId",       "avatar",   "avgRating", "rating", "duelRating",
+                                   "teamRating", "ffaRating", "wins",      "losses", "playerIndex"};
     for (const char* owned : kOwned)
         if (name == owned) return true;
     return false;
@@ -235,7 +236,8 @@ void Zone::onLogin(ConnId connId, Conn& conn, const Json& msg) {
         do {
             guest = "Guest" + std::to_string(nextGuest_++);
         } while (std::any_of(users_.begin(), users_.end(), [&](auto& u) { return equalsIgnoreCase(u.second.name, guest); }));
-        return completeLogin(connId, guest, 0, AccountRole::Member, Json::object(), Json::object());
+        const Json fields = store_ ? store_->loginReplyFields(Account{}) : Json::object();
+        return completeLogin(connId, guest, 0, AccountRole::Member, Json::object(), fields);
     }
     if (!store_) return failLogin(conn, "Member login is not available on this server.", false);
     if (!isValidPlayerName(name) || !isLoginDigest(*password))
@@ -724,6 +726,41 @@ void Zone::onAdminMessage(ConnId, Conn& conn, const Json& msg) {
         return;
     }
     sendToZone(out);
+}
+
+std::optional<Zone::UserSummary> Zone::userSummary(int userId) const {
+    auto it = users_.find(userId);
+    if (it == users_.end()) return std::nullopt;
+    return UserSummary{it->second.id, it->second.vxId, it->second.name};
+}
+
+int Zone::roomOfUser(int userId) const {
+    auto it = users_.find(userId);
+    return it == users_.end() ? -1 : it->second.roomId;
+}
+
+int Zone::roomOfGame(std::int64_t gameId) const {
+    const std::string tempName = "Game #" + std::to_string(gameId);
+    for (const auto& [id, room] : rooms_) {
+        if (!room.isGame) continue;
+        if (room.name == tempName) return id;
+        if (auto g = room.vars.find("gId"); g != room.vars.end() && valueText(g->second) == std::to_string(gameId))
+            return id;
+    }
+    return -1;
+}
+
+int Zone::usersInRoom(const std::string& roomName) const {
+    for (const auto& [id, room] : rooms_)
+        if (room.name == roomName) return static_cast<int>(room.users.size());
+    return 0;
+}
+
+bool Zone::pushToAccount(std::int64_t accountId, const Json& data) {
+    auto online = onlineAccounts_.find(static_cast<int>(accountId));
+    if (accountId <= 0 || online == onlineAccounts_.end()) return false;
+    replyObject(online->second, data);
+    return true;
 }
 
 void Zone::sendAdminMessage(const std::string& text) {

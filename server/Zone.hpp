@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -62,6 +63,20 @@ public:
     void sendAdminMessage(const std::string& text);
     // Sends an object-form extension reply to one user.
     void replyObject(int userId, Json data);
+
+    // What request handlers may read of the zone.
+    struct UserSummary {
+        int id = -1;
+        int vxId = 0;
+        std::string name;
+    };
+    std::optional<UserSummary> userSummary(int userId) const;
+    int roomOfUser(int userId) const;
+    // The room playing a recorded game: its `gId` variable, or the temporary room "Game #" + id.
+    int roomOfGame(std::int64_t gameId) const;
+    int usersInRoom(const std::string& roomName) const;
+    // An object-form notice to the user logged in with that account; false when offline.
+    bool pushToAccount(std::int64_t accountId, const Json& data);
 
     std::size_t userCount() const { return users_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }

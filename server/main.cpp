@@ -2,7 +2,8 @@
 // flags; serves until SIGINT or SIGTERM.
 #include "Server.hpp"
 #include "ServerConfig.hpp"
-#include "SqliteStore.hpp"
+#include "StoreBridge.hpp"
+#include "storage/SqliteStorage.hpp"
 
 #include "platform/net/SHA1.hpp"
 
@@ -12,6 +13,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     CLI::App app{"Vexmoor game server"};
@@ -39,32 +41,40 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
 
-    std::unique_ptr<vxserver::SqliteStore> store;
+    std::unique_ptr<server::storage::SqliteStorage> storage;
+    std::unique_ptr<vxserver::StoreBridge> store;
     try {
-        store = std::make_unique<vxserver::SqliteStore>(config.databasePath, config.passwordHashStrength == "min");
+        storage = std::make_unique<server::storage::SqliteStorage>(config.databasePath);
+        store = std::make_unique<vxserver::StoreBridge>(*storage, config.passwordHashStrength == "min"
+                                                                     ? server::storage::PasswordHasher::minimumCost()
+                                                                     : server::storage::PasswordHasher::interactiveCost());
     } catch (const std::exception& e) {
         std::cerr << "vexmoor-server: " << e.what() << "\n";
         return 1;
     }
 
     if (!newAccount.empty()) {
-        const auto role = vxserver::roleFromText(newRole);
+        const auto role = newRole == "member"      ? std::optional(vxserver::AccountRole::Member)
+                          : newRole == "moderator" ? std::optional(vxserver::AccountRole::Moderator)
+                          : newRole == "admin"     ? std::optional(vxserver::AccountRole::Administrator)
+                                                   : std::nullopt;
         std::string password;
         if (!role || !std::getline(std::cin, password)) {
             std::cerr << "vexmoor-server: give a role of member, moderator or admin and the password on stdin\n";
             return 2;
         }
         const auto digest = platform::SHA1::getHashedPassword(newAccount, password);
-        const int id = store->createAccount(newAccount, digest, *role);
-        if (id == 0) {
+        const auto id = store->createAccount(newAccount, digest, *role);
+        if (!id) {
             std::cerr << "vexmoor-server: the name is taken or not allowed\n";
             return 1;
         }
-        std::cerr << "vexmoor-server: account " << newAccount << " created with id " << id << "\n";
+        std::cerr << "vexmoor-server: account " << newAccount << " created with id " << *id << "\n";
         return 0;
     }
 
     vxserver::Server server(config, store.get());
+    server.setZoneSetup([&](vxserver::Zone& zone) { store->attach(zone); });
     try {
         server.start();
     } catch (const std::exception& e) {

@@ -168,3 +168,34 @@ TEST_F(LoginTest, MemberLoginWithoutDatabaseIsRefused) {
     a.client.login("Vexmoor", "guest:1.8.7,#3", "");
     EXPECT_EQ(a.nextReply("Login")->object["error"], "");
 }
+
+TEST_F(LoginTest, RegistrationRoadThroughTheZoneEndsInAMemberLogin) {
+    TestClient a;
+    a.guest(port);
+    a.client.joinRoom("Registration");
+    ASSERT_TRUE(a.next(ServerEventType::JoinRoom));
+    a.client.sendExtensionMessage("DEDedodi", "Registration",
+                                  nlohmann::json{{"userName", "Newcomer"},
+                                                 {"password", platform::SHA1::getHashedPassword("Newcomer", "pw12")},
+                                                 {"email", "new@example.org"},
+                                                 {"portal", 3},
+                                                 {"receiveNewsletter", 0}});
+    auto reply = a.nextReply("Registration");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->object["error"], "");
+    a.client.logout();
+    ASSERT_TRUE(a.next(ServerEventType::Logout));
+    a.client.login("Vexmoor", reply->object["userName"].get<std::string>() + ":1.8.7,#3",
+                   reply->object["password"].get<std::string>());
+    auto login = a.nextReply("Login");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->object["error"], "");
+    EXPECT_EQ(login->object["name"], "Newcomer");
+    EXPECT_EQ(login->object["lastLogin"], 0);  // the first login after registering
+    EXPECT_GT(login->object["vxId"].get<int>(), 0);
+    // Stored requests answer through the zone, with the caller taken from the session.
+    a.client.sendExtensionMessage("DEDedodi", "Notify Update", nlohmann::json{{"vxId", 999}});
+    auto notify = a.nextReply("Notify Update");
+    ASSERT_TRUE(notify);
+    EXPECT_FALSE(notify->object["error"].get<std::string>().empty()) << notify->object.dump();
+}

@@ -2,7 +2,6 @@
 #include "CmdChannel.hpp"
 #include "Names.hpp"
 #include "ServerConfig.hpp"
-#include "SqliteStore.hpp"
 
 #include "ServerTestKit.hpp"
 
@@ -11,8 +10,8 @@
 using namespace vxserver;
 
 TEST(ServerNames, PlayerNamesRefuseSeparatorsAndMarkup) {
-    for (const char* good : {"Wanderer", "Dark Mage", "Ünïcode", "a"}) EXPECT_TRUE(isValidPlayerName(good)) << good;
-    for (const char* bad : {"", "a|b", "a=b", "a,b", "a;b", "a:b", "<b>", "a&b", " lead", "trail ", "tab\there",
+    for (const char* good : {"Wanderer", "Dark Mage", "Ünïcode", "a", " lead", "#1"}) EXPECT_TRUE(isValidPlayerName(good)) << good;
+    for (const char* bad : {"", "a|b", "a=b", "a,b", "a;b", "a:b", "<b>", "a&b", "a\\b", "trail ", "tab\there",
                             "0123456789012345678901234"})
         EXPECT_FALSE(isValidPlayerName(bad)) << bad;
 }
@@ -78,32 +77,4 @@ TEST(ServerConfigFile, KeysOverrideDefaultsAndBadFilesAreReported) {
     }
     EXPECT_TRUE(c.loadFile(file.path()));
     EXPECT_TRUE(c.loadFile("/no/such/file.json"));
-}
-
-TEST(ServerStore, AccountsKeepAHashNotTheDigest) {
-    vxtest::TempDatabase file;
-    const auto digest = platform::SHA1::getHashedPassword("Wanderer", "pw");
-    {
-        SqliteStore store(file.path(), true);
-        EXPECT_EQ(store.schemaVersion(), SqliteStore::kSchemaVersion);
-        const int id = store.createAccount("Wanderer", digest, AccountRole::Moderator);
-        EXPECT_GT(id, 0);
-        EXPECT_EQ(store.createAccount("WANDERER", digest, AccountRole::Member), 0);  // names are unique in any case
-        EXPECT_EQ(store.createAccount("bad|name", digest, AccountRole::Member), 0);
-        auto account = store.authenticate("wanderer", digest);
-        ASSERT_TRUE(account);
-        EXPECT_EQ(account->name, "Wanderer");
-        EXPECT_EQ(account->role, AccountRole::Moderator);
-        EXPECT_FALSE(store.authenticate("Wanderer", platform::SHA1::getHashedPassword("Wanderer", "PW")));
-        store.markLogin(id, 77);
-    }
-    // Reopening keeps the account and the schema; the file never holds the digest.
-    SqliteStore again(file.path(), true);
-    EXPECT_EQ(again.authenticate("Wanderer", digest)->lastLogin, 77);
-    std::ifstream raw(file.path(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
-    std::ifstream wal(file.path() + "-wal", std::ios::binary);
-    const std::string walBytes((std::istreambuf_iterator<char>(wal)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes.find(digest), std::string::npos);
-    EXPECT_EQ(walBytes.find(digest), std::string::npos);
 }

@@ -3,7 +3,8 @@
 // A game server started on a loopback port inside the test, and clients that
 // record what they receive, for scripted sessions.
 #include "Server.hpp"
-#include "SqliteStore.hpp"
+#include "StoreBridge.hpp"
+#include "storage/SqliteStorage.hpp"
 
 #include "platform/net/Frame.hpp"
 #include "platform/net/SHA1.hpp"
@@ -173,18 +174,22 @@ protected:
 
     void startServer(vxserver::ServerConfig config) {
         server.reset();
-        store = std::make_unique<vxserver::SqliteStore>(db.path(), true);
+        store.reset();
+        storage = std::make_unique<server::storage::SqliteStorage>(db.path());
+        store = std::make_unique<vxserver::StoreBridge>(*storage, server::storage::PasswordHasher::minimumCost());
         server = std::make_unique<vxserver::Server>(config, store.get());
+        server->setZoneSetup([this](vxserver::Zone& zone) { store->attach(zone); });
         server->start();
         port = server->port();
     }
     int addMember(const std::string& name, const std::string& password,
                   vxserver::AccountRole role = vxserver::AccountRole::Member) {
-        return store->createAccount(name, platform::SHA1::getHashedPassword(name, password), role);
+        return store->createAccount(name, platform::SHA1::getHashedPassword(name, password), role).value_or(0);
     }
 
     TempDatabase db;
-    std::unique_ptr<vxserver::SqliteStore> store;
+    std::unique_ptr<server::storage::SqliteStorage> storage;
+    std::unique_ptr<vxserver::StoreBridge> store;
     std::unique_ptr<vxserver::Server> server;
     std::uint16_t port = 0;
 };

@@ -1,0 +1,155 @@
+#include "StoreBridge.hpp"
+
+#include "requests/Params.hpp"
+
+#include <chrono>
+
+namespace vxserver {
+
+namespace {
+
+namespace storage = server::storage;
+namespace requests = server::requests;
+
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+AccountRole roleOf(storage::AccountRole role) {
+    switch (role) {
+        case storage::AccountRole::Moderator: return AccountRole::Moderator;
+        case storage::AccountRole::Administrator: return AccountRole::Administrator;
+        default: return AccountRole::Member;
+    }
+}
+
+storage::AccountRole storedRole(AccountRole role) {
+    switch (role) {
+        case AccountRole::Moderator: return storage::AccountRole::Moderator;
+        case AccountRole::Administrator: return storage::AccountRole::Administrator;
+        default: return storage::AccountRole::Member;
+    }
+}
+
+// The zone as the stored requests see it.
+class ZoneAdapter final : public requests::ZoneView {
+public:
+    explicit ZoneAdapter(Zone& zone) : zone_(zone) {}
+    int roomOfGame(storage::Id gameId) override { return zone_.roomOfGame(gameId); }
+    int roomOfUser(int userId) override { return zone_.roomOfUser(userId); }
+    int usersInRoom(const std::string& roomName) override { return zone_.usersInRoom(roomName); }
+    bool pushToAccount(storage::Id accountId, const requests::Json& data) override {
+        return zone_.pushToAccount(accountId, data);
+    }
+
+private:
+    Zone& zone_;
+};
+
+}  // namespace
+
+StoreBridge::StoreBridge(storage::Storage& storage, storage::PasswordHasher::Cost cost,
+                         requests::StoreSettings settings)
+    : storage_(storage), hasher_(cost), requests_(storage, hasher_, std::move(settings), unixNow) {}
+
+void StoreBridge::attach(Zone& zone) {
+    for (const auto& name : requests_.requestNames()) {
+        zone.registerExtension(name, [this, name](Zone& z, int userId, const Json& params) {
+            const auto user = z.userSummary(userId);
+            if (!user) return;
+            const requests::Caller caller{user->id, user->vxId, user->name};
+            ZoneAdapter view(z);
+            std::optional<Json> reply;
+            {
+                std::lock_guard lock(mutex_);
+                reply = requests_.handle(name, caller, params, view);
+            }
+            if (reply) z.replyObject(userId, std::move(*reply));
+        });
+    }
+}
+
+// The same check as the stored requests' own, with the slow hash outside the lock.
+std::optional<Account> StoreBridge::authenticate(const std::string& name, const std::string& loginDigest) {
+    std::optional<storage::Account> account;
+    std::optional<std::string> stored;
+    bool byToken = false;
+    try {
+        std::lock_guard lock(mutex_);
+        account = storage_.accountByName(name);
+        if (account && storage::PasswordHasher::isDigest(loginDigest)) {
+            // The one-use token of a registration reply stands in for the digest once.
+            byToken = storage_.takeLoginToken(storage::PasswordHasher::tokenDigest(loginDigest), unixNow()) ==
+                      account->id;
+            if (!byToken) stored = storage_.passwordHash(account->id);
+        }
+    } catch (const storage::StorageError&) {
+        return std::nullopt;
+    }
+    if (!account || !storage::PasswordHasher::isDigest(loginDigest)) {
+        hasher_.verifyAgainstNothing(loginDigest);  // as slow as a real check, so names cannot be probed
+        return std::nullopt;
+    }
+    if (!byToken) {
+        if (!stored || !hasher_.verify(*stored, loginDigest)) return std::nullopt;
+        if (hasher_.needsRehash(*stored)) {
+            const auto fresh = hasher_.hash(loginDigest);
+            std::lock_guard lock(mutex_);
+            storage_.setPasswordHash(account->id, fresh);
+        }
+    }
+    Account out;
+    out.id = static_cast<int>(account->id);
+    out.name = account->name;
+    out.role = roleOf(account->role);
+    out.lastLogin = account->lastLogin;
+    return out;
+}
+
+void StoreBridge::markLogin(int accountId, std::int64_t when) {
+    std::lock_guard lock(mutex_);
+    try {
+        storage_.recordLogin(accountId, when);
+    } catch (const storage::StorageError&) {
+    }
+}
+
+nlohmann::json StoreBridge::loginReplyFields(const Account& account) {
+    std::lock_guard lock(mutex_);
+    try {
+        return requests_.loginReplyFields(account.id, account.lastLogin);
+    } catch (const storage::StorageError&) {
+        return Json::object();
+    }
+}
+
+nlohmann::json StoreBridge::userVariables(const Account& account) {
+    std::lock_guard lock(mutex_);
+    try {
+        return requests_.userVariables(account.id);
+    } catch (const storage::StorageError&) {
+        return Json::object();
+    }
+}
+
+bool StoreBridge::appendGameCommand(int recordId, int accountId, const std::string& command) {
+    std::lock_guard lock(mutex_);
+    return requests_.appendGameCommand(recordId, accountId, command);
+}
+
+std::optional<int> StoreBridge::createAccount(const std::string& name, const std::string& loginDigest,
+                                              AccountRole role) {
+    if (!storage::PasswordHasher::isDigest(loginDigest) || !requests::isAcceptableUserName(name)) return std::nullopt;
+    storage::NewAccount account;
+    account.name = name;
+    account.passwordHash = hasher_.hash(loginDigest);
+    account.role = storedRole(role);
+    account.now = unixNow();
+    std::lock_guard lock(mutex_);
+    const auto id = storage_.createAccount(account);
+    if (!id) return std::nullopt;
+    return static_cast<int>(*id);
+}
+
+}  // namespace vxserver
