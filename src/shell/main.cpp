@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "shell/ReplayCommand.hpp"
 #include "shell/VersionInfo.hpp"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,16 @@ int main(int argc, char** argv) {
     bool headless = false;
     app.add_flag("--version", showVersion, "Print the version and exit");
     app.add_flag("--headless", headless, "Run without a window or sound device");
+    shell::ReplayOptions replay;
+    auto* replayCmd = app.add_subcommand("replay", "Run a command list headless and print its game log");
+    replayCmd->add_option("FILE", replay.file, "Command list: <c>...</c> entries or one command per line")
+        ->required();
+    replayCmd->add_flag("--html", replay.html, "Print the log as the engine writes it");
+    replayCmd->add_flag("--state", replay.state, "Print the canonical battle state as JSON");
+    replayCmd->add_flag("--digest", replay.digest, "Print the SHA-1 of the battle state");
     CLI11_PARSE(app, argc, argv);
+
+    if (*replayCmd) return shell::runReplay(replay, std::cout, std::cerr);
 
     if (showVersion || headless) {
         std::cout << "Vexmoor " << shell::kClientVersion << "\n";

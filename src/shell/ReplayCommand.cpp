@@ -1,0 +1,95 @@
+#include "shell/ReplayCommand.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/core/FrameClock.hpp"
+#include "platform/core/Trace.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/VX_StateDump.hpp"
+#include "vx/services/VX_HeadlessMain.hpp"
+#include "vx/services/VX_Text.hpp"
+
+namespace shell {
+
+namespace {
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+// Frames a headless replay may tick to let waiting commands finish.
+constexpr int kMaxIdleFrames = 100000;
+}  // namespace
+
+std::string readReplayList(const std::string& content, std::string& error) {
+    const auto first = content.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        error = "the file holds no command";
+        return "";
+    }
+    if (content.compare(first, 3, "<c>") == 0) {
+        VX_HeadlessMain::splitCommandList(content, error);
+        return error.empty() ? content.substr(first) : "";
+    }
+    std::string list;
+    std::istringstream in(content);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        if (line.find("<c>") != std::string::npos || line.find("</c>") != std::string::npos) {
+            error = "line " + std::to_string(lineNo) + " mixes the <c> form into a one-command-per-line file";
+            return "";
+        }
+        list += "<c>" + line + "</c>";
+    }
+    return list;
+}
+
+int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
+    std::ifstream file(options.file, std::ios::binary);
+    if (!file) {
+        err << "vexmoor replay: cannot read " << options.file << "\n";
+        return 2;
+    }
+    std::string content;
+    content.resize(kMaxFileBytes + 1);
+    file.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(file.gcount()));
+    if (content.size() > kMaxFileBytes) {
+        err << "vexmoor replay: " << options.file << " is larger than 64 MiB\n";
+        return 2;
+    }
+    std::string error;
+    const std::string list = readReplayList(content, error);
+    VX_HeadlessMain main;
+    if (error.empty()) main.runCommandList(list, error);
+    if (!error.empty()) {
+        err << "vexmoor replay: damaged command list: " << error << "\n";
+        return 3;
+    }
+    for (int i = 0; i < kMaxIdleFrames && main.engine && main.engine->queueRunning(); ++i)
+        platform::FrameClock::instance().tick();
+    if (!main.engine) {
+        err << "vexmoor replay: the battle did not start\n";
+        return 4;
+    }
+    const VX_Engine& engine = *main.engine;
+    if (options.state) {
+        out << VX_StateDump::text(engine) << "\n";
+    } else if (options.digest) {
+        out << VX_StateDump::digest(engine) << "\n";
+    } else {
+        int n = 0;
+        for (const auto& entry : engine.log->gameLogEntries) {
+            ++n;
+            const std::string numbered =
+                "<font color = '#FFCC66'><b>" + vxtext::formatNumDigits(n, 3) + ": </b></font>" + entry;
+            out << (options.html ? numbered : vxtext::htmlToPlain(numbered)) << "\n";
+        }
+    }
+    return 0;
+}
+
+}  // namespace shell

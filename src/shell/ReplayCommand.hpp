@@ -1,0 +1,24 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace shell {
+
+struct ReplayOptions {
+    std::string file;
+    bool html = false;
+    bool state = false;
+    bool digest = false;
+};
+
+// Turns a replay file (the "<c>...</c>" form, or one command text per line) into
+// the command-list text; on damage fills `error` naming the entry.
+std::string readReplayList(const std::string& content, std::string& error);
+
+// `vexmoor replay FILE`: runs the command list headless, without animations, and
+// prints the game log (plain or as written), the state dump or its digest.
+// Returns the process exit status.
+int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace shell

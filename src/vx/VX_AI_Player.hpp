@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "vx/VX_Player.hpp"
+#include "vx/services/VX_AIServices.hpp"
+
+// A computer player: a player whose turns are planned by its brain on the turn
+// controller and played through ordinary commands.
+class VX_AI_Player : public VX_Player {
+public:
+    VX_AI_Player(VX_Engine& engine, const VX_Record& record, std::vector<ZoneSquare> startZone);
+    // The brain that plans; the null brain plans nothing.
+    static void setBrainFactory(std::function<std::unique_ptr<VX_AIBrain>()> factory);
+
+    bool hasAIControl = false;
+    void startTurn(bool grantRejoinCredit = false) override;
+    void endTurn() override;
+    void destruct() override;
+    void startAITurn();
+    void processNextAICommand();
+    void unpauseCommandQue();
+
+private:
+    std::unique_ptr<VX_AIBrain> brain_;
+};

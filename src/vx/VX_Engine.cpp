@@ -1,0 +1,889 @@
+#include "vx/VX_Engine.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/core/Trace.hpp"
+#include "vx/VX_AI_Player.hpp"
+#include "vx/VX_CommandQueFunctions.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/VX_ManaGenerator.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/VX_SkillRating.hpp"
+#include "vx/VX_TurnTimer.hpp"
+#include "vx/services/VX_Text.hpp"
+
+VX_Engine* VX_Engine::VXEngine = nullptr;
+
+namespace {
+
+// Art names of the five tilesets by tileset id.
+const char* tilesetDefinition(std::int64_t id) {
+    static const char* defs[] = {"ash", "dungeon", "lava", "meadow", "ice"};
+    return id >= 0 && id < 5 ? defs[id] : "";
+}
+
+bool isLocalControlType(const std::string& type) {
+    return type == "rAI" || type == "endSessionLoad" || type == "sendStartTurn" || type == "delay";
+}
+
+}  // namespace
+
+VX_Engine::VX_Engine(VX_MainApi* main, bool mission) : VXMain(main), isMission(mission) {}
+
+VX_Engine::~VX_Engine() {
+    if (!destructed_) destruct();
+}
+
+std::shared_ptr<VX_Engine> VX_Engine::create(VX_MainApi* main, const VX_Record& startRecord) {
+    std::shared_ptr<VX_Engine> engine(new VX_Engine(main, false));  // private constructor
+    engine->missionParams = startRecord;
+    engine->construct();
+    return engine;
+}
+
+std::shared_ptr<VX_Engine> VX_Engine::createMission(VX_MainApi* main, const std::string& number) {
+    std::shared_ptr<VX_Engine> engine(new VX_Engine(main, true));
+    engine->missionNumber = number;
+    engine->construct();
+    return engine;
+}
+
+void VX_Engine::construct() {
+    VXEngine = this;
+    turnTimer = std::make_unique<VX_TurnTimer>(*this);
+    setGameStatus(1);
+    if (!isMission) {
+        if (missionParams.has("gId")) setGameRecordId(static_cast<int>(missionParams.getInt("gId")));
+        if (missionParams.has("async")) isAsync = missionParams.getBool("async");
+        turnTimer->setTurnTime(isAsync ? 0 : static_cast<int>(missionParams.getInt("tT")));
+    }
+    timeAtGameStart = vxclock::nowMs();
+    if (VXMain && !VXMain->loadingAsyncGame() && !isGameHost()) {
+        sendClockSyncRequest();
+    } else {
+        isClockSynced = true;
+    }
+}
+
+// ---- services and controller queries ----
+
+VX_ServerApi* VX_Engine::server() const { return VXMain ? VXMain->server() : nullptr; }
+
+bool VX_Engine::isConnected() const {
+    auto* s = server();
+    return s && s->isConnected();
+}
+
+bool VX_Engine::settingOr(const char* name, bool fallback) const {
+    return VXMain ? VXMain->setting(name) : fallback;
+}
+
+bool VX_Engine::useAnimations() const { return VXMain ? VXMain->useAnimations() : true; }
+
+bool VX_Engine::runningCommandList() const { return VXMain ? VXMain->runningCommandList() : false; }
+
+bool VX_Engine::isSpectator() const {
+    if (!VXMain || !isConnected()) return false;
+    return server()->isSpectator();
+}
+
+std::string VX_Engine::myName() const {
+    if (!VXMain) return spName;
+    if (isConnected()) return server()->myName();
+    if (!spName.empty()) return spName;
+    return VXMain->storedSpName();
+}
+
+bool VX_Engine::isGameHost() const { return VXMain ? VXMain->isGameHost() : true; }
+
+std::string VX_Engine::gameHostName() const { return VXMain ? VXMain->gameHostName() : "Player"; }
+
+bool VX_Engine::showDice() const {
+    if (VXMain && (isSinglePlayerGame() || isAsync)) return VXMain->setting("showDice");
+    return diceEventsCode == 1 || diceEventsCode == 2;
+}
+
+bool VX_Engine::showEvents() const {
+    if (VXMain && (isSinglePlayerGame() || isAsync)) return VXMain->setting("showEvents");
+    return diceEventsCode == 1 || diceEventsCode == 3;
+}
+
+std::int64_t VX_Engine::timeElapsed() const { return vxclock::nowMs() - timeAtGameStart; }
+
+std::int64_t VX_Engine::gameDuration() const {
+    std::int64_t end = gameOver ? timeAtGameEnd : vxclock::nowMs();
+    std::int64_t ms = end - timeAtGameStart;
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);  // rounded down
+}
+
+int VX_Engine::gameRecordId() const { return VXMain ? VXMain->gameRecordId() : -1; }
+
+void VX_Engine::setGameRecordId(int id) {
+    if (VXMain) VXMain->setGameRecordId(id);
+}
+
+int VX_Engine::gameStatus() const { return VXMain ? VXMain->gameStatus() : 0; }
+
+void VX_Engine::setGameStatus(int status) {
+    if (VXMain) VXMain->setGameStatus(status);
+}
+
+void VX_Engine::showPrompt(const VX_PromptRequest& request) {
+    if (VXMain) VXMain->showPrompt(request);
+}
+
+void VX_Engine::hidePrompt() {
+    if (VXMain) VXMain->hidePrompt();
+}
+
+bool VX_Engine::hasActivePrompt() const { return VXMain && VXMain->hasActivePrompt(); }
+
+void VX_Engine::leaveGame() {
+    if (auto* s = server()) s->leaveGameRoom();
+}
+
+void VX_Engine::setSurrenderButton(bool on) {
+    surrenderButtonEnabled = on;
+    if (VXMain) VXMain->setSurrenderButton(on);
+}
+
+// ---- command queue ----
+
+void VX_Engine::processCommand(VX_Record cmd, bool local, bool send) {
+    int recordId = -1;
+    if (cmd.has("gId") && cmd.getInt("gId") != -1) {
+        recordId = gameRecordId();
+        cmd.remove("gId");
+    }
+    if (gameOver) recordId = -1;
+    std::string text = cmd.text();
+    if (send && VXMain && isConnected()) server()->sendCmd(text, recordId);
+    if (!local) return;
+    if (VXMain) {
+        VXMain->addToCommandQue(text);
+    } else {
+        addToCommandQue(std::move(cmd));
+    }
+}
+
+void VX_Engine::addToCommandQue(VX_Record cmd) {
+    if (destructed_) return;
+    const std::string type = cmd.get("cT");
+    if (VX_CommandQueFunctions::isImmediate(type)) {
+        if (auto handler = VX_CommandQueFunctions::find(type)) handler(*this, cmd);
+        return;
+    }
+    if (!isLocalControlType(type)) {
+        cmd.remove("lC");
+        cmd.remove("nId");
+        const std::string entry = "<c>" + cmd.text() + "</c>";
+        if (VXMain) VXMain->commandList() += entry;
+        if (log) log->appendToCommandLog(entry);
+    }
+    queue_.push_back(QueueEntry{VX_CommandQueFunctions::find(type), type, std::move(cmd)});
+    if (!queueRunning_) processNextCommand();
+}
+
+void VX_Engine::unshiftToCommandQue(const std::string& type, VX_Record cmd) {
+    cmd.set("cT", type);
+    queue_.push_front(QueueEntry{VX_CommandQueFunctions::find(type), type, std::move(cmd)});
+}
+
+// A handler that finishes at once asks for the next command from inside its own
+// call; the loop below runs that next command after the handler returns, so the
+// order is the same and the stack does not grow with the length of the queue.
+void VX_Engine::processNextCommand() {
+    if (destructed_) return;
+    proceedRequested_ = true;
+    if (draining_) return;
+    draining_ = true;
+    while (proceedRequested_ && !destructed_) {
+        proceedRequested_ = false;
+        checkForWinner();
+        if (queue_.empty()) {
+            queueRunning_ = false;
+            break;
+        }
+        queueRunning_ = true;
+        QueueEntry entry = std::move(queue_.front());
+        queue_.pop_front();
+        proceedRequested_ = false;  // only the handler's own request counts
+        runEntry(entry);
+    }
+    draining_ = false;
+}
+
+void VX_Engine::runEntry(QueueEntry& entry) {
+    if (!entry.commandFunction) {
+        platform::trace("VX_Engine: skipped a command of unknown type '" + entry.type + "'");
+        proceedRequested_ = true;
+        return;
+    }
+    entry.commandFunction(*this, entry.cmd);
+}
+
+void VX_Engine::afterFrames(int frames, std::function<void()> fn) { scheduler.afterFrames(frames, std::move(fn)); }
+
+void VX_Engine::proceedAfter(int frames) {
+    if (useAnimations()) {
+        afterFrames(frames, [this] { processNextCommand(); });
+    } else {
+        processNextCommand();
+    }
+}
+
+void VX_Engine::enableActionFunctions() {
+    if (waitingOnAnimation || actionFunctionsEnabled) return;
+    actionFunctionsEnabled = true;
+    if (tutorial) tutorial->enableHint();
+    for (auto& p : players) p->refreshPlayerActions();
+    if (!isPaused && !gameOver) turnTimer->sendResumeCommand();
+    refreshAbilityStatus();
+    if (isTurnController()) {
+        if (auto* ai = dynamic_cast<VX_AI_Player*>(playerTakingTurn().get())) ai->processNextAICommand();
+    }
+}
+
+void VX_Engine::disableActionFunctions() {
+    if (!actionFunctionsEnabled) return;
+    saveGame();
+    actionFunctionsEnabled = false;
+    if (tutorial) tutorial->disableHint();
+    if (isTurnController()) turnTimer->sendPauseCommand();
+    refreshAbilityStatus();
+}
+
+void VX_Engine::refreshAbilityStatus() {
+    if (auto u = selectedUnit.lock()) u->refreshAbilities();
+    auto local = activePlayer();
+    endTurnButtonEnabled = !runningCommandList() && !isPaused && !gameOver && local &&
+                           isPlayerTakingTurn(*local) && actionFunctionsEnabled;
+}
+
+void VX_Engine::pauseGame() {
+    if (!isSinglePlayerGame() || !gameStarted || gameOver) return;
+    isPaused = true;
+    turnTimer->sendPauseCommand();
+    refreshAbilityStatus();
+    saveGame();
+}
+
+void VX_Engine::resumeGame() {
+    if (!isSinglePlayerGame() || !gameStarted || gameOver) return;
+    isPaused = false;
+    refreshAbilityStatus();
+    turnTimer->sendResumeCommand();
+    if (auto* ai = dynamic_cast<VX_AI_Player*>(playerTakingTurn().get())) ai->unpauseCommandQue();
+}
+
+// ---- turn cycle and game end ----
+
+bool VX_Engine::isSinglePlayerGame() const { return !VXMain || !isConnected(); }
+
+std::string VX_Engine::activePlayerColor() const {
+    auto p = activePlayer();
+    return p ? p->playerColor : "\"#FFFFFF\"";
+}
+
+int VX_Engine::activePlayerTeam() const {
+    auto p = activePlayer();
+    return p ? p->team : 0;
+}
+
+std::shared_ptr<VX_Player> VX_Engine::playerTakingTurn() const {
+    if (turnIndex_ < 0 || turnIndex_ >= static_cast<int>(turnOrder.size())) return nullptr;
+    return turnOrder[static_cast<std::size_t>(turnIndex_)];
+}
+
+bool VX_Engine::isPlayerTakingTurn(const VX_Player& player) const {
+    auto p = playerTakingTurn();
+    return p.get() == &player && !gameOver;
+}
+
+bool VX_Engine::isTurnController() const {
+    if (runningCommandList()) return false;
+    auto p = playerTakingTurn();
+    if (!p) return false;
+    if (p->isBot) return isGameHost() || isSinglePlayerGame();
+    return myName() == p->playerName && !p->isEliminated;
+}
+
+std::vector<int> VX_Engine::teamsAlive() const {
+    std::vector<int> teams;
+    for (const auto& p : players)
+        if (!p->isEliminated && std::find(teams.begin(), teams.end(), p->team) == teams.end())
+            teams.push_back(p->team);
+    return teams;
+}
+
+std::int64_t VX_Engine::getNextTurnId() const {
+    const int n = static_cast<int>(turnOrder.size());
+    if (n == 0) return 0;
+    for (int k = 1; k <= n; ++k) {
+        const auto& q = turnOrder[static_cast<std::size_t>((turnIndex_ + k) % n)];
+        if (q && q->vxId != 0 && !q->isEliminated) return q->vxId;
+    }
+    const auto& next = turnOrder[static_cast<std::size_t>((turnIndex_ + 1) % n)];
+    return next ? next->vxId : 0;
+}
+
+void VX_Engine::startTurn(bool bonus) {
+    if (auto p = playerTakingTurn()) p->startTurn(bonus);
+}
+
+void VX_Engine::sendEndTurnCommand() {
+    VX_Record cmd;
+    cmd.set("cT", "eT");
+    cmd.set("lC", log ? log->cmdIndex() : 0);
+    cmd.set("gId", gameRecordId());
+    cmd.set("nId", getNextTurnId());
+    if (turnTimer->turnTime() > 0) cmd.set("tE", timeElapsed());
+    processCommand(std::move(cmd));
+}
+
+void VX_Engine::updateWhoseTurn() {
+    VX_Record cmd;
+    cmd.set("cT", "uWT");
+    cmd.set("lC", log ? log->cmdIndex() : 0);
+    cmd.set("gId", gameRecordId());
+    cmd.set("nId", getNextTurnId());
+    processCommand(std::move(cmd));
+}
+
+void VX_Engine::endTurn() {
+    const int n = static_cast<int>(turnOrder.size());
+    if (n == 0) return;
+    // An eliminated next player has its turn ended again at once; at most one
+    // full cycle of the turn order is walked.
+    for (int pass = 0; pass < n; ++pass) {
+        auto ending = playerTakingTurn();
+        if (isAsync && ending) ending->removeDropTimer();
+        if (!runningCommandList()) turnTimer->stopTimer();
+        if (tutorial) tutorial->clearHintSequence();
+        if (!selectedUnit.expired() && !lineOfSightToolOn) resetTargetingSelection();
+        endTurnButtonEnabled = false;
+        if (ending) ending->endTurn();
+        turnIndex_ = (turnIndex_ + 1) % n;
+        disableActionFunctions();
+        if (gameOver) {
+            turnTimer->stopTimer();
+            return;
+        }
+        auto next = playerTakingTurn();
+        if (!next) return;
+        if (!next->isEliminated) {
+            view_->setPlayerTakingTurn(*next, useAnimations());
+            if (!runningCommandList()) {
+                next->sendStartTurnCmd();
+                if (VXMain && next->playerBadge.asyncDisconnected && !next->unitsAllStunned() &&
+                    ending == activePlayer())
+                    VXMain->showTurnSubmitPrompt();
+            }
+            return;
+        }
+        next->clearTurnEffects();
+    }
+}
+
+void VX_Engine::checkForTeamFinishing(VX_Player& player) {
+    for (const auto& p : players)
+        if (p.get() != &player && p->team == player.team && !p->isEliminated) return;
+    teamFinishingPlaces.insert(teamFinishingPlaces.begin(), player.team);
+}
+
+namespace {
+std::string coloredName(const VX_Player& p) {
+    return "<font color=" + p.playerColor + "><b>" + p.nameHtml() + "</b></font>";
+}
+}  // namespace
+
+void VX_Engine::checkForWinner() {
+    if (gameOver || !gameStarted) return;
+    for (std::size_t i = 0; i < players.size(); ++i) players[i]->checkForDefeat();
+    if (gameOver) return;
+    const auto alive = teamsAlive();
+    std::vector<std::shared_ptr<VX_Player>> winners;
+    if (!isPracticeGame && gameObjective > 0 && alive.size() == 1)
+        for (const auto& p : players)
+            if (p->team == alive[0]) winners.push_back(p);
+
+    std::string title;
+    std::string message;
+    if (alive.empty()) {
+        for (auto& p : players) {
+            p->gameResult = 0;
+            p->teamFinishingPlace = 0;
+        }
+        resultEndSound_ = vxsounds::DEFEAT;
+        if (players.size() > 1) {
+            title = "Obliteration!";
+            message =
+                "In their final bout, the players manage to kill each other.  You stare blankedly at the "
+                "barren landscape, baffled by what you just witnessed.";
+        } else {
+            title = "Massacre!";
+            message = "Congratulations, " + (players.empty() ? std::string() : players[0]->nameHtml()) +
+                      ", you've annihilated your own team... Now, why not grab a friend and put those skills "
+                      "of yours to use against a real opponent?";
+        }
+        if (log) log->appendToGameLog("Everyone Dies!  No one wins.<br>");
+    } else if (!winners.empty()) {
+        const int winningTeam = winners.front()->team;
+        teamFinishingPlaces.insert(teamFinishingPlaces.begin(), winningTeam);
+        for (auto& p : players) {
+            p->gameResult = p->team == winningTeam ? 1 : 0;
+            auto it = std::find(teamFinishingPlaces.begin(), teamFinishingPlaces.end(), p->team);
+            p->teamFinishingPlace =
+                it == teamFinishingPlaces.end() ? 0 : static_cast<int>(it - teamFinishingPlaces.begin()) + 1;
+        }
+        for (std::size_t i = 0; i < winners.size(); ++i) {
+            if (i > 0) message += i + 1 == winners.size() ? " and " : ", ";
+            message += coloredName(*winners[i]);
+            winnerNames.push_back(winners[i]->playerName);
+        }
+        message += winners.size() == 1 ? " is the winner. What would you like to do next?<br>"
+                                       : " are the winners. What would you like to do next?<br>";
+        auto local = activePlayer();
+        const bool localWon =
+            local && std::find(winners.begin(), winners.end(), local) != winners.end();
+        if (isSpectator()) {
+            title = "Game Over!";
+            resultEndSound_ = vxsounds::VICTORY;
+        } else if (localWon) {
+            title = "Victory!";
+            resultEndSound_ = vxsounds::VICTORY;
+        } else {
+            title = "Defeat!";
+            resultEndSound_ = vxsounds::DEFEAT;
+        }
+        if (log) log->appendToGameLog(message);
+    } else {
+        return;
+    }
+    endGame(alive.empty());
+    showResultPrompt(title, message);
+}
+
+void VX_Engine::endGame(bool /*noTeamAlive*/) {
+    gameOver = true;
+    if (VXMain && isSinglePlayerGame() && !isMission && !isPracticeGame && !runningCommandList() &&
+        !VXMain->watchingReplay()) {
+        auto local = activePlayer();
+        const bool won = local && local->gameResult == 1;
+        VXMain->addToStat("drops", -1);
+        VXMain->addToStat(won ? "wins" : "losses", 1);
+        VXMain->refreshStats();
+        saveGame();
+    }
+    if (!runningCommandList()) timeAtGameEnd = vxclock::nowMs();
+    setGameStatus(2);
+    for (auto& p : players) p->removeDropTimer();
+    setSurrenderButton(false);
+    turnTimer->stopTimer();
+    disableActionFunctions();
+    if (!isPracticeGame && VXMain) {
+        auto* s = server();
+        if (runningCommandList()) {
+            sendGameStats();
+            if (isConnected()) s->setRoomVariables({{"gameStatus", "2"}}, s->activeRoomId());
+        } else if (!isLeaving && isConnected()) {
+            s->setRoomVariables({{"statsRecorded", myName()}}, s->activeRoomId());
+        }
+    }
+}
+
+void VX_Engine::showResultPrompt(const std::string& title, const std::string& message) {
+    auto show = [this, title, message] {
+        const int id = gameRecordId();
+        if (log)
+            log->appendToGameLog(id != -1 ? "<b>Game #" + std::to_string(id) + " Over</b><br>"
+                                          : std::string("<b>Game Over</b><br>"));
+        view_->stopMusic();
+        view_->playSound(resultEndSound_);
+        if (VXMain) {
+            auto& games = VXMain->activeGames();
+            games.erase(std::remove(games.begin(), games.end(), id), games.end());
+        }
+        VX_PromptRequest prompt;
+        prompt.className = "VX_ChoicePrompt";
+        prompt.title = title;
+        prompt.text = message;
+        prompt.choiceButtonWidth = 90;
+        prompt.choiceButtonHeight = 72;
+        prompt.choices.emplace_back("View Log", [this] { viewLog(); });
+        prompt.choices.emplace_back("Watch Replay", [this] {
+            if (VXMain) VXMain->watchReplay();
+        });
+        prompt.choices.emplace_back("Leave Game", [this] { leaveGame(); });
+        if (isAsync && VXMain && !VXMain->activeGames().empty())
+            prompt.choices.emplace_back("Next Game", [this] {
+                if (VXMain) VXMain->loadNextGame();
+            });
+        showPrompt(prompt);
+    };
+    if (runningCommandList()) {
+        show();
+    } else {
+        afterFrames(kPromptFrames, show);
+    }
+}
+
+void VX_Engine::saveGame() {
+    if (!VXMain || !isSinglePlayerGame() || isMission) return;
+    VXMain->saveGame();
+}
+
+void VX_Engine::sendGameStats() {
+    if (!VXMain || !isConnected()) return;
+    server()->sendExtensionMessage("DEDedodi", "RecordGameStats", VX_SkillRating::createEndGameReport(*this),
+                                   "xml");
+}
+
+void VX_Engine::viewLog() {
+    hidePrompt();
+    if (log) log->showLog();
+}
+
+// ---- disconnect, rejoin and drop ----
+
+void VX_Engine::disconnectPlayer(const std::map<std::string, std::string>& roomVariables, int maxUsers) {
+    const auto records = vxSplit(missionParams.get("pS"), ",");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        VX_Record rec = VX_Record::parse(records[i], ";", ":");
+        bool present = rec.has("iB") && rec.getBool("iB");
+        for (int k = 1; k <= maxUsers && !present; ++k) {
+            auto it = roomVariables.find("player" + std::to_string(k));
+            present = it != roomVariables.end() && it->second == rec.get("n");
+        }
+        if (present) continue;
+        if (gameStarted && i < players.size() && players[i]->isDisconnected) continue;
+        VX_Record cmd;
+        cmd.set("cT", "dC");
+        cmd.set("id", static_cast<std::int64_t>(i));
+        cmd.set("tE", timeElapsed());
+        processCommand(std::move(cmd), true, false);
+        return;
+    }
+}
+
+void VX_Engine::sendRejoinPlayerRequest(const std::string& name) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (players[i]->playerName != name) continue;
+        VX_Record cmd;
+        cmd.set("cT", "rPR");
+        cmd.set("id", static_cast<std::int64_t>(i));
+        processCommand(std::move(cmd));
+        return;
+    }
+}
+
+void VX_Engine::sendRejoinPlayerCommand(const VX_Record& request) {
+    const auto id = request.getInt("id");
+    if (id < 0 || id >= static_cast<std::int64_t>(players.size())) {
+        platform::trace("VX_Engine: rejoin request for an unknown player id " + request.get("id"));
+        return;
+    }
+    if (players[static_cast<std::size_t>(id)]->playerName != myName()) return;
+    VX_Record cmd;
+    cmd.set("cT", "rP");
+    cmd.set("id", id);
+    processCommand(std::move(cmd));
+}
+
+int VX_Engine::getNumConnectedPlayers() const {
+    return static_cast<int>(std::count_if(players.begin(), players.end(),
+                                          [](const auto& p) { return !p->isDisconnected; }));
+}
+
+int VX_Engine::numBots() const {
+    return static_cast<int>(std::count_if(players.begin(), players.end(), [](const auto& p) { return p->isBot; }));
+}
+
+std::vector<std::string> VX_Engine::humanPlayersList() const {
+    std::vector<std::string> names;
+    for (const auto& p : players)
+        if (!p->isBot) names.push_back(p->playerName);
+    return names;
+}
+
+// ---- selection and the unit register ----
+
+int VX_Engine::addToUnitsInPlay(const std::shared_ptr<VX_UnitApi>& unit) {
+    unitsInPlay.push_back(unit);
+    return ++unitIdCounter_;
+}
+
+std::shared_ptr<VX_UnitApi> VX_Engine::getUnitWithId(std::int64_t id) const {
+    for (const auto& u : unitsInPlay)
+        if (u->unitId == id) return u;
+    return nullptr;
+}
+
+void VX_Engine::selectUnit(const std::shared_ptr<VX_UnitApi>& unit) {
+    deselectSelectedSpell();
+    selectedUnit = unit;
+    showCard("unit");
+}
+
+void VX_Engine::deselectSelectedUnit() {
+    auto u = selectedUnit.lock();
+    if (!u) return;
+    u->deselectMe();
+    selectedUnit.reset();
+    hideCard();
+}
+
+void VX_Engine::selectSpell(int deckIndex) {
+    resetTargetingSelection(true);
+    selectedSpell = deckIndex;
+    showCard("spell");
+}
+
+void VX_Engine::deselectSelectedSpell() {
+    if (selectedSpell < 0) return;
+    selectedSpell = -1;
+    if (!selectedUnit.expired()) {
+        showCard("unit");
+    } else {
+        hideCard();
+    }
+}
+
+void VX_Engine::resetTargetingSelection(bool full) {
+    activeTargetingAction = nullptr;
+    if (manaGenerator) manaGenerator->resetManaGenerator(full);
+    if (!full) return;
+    for (auto& u : unitsInPlay) u->enableSelection();
+    resetCursor();
+    lineOfSightToolOn = false;
+}
+
+void VX_Engine::switchActivePlayerTo(const std::shared_ptr<VX_Player>& player) {
+    resetTargetingSelection();
+    activePlayer_ = player;
+    if (player) player->makeActivePlayer();
+    refreshAbilityStatus();
+}
+
+void VX_Engine::toggleUnitTeamMarkers() {
+    const bool show = showUnitTeamMarkers();
+    for (auto& u : unitsInPlay) u->markTeam(show);
+}
+
+void VX_Engine::showCard(const std::string& name) {
+    cardShowing = name;
+    view_->switchView(name);
+}
+
+void VX_Engine::hideCard() {
+    cardShowing.clear();
+    view_->switchView("main");
+    // The summary view drops both selections.
+    if (auto u = selectedUnit.lock()) u->deselectMe();
+    selectedUnit.reset();
+    selectedSpell = -1;
+}
+
+// ---- set-up, start and release ----
+
+void VX_Engine::onAddedToStage() {
+    onStage_ = true;
+    initGame();
+}
+
+void VX_Engine::sendClockSyncRequest() {
+    timeAtClockRequest = vxclock::nowMs();
+    VX_Record cmd;
+    cmd.set("cT", "cR");
+    cmd.set("uId", server() ? server()->myUserId() : 0);
+    processCommand(std::move(cmd), false, true);
+}
+
+void VX_Engine::initGame() {
+    if (!isClockSynced || !onStage_ || gameInitialized || destructed_) return;
+    if (VXMain && !VXMain->isActivated()) return;
+    gameInitialized = true;
+    setSurrenderButton(true);
+    grid = std::make_unique<VX_BoardStandIn>();
+    log = std::make_unique<VX_Log>(this);
+    manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    turnTimer->setTurnTime(turnTimer->turnTime());
+    resourceBar.timeField = turnTimer->turnTimeText;
+    if (turnTimer->isPaused) resourceBar.timeColor = 0x999999;
+    if (isMission) {
+        startTutorial(missionNumber);
+    } else {
+        startGame(missionParams);
+    }
+    saveGame();
+}
+
+namespace {
+std::vector<int> toInts(const std::vector<std::string>& items) {
+    std::vector<int> out;
+    out.reserve(items.size());
+    for (const auto& s : items) out.push_back(static_cast<int>(vxTextToInt(s)));
+    return out;
+}
+}  // namespace
+
+void VX_Engine::startGame(const VX_Record& start) {
+    const auto records = vxSplit(start.get("pS"), ",");
+    const auto turnPositions = toInts(vxSplit(start.get("rTO"), ","));
+    const auto deckOrder = toInts(vxSplit(start.get("sS"), ","));
+    const auto musicOrder = toInts(vxSplit(start.get("sT"), ","));
+    setGameStatus(1);
+
+    const std::string entry = "<c>" + start.text() + "</c>";
+    if (VXMain) VXMain->commandList() += entry;
+    if (!log) log = std::make_unique<VX_Log>(this);
+    if (!grid) grid = std::make_unique<VX_BoardStandIn>();
+    if (!manaGenerator) manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    log->appendToCommandLog(entry);
+
+    const std::size_t n = records.size();
+    gameType = n == 2 ? "duel" : start.getInt("t") != 0 ? "team" : "ffa";
+    isRanked = start.getBool("r");
+    gameObjective = static_cast<int>(start.getInt("o"));
+    diceEventsCode = static_cast<int>(start.getInt("dE"));
+    spellDeck = std::make_unique<VX_DeckStandIn>(*this, deckOrder);
+    turnOrder.assign(n, nullptr);
+    mapId = static_cast<int>(start.getInt("mId"));
+    grid->loadMap(tilesetDefinition(start.getInt("mT")), start.get("mL"));
+    isPracticeGame = n == 1;
+    if (isPracticeGame) setSurrenderButton(false);
+    heroSelection = static_cast<int>(start.getInt("hS"));
+
+    std::shared_ptr<VX_Player> local;
+    for (std::size_t i = 0; i < n; ++i) {
+        VX_Record rec = VX_Record::parse(records[i], ";", ":");
+        const auto zone = grid->startZone(static_cast<int>(rec.getInt("sZ")) + 1);
+        std::vector<VX_Player::ZoneSquare> squares;
+        for (const auto& sq : zone) squares.push_back({sq.x, sq.y});
+        rec.set("t", rec.getInt("t") + 1);
+        const bool bot = rec.has("iB") && rec.getBool("iB");
+        std::shared_ptr<VX_Player> player =
+            bot ? std::make_shared<VX_AI_Player>(*this, rec, squares) : std::make_shared<VX_Player>(*this, rec, squares);
+        players.push_back(player);  // its id is its place in this list from now on
+        player->createHeroes(rec);
+        if (player->thaumarch()) spellDeck->dealStartingHandToPlayer(*player);
+        // A damaged turn order never leaves a slot empty or fills one twice.
+        std::size_t slot = i < turnPositions.size() ? static_cast<std::size_t>(turnPositions[i]) : n;
+        if (slot >= n || turnOrder[slot]) {
+            platform::trace("VX_Engine: start command turn order is not a permutation at record " +
+                            std::to_string(i));
+            slot = static_cast<std::size_t>(std::find(turnOrder.begin(), turnOrder.end(), nullptr) - turnOrder.begin());
+        }
+        turnOrder[slot] = player;
+        if ((player->playerName == myName() && !isSpectator()) ||
+            (isSinglePlayerGame() && !player->isBot && !player->isStub()))
+            local = player;
+        player->refreshResources();
+    }
+    if (isSpectator()) resourceBar.logoVisible = true;
+    if (local) {
+        switchActivePlayerTo(local);
+    } else {
+        setSurrenderButton(false);
+    }
+    if (start.getInt("t") != 0 && gameType == "team") interleaveTurnOrderByTeam();
+    for (std::size_t slot = 0; slot < turnOrder.size(); ++slot) view_->addProfile(static_cast<int>(slot), *turnOrder[slot]);
+
+    if (VXMain && isSinglePlayerGame() && !isMission && !isPracticeGame && !runningCommandList() &&
+        !VXMain->watchingReplay()) {
+        VXMain->addToStat("drops", 1);
+        VXMain->refreshStats();
+    }
+    const int id = gameRecordId();
+    log->appendToGameLog(id != -1 ? "<b>Game #" + std::to_string(id) + " Started</b><br>"
+                                  : std::string("<b>Game Started</b><br>"));
+    if (!runningCommandList() && !turnOrder.empty()) turnOrder[0]->sendStartTurnCmd();
+    if (static_cast<int>(musicOrder.size()) == view_->playlistSize()) {
+        view_->setTrackOrder(musicOrder);
+        if (playMusic()) view_->nextTrack();
+    }
+    gameStarted = true;
+    if (VXMain) {
+        VXMain->runQuedVXEngineCommands();
+        if (VXMain->loadingAsyncGame())
+            for (auto& p : turnOrder)
+                if (p->playerName != myName() && !p->isBot) p->disconnect(0);
+    }
+    if (isGameHost() && isConnected()) {
+        server()->sendGameHostVariables();
+        if (VXMain) VXMain->sendMatchMadeNotify();
+    }
+}
+
+void VX_Engine::interleaveTurnOrderByTeam() {
+    std::vector<int> teams;
+    for (const auto& p : turnOrder)
+        if (std::find(teams.begin(), teams.end(), p->team) == teams.end()) teams.push_back(p->team);
+    std::vector<std::shared_ptr<VX_Player>> grouped;
+    for (int t : teams)
+        for (const auto& p : turnOrder)
+            if (p->team == t) grouped.push_back(p);
+    std::vector<std::shared_ptr<VX_Player>> result;
+    while (!grouped.empty()) {
+        std::vector<int> taken;
+        std::vector<std::shared_ptr<VX_Player>> rest;
+        for (auto& p : grouped) {
+            if (std::find(taken.begin(), taken.end(), p->team) == taken.end()) {
+                taken.push_back(p->team);
+                result.push_back(p);
+            } else {
+                rest.push_back(p);
+            }
+        }
+        grouped = std::move(rest);
+    }
+    turnOrder = std::move(result);
+}
+
+void VX_Engine::startTutorial(const std::string& number) {
+    tutorial = VX_TutorialRegistry::create("vx.tutorials.VX_Tutorial_" + number);
+    if (!tutorial) {
+        platform::trace("VX_Engine: no tutorial mission named " + number);
+        return;
+    }
+    tutorial->startMission(*this);
+}
+
+void VX_Engine::destruct() {
+    if (destructed_) return;
+    destructed_ = true;
+    scheduler.cancelAll();
+    view_->stopMusic();
+    activePlayer_.reset();
+    selectedUnit.reset();
+    selectedSpell = -1;
+    activeTargetingAction = nullptr;
+    queue_.clear();
+    turnOrder.clear();
+    teamFinishingPlaces.clear();
+    // Every unit is released exactly once, whoever else still lists it.
+    std::vector<std::shared_ptr<VX_UnitApi>> all;
+    std::set<VX_UnitApi*> seen;
+    auto collect = [&](const std::shared_ptr<VX_UnitApi>& u) {
+        if (u && seen.insert(u.get()).second) all.push_back(u);
+    };
+    for (auto& u : unitsInPlay) collect(u);
+    for (auto& p : players) {
+        for (auto& u : p->units) collect(u);
+        for (auto& u : p->defeatedHeroes) collect(u);
+    }
+    for (auto& p : players) p->destruct();
+    players.clear();
+    for (auto& u : all) u->destruct();
+    unitsInPlay.clear();
+    if (tutorial) tutorial->destruct();
+    tutorial.reset();
+    spellDeck.reset();
+    grid.reset();
+    if (log) log->destruct();
+    manaGenerator.reset();
+    if (turnTimer) turnTimer->destruct();
+    if (VXEngine == this) VXEngine = nullptr;
+    VXMain = nullptr;
+}

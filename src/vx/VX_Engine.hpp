@@ -1,0 +1,238 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayObject.hpp"
+#include "vx/services/VX_BoardStandIn.hpp"
+#include "vx/services/VX_DeckStandIn.hpp"
+#include "vx/services/VX_MainServices.hpp"
+#include "vx/services/VX_Record.hpp"
+#include "vx/services/VX_ServerServices.hpp"
+#include "vx/services/VX_Timing.hpp"
+#include "vx/services/VX_TutorialServices.hpp"
+#include "vx/services/VX_UnitServices.hpp"
+#include "vx/services/VX_ViewServices.hpp"
+
+class VX_Log;
+class VX_Player;
+class VX_TurnTimer;
+class VX_ManaGenerator;
+
+// The battle engine: one per battle. It owns the board, the players, the units,
+// the deck, the logs and the turn clock, and changes the battle only through the
+// commands of its queue.
+class VX_Engine : public platform::DisplayObjectContainer {
+public:
+    using Handler = void (*)(VX_Engine&, VX_Record&);
+    struct QueueEntry {
+        Handler commandFunction = nullptr;
+        std::string type;
+        VX_Record cmd;
+    };
+    struct Rect {
+        int x, y, width, height;
+    };
+    static constexpr Rect SIZE_UNIT_PORTRAIT{6, 6, 110, 110};
+    static constexpr Rect SIZE_ABILITY_ICON{8, 13, 56, 56};
+    static constexpr Rect SIZE_EFFECT_ICON{0, 0, 39, 39};
+    static constexpr int kDelayFrames = 20;
+    static constexpr int kPromptFrames = 30;
+    static constexpr int kTurnStartFrames = 45;
+
+    // The running engine; null between battles.
+    static VX_Engine* VXEngine;
+
+    // Creates the engine for a battle (start record) or a mission (number text).
+    static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const VX_Record& startRecord);
+    static std::shared_ptr<VX_Engine> createMission(VX_MainApi* main, const std::string& missionNumber);
+    ~VX_Engine() override;
+
+    // Construction inputs.
+    VX_MainApi* VXMain = nullptr;
+    VX_Record missionParams;
+    std::string missionNumber;
+    bool isMission = false;
+
+    // Battle settings from the start command.
+    std::string gameType = "ffa";
+    bool isRanked = false;
+    int gameObjective = 0;
+    int diceEventsCode = 0;
+    int mapId = 0;
+    int heroSelection = 0;
+    bool isPracticeGame = false;
+    bool isAsync = false;
+    std::string spName;
+
+    // Clock, in milliseconds of the program clock.
+    bool isClockSynced = false;
+    std::int64_t timeAtClockRequest = 0;
+    std::int64_t timeAtGameStart = 0;
+    std::int64_t timeAtGameEnd = 0;
+
+    // Life cycle.
+    bool gameInitialized = false;
+    bool gameStarted = false;
+    bool gameOver = false;
+    bool isPaused = false;
+    bool statsRecorded = false;
+    bool isLeaving = false;
+
+    // Turn and queue state.
+    std::vector<std::shared_ptr<VX_Player>> players;
+    std::vector<std::shared_ptr<VX_Player>> turnOrder;
+    std::vector<int> teamFinishingPlaces;
+    bool waitingOnAnimation = false;
+    bool actionFunctionsEnabled = false;
+
+    // Units and selection (local to this client, except the unit ids).
+    std::vector<std::shared_ptr<VX_UnitApi>> unitsInPlay;
+    std::weak_ptr<VX_UnitApi> selectedUnit;
+    int selectedSpell = -1;
+    VX_ActionApi* activeTargetingAction = nullptr;
+    std::string cardShowing;
+
+    // Parts.
+    std::unique_ptr<VX_TurnTimer> turnTimer;
+    std::unique_ptr<VX_BoardStandIn> grid;
+    std::unique_ptr<VX_Log> log;
+    std::unique_ptr<VX_ManaGenerator> manaGenerator;
+    std::unique_ptr<VX_DeckStandIn> spellDeck;
+    std::shared_ptr<VX_TutorialApi> tutorial;
+    VX_ResourceBarState resourceBar;
+    bool endTurnButtonEnabled = false;
+    bool surrenderButtonEnabled = false;
+    bool lineOfSightToolOn = false;
+    VX_Scheduler scheduler;
+
+    // Services.
+    VX_GameViewApi* view() const { return view_; }
+    void setView(VX_GameViewApi* view) { view_ = view ? view : &nullView_; }
+    VX_ServerApi* server() const;
+    bool isConnected() const;
+
+    // Controller queries with their defaults when there is no controller.
+    bool useAnimations() const;
+    bool runningCommandList() const;
+    bool requireTargetConfirmation() const { return settingOr("requireTargetConfirmation", false); }
+    bool showActionWarnings() const { return settingOr("showActionWarnings", false); }
+    bool actionCostConfirmation() const { return settingOr("actionCostConfirmation", false); }
+    bool playMusic() const { return settingOr("playMusic", false); }
+    bool showUnitTeamMarkers() const { return settingOr("showUnitTeamMarkers", true); }
+    bool isSpectator() const;
+    std::string myName() const;
+    bool isGameHost() const;
+    std::string gameHostName() const;
+    bool showDice() const;
+    bool showEvents() const;
+    std::int64_t timeElapsed() const;
+    std::int64_t gameDuration() const;
+    int gameRecordId() const;
+    void setGameRecordId(int id);
+    int gameStatus() const;
+    void setGameStatus(int status);
+    void showPrompt(const VX_PromptRequest& request);
+    void hidePrompt();
+    bool hasActivePrompt() const;
+    void leaveGame();
+    void setSurrenderButton(bool on);
+
+    // Command queue.
+    void processCommand(VX_Record cmd, bool local = true, bool send = true);
+    void addToCommandQue(VX_Record cmd);
+    void unshiftToCommandQue(const std::string& type, VX_Record cmd);
+    void processNextCommand();
+    void enableActionFunctions();
+    void disableActionFunctions();
+    void refreshAbilityStatus();
+    void pauseGame();
+    void resumeGame();
+    bool queueRunning() const { return queueRunning_; }
+    std::size_t queueLength() const { return queue_.size(); }
+    // Waits on the battle's frame clock; dropped when the battle is released.
+    void afterFrames(int frames, std::function<void()> fn);
+    // Proceeds at once, or after `frames` when animating.
+    void proceedAfter(int frames);
+
+    // Turn cycle and game end.
+    bool isSinglePlayerGame() const;
+    std::shared_ptr<VX_Player> activePlayer() const { return activePlayer_.lock(); }
+    std::string activePlayerColor() const;
+    int activePlayerTeam() const;
+    std::shared_ptr<VX_Player> playerTakingTurn() const;
+    int turnIndex() const { return turnIndex_; }
+    bool isPlayerTakingTurn(const VX_Player& player) const;
+    bool isTurnController() const;
+    std::vector<int> teamsAlive() const;
+    std::int64_t getNextTurnId() const;
+    void startTurn(bool bonus);
+    void sendEndTurnCommand();
+    void updateWhoseTurn();
+    void endTurn();
+    void checkForTeamFinishing(VX_Player& player);
+    void checkForWinner();
+    void saveGame();
+    void sendGameStats();
+    void viewLog();
+    std::vector<std::string> winnerNames;  // raw names of the winners, for tools
+
+    // Disconnect, rejoin and drop.
+    void disconnectPlayer(const std::map<std::string, std::string>& roomVariables, int maxUsers);
+    void sendRejoinPlayerRequest(const std::string& name);
+    void sendRejoinPlayerCommand(const VX_Record& cmd);
+    int getNumConnectedPlayers() const;
+    int numBots() const;
+    std::vector<std::string> humanPlayersList() const;
+
+    // Selection, cards and the unit register.
+    int addToUnitsInPlay(const std::shared_ptr<VX_UnitApi>& unit);
+    std::shared_ptr<VX_UnitApi> getUnitWithId(std::int64_t id) const;
+    void selectUnit(const std::shared_ptr<VX_UnitApi>& unit);
+    void deselectSelectedUnit();
+    void selectSpell(int deckIndex);
+    void deselectSelectedSpell();
+    void resetTargetingSelection(bool full = true);
+    void switchActivePlayerTo(const std::shared_ptr<VX_Player>& player);
+    void toggleUnitTeamMarkers();
+    void showCard(const std::string& name);
+    void hideCard();
+    void setTargetCursor() {}
+    void resetCursor() {}
+
+    // Set-up, start and release.
+    void onAddedToStage();
+    bool isOnStage() const { return onStage_; }
+    void initGame();
+    void startGame(const VX_Record& start);
+    void startTutorial(const std::string& number);
+    void sendClockSyncRequest();
+    void destruct();
+    bool isDestructed() const { return destructed_; }
+
+private:
+    VX_Engine(VX_MainApi* main, bool mission);
+    void construct();
+    bool settingOr(const char* name, bool fallback) const;
+    void endGame(bool noTeamAlive);
+    void showResultPrompt(const std::string& title, const std::string& message);
+    void interleaveTurnOrderByTeam();
+    void runEntry(QueueEntry& entry);
+
+    std::deque<QueueEntry> queue_;
+    bool queueRunning_ = false;
+    bool draining_ = false;
+    bool proceedRequested_ = false;
+    int turnIndex_ = 0;
+    int unitIdCounter_ = 0;
+    std::weak_ptr<VX_Player> activePlayer_;
+    bool onStage_ = false;
+    bool destructed_ = false;
+    VX_GameViewApi nullView_;
+    VX_GameViewApi* view_ = &nullView_;
+    std::string resultEndSound_;
+};

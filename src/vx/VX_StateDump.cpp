@@ -1,0 +1,78 @@
+#include "vx/VX_StateDump.hpp"
+
+#include "platform/core/Digest.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/VX_TurnTimer.hpp"
+
+using nlohmann::json;
+
+namespace {
+json unitJson(const VX_UnitApi& u) {
+    const auto& c = u.counters;
+    return json{{"id", u.unitId},
+                {"class", u.className},
+                {"team", u.team},
+                {"x", u.x},
+                {"y", u.y},
+                {"defeated", u.isDefeated()},
+                {"counters",
+                 {c.attacksMade, c.diceRolled, c.diceRolledAgainst, c.damageDealt, c.damageTaken, c.timesDefeated,
+                  c.creaturesDefeated, c.guardiansDefeated, c.magesDefeated, c.abilitiesUsed}}};
+}
+}  // namespace
+
+json VX_StateDump::dump(const VX_Engine& e) {
+    json players = json::array();
+    for (const auto& p : e.players) {
+        json units = json::array();
+        for (const auto& u : p->units) units.push_back(u->unitId);
+        players.push_back(json{{"id", p->playerId()},
+                               {"name", p->playerName},
+                               {"team", p->team},
+                               {"color", p->colorIndex},
+                               {"bot", p->isBot},
+                               {"eliminated", p->isEliminated},
+                               {"disconnected", p->isDisconnected},
+                               {"result", p->gameResult},
+                               {"place", p->teamFinishingPlace},
+                               {"valor", p->valor},
+                               {"startedTurn", p->hasStartedTurn},
+                               {"hand", p->hand},
+                               {"mana", p->manaCards},
+                               {"units", units}});
+    }
+    json units = json::array();
+    for (const auto& u : e.unitsInPlay) units.push_back(unitJson(*u));
+    json walls = json::array();
+    if (e.grid)
+        for (int y = 0; y < VX_BoardStandIn::kRows; ++y)
+            for (int x = 0; x < VX_BoardStandIn::kCols; ++x)
+                if (e.grid->isWall(x, y)) walls.push_back({x, y});
+    json turnOrder = json::array();
+    for (const auto& p : e.turnOrder) turnOrder.push_back(p ? p->playerId() : -1);
+    auto taking = e.playerTakingTurn();
+    json out{{"gameType", e.gameType},
+             {"objective", e.gameObjective},
+             {"practice", e.isPracticeGame},
+             {"players", players},
+             {"turnOrder", turnOrder},
+             {"turnIndex", e.turnIndex()},
+             {"playerTakingTurn", taking ? taking->playerId() : -1},
+             {"gameOver", e.gameOver},
+             {"winners", e.winnerNames},
+             {"teamFinishingPlaces", e.teamFinishingPlaces},
+             {"units", units},
+             {"walls", walls},
+             {"tileset", e.grid ? e.grid->tileset() : std::string()},
+             {"turnTime", e.turnTimer ? e.turnTimer->turnTime() : 0},
+             {"deck", e.spellDeck ? json{{"pile", e.spellDeck->pile()},
+                                         {"inPlay", e.spellDeck->inPlay()},
+                                         {"inSync", e.spellDeck->inSync()}}
+                                  : json(nullptr)}};
+    return out;
+}
+
+std::string VX_StateDump::text(const VX_Engine& engine) { return dump(engine).dump(); }
+
+std::string VX_StateDump::digest(const VX_Engine& engine) { return platform::sha1Hex(text(engine)); }

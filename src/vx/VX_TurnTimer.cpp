@@ -1,0 +1,108 @@
+#include "vx/VX_TurnTimer.hpp"
+
+#include "vx/VX_Engine.hpp"
+#include "vx/services/VX_Text.hpp"
+
+VX_TurnTimer::VX_TurnTimer(VX_Engine& engine) : engine_(engine) {}
+
+VX_TurnTimer::~VX_TurnTimer() { stopTicker(); }
+
+void VX_TurnTimer::setTurnTime(int seconds) {
+    turnTime_ = seconds < 0 ? 0 : seconds;
+    engine_.resourceBar.infinityVisible = turnTime_ == 0;
+}
+
+std::string VX_TurnTimer::timeLeftText(int turnTimeSeconds, std::int64_t usedMs) {
+    // Whole seconds used, halves rounded up.
+    std::int64_t usedSeconds = usedMs >= 0 ? (usedMs + 500) / 1000 : -((-usedMs + 499) / 1000);
+    std::int64_t left = turnTimeSeconds - usedSeconds;
+    if (left < 0) left = 0;
+    return std::to_string(left / 60) + ":" + vxtext::formatNumDigits(left % 60, 2);
+}
+
+void VX_TurnTimer::showTime(std::int64_t usedMs) {
+    turnTimeText = timeLeftText(turnTime_, usedMs);
+    if (engine_.resourceBar.timeField != turnTimeText) engine_.resourceBar.timeField = turnTimeText;
+}
+
+bool VX_TurnTimer::isTicking() const { return ticker_ != 0 && engine_.scheduler.isActive(ticker_); }
+
+void VX_TurnTimer::startTicker() {
+    stopTicker();
+    ticker_ = engine_.scheduler.every(kTickMs, [this] { tick(); });
+}
+
+void VX_TurnTimer::stopTicker() {
+    if (ticker_ != 0) engine_.scheduler.cancel(ticker_);
+    ticker_ = 0;
+}
+
+void VX_TurnTimer::startTimer(bool withCredit) {
+    if (engine_.runningCommandList() || turnTime_ <= 0) return;
+    isPaused = false;
+    timePausedThisTurn = withCredit ? rejoinBonusTime : 0;
+    endTurnIssued_ = false;
+    engine_.resourceBar.timeColor = kRunningColor;
+    startTicker();
+}
+
+void VX_TurnTimer::tick() {
+    const std::int64_t used = engine_.timeElapsed() - timeElapsedAtTurnStart - timePausedThisTurn;
+    showTime(used);
+    if (used > static_cast<std::int64_t>(turnTime_) * 1000 && engine_.isTurnController() && !endTurnIssued_) {
+        endTurnIssued_ = true;
+        engine_.sendEndTurnCommand();
+    }
+}
+
+void VX_TurnTimer::sendPauseCommand(bool withCredit, bool send) {
+    if (turnTime_ <= 0 || engine_.gameOver) return;
+    if (withCredit) timePausedThisTurn += rejoinBonusTime;
+    if (isPaused) {
+        timePausedThisTurn += engine_.timeElapsed() - timeElapsedAtPause;
+        isPaused = false;
+    }
+    timeElapsedAtPause = engine_.timeElapsed();
+    VX_Record cmd;
+    cmd.set("cT", "pT");
+    cmd.set("tE", timeElapsedAtPause);
+    cmd.set("tP", timePausedThisTurn);
+    engine_.processCommand(std::move(cmd), true, send);
+}
+
+void VX_TurnTimer::pauseTimer(std::int64_t timeAtPause, std::int64_t pausedTotal) {
+    timeElapsedAtPause = timeAtPause;
+    timePausedThisTurn = pausedTotal;
+    isPaused = true;
+    stopTicker();
+    engine_.resourceBar.timeColor = kPausedColor;
+    showTime(timeAtPause - timeElapsedAtTurnStart - pausedTotal);
+}
+
+void VX_TurnTimer::stopTimer() { pauseTimer(timeElapsedAtPause, timePausedThisTurn); }
+
+void VX_TurnTimer::sendResumeCommand() {
+    if (turnTime_ <= 0 || engine_.gameOver || !engine_.isTurnController() || !isPaused) return;
+    timePausedThisTurn += engine_.timeElapsed() - timeElapsedAtPause;
+    VX_Record cmd;
+    cmd.set("cT", "rT");
+    cmd.set("tP", timePausedThisTurn);
+    engine_.processCommand(std::move(cmd));
+}
+
+void VX_TurnTimer::resumeTimer(std::int64_t pausedTotal) {
+    if (turnTime_ <= 0) return;
+    isPaused = false;
+    timePausedThisTurn = pausedTotal;
+    engine_.resourceBar.timeColor = kRunningColor;
+    startTicker();
+}
+
+std::string VX_TurnTimer::getResumeCommand() const {
+    VX_Record cmd;
+    cmd.set("cT", "rT");
+    cmd.set("tP", timePausedThisTurn);
+    return cmd.text();
+}
+
+void VX_TurnTimer::destruct() { stopTicker(); }

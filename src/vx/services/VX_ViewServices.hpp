@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class VX_Player;
+
+// What a player's badge in the players pane shows; the view draws it, the rules
+// write it. Headless battles keep it as plain state.
+struct VX_BadgeState {
+    std::string cardsLeft = "0";
+    std::string manaLeft = "0";
+    std::string valor = "0";
+    bool eliminated = false;
+    bool disconnected = false;
+    bool asyncDisconnected = false;
+    bool dropButtonMade = false;
+    bool dropButtonVisible = false;
+    bool dropButtonEnabled = false;
+    std::string dropTimerText;
+    bool dropTimerVisible = false;
+    int redraws = 0;
+};
+
+// The resource bar's texts for the local player and the turn clock.
+struct VX_ResourceBarState {
+    std::string timeField;
+    std::uint32_t timeColor = 0xFFFFFF;
+    bool infinityVisible = false;
+    bool logoVisible = false;
+    int cards = 0;
+    int mana = 0;
+    int valor = 0;
+};
+
+// What the rules engine asks of the battle screen. The null view does nothing, so
+// a battle runs with no window.
+class VX_GameViewApi {
+public:
+    virtual ~VX_GameViewApi() = default;
+    virtual void showOverlayMessage(const std::string& /*html*/) {}
+    virtual void setNotificationText(const std::string& /*html*/) {}
+    virtual void playSound(const std::string& /*name*/) {}
+    virtual void stopMusic() {}
+    virtual void nextTrack() {}
+    virtual void setTrackOrder(const std::vector<int>& /*order*/) {}
+    virtual int playlistSize() const { return 2; }
+    virtual void addProfile(int /*slot*/, VX_Player& /*player*/) {}
+    virtual void setPlayerTakingTurn(VX_Player& /*player*/, bool /*animate*/) {}
+    virtual void switchView(const std::string& /*name*/) {}
+    virtual void badgeChanged(VX_Player& /*player*/) {}
+    virtual void updateLog() {}
+};
+
+// Sound names the turn start uses.
+namespace vxsounds {
+inline constexpr const char* VICTORY = "VICTORY";
+inline constexpr const char* DEFEAT = "DEFEAT";
+inline constexpr const char* TURN_START = "TURN_START";
+inline constexpr const char* TURN_START_ALLY = "s_ui_ig_party_order_v2";
+inline constexpr const char* TURN_START_ENEMY = "ig_party_order";
+}  // namespace vxsounds
