@@ -85,7 +85,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         for (const auto& entry : engine.log->gameLogEntries) {
             ++n;
             const std::string numbered =
-                "<font color = '#FFCC66'><b>" + vxtext::formatNumDigits(n, 3) + ": </b></font>" + entry;
+                "<font color = '#FFCC66'><b>" + Utils::formatNumDigits(n, 3) + ": </b></font>" + entry;
             out << (options.html ? numbered : vxtext::htmlToPlain(numbered)) << "\n";
         }
     }

@@ -14,7 +14,7 @@ void VX_AI_Player::setBrainFactory(std::function<std::unique_ptr<VX_AIBrain>()> 
     brainFactory() = std::move(factory);
 }
 
-VX_AI_Player::VX_AI_Player(VX_Engine& engine, const VX_Record& record, std::vector<ZoneSquare> zone)
+VX_AI_Player::VX_AI_Player(VX_Engine& engine, const FlatRecord& record, std::vector<ZoneSquare> zone)
     : VX_Player(engine, record, std::move(zone)) {
     isBot = true;
     brain_ = brainFactory() ? brainFactory()() : nullptr;

@@ -9,7 +9,7 @@
 // controller and played through ordinary commands.
 class VX_AI_Player : public VX_Player {
 public:
-    VX_AI_Player(VX_Engine& engine, const VX_Record& record, std::vector<ZoneSquare> startZone);
+    VX_AI_Player(VX_Engine& engine, const FlatRecord& record, std::vector<ZoneSquare> startZone);
     // The brain that plans; the null brain plans nothing.
     static void setBrainFactory(std::function<std::unique_ptr<VX_AIBrain>()> factory);
 

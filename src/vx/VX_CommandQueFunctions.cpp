@@ -6,6 +6,8 @@
 
 #include "platform/core/Trace.hpp"
 #include "vx/VX_AI_Player.hpp"
+#include "vx/VX_DeckCard.hpp"
+#include "vx/VX_SpellHand.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
@@ -46,19 +48,19 @@ const std::map<std::string, VX_Engine::Handler>& registry() {
 // Targets, cards and dice of one command are bounded: no action has more.
 constexpr std::size_t kMaxListItems = 200;
 
-void skip(const VX_Record& cmd, const std::string& why) {
-    platform::trace("VX_CommandQueFunctions: skipped \"" + cmd.get("cT") + "\" (" + why + "): " + cmd.text());
+void skip(const FlatRecord& cmd, const std::string& why) {
+    platform::trace("VX_CommandQueFunctions: skipped \"" + cmd.text("cT") + "\" (" + why + "): " + Utils::objectToString(cmd));
 }
 
 // The player named by a player-index field, or null (traced).
-VX_Player* playerFrom(VX_Engine& engine, const VX_Record& cmd, const char* key) {
-    if (!cmd.hasValue(key)) {
+VX_Player* playerFrom(VX_Engine& engine, const FlatRecord& cmd, const char* key) {
+    if (!cmd.get(key).has_value()) {
         skip(cmd, std::string("no ") + key);
         return nullptr;
     }
     const auto id = cmd.getInt(key);
     if (id < 0 || id >= static_cast<std::int64_t>(engine.players.size())) {
-        skip(cmd, "no player " + cmd.get(key));
+        skip(cmd, "no player " + cmd.text(key));
         return nullptr;
     }
     return engine.players[static_cast<std::size_t>(id)].get();
@@ -68,13 +70,27 @@ std::string fullNameTag(const VX_Player& p, const char* beforeClose = "") {
     return "<font color=" + p.playerColor + "><b>" + p.nameHtml() + beforeClose + "</b></font>";
 }
 
+std::shared_ptr<VX_DeckCard> cardAt(VX_Engine& engine, std::int64_t index) {
+    auto* deck = engine.spellDeck();
+    if (!deck || index < 0 || index >= deck->numSpells()) return nullptr;
+    return deck->getSpellAt(static_cast<int>(index));
+}
+
+// Whether the card lies in the player's hand or mana pool now.
+bool holds(VX_Player& player, const VX_DeckCard& card) {
+    if (player.spellHand().indexOf(&card) >= 0) return true;
+    for (const auto& c : player.manaCards())
+        if (c.get() == &card) return true;
+    return false;
+}
+
 // The action a "uA" or "sA" names, or null.
-VX_ActionApi* findAction(VX_Engine& engine, const VX_Record& cmd) {
-    if (!cmd.hasValue("i")) return nullptr;
+VX_ActionApi* findAction(VX_Engine& engine, const FlatRecord& cmd) {
+    if (!cmd.get("i").has_value()) return nullptr;
     const auto index = cmd.getInt("i");
-    if (cmd.get("aT") == "S") {
+    if (cmd.text("aT") == "S") {
         // Spell cards carry no actions until the spell catalogue exists.
-        if (!engine.spellDeck || !engine.spellDeck->validIndex(static_cast<int>(index))) return nullptr;
+        (void)index;
         return nullptr;
     }
     auto unit = engine.getUnitWithId(cmd.getInt("uId"));
@@ -132,7 +148,7 @@ VX_CommandQueFunctions::Decoded VX_CommandQueFunctions::convertStringToTargetsAr
             t.isSpace = true;
             t.x = xy.size() > 0 ? static_cast<int>(vxTextToInt(xy[0])) : -1;
             t.y = xy.size() > 1 ? static_cast<int>(vxTextToInt(xy[1])) : -1;
-            if (!engine.grid || !engine.grid->onBoard(t.x, t.y))
+            if (!VX_Grid::isOnBoard(t.x, t.y))
                 throw std::invalid_argument("convertStringToTargetsArray: square " + piece + " is off the board");
         }
         out.targets.push_back(std::move(t));
@@ -140,9 +156,9 @@ VX_CommandQueFunctions::Decoded VX_CommandQueFunctions::convertStringToTargetsAr
     return out;
 }
 
-void VX_CommandQueFunctions::sTCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::sTCommand(VX_Engine& engine, FlatRecord& cmd) {
     engine.turnTimer->timeElapsedAtTurnStart = cmd.getInt("tE");
-    engine.startTurn(cmd.has("gB") && cmd.getBool("gB"));
+    engine.startTurn(cmd.has("gB") && vxFlag(cmd, "gB"));
     if (engine.runningCommandList() && engine.useAnimations()) {
         engine.afterFrames(VX_Engine::kTurnStartFrames, [&engine] { checkForWinnerAndProceed(engine); });
     } else {
@@ -150,12 +166,12 @@ void VX_CommandQueFunctions::sTCommand(VX_Engine& engine, VX_Record& cmd) {
     }
 }
 
-void VX_CommandQueFunctions::eTCommand(VX_Engine& engine, VX_Record&) {
+void VX_CommandQueFunctions::eTCommand(VX_Engine& engine, FlatRecord&) {
     engine.endTurn();
     checkForWinnerAndProceed(engine);
 }
 
-void VX_CommandQueFunctions::uACommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::uACommand(VX_Engine& engine, FlatRecord& cmd) {
     VX_ActionApi* action = findAction(engine, cmd);
     if (!action) {
         skip(cmd, "no such unit, card or ability");
@@ -166,16 +182,16 @@ void VX_CommandQueFunctions::uACommand(VX_Engine& engine, VX_Record& cmd) {
             engine.log->appendToAI("actionToUse: " + action->describe());
     Decoded primary, secondary, cards, dice;
     try {
-        if (cmd.hasValue("pT")) primary = convertStringToTargetsArray(engine, cmd.get("pTT"), cmd.get("pT"));
-        if (cmd.hasValue("sT")) secondary = convertStringToTargetsArray(engine, cmd.get("sTT"), cmd.get("sT"));
-        cards = convertStringToTargetsArray(engine, "indexArray", cmd.get("cD"));
-        dice = convertStringToTargetsArray(engine, "diceArray", cmd.get("dR"));
+        if (cmd.get("pT").has_value()) primary = convertStringToTargetsArray(engine, cmd.text("pTT"), cmd.text("pT"));
+        if (cmd.get("sT").has_value()) secondary = convertStringToTargetsArray(engine, cmd.text("sTT"), cmd.text("sT"));
+        cards = convertStringToTargetsArray(engine, "indexArray", cmd.text("cD"));
+        dice = convertStringToTargetsArray(engine, "diceArray", cmd.text("dR"));
     } catch (const std::invalid_argument& e) {
         skip(cmd, e.what());
         return checkForWinnerAndProceed(engine);
     }
     for (const auto& c : cards.items) {
-        if (!engine.spellDeck || !engine.spellDeck->validIndex(static_cast<int>(vxTextToInt(c)))) {
+        if (!cardAt(engine, vxTextToInt(c))) {
             skip(cmd, "no card " + c);
             return checkForWinnerAndProceed(engine);
         }
@@ -183,43 +199,44 @@ void VX_CommandQueFunctions::uACommand(VX_Engine& engine, VX_Record& cmd) {
     action->performAction(primary.targets, secondary.targets, cards.items, dice.groups);
 }
 
-void VX_CommandQueFunctions::sACommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::sACommand(VX_Engine& engine, FlatRecord& cmd) {
     VX_ActionApi* spell = findAction(engine, cmd);
     if (!spell || !spell->isAttackSpell()) {
         skip(cmd, "no such attack spell");
         return checkForWinnerAndProceed(engine);
     }
-    if (cmd.getBool("sA")) {
+    if (vxFlag(cmd, "sA")) {
         spell->showAnimation();
         return;
     }
     auto target = engine.getUnitWithId(cmd.getInt("tId"));
     if (!target) {
-        skip(cmd, "no unit " + cmd.get("tId"));
+        skip(cmd, "no unit " + cmd.text("tId"));
         return checkForWinnerAndProceed(engine);
     }
-    spell->attackTarget(target, vxSplit(cmd.get("dR"), ","));
+    spell->attackTarget(target, vxSplit(cmd.text("dR"), ","));
 }
 
-void VX_CommandQueFunctions::dSCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::dSCommand(VX_Engine& engine, FlatRecord& cmd) {
     const auto index = cmd.getInt("i");
-    if (!cmd.hasValue("i") || !engine.spellDeck || !engine.spellDeck->validIndex(static_cast<int>(index))) {
-        skip(cmd, "no card " + cmd.get("i"));
+    auto card = cmd.get("i").has_value() ? cardAt(engine, index) : nullptr;
+    if (!card) {
+        skip(cmd, "no card " + cmd.text("i"));
         return checkForWinnerAndProceed(engine);
     }
-    VX_Player* owner = engine.spellDeck->ownerOf(static_cast<int>(index));
-    if (!owner) {
-        skip(cmd, "card " + cmd.get("i") + " is in nobody's hand");
+    auto* owner = dynamic_cast<VX_Player*>(card->cardOwner());
+    if (!owner || !holds(*owner, *card)) {
+        skip(cmd, "card " + cmd.text("i") + " is in nobody's hand");
         return checkForWinnerAndProceed(engine);
     }
     if (engine.useAnimations()) engine.view()->showOverlayMessage(fullNameTag(*owner) + " discards a spell.");
     if (engine.log) engine.log->appendToGameLog(fullNameTag(*owner) + " discards a spell<br>");
-    engine.spellDeck->discardCard(static_cast<int>(index));
+    card->discardMe();
     owner->refreshCardPool();
     checkForWinnerAndProceed(engine);
 }
 
-void VX_CommandQueFunctions::sPCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::sPCommand(VX_Engine& engine, FlatRecord& cmd) {
     VX_Player* player = playerFrom(engine, cmd, "playerId");
     if (!player) return checkForWinnerAndProceed(engine);
     engine.view()->showOverlayMessage(fullNameTag(*player) + " has surrendered");
@@ -228,36 +245,36 @@ void VX_CommandQueFunctions::sPCommand(VX_Engine& engine, VX_Record& cmd) {
     engine.proceedAfter(VX_Engine::kTurnStartFrames);
 }
 
-void VX_CommandQueFunctions::dPCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::dPCommand(VX_Engine& engine, FlatRecord& cmd) {
     VX_Player* player = playerFrom(engine, cmd, "id");
     if (!player) return checkForWinnerAndProceed(engine);
-    player->drop(cmd.get("uD"));
+    player->drop(cmd.text("uD"));
     engine.proceedAfter(VX_Engine::kTurnStartFrames);
 }
 
-void VX_CommandQueFunctions::pTCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::pTCommand(VX_Engine& engine, FlatRecord& cmd) {
     engine.turnTimer->pauseTimer(cmd.getInt("tE"), cmd.getInt("tP"));
 }
 
-void VX_CommandQueFunctions::rTCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::rTCommand(VX_Engine& engine, FlatRecord& cmd) {
     engine.turnTimer->resumeTimer(cmd.getInt("tP"));
 }
 
-void VX_CommandQueFunctions::cRCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::cRCommand(VX_Engine& engine, FlatRecord& cmd) {
     if (!engine.VXMain || !engine.isConnected() || !engine.isGameHost()) return;
     engine.server()->sendCmdToGroup(engine.VXMain->clockSyncRequestCommand(),
                                     {static_cast<int>(cmd.getInt("uId"))});
 }
 
-void VX_CommandQueFunctions::cSCommand(VX_Engine& engine, VX_Record& cmd) {
-    const std::int64_t now = vxclock::nowMs();
+void VX_CommandQueFunctions::cSCommand(VX_Engine& engine, FlatRecord& cmd) {
+    const std::int64_t now = platform::Clock::nowMs();
     const std::int64_t transit = engine.timeAtClockRequest != 0 ? (now - engine.timeAtClockRequest) / 2 : 0;
     engine.timeAtGameStart = now - transit - cmd.getInt("tE");
     auto& timer = *engine.turnTimer;
     timer.timeElapsedAtTurnStart = cmd.getInt("tETS");
     timer.timePausedThisTurn = cmd.getInt("tP");
     timer.timeElapsedAtPause = cmd.getInt("tEP");
-    if (cmd.getBool("iP")) {
+    if (vxFlag(cmd, "iP")) {
         timer.pauseTimer(timer.timeElapsedAtPause, timer.timePausedThisTurn);
     } else {
         timer.resumeTimer(timer.timePausedThisTurn);
@@ -267,47 +284,47 @@ void VX_CommandQueFunctions::cSCommand(VX_Engine& engine, VX_Record& cmd) {
     if (!(engine.VXMain && engine.VXMain->isResumingGame())) engine.initGame();
 }
 
-void VX_CommandQueFunctions::dLCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::dLCommand(VX_Engine& engine, FlatRecord& cmd) {
     VX_Player* player = playerFrom(engine, cmd, "id");
     if (!player) return;
-    const std::int64_t at = cmd.hasValue("tE") ? cmd.getInt("tE") : -1;
-    player->setDisconnectTimeLeft(at, cmd.getInt("tL"), cmd.getBool("iDC"));
+    const std::int64_t at = cmd.get("tE").has_value() ? cmd.getInt("tE") : -1;
+    player->setDisconnectTimeLeft(at, cmd.getInt("tL"), vxFlag(cmd, "iDC"));
 }
 
-void VX_CommandQueFunctions::dCCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::dCCommand(VX_Engine& engine, FlatRecord& cmd) {
     if (VX_Player* player = playerFrom(engine, cmd, "id")) player->disconnect(cmd.getInt("tE"));
 }
 
-void VX_CommandQueFunctions::rPRCommand(VX_Engine& engine, VX_Record& cmd) { engine.sendRejoinPlayerCommand(cmd); }
+void VX_CommandQueFunctions::rPRCommand(VX_Engine& engine, FlatRecord& cmd) { engine.sendRejoinPlayerCommand(cmd); }
 
-void VX_CommandQueFunctions::rPCommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::rPCommand(VX_Engine& engine, FlatRecord& cmd) {
     if (VX_Player* player = playerFrom(engine, cmd, "id")) player->rejoin();
 }
 
-void VX_CommandQueFunctions::uWTCommand(VX_Engine&, VX_Record&) {}
+void VX_CommandQueFunctions::uWTCommand(VX_Engine&, FlatRecord&) {}
 
-void VX_CommandQueFunctions::delayCommand(VX_Engine& engine, VX_Record&) {
+void VX_CommandQueFunctions::delayCommand(VX_Engine& engine, FlatRecord&) {
     engine.afterFrames(VX_Engine::kDelayFrames, [&engine] { checkForWinnerAndProceed(engine); });
 }
 
-void VX_CommandQueFunctions::endSessionLoadCommand(VX_Engine& engine, VX_Record&) {
+void VX_CommandQueFunctions::endSessionLoadCommand(VX_Engine& engine, FlatRecord&) {
     if (engine.VXMain) engine.VXMain->setRunningCommandList(false);
     engine.refreshAbilityStatus();
     checkForWinnerAndProceed(engine);
 }
 
-void VX_CommandQueFunctions::sendStartTurnCommand(VX_Engine& engine, VX_Record&) {
+void VX_CommandQueFunctions::sendStartTurnCommand(VX_Engine& engine, FlatRecord&) {
     if (auto p = engine.playerTakingTurn()) p->sendStartTurnCmd();
     checkForWinnerAndProceed(engine);
 }
 
-void VX_CommandQueFunctions::rAICommand(VX_Engine& engine, VX_Record&) {
+void VX_CommandQueFunctions::rAICommand(VX_Engine& engine, FlatRecord&) {
     auto* ai = dynamic_cast<VX_AI_Player*>(engine.playerTakingTurn().get());
     if (!engine.gameOver && ai && !ai->hasAIControl && engine.isTurnController()) ai->startAITurn();
     checkForWinnerAndProceed(engine);
 }
 
-void VX_CommandQueFunctions::eECommand(VX_Engine& engine, VX_Record& cmd) {
+void VX_CommandQueFunctions::eECommand(VX_Engine& engine, FlatRecord& cmd) {
     if (VX_Player* player = playerFrom(engine, cmd, "playerId")) player->endEliminated();
     checkForWinnerAndProceed(engine);
 }

@@ -21,27 +21,27 @@ public:
     static bool isImmediate(const std::string& type);
     static std::vector<std::string> handlerNames();
 
-    static void sTCommand(VX_Engine&, VX_Record&);
-    static void eTCommand(VX_Engine&, VX_Record&);
-    static void uACommand(VX_Engine&, VX_Record&);
-    static void sACommand(VX_Engine&, VX_Record&);
-    static void dSCommand(VX_Engine&, VX_Record&);
-    static void sPCommand(VX_Engine&, VX_Record&);
-    static void dPCommand(VX_Engine&, VX_Record&);
-    static void pTCommand(VX_Engine&, VX_Record&);
-    static void rTCommand(VX_Engine&, VX_Record&);
-    static void cRCommand(VX_Engine&, VX_Record&);
-    static void cSCommand(VX_Engine&, VX_Record&);
-    static void dLCommand(VX_Engine&, VX_Record&);
-    static void dCCommand(VX_Engine&, VX_Record&);
-    static void rPRCommand(VX_Engine&, VX_Record&);
-    static void rPCommand(VX_Engine&, VX_Record&);
-    static void uWTCommand(VX_Engine&, VX_Record&);
-    static void delayCommand(VX_Engine&, VX_Record&);
-    static void endSessionLoadCommand(VX_Engine&, VX_Record&);
-    static void sendStartTurnCommand(VX_Engine&, VX_Record&);
-    static void rAICommand(VX_Engine&, VX_Record&);
-    static void eECommand(VX_Engine&, VX_Record&);
+    static void sTCommand(VX_Engine&, FlatRecord&);
+    static void eTCommand(VX_Engine&, FlatRecord&);
+    static void uACommand(VX_Engine&, FlatRecord&);
+    static void sACommand(VX_Engine&, FlatRecord&);
+    static void dSCommand(VX_Engine&, FlatRecord&);
+    static void sPCommand(VX_Engine&, FlatRecord&);
+    static void dPCommand(VX_Engine&, FlatRecord&);
+    static void pTCommand(VX_Engine&, FlatRecord&);
+    static void rTCommand(VX_Engine&, FlatRecord&);
+    static void cRCommand(VX_Engine&, FlatRecord&);
+    static void cSCommand(VX_Engine&, FlatRecord&);
+    static void dLCommand(VX_Engine&, FlatRecord&);
+    static void dCCommand(VX_Engine&, FlatRecord&);
+    static void rPRCommand(VX_Engine&, FlatRecord&);
+    static void rPCommand(VX_Engine&, FlatRecord&);
+    static void uWTCommand(VX_Engine&, FlatRecord&);
+    static void delayCommand(VX_Engine&, FlatRecord&);
+    static void endSessionLoadCommand(VX_Engine&, FlatRecord&);
+    static void sendStartTurnCommand(VX_Engine&, FlatRecord&);
+    static void rAICommand(VX_Engine&, FlatRecord&);
+    static void eECommand(VX_Engine&, FlatRecord&);
 
     // Decodes "u", "s", "indexArray" and "diceArray" texts; throws
     // std::invalid_argument for any other type code.

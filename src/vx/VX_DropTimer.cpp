@@ -21,7 +21,7 @@ VX_DropTimer::~VX_DropTimer() { destruct(); }
 std::string VX_DropTimer::countdownText(std::int64_t ms) {
     if (ms < 0) ms = 0;
     const std::int64_t seconds = (ms + 500) / 1000;
-    return std::to_string(seconds / 60) + ":" + vxtext::formatNumDigits(seconds % 60, 2);
+    return std::to_string(seconds / 60) + ":" + Utils::formatNumDigits(seconds % 60, 2);
 }
 
 bool VX_DropTimer::isRunning() const { return engine_ && ticker_ != 0 && engine_->scheduler.isActive(ticker_); }
@@ -69,7 +69,7 @@ void VX_DropTimer::enableAsyncDrop() {
 
 void VX_DropTimer::drop() {
     if (!engine_ || !player_) return;
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "dP");
     cmd.set("lC", engine_->log ? engine_->log->cmdIndex() : 0);
     cmd.set("gId", engine_->gameRecordId());

@@ -12,15 +12,17 @@
 #include "vx/VX_SkillRating.hpp"
 #include "vx/VX_TurnTimer.hpp"
 #include "vx/services/VX_Text.hpp"
+#include "vx/static/VX_StaticData.hpp"
+#include "vx/gridObjects/VX_StartZone.hpp"
 
 VX_Engine* VX_Engine::VXEngine = nullptr;
 
 namespace {
 
-// Art names of the five tilesets by tileset id.
-const char* tilesetDefinition(std::int64_t id) {
-    static const char* defs[] = {"ash", "dungeon", "lava", "meadow", "ice"};
-    return id >= 0 && id < 5 ? defs[id] : "";
+// The art name of a tileset id; empty for an id the table does not have.
+std::string tilesetDefinition(std::int64_t id) {
+    const auto* row = VX_StaticData::getTilesetObjectFromClassId(static_cast<int>(id));
+    return row ? row->definition : std::string();
 }
 
 bool isLocalControlType(const std::string& type) {
@@ -35,7 +37,7 @@ VX_Engine::~VX_Engine() {
     if (!destructed_) destruct();
 }
 
-std::shared_ptr<VX_Engine> VX_Engine::create(VX_MainApi* main, const VX_Record& startRecord) {
+std::shared_ptr<VX_Engine> VX_Engine::create(VX_MainApi* main, const FlatRecord& startRecord) {
     std::shared_ptr<VX_Engine> engine(new VX_Engine(main, false));  // private constructor
     engine->missionParams = startRecord;
     engine->construct();
@@ -55,10 +57,10 @@ void VX_Engine::construct() {
     setGameStatus(1);
     if (!isMission) {
         if (missionParams.has("gId")) setGameRecordId(static_cast<int>(missionParams.getInt("gId")));
-        if (missionParams.has("async")) isAsync = missionParams.getBool("async");
+        if (missionParams.has("async")) isAsync = vxFlag(missionParams, "async");
         turnTimer->setTurnTime(isAsync ? 0 : static_cast<int>(missionParams.getInt("tT")));
     }
-    timeAtGameStart = vxclock::nowMs();
+    timeAtGameStart = platform::Clock::nowMs();
     if (VXMain && !VXMain->loadingAsyncGame() && !isGameHost()) {
         sendClockSyncRequest();
     } else {
@@ -109,10 +111,10 @@ bool VX_Engine::showEvents() const {
     return diceEventsCode == 1 || diceEventsCode == 3;
 }
 
-std::int64_t VX_Engine::timeElapsed() const { return vxclock::nowMs() - timeAtGameStart; }
+std::int64_t VX_Engine::timeElapsed() const { return platform::Clock::nowMs() - timeAtGameStart; }
 
 std::int64_t VX_Engine::gameDuration() const {
-    std::int64_t end = gameOver ? timeAtGameEnd : vxclock::nowMs();
+    std::int64_t end = gameOver ? timeAtGameEnd : platform::Clock::nowMs();
     std::int64_t ms = end - timeAtGameStart;
     return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);  // rounded down
 }
@@ -150,14 +152,14 @@ void VX_Engine::setSurrenderButton(bool on) {
 
 // ---- command queue ----
 
-void VX_Engine::processCommand(VX_Record cmd, bool local, bool send) {
+void VX_Engine::processCommand(FlatRecord cmd, bool local, bool send) {
     int recordId = -1;
     if (cmd.has("gId") && cmd.getInt("gId") != -1) {
         recordId = gameRecordId();
         cmd.remove("gId");
     }
     if (gameOver) recordId = -1;
-    std::string text = cmd.text();
+    std::string text = Utils::objectToString(cmd);
     if (send && VXMain && isConnected()) server()->sendCmd(text, recordId);
     if (!local) return;
     if (VXMain) {
@@ -167,9 +169,9 @@ void VX_Engine::processCommand(VX_Record cmd, bool local, bool send) {
     }
 }
 
-void VX_Engine::addToCommandQue(VX_Record cmd) {
+void VX_Engine::addToCommandQue(FlatRecord cmd) {
     if (destructed_) return;
-    const std::string type = cmd.get("cT");
+    const std::string type = cmd.text("cT");
     if (VX_CommandQueFunctions::isImmediate(type)) {
         if (auto handler = VX_CommandQueFunctions::find(type)) handler(*this, cmd);
         return;
@@ -177,7 +179,7 @@ void VX_Engine::addToCommandQue(VX_Record cmd) {
     if (!isLocalControlType(type)) {
         cmd.remove("lC");
         cmd.remove("nId");
-        const std::string entry = "<c>" + cmd.text() + "</c>";
+        const std::string entry = "<c>" + Utils::objectToString(cmd) + "</c>";
         if (VXMain) VXMain->commandList() += entry;
         if (log) log->appendToCommandLog(entry);
     }
@@ -185,7 +187,7 @@ void VX_Engine::addToCommandQue(VX_Record cmd) {
     if (!queueRunning_) processNextCommand();
 }
 
-void VX_Engine::unshiftToCommandQue(const std::string& type, VX_Record cmd) {
+void VX_Engine::unshiftToCommandQue(const std::string& type, FlatRecord cmd) {
     cmd.set("cT", type);
     queue_.push_front(QueueEntry{VX_CommandQueFunctions::find(type), type, std::move(cmd)});
 }
@@ -256,7 +258,7 @@ void VX_Engine::disableActionFunctions() {
 
 void VX_Engine::refreshAbilityStatus() {
     if (auto u = selectedUnit.lock()) u->refreshAbilities();
-    auto local = activePlayer();
+    const VX_Player* local = activePlayer();
     endTurnButtonEnabled = !runningCommandList() && !isPaused && !gameOver && local &&
                            isPlayerTakingTurn(*local) && actionFunctionsEnabled;
 }
@@ -282,12 +284,12 @@ void VX_Engine::resumeGame() {
 bool VX_Engine::isSinglePlayerGame() const { return !VXMain || !isConnected(); }
 
 std::string VX_Engine::activePlayerColor() const {
-    auto p = activePlayer();
+    const VX_Player* p = activePlayer();
     return p ? p->playerColor : "\"#FFFFFF\"";
 }
 
 int VX_Engine::activePlayerTeam() const {
-    auto p = activePlayer();
+    const VX_Player* p = activePlayer();
     return p ? p->team : 0;
 }
 
@@ -306,13 +308,19 @@ bool VX_Engine::isTurnController() const {
     auto p = playerTakingTurn();
     if (!p) return false;
     if (p->isBot) return isGameHost() || isSinglePlayerGame();
-    return myName() == p->playerName && !p->isEliminated;
+    return myName() == p->playerName && !p->isEliminated();
+}
+
+std::vector<VX_DeckPlayer*> VX_Engine::deckPlayers() {
+    std::vector<VX_DeckPlayer*> out;
+    for (auto& p : players) out.push_back(p.get());
+    return out;
 }
 
 std::vector<int> VX_Engine::teamsAlive() const {
     std::vector<int> teams;
     for (const auto& p : players)
-        if (!p->isEliminated && std::find(teams.begin(), teams.end(), p->team) == teams.end())
+        if (!p->isEliminated() && std::find(teams.begin(), teams.end(), p->team) == teams.end())
             teams.push_back(p->team);
     return teams;
 }
@@ -322,7 +330,7 @@ std::int64_t VX_Engine::getNextTurnId() const {
     if (n == 0) return 0;
     for (int k = 1; k <= n; ++k) {
         const auto& q = turnOrder[static_cast<std::size_t>((turnIndex_ + k) % n)];
-        if (q && q->vxId != 0 && !q->isEliminated) return q->vxId;
+        if (q && q->vxId != 0 && !q->isEliminated()) return q->vxId;
     }
     const auto& next = turnOrder[static_cast<std::size_t>((turnIndex_ + 1) % n)];
     return next ? next->vxId : 0;
@@ -333,7 +341,7 @@ void VX_Engine::startTurn(bool bonus) {
 }
 
 void VX_Engine::sendEndTurnCommand() {
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "eT");
     cmd.set("lC", log ? log->cmdIndex() : 0);
     cmd.set("gId", gameRecordId());
@@ -343,7 +351,7 @@ void VX_Engine::sendEndTurnCommand() {
 }
 
 void VX_Engine::updateWhoseTurn() {
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "uWT");
     cmd.set("lC", log ? log->cmdIndex() : 0);
     cmd.set("gId", gameRecordId());
@@ -372,12 +380,12 @@ void VX_Engine::endTurn() {
         }
         auto next = playerTakingTurn();
         if (!next) return;
-        if (!next->isEliminated) {
+        if (!next->isEliminated()) {
             view_->setPlayerTakingTurn(*next, useAnimations());
             if (!runningCommandList()) {
                 next->sendStartTurnCmd();
                 if (VXMain && next->playerBadge.asyncDisconnected && !next->unitsAllStunned() &&
-                    ending == activePlayer())
+                    ending.get() == activePlayer())
                     VXMain->showTurnSubmitPrompt();
             }
             return;
@@ -388,7 +396,7 @@ void VX_Engine::endTurn() {
 
 void VX_Engine::checkForTeamFinishing(VX_Player& player) {
     for (const auto& p : players)
-        if (p.get() != &player && p->team == player.team && !p->isEliminated) return;
+        if (p.get() != &player && p->team == player.team && !p->isEliminated()) return;
     teamFinishingPlaces.insert(teamFinishingPlaces.begin(), player.team);
 }
 
@@ -444,9 +452,9 @@ void VX_Engine::checkForWinner() {
         }
         message += winners.size() == 1 ? " is the winner. What would you like to do next?<br>"
                                        : " are the winners. What would you like to do next?<br>";
-        auto local = activePlayer();
-        const bool localWon =
-            local && std::find(winners.begin(), winners.end(), local) != winners.end();
+        const VX_Player* local = activePlayer();
+        const bool localWon = local && std::any_of(winners.begin(), winners.end(),
+                                                   [local](const auto& w) { return w.get() == local; });
         if (isSpectator()) {
             title = "Game Over!";
             resultEndSound_ = vxsounds::VICTORY;
@@ -469,14 +477,14 @@ void VX_Engine::endGame(bool /*noTeamAlive*/) {
     gameOver = true;
     if (VXMain && isSinglePlayerGame() && !isMission && !isPracticeGame && !runningCommandList() &&
         !VXMain->watchingReplay()) {
-        auto local = activePlayer();
+        const VX_Player* local = activePlayer();
         const bool won = local && local->gameResult == 1;
         VXMain->addToStat("drops", -1);
         VXMain->addToStat(won ? "wins" : "losses", 1);
         VXMain->refreshStats();
         saveGame();
     }
-    if (!runningCommandList()) timeAtGameEnd = vxclock::nowMs();
+    if (!runningCommandList()) timeAtGameEnd = platform::Clock::nowMs();
     setGameStatus(2);
     for (auto& p : players) p->removeDropTimer();
     setSurrenderButton(false);
@@ -548,17 +556,17 @@ void VX_Engine::viewLog() {
 // ---- disconnect, rejoin and drop ----
 
 void VX_Engine::disconnectPlayer(const std::map<std::string, std::string>& roomVariables, int maxUsers) {
-    const auto records = vxSplit(missionParams.get("pS"), ",");
+    const auto records = vxSplit(missionParams.text("pS"), ",");
     for (std::size_t i = 0; i < records.size(); ++i) {
-        VX_Record rec = VX_Record::parse(records[i], ";", ":");
-        bool present = rec.has("iB") && rec.getBool("iB");
+        FlatRecord rec = Utils::stringToObject(records[i], ";", ":");
+        bool present = rec.has("iB") && vxFlag(rec, "iB");
         for (int k = 1; k <= maxUsers && !present; ++k) {
             auto it = roomVariables.find("player" + std::to_string(k));
-            present = it != roomVariables.end() && it->second == rec.get("n");
+            present = it != roomVariables.end() && it->second == rec.text("n");
         }
         if (present) continue;
         if (gameStarted && i < players.size() && players[i]->isDisconnected) continue;
-        VX_Record cmd;
+        FlatRecord cmd;
         cmd.set("cT", "dC");
         cmd.set("id", static_cast<std::int64_t>(i));
         cmd.set("tE", timeElapsed());
@@ -570,7 +578,7 @@ void VX_Engine::disconnectPlayer(const std::map<std::string, std::string>& roomV
 void VX_Engine::sendRejoinPlayerRequest(const std::string& name) {
     for (std::size_t i = 0; i < players.size(); ++i) {
         if (players[i]->playerName != name) continue;
-        VX_Record cmd;
+        FlatRecord cmd;
         cmd.set("cT", "rPR");
         cmd.set("id", static_cast<std::int64_t>(i));
         processCommand(std::move(cmd));
@@ -578,14 +586,14 @@ void VX_Engine::sendRejoinPlayerRequest(const std::string& name) {
     }
 }
 
-void VX_Engine::sendRejoinPlayerCommand(const VX_Record& request) {
+void VX_Engine::sendRejoinPlayerCommand(const FlatRecord& request) {
     const auto id = request.getInt("id");
     if (id < 0 || id >= static_cast<std::int64_t>(players.size())) {
-        platform::trace("VX_Engine: rejoin request for an unknown player id " + request.get("id"));
+        platform::trace("VX_Engine: rejoin request for an unknown player id " + request.text("id"));
         return;
     }
     if (players[static_cast<std::size_t>(id)]->playerName != myName()) return;
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "rP");
     cmd.set("id", id);
     processCommand(std::move(cmd));
@@ -693,8 +701,8 @@ void VX_Engine::onAddedToStage() {
 }
 
 void VX_Engine::sendClockSyncRequest() {
-    timeAtClockRequest = vxclock::nowMs();
-    VX_Record cmd;
+    timeAtClockRequest = platform::Clock::nowMs();
+    FlatRecord cmd;
     cmd.set("cT", "cR");
     cmd.set("uId", server() ? server()->myUserId() : 0);
     processCommand(std::move(cmd), false, true);
@@ -705,7 +713,7 @@ void VX_Engine::initGame() {
     if (VXMain && !VXMain->isActivated()) return;
     gameInitialized = true;
     setSurrenderButton(true);
-    grid = std::make_unique<VX_BoardStandIn>();
+    grid = std::make_shared<VX_Grid>();
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
     turnTimer->setTurnTime(turnTimer->turnTime());
@@ -728,46 +736,55 @@ std::vector<int> toInts(const std::vector<std::string>& items) {
 }
 }  // namespace
 
-void VX_Engine::startGame(const VX_Record& start) {
-    const auto records = vxSplit(start.get("pS"), ",");
-    const auto turnPositions = toInts(vxSplit(start.get("rTO"), ","));
-    const auto deckOrder = toInts(vxSplit(start.get("sS"), ","));
-    const auto musicOrder = toInts(vxSplit(start.get("sT"), ","));
+void VX_Engine::startGame(const FlatRecord& start) {
+    const auto records = vxSplit(start.text("pS"), ",");
+    const auto turnPositions = toInts(vxSplit(start.text("rTO"), ","));
+    const auto deckOrder = toInts(vxSplit(start.text("sS"), ","));
+    const auto musicOrder = toInts(vxSplit(start.text("sT"), ","));
     setGameStatus(1);
 
-    const std::string entry = "<c>" + start.text() + "</c>";
+    const std::string entry = "<c>" + Utils::objectToString(start) + "</c>";
     if (VXMain) VXMain->commandList() += entry;
     if (!log) log = std::make_unique<VX_Log>(this);
-    if (!grid) grid = std::make_unique<VX_BoardStandIn>();
+    if (!grid) grid = std::make_shared<VX_Grid>();
     if (!manaGenerator) manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
     log->appendToCommandLog(entry);
 
     const std::size_t n = records.size();
     gameType = n == 2 ? "duel" : start.getInt("t") != 0 ? "team" : "ffa";
-    isRanked = start.getBool("r");
+    isRanked = vxFlag(start, "r");
     gameObjective = static_cast<int>(start.getInt("o"));
     diceEventsCode = static_cast<int>(start.getInt("dE"));
-    spellDeck = std::make_unique<VX_DeckStandIn>(*this, deckOrder);
+    spellDeck_ = std::make_unique<VX_SpellDeck>(*this, deckOrder);
     turnOrder.assign(n, nullptr);
     mapId = static_cast<int>(start.getInt("mId"));
-    grid->loadMap(tilesetDefinition(start.getInt("mT")), start.get("mL"));
+    grid->loadMap(tilesetDefinition(start.getInt("mT")), start.text("mL"));
+    if (!grid->isLayoutValid()) platform::trace("VX_Engine: map layout: " + grid->layoutProblem());
+    grid->drawTilesetBG();
+    grid->removeStartZoneMarkers();
     isPracticeGame = n == 1;
     if (isPracticeGame) setSurrenderButton(false);
     heroSelection = static_cast<int>(start.getInt("hS"));
 
     std::shared_ptr<VX_Player> local;
     for (std::size_t i = 0; i < n; ++i) {
-        VX_Record rec = VX_Record::parse(records[i], ";", ":");
-        const auto zone = grid->startZone(static_cast<int>(rec.getInt("sZ")) + 1);
-        std::vector<VX_Player::ZoneSquare> squares;
-        for (const auto& sq : zone) squares.push_back({sq.x, sq.y});
+        FlatRecord rec = Utils::stringToObject(records[i], ";", ":");
+        std::vector<VX_Player::ZoneSquare> squares(VX_Grid::SLOTS_PER_POSITION);
+        const auto position = rec.getInt("sZ");
+        if (position >= 0 && position < VX_Grid::NUM_START_POSITIONS) {
+            const auto& zone = grid->startZones()[static_cast<std::size_t>(position)];
+            for (std::size_t slot = 0; slot < zone.size(); ++slot)
+                if (zone[slot]) squares[slot] = {zone[slot]->gridX, zone[slot]->gridY};
+        } else {
+            platform::trace("VX_Engine: start position " + rec.text("sZ") + " is not on the board");
+        }
         rec.set("t", rec.getInt("t") + 1);
-        const bool bot = rec.has("iB") && rec.getBool("iB");
+        const bool bot = rec.has("iB") && vxFlag(rec, "iB");
         std::shared_ptr<VX_Player> player =
             bot ? std::make_shared<VX_AI_Player>(*this, rec, squares) : std::make_shared<VX_Player>(*this, rec, squares);
         players.push_back(player);  // its id is its place in this list from now on
         player->createHeroes(rec);
-        if (player->thaumarch()) spellDeck->dealStartingHandToPlayer(*player);
+        if (player->thaumarch()) spellDeck_->dealStartingHandToPlayer(*player);
         // A damaged turn order never leaves a slot empty or fills one twice.
         std::size_t slot = i < turnPositions.size() ? static_cast<std::size_t>(turnPositions[i]) : n;
         if (slot >= n || turnOrder[slot]) {
@@ -879,7 +896,9 @@ void VX_Engine::destruct() {
     unitsInPlay.clear();
     if (tutorial) tutorial->destruct();
     tutorial.reset();
-    spellDeck.reset();
+    if (spellDeck_) spellDeck_->destruct();
+    spellDeck_.reset();
+    if (grid) grid->destruct();
     grid.reset();
     if (log) log->destruct();
     manaGenerator.reset();

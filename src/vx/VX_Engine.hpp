@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.hpp"
-#include "vx/services/VX_BoardStandIn.hpp"
-#include "vx/services/VX_DeckStandIn.hpp"
+#include "vx/VX_EngineServices.hpp"
+#include "vx/VX_Grid.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/VX_SpellDeck.hpp"
 #include "vx/services/VX_MainServices.hpp"
-#include "vx/services/VX_Record.hpp"
+#include "vx/services/VX_Fields.hpp"
 #include "vx/services/VX_ServerServices.hpp"
 #include "vx/services/VX_Timing.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
@@ -19,20 +21,19 @@
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Log;
-class VX_Player;
 class VX_TurnTimer;
 class VX_ManaGenerator;
 
 // The battle engine: one per battle. It owns the board, the players, the units,
 // the deck, the logs and the turn clock, and changes the battle only through the
 // commands of its queue.
-class VX_Engine : public platform::DisplayObjectContainer {
+class VX_Engine : public platform::DisplayObjectContainer, public VX_EngineServices {
 public:
-    using Handler = void (*)(VX_Engine&, VX_Record&);
+    using Handler = void (*)(VX_Engine&, FlatRecord&);
     struct QueueEntry {
         Handler commandFunction = nullptr;
         std::string type;
-        VX_Record cmd;
+        FlatRecord cmd;
     };
     struct Rect {
         int x, y, width, height;
@@ -48,13 +49,13 @@ public:
     static VX_Engine* VXEngine;
 
     // Creates the engine for a battle (start record) or a mission (number text).
-    static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const VX_Record& startRecord);
+    static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const FlatRecord& startRecord);
     static std::shared_ptr<VX_Engine> createMission(VX_MainApi* main, const std::string& missionNumber);
     ~VX_Engine() override;
 
     // Construction inputs.
     VX_MainApi* VXMain = nullptr;
-    VX_Record missionParams;
+    FlatRecord missionParams;
     std::string missionNumber;
     bool isMission = false;
 
@@ -99,16 +100,22 @@ public:
 
     // Parts.
     std::unique_ptr<VX_TurnTimer> turnTimer;
-    std::unique_ptr<VX_BoardStandIn> grid;
+    std::shared_ptr<VX_Grid> grid;
     std::unique_ptr<VX_Log> log;
     std::unique_ptr<VX_ManaGenerator> manaGenerator;
-    std::unique_ptr<VX_DeckStandIn> spellDeck;
+    std::unique_ptr<VX_SpellDeck> spellDeck_;
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;
     VX_Scheduler scheduler;
+
+    // What the deck, the hands and the effects ask of the engine.
+    VX_SpellDeck* spellDeck() override { return spellDeck_.get(); }
+    const VX_SpellDeck* spellDeck() const { return spellDeck_.get(); }
+    std::vector<VX_DeckPlayer*> deckPlayers() override;
+    void switchView(const std::string& viewName) override { view_->switchView(viewName); }
 
     // Services.
     VX_GameViewApi* view() const { return view_; }
@@ -143,9 +150,9 @@ public:
     void setSurrenderButton(bool on);
 
     // Command queue.
-    void processCommand(VX_Record cmd, bool local = true, bool send = true);
-    void addToCommandQue(VX_Record cmd);
-    void unshiftToCommandQue(const std::string& type, VX_Record cmd);
+    void processCommand(FlatRecord cmd, bool local = true, bool send = true);
+    void addToCommandQue(FlatRecord cmd);
+    void unshiftToCommandQue(const std::string& type, FlatRecord cmd);
     void processNextCommand();
     void enableActionFunctions();
     void disableActionFunctions();
@@ -161,7 +168,8 @@ public:
 
     // Turn cycle and game end.
     bool isSinglePlayerGame() const;
-    std::shared_ptr<VX_Player> activePlayer() const { return activePlayer_.lock(); }
+    VX_Player* activePlayer() override { return activePlayer_.lock().get(); }
+    const VX_Player* activePlayer() const { return activePlayer_.lock().get(); }
     std::string activePlayerColor() const;
     int activePlayerTeam() const;
     std::shared_ptr<VX_Player> playerTakingTurn() const;
@@ -184,7 +192,7 @@ public:
     // Disconnect, rejoin and drop.
     void disconnectPlayer(const std::map<std::string, std::string>& roomVariables, int maxUsers);
     void sendRejoinPlayerRequest(const std::string& name);
-    void sendRejoinPlayerCommand(const VX_Record& cmd);
+    void sendRejoinPlayerCommand(const FlatRecord& cmd);
     int getNumConnectedPlayers() const;
     int numBots() const;
     std::vector<std::string> humanPlayersList() const;
@@ -208,7 +216,7 @@ public:
     void onAddedToStage();
     bool isOnStage() const { return onStage_; }
     void initGame();
-    void startGame(const VX_Record& start);
+    void startGame(const FlatRecord& start);
     void startTutorial(const std::string& number);
     void sendClockSyncRequest();
     void destruct();

@@ -7,7 +7,7 @@
 VX_Log::VX_Log(VX_Engine* engine) : engine_(engine) {}
 
 std::string VX_Log::numbered(int number) const {
-    return "<font color = '#FFCC66'><b>" + vxtext::formatNumDigits(number, 3) + ": </b></font>";
+    return "<font color = '#FFCC66'><b>" + Utils::formatNumDigits(number, 3) + ": </b></font>";
 }
 
 void VX_Log::appendToGameLog(const std::string& text) {

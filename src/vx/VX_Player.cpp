@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/Trace.hpp"
+#include "vx/VX_DeckCard.hpp"
 #include "vx/VX_DropTimer.hpp"
+#include "vx/VX_SpellDeck.hpp"
+#include "vx/VX_SpellHand.hpp"
+#include "vx/static/VX_StaticData.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_TurnTimer.hpp"
@@ -11,36 +15,10 @@
 
 namespace {
 
-constexpr std::uint32_t kColorValues[8] = {0x990000, 0x009900, 0x9933CC, 0xFF8000,
-                                           0x003399, 0x00CCCC, 0xAA0073, 0xFFCC00};
-
-std::uint32_t colorAt(std::int64_t index) { return index >= 0 && index < 8 ? kColorValues[index] : kColorValues[0]; }
-
-struct HeroClass {
-    const char* label;
-    const char* definition;
-};
-
-// The unit classes by hero class id (1 to 15).
-const HeroClass* heroClass(std::int64_t classId) {
-    static const HeroClass table[] = {
-        {"Fighter Mage", "vx.gridObjects.attackers.units.mages.VX_FighterMage"},
-        {"Sorceress", "vx.gridObjects.attackers.units.mages.VX_Sorceress"},
-        {"Summoner", "vx.gridObjects.attackers.units.mages.VX_Summoner"},
-        {"Wizard", "vx.gridObjects.attackers.units.mages.VX_Wizard"},
-        {"Barbarian", "vx.gridObjects.attackers.units.guardians.VX_Barbarian"},
-        {"Bard", "vx.gridObjects.attackers.units.guardians.VX_Bard"},
-        {"Paladin", "vx.gridObjects.attackers.units.guardians.VX_Paladin"},
-        {"Psionist", "vx.gridObjects.attackers.units.guardians.VX_Psionist"},
-        {"Rogue", "vx.gridObjects.attackers.units.guardians.VX_Rogue"},
-        {"Samurai", "vx.gridObjects.attackers.units.guardians.VX_Samurai"},
-        {"Soul Reaver", "vx.gridObjects.attackers.units.guardians.VX_SoulReaver"},
-        {"Warrior", "vx.gridObjects.attackers.units.guardians.VX_Warrior"},
-        {"Minotaur", "vx.gridObjects.attackers.units.guardians.VX_Minotaur"},
-        {"Skeleton Warrior", "vx.gridObjects.attackers.units.creatures.VX_SkeletonWarrior"},
-        {"Fire Elemental", "vx.gridObjects.attackers.units.creatures.VX_FireElemental"},
-    };
-    return classId >= 1 && classId <= 15 ? &table[classId - 1] : nullptr;
+std::uint32_t colorAt(std::int64_t index) {
+    const auto& colors = VX_StaticData::colorValues;
+    return index >= 0 && index < static_cast<std::int64_t>(colors.size()) ? colors[static_cast<std::size_t>(index)]
+                                                                          : colors[0];
 }
 
 template <class List, class Item>
@@ -51,16 +29,17 @@ void removeOne(List& list, const Item& item) {
 
 }  // namespace
 
-VX_Player::VX_Player(VX_Engine& engine, const VX_Record& record, std::vector<ZoneSquare> zone)
+VX_Player::VX_Player(VX_Engine& engine, const FlatRecord& record, std::vector<ZoneSquare> zone)
     : startZone(std::move(zone)), engine_(engine) {
+    spellHand_ = std::make_unique<VX_SpellHand>(engine, this);
     startZone.resize(3);
     defeatCheckFunc = [this] { defaultDefeatCheck(); };
-    playerName = record.get("n");
+    playerName = record.text("n");
     team = static_cast<int>(record.getInt("t"));
     colorIndex = static_cast<int>(record.getInt("c"));
     unitColor = colorAt(colorIndex);
-    playerColor = vxtext::rgbToHtmlHex(unitColor);
-    if (record.has("iB")) isBot = record.getBool("iB");
+    playerColor = Utils::rgbToHtmlHex(unitColor);
+    if (record.has("iB")) isBot = vxFlag(record, "iB");
     if (record.has("vxId") && !isBot) {
         userId = static_cast<int>(record.getInt("uId"));
         vxId = record.getInt("vxId");
@@ -74,23 +53,23 @@ VX_Player::VX_Player(VX_Engine& engine, const VX_Record& record, std::vector<Zon
 
 VX_Player::~VX_Player() = default;
 
-void VX_Player::createHeroes(const VX_Record& record) {
+void VX_Player::createHeroes(const FlatRecord& record) {
     if (record.has("vxCId")) {
-        if (const auto* hc = heroClass(record.getInt("vxCId"))) {
+        if (const auto* hc = VX_StaticData::getHeroObjectFromClassId(static_cast<int>(record.getInt("vxCId")))) {
             myThaumarch_ = addUnit(hc->definition, startZone[1]);
             myThaumarch_->isMage = true;
             myThaumarch_->label = hc->label;
         } else {
-            platform::trace("VX_Player: unknown thaumarch class id " + record.get("vxCId"));
+            platform::trace("VX_Player: unknown thaumarch class id " + record.text("vxCId"));
         }
         heroIds.push_back(record.getInt("vxHId"));
     }
     if (engine_.gameObjective != 3) {
         for (int k = 1; record.has("g" + std::to_string(k) + "CId") && k <= 2; ++k) {
             const std::string prefix = "g" + std::to_string(k);
-            const auto* hc = heroClass(record.getInt(prefix + "CId"));
+            const auto* hc = VX_StaticData::getHeroObjectFromClassId(static_cast<int>(record.getInt(prefix + "CId")));
             if (!hc) {
-                platform::trace("VX_Player: unknown guardian class id " + record.get(prefix + "CId"));
+                platform::trace("VX_Player: unknown guardian class id " + record.text(prefix + "CId"));
                 continue;
             }
             guardians.push_back(addUnit(hc->definition, startZone[k == 1 ? 0 : 2]));
@@ -105,6 +84,35 @@ int VX_Player::playerId() const {
     for (std::size_t i = 0; i < engine_.players.size(); ++i)
         if (engine_.players[i].get() == this) return static_cast<int>(i);
     return -1;
+}
+
+int VX_Player::cardCount() const { return static_cast<int>(spellHand_->numSpells()); }
+
+void VX_Player::addToManaPool(const std::shared_ptr<VX_DeckCard>& card) {
+    if (!card) return;
+    card->assignToPlayerAsMana(*this);
+    manaCards_.push_back(card);
+}
+
+void VX_Player::removeFromManaPool(const VX_DeckCard& card) {
+    for (auto it = manaCards_.begin(); it != manaCards_.end(); ++it) {
+        if (it->get() == &card) {
+            manaCards_.erase(it);
+            return;
+        }
+    }
+}
+
+std::vector<int> VX_Player::handIndexes() const {
+    std::vector<int> out;
+    for (const auto& c : spellHand_->spells()) out.push_back(c->deckIndex());
+    return out;
+}
+
+std::vector<int> VX_Player::manaIndexes() const {
+    std::vector<int> out;
+    for (const auto& c : manaCards_) out.push_back(c->deckIndex());
+    return out;
 }
 
 bool VX_Player::unitsAllStunned() const {
@@ -124,8 +132,8 @@ void VX_Player::destruct() {
     summonCardsInPlay.clear();
     guardians.clear();
     units.clear();
-    manaCards.clear();
-    hand.clear();
+    manaCards_.clear();
+    if (spellHand_) spellHand_->destruct();
     playersAttackedThisRound.clear();
     playersAttackedByThisRound.clear();
     myThaumarch_.reset();
@@ -138,17 +146,17 @@ void VX_Player::makeActivePlayer() { refreshResources(); }
 
 void VX_Player::refreshCardPool() {
     playerBadge.cardsLeft = std::to_string(cardCount());
-    if (engine_.activePlayer().get() == this) engine_.resourceBar.cards = cardCount();
+    if (engine_.activePlayer() == this) engine_.resourceBar.cards = cardCount();
 }
 
 void VX_Player::refreshManaPool() {
     playerBadge.manaLeft = std::to_string(manaCount());
-    if (engine_.activePlayer().get() == this) engine_.resourceBar.mana = manaCount();
+    if (engine_.activePlayer() == this) engine_.resourceBar.mana = manaCount();
 }
 
 void VX_Player::refreshValorPool() {
     playerBadge.valor = std::to_string(valor);
-    if (engine_.activePlayer().get() == this) engine_.resourceBar.valor = valor;
+    if (engine_.activePlayer() == this) engine_.resourceBar.valor = valor;
 }
 
 void VX_Player::refreshResources() {
@@ -173,21 +181,7 @@ void VX_Player::removeUnit(const std::shared_ptr<VX_UnitApi>& unit) {
     unit->destruct();
 }
 
-void VX_Player::addToManaPool(int card) { manaCards.push_back(card); }
-
-void VX_Player::removeFromManaPool(int card) { removeOne(manaCards, card); }
-
-void VX_Player::addSpell(int card) { hand.push_back(card); }
-
-void VX_Player::removeSpell(int card) { removeOne(hand, card); }
-
-void VX_Player::discardAllSpells() {
-    const auto copy = hand;
-    for (int card : copy) {
-        removeSpell(card);
-        if (engine_.spellDeck) engine_.spellDeck->discardSpell(card);
-    }
-}
+void VX_Player::discardAllSpells() { spellHand_->discardAllSpells(); }
 
 void VX_Player::earnValor(int amount, const std::string& reason) {
     valor += amount;
@@ -216,7 +210,7 @@ void VX_Player::attackedUnit(const std::shared_ptr<VX_UnitApi>& target) {
         playersAttackedThisRound.push_back(targetPlayer);
         const int count = static_cast<int>(playersAttackedThisRound.size());
         if (count > 1)
-            earnValor(2, "for attacking " + vxtext::toLower(vxtext::numToWord(count)) + " enemy players this round");
+            earnValor(2, "for attacking " + vxtext::toLower(Utils::numToWord(count)) + " enemy players this round");
     }
     targetPlayer->attackedByPlayer(*this);
 }
@@ -227,7 +221,7 @@ void VX_Player::attackedByPlayer(VX_Player& attacker) {
     playersAttackedByThisRound.push_back(attacker.weak_from_this());
     const int count = static_cast<int>(playersAttackedByThisRound.size());
     if (count > 1)
-        earnValor(4, "for being attacked by " + vxtext::toLower(vxtext::numToWord(count)) + " enemy players this round");
+        earnValor(4, "for being attacked by " + vxtext::toLower(Utils::numToWord(count)) + " enemy players this round");
 }
 
 void VX_Player::runCallbacks(const std::vector<std::function<void()>>& list) {
@@ -242,8 +236,8 @@ void VX_Player::startTurn(bool grantRejoinCredit) {
     if (engine_.useAnimations()) engine_.view()->setNotificationText(nameTag() + "'s </b></font><br>turn has started<br>");
     engine_.turnTimer->startTimer(grantRejoinCredit);
     if (engine_.useAnimations()) {
-        auto local = engine_.activePlayer();
-        const char* sound = local.get() == this                  ? vxsounds::TURN_START
+        auto* local = engine_.activePlayer();
+        const char* sound = local == this                  ? vxsounds::TURN_START
                             : local && local->team == team ? vxsounds::TURN_START_ALLY
                                                                  : vxsounds::TURN_START_ENEMY;
         engine_.view()->playSound(sound);
@@ -252,8 +246,8 @@ void VX_Player::startTurn(bool grantRejoinCredit) {
     playersAttackedThisRound.clear();
     playersAttackedByThisRound.clear();
     runCallbacks(startOfTurnFunctions);
-    if (myThaumarch_ && engine_.spellDeck)
-        for (int i = 0; i < manaPerTurn; ++i) engine_.spellDeck->drawMana(*this);
+    if (myThaumarch_ && engine_.spellDeck())
+        for (int i = 0; i < manaPerTurn; ++i) engine_.spellDeck()->drawMana(*this);
     refreshManaPool();
     refreshCardPool();
     for (auto& u : units) u->resetActions();
@@ -270,11 +264,11 @@ void VX_Player::startTurn(bool grantRejoinCredit) {
 
 void VX_Player::endTurn() {
     hasStartedTurn = false;
-    if (engine_.spellDeck) engine_.spellDeck->takeManaCards(*this, manaCount());
+    if (engine_.spellDeck()) engine_.spellDeck()->takeManaCards(*this, manaCount());
     refreshManaPool();
     refreshCardPool();
     if (engine_.log) engine_.log->appendToGameLog(nameTag() + "'s </b></font> turn has ended<br>");
-    if (!isEliminated) runCallbacks(endOfTurnFunctions);
+    if (!isEliminated()) runCallbacks(endOfTurnFunctions);
 }
 
 void VX_Player::refreshPlayerActions() {
@@ -287,7 +281,7 @@ void VX_Player::checkForDefeat() {
 }
 
 void VX_Player::defaultDefeatCheck() {
-    if (isEliminated) return;
+    if (eliminated_) return;
     const bool guardiansDown =
         std::all_of(guardians.begin(), guardians.end(), [](const auto& g) { return g->isDefeated(); });
     const bool mageDown = !myThaumarch_ || myThaumarch_->isDefeated();
@@ -295,9 +289,9 @@ void VX_Player::defaultDefeatCheck() {
 }
 
 void VX_Player::eliminatePlayer() {
-    if (isEliminated || eliminating_) return;
+    if (eliminated_ || eliminating_) return;
     eliminating_ = true;
-    isEliminated = true;
+    eliminated_ = true;
     playerBadge.eliminated = true;
     gameResult = 0;
     engine_.checkForTeamFinishing(*this);
@@ -313,12 +307,12 @@ void VX_Player::eliminatePlayer() {
 }
 
 void VX_Player::endEliminated() {
-    if (engine_.activePlayer().get() == this && !engine_.gameOver) {
+    if (engine_.activePlayer() == this && !engine_.gameOver) {
         engine_.setSurrenderButton(false);
         if (!engine_.isAsync) {
             bool teamInPlay = false;
             for (const auto& p : engine_.players)
-                if (p.get() != this && p->team == team && !p->isEliminated) teamInPlay = true;
+                if (p.get() != this && p->team == team && !p->isEliminated()) teamInPlay = true;
             VX_PromptRequest prompt;
             prompt.className = "VX_OkOrCancelPrompt";
             prompt.title = "You Were Eliminated!";
@@ -345,7 +339,7 @@ void VX_Player::endEliminated() {
 }
 
 void VX_Player::ressurectPlayer() {
-    isEliminated = false;
+    eliminated_ = false;
     playerBadge.eliminated = false;
     ++playerBadge.redraws;
     if (engine_.log) engine_.log->appendToGameLog(nameTag() + " </b></font> has been resurrected!<br>");
@@ -360,7 +354,7 @@ void VX_Player::clearTurnEffects() {
 
 void VX_Player::surrender() {
     engine_.setSurrenderButton(false);
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "sP");
     cmd.set("lC", engine_.log ? engine_.log->cmdIndex() : 0);
     cmd.set("gId", engine_.gameRecordId());
@@ -372,7 +366,7 @@ void VX_Player::sendStartTurnCmd(bool grantRejoinCredit) {
     if (engine_.gameOver || hasStartedTurn) return;
     if (engine_.VXMain && engine_.VXMain->watchingReplay()) return;
     if (unitsAllStunned() ? !engine_.isGameHost() : !engine_.isTurnController()) return;
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "sT");
     cmd.set("lC", engine_.log ? engine_.log->cmdIndex() : 0);
     cmd.set("gId", engine_.gameRecordId());
@@ -384,13 +378,13 @@ void VX_Player::sendStartTurnCmd(bool grantRejoinCredit) {
 }
 
 std::string VX_Player::getDisconnectTimeLeftCommand() const {
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "dL");
     cmd.set("id", playerId());
     cmd.set("iDC", isDisconnected ? 1 : 0);
     cmd.set("tE", dropTimer ? dropTimer->timeElapsedAtDisconnect : static_cast<std::int64_t>(-1));
     if (dropTimer) cmd.set("tL", dropTimer->disconnectTimeLeft);
-    return cmd.text();
+    return Utils::objectToString(cmd);
 }
 
 void VX_Player::ensureDropTimer() {
@@ -417,9 +411,9 @@ void VX_Player::disconnect(std::int64_t time) {
         }
     } else {
         playerBadge.disconnected = true;
-        if (!engine_.gameOver && !isEliminated) {
+        if (!engine_.gameOver && !isEliminated()) {
             if (playerName.find("guest") != std::string::npos && !engine_.runningCommandList()) {
-                VX_Record cmd;
+                FlatRecord cmd;
                 cmd.set("cT", "dP");
                 cmd.set("lC", engine_.log ? engine_.log->cmdIndex() : 0);
                 cmd.set("gId", engine_.gameRecordId());
@@ -472,15 +466,15 @@ std::vector<std::shared_ptr<VX_UnitApi>> VX_Player::getEnemyUnits() const {
     return out;
 }
 
-std::vector<VX_Record> VX_Player::getEndGameHeroStats() const {
-    std::vector<VX_Record> out;
+std::vector<FlatRecord> VX_Player::getEndGameHeroStats() const {
+    std::vector<FlatRecord> out;
     if (isBot) return out;
     const std::size_t count = std::min<std::size_t>(engine_.gameObjective == 3 ? 1 : 3, units.size());
     for (std::size_t i = 0; i < count; ++i) {
         const auto& u = units[i];
         const auto& c = u->counters;
         const bool mage = u == myThaumarch_;
-        VX_Record r;
+        FlatRecord r;
         r.set("id", i < heroIds.size() ? heroIds[i] : 0);
         r.set("aM", c.attacksMade);
         r.set("dR", c.diceRolled);

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "vx/services/VX_Record.hpp"
+#include "vx/VX_DeckPlayer.hpp"
+#include "vx/services/VX_Fields.hpp"
 #include "vx/services/VX_UnitServices.hpp"
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Engine;
+class VX_DeckCard;
 class VX_DropTimer;
+class VX_SpellHand;
 
 // One side of a battle: its units, hand, mana pool, valor, team and standing.
-class VX_Player : public std::enable_shared_from_this<VX_Player> {
+class VX_Player : public VX_DeckPlayer, public std::enable_shared_from_this<VX_Player> {
 public:
     static constexpr int manaPerTurn = 3;
     static constexpr int maxAttackValorPerRound = 3;
@@ -26,12 +29,12 @@ public:
         int y = -1;
     };
 
-    VX_Player(VX_Engine& engine, const VX_Record& record, std::vector<ZoneSquare> startZone);
+    VX_Player(VX_Engine& engine, const FlatRecord& record, std::vector<ZoneSquare> startZone);
     virtual ~VX_Player();
     VX_Player(const VX_Player&) = delete;
     VX_Player& operator=(const VX_Player&) = delete;
     // Builds the heroes; called right after construction (they need shared_from_this).
-    void createHeroes(const VX_Record& record);
+    void createHeroes(const FlatRecord& record);
 
     int userId = 0;
     std::int64_t vxId = 0;
@@ -45,7 +48,6 @@ public:
     std::string playerColor;
     std::uint32_t unitColor = 0;
     bool isBot = false;
-    bool isEliminated = false;
     bool isDisconnected = false;
     bool turnEffectsCleared = false;
     bool hasStartedTurn = false;
@@ -57,11 +59,9 @@ public:
     std::vector<std::function<void()>> startOfTurnFunctions;
     std::vector<std::function<void()>> endOfTurnFunctions;
     std::vector<std::shared_ptr<VX_UnitApi>> defeatedHeroes;
-    std::vector<int> summonCardsInPlay;
+    std::vector<std::shared_ptr<VX_DeckCard>> summonCardsInPlay;
     std::vector<std::shared_ptr<VX_UnitApi>> guardians;
     std::vector<std::shared_ptr<VX_UnitApi>> units;
-    std::vector<int> manaCards;  // deck indexes, drawing order
-    std::vector<int> hand;       // deck indexes, arrival order
     std::vector<std::weak_ptr<VX_Player>> playersAttackedThisRound;
     std::vector<std::weak_ptr<VX_Player>> playersAttackedByThisRound;
     VX_BadgeState playerBadge;
@@ -70,8 +70,18 @@ public:
 
     std::shared_ptr<VX_UnitApi> thaumarch() const { return myThaumarch_; }
     int playerId() const;
-    int manaCount() const { return static_cast<int>(manaCards.size()); }
-    int cardCount() const { return static_cast<int>(hand.size()); }
+    int manaCount() const { return static_cast<int>(manaCards_.size()); }
+    // The deck's view of the player.
+    VX_SpellHand& spellHand() override { return *spellHand_; }
+    const VX_SpellHand& spellHand() const { return *spellHand_; }
+    int cardCount() const override;
+    bool isEliminated() const override { return eliminated_; }
+    const std::vector<std::shared_ptr<VX_DeckCard>>& manaCards() const override { return manaCards_; }
+    void addToManaPool(const std::shared_ptr<VX_DeckCard>& card) override;
+    void removeFromManaPool(const VX_DeckCard& card) override;
+    // Deck indexes of the hand and of the mana pool, in their orders.
+    std::vector<int> handIndexes() const;
+    std::vector<int> manaIndexes() const;
     bool isGuest() const { return vxId == 0; }
     bool unitsAllStunned() const;
     virtual bool isStub() const { return false; }
@@ -88,10 +98,6 @@ public:
     void refreshResources();
     std::shared_ptr<VX_UnitApi> addUnit(const std::string& className, ZoneSquare square);
     void removeUnit(const std::shared_ptr<VX_UnitApi>& unit);
-    void addToManaPool(int card);
-    void removeFromManaPool(int card);
-    void addSpell(int card);
-    void removeSpell(int card);
     void discardAllSpells();
     void attackedUnit(const std::shared_ptr<VX_UnitApi>& target);
     void attackedByPlayer(VX_Player& attacker);
@@ -112,7 +118,7 @@ public:
     void removeDropTimer();
     void drop(const std::string& droppedBy);
     std::vector<std::shared_ptr<VX_UnitApi>> getEnemyUnits() const;
-    std::vector<VX_Record> getEndGameHeroStats() const;
+    std::vector<FlatRecord> getEndGameHeroStats() const;
 
 protected:
     VX_Engine& engine_;
@@ -121,5 +127,8 @@ protected:
     void ensureDropTimer();
     static void runCallbacks(const std::vector<std::function<void()>>& list);
     std::shared_ptr<VX_UnitApi> myThaumarch_;
+    std::unique_ptr<VX_SpellHand> spellHand_;
+    std::vector<std::shared_ptr<VX_DeckCard>> manaCards_;
+    bool eliminated_ = false;
     bool eliminating_ = false;
 };

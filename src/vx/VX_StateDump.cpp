@@ -1,6 +1,7 @@
 #include "vx/VX_StateDump.hpp"
 
 #include "platform/core/Digest.hpp"
+#include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
@@ -8,6 +9,12 @@
 using nlohmann::json;
 
 namespace {
+json indexes(const std::vector<std::shared_ptr<VX_DeckCard>>& cards) {
+    json out = json::array();
+    for (const auto& c : cards) out.push_back(c->deckIndex());
+    return out;
+}
+
 json unitJson(const VX_UnitApi& u) {
     const auto& c = u.counters;
     return json{{"id", u.unitId},
@@ -32,23 +39,23 @@ json VX_StateDump::dump(const VX_Engine& e) {
                                {"team", p->team},
                                {"color", p->colorIndex},
                                {"bot", p->isBot},
-                               {"eliminated", p->isEliminated},
+                               {"eliminated", p->isEliminated()},
                                {"disconnected", p->isDisconnected},
                                {"result", p->gameResult},
                                {"place", p->teamFinishingPlace},
                                {"valor", p->valor},
                                {"startedTurn", p->hasStartedTurn},
-                               {"hand", p->hand},
-                               {"mana", p->manaCards},
+                               {"hand", p->handIndexes()},
+                               {"mana", p->manaIndexes()},
                                {"units", units}});
     }
     json units = json::array();
     for (const auto& u : e.unitsInPlay) units.push_back(unitJson(*u));
     json walls = json::array();
     if (e.grid)
-        for (int y = 0; y < VX_BoardStandIn::kRows; ++y)
-            for (int x = 0; x < VX_BoardStandIn::kCols; ++x)
-                if (e.grid->isWall(x, y)) walls.push_back({x, y});
+        for (int x = 0; x < VX_Grid::gridWidth; ++x)
+            for (int y = 0; y < VX_Grid::gridHeight; ++y)
+                if (auto piece = e.grid->getGamePiece(x, y); piece && piece->occupied() == -1) walls.push_back({x, y});
     json turnOrder = json::array();
     for (const auto& p : e.turnOrder) turnOrder.push_back(p ? p->playerId() : -1);
     auto taking = e.playerTakingTurn();
@@ -64,12 +71,12 @@ json VX_StateDump::dump(const VX_Engine& e) {
              {"teamFinishingPlaces", e.teamFinishingPlaces},
              {"units", units},
              {"walls", walls},
-             {"tileset", e.grid ? e.grid->tileset() : std::string()},
+             {"tileset", e.grid ? e.grid->currentTileset() : std::string()},
              {"turnTime", e.turnTimer ? e.turnTimer->turnTime() : 0},
-             {"deck", e.spellDeck ? json{{"pile", e.spellDeck->pile()},
-                                         {"inPlay", e.spellDeck->inPlay()},
-                                         {"inSync", e.spellDeck->inSync()}}
-                                  : json(nullptr)}};
+             {"deck", e.spellDeck() ? json{{"pile", indexes(e.spellDeck()->pile())},
+                                           {"inPlay", indexes(e.spellDeck()->cardsInPlay())},
+                                           {"inSync", e.spellDeck()->isInSync()}}
+                                    : json(nullptr)}};
     return out;
 }
 

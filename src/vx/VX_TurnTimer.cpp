@@ -17,7 +17,7 @@ std::string VX_TurnTimer::timeLeftText(int turnTimeSeconds, std::int64_t usedMs)
     std::int64_t usedSeconds = usedMs >= 0 ? (usedMs + 500) / 1000 : -((-usedMs + 499) / 1000);
     std::int64_t left = turnTimeSeconds - usedSeconds;
     if (left < 0) left = 0;
-    return std::to_string(left / 60) + ":" + vxtext::formatNumDigits(left % 60, 2);
+    return std::to_string(left / 60) + ":" + Utils::formatNumDigits(left % 60, 2);
 }
 
 void VX_TurnTimer::showTime(std::int64_t usedMs) {
@@ -63,7 +63,7 @@ void VX_TurnTimer::sendPauseCommand(bool withCredit, bool send) {
         isPaused = false;
     }
     timeElapsedAtPause = engine_.timeElapsed();
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "pT");
     cmd.set("tE", timeElapsedAtPause);
     cmd.set("tP", timePausedThisTurn);
@@ -84,7 +84,7 @@ void VX_TurnTimer::stopTimer() { pauseTimer(timeElapsedAtPause, timePausedThisTu
 void VX_TurnTimer::sendResumeCommand() {
     if (turnTime_ <= 0 || engine_.gameOver || !engine_.isTurnController() || !isPaused) return;
     timePausedThisTurn += engine_.timeElapsed() - timeElapsedAtPause;
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "rT");
     cmd.set("tP", timePausedThisTurn);
     engine_.processCommand(std::move(cmd));
@@ -99,10 +99,10 @@ void VX_TurnTimer::resumeTimer(std::int64_t pausedTotal) {
 }
 
 std::string VX_TurnTimer::getResumeCommand() const {
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "rT");
     cmd.set("tP", timePausedThisTurn);
-    return cmd.text();
+    return Utils::objectToString(cmd);
 }
 
 void VX_TurnTimer::destruct() { stopTicker(); }

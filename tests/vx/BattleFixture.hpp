@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Animate.hpp"
+#include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
-#include "vx/services/VX_Record.hpp"
+#include "vx/services/VX_Fields.hpp"
 #include "vx/services/VX_Timing.hpp"
 
 namespace vxtest {
@@ -74,8 +76,8 @@ inline std::string playerRecord(const PlayerSpec& p) {
     return r;
 }
 
-inline VX_Record startRecord(const BattleSpec& spec) {
-    VX_Record sg;
+inline FlatRecord startRecord(const BattleSpec& spec) {
+    FlatRecord sg;
     sg.set("cT", "sG");
     sg.set("gId", spec.gId);
     sg.set("tT", spec.turnTime);
@@ -108,13 +110,14 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::FrameClock::instance().resetForTests();
-        nowMs = 1000000;
-        vxclock::setSource([this] { return nowMs; });
+        Animate::resetForTests();
+        platform::Clock::useManualTime(kStartMs);
     }
     void TearDown() override {
         main.reset();
+        Animate::resetForTests();
         platform::FrameClock::instance().resetForTests();
-        vxclock::setSource(nullptr);
+        platform::Clock::useRealTime();
     }
     // A headless controller for a single-player client whose stored name is given.
     VX_HeadlessMain& makeMain(const std::string& spName = "Bob") {
@@ -124,17 +127,17 @@ protected:
     }
     VX_Engine& engine() { return *main->engine; }
     void tick(int frames = 1) { platform::FrameClock::instance().tickFrames(frames); }
-    void advance(std::int64_t ms) { nowMs += ms; }
+    void advance(std::int64_t ms) { platform::Clock::advanceMs(ms); }
     std::vector<std::string> logEntries() const { return main->engine->log->gameLogEntries; }
 
-    std::int64_t nowMs = 0;
+    static constexpr std::int64_t kStartMs = 1000000;
     std::unique_ptr<VX_HeadlessMain> main;
 };
 
 inline std::string cmd(std::initializer_list<std::pair<const char*, std::string>> fields) {
-    VX_Record r;
+    FlatRecord r;
     for (const auto& [k, v] : fields) r.set(k, v);
-    return r.text();
+    return Utils::objectToString(r);
 }
 
 inline std::string wrap(const std::vector<std::string>& entries) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.hpp"
+#include "vx/VX_DeckCard.hpp"
 #include "vx/VX_StateDump.hpp"
 
 using namespace vxtest;
@@ -10,7 +11,7 @@ namespace {
 // The start road: a duel, the second record's player first, start turn, end turn,
 // start turn, surrender.
 std::vector<std::string> startRoadList() {
-    return {startRecord(duel("1,0")).text(),
+    return {Utils::objectToString(startRecord(duel("1,0"))),
             cmd({{"cT", "sT"}, {"lC", "1"}, {"gId", "-1"}}),
             cmd({{"cT", "eT"}, {"lC", "2"}, {"gId", "-1"}, {"nId", "0"}}),
             cmd({{"cT", "sT"}, {"lC", "3"}, {"gId", "-1"}}),
@@ -50,17 +51,18 @@ TEST_F(StartRoadTest, CommandListPlaysTheDuelToItsWinner) {
     auto& alice = *e.players[0];
     auto& bob = *e.players[1];
     EXPECT_EQ(e.turnOrder[0].get(), &bob);  // rTO 1,0: the second record moves first
-    EXPECT_EQ(bob.hand, (std::vector<int>{42, 41, 40, 39, 38, 37, 36}));
-    EXPECT_TRUE(alice.hand.empty());
-    EXPECT_TRUE(alice.manaCards.empty());
-    EXPECT_TRUE(bob.manaCards.empty());
+    EXPECT_EQ(bob.handIndexes(), (std::vector<int>{42, 41, 40, 39, 38, 37, 36}));
+    EXPECT_TRUE(alice.handIndexes().empty());
+    EXPECT_TRUE(alice.manaCards().empty());
+    EXPECT_TRUE(bob.manaCards().empty());
     // Bob's unspent mana went to the bottom (hand full), then Alice's hand and mana.
     const std::vector<int> bottom = {32, 31, 30, 43, 44, 45, 46, 47, 48, 49, 35, 34, 33, 0};
-    const auto& pile = e.spellDeck->pile();
+    std::vector<int> pile;
+    for (const auto& c : e.spellDeck()->pile()) pile.push_back(c->deckIndex());
     ASSERT_EQ(pile.size(), 43u);
     EXPECT_EQ(std::vector<int>(pile.begin(), pile.begin() + 14), bottom);
     EXPECT_EQ(pile.back(), 29);
-    EXPECT_TRUE(e.spellDeck->inSync());
+    EXPECT_TRUE(e.spellDeck()->isInSync());
     EXPECT_TRUE(e.gameOver);
     EXPECT_EQ(bob.gameResult, 1);
     EXPECT_EQ(alice.gameResult, 0);
@@ -95,11 +97,11 @@ TEST_F(StartRoadTest, RecordedListReplaysToTheSameLogAndDigest) {
 
 TEST_F(StartRoadTest, LiveBattleIssuesTheStartOfTurnFromItsController) {
     auto& m = makeMain("Bob");
-    m.addToCommandQue(startRecord(duel("1,0")).text());
+    m.addToCommandQue(Utils::objectToString(startRecord(duel("1,0"))));
     auto& e = engine();
     // Bob is this client's player and moves first: his "sT" was issued and ran.
     EXPECT_TRUE(e.players[1]->hasStartedTurn);
-    EXPECT_EQ(e.players[1]->manaCards, (std::vector<int>{35, 34, 33}));
+    EXPECT_EQ(e.players[1]->manaIndexes(), (std::vector<int>{35, 34, 33}));
     EXPECT_TRUE(e.endTurnButtonEnabled);
     EXPECT_EQ(m.stats["drops"], 1);  // a started single-player game counts as a drop until it ends
     e.sendEndTurnCommand();
@@ -108,7 +110,7 @@ TEST_F(StartRoadTest, LiveBattleIssuesTheStartOfTurnFromItsController) {
     EXPECT_FALSE(e.players[0]->hasStartedTurn);
     EXPECT_EQ(e.playerTakingTurn().get(), e.players[0].get());
     e.players[0]->surrender();
-    tick(VX_Engine::kPromptFrames);
+    tick(VX_Engine::kPromptFrames + 1);
     EXPECT_TRUE(e.gameOver);
     EXPECT_EQ(m.stats["drops"], 0);
     EXPECT_EQ(m.stats["wins"], 1);

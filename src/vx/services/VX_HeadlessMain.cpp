@@ -6,7 +6,7 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
-#include "vx/services/VX_Record.hpp"
+#include "vx/services/VX_Fields.hpp"
 #include "vx/services/VX_ServerServices.hpp"
 
 namespace {
@@ -83,8 +83,8 @@ void VX_HeadlessMain::addToCommandQue(const std::string& text) {
         if (!runCommandList(text, error)) platform::trace("VX_Main: command list refused: " + error);
         return;
     }
-    VX_Record cmd = VX_Record::parse(text);
-    const std::string type = cmd.get("cT");
+    FlatRecord cmd = Utils::stringToObject(text);
+    const std::string type = cmd.text("cT");
     if (lobbyCommands().count(type)) {
         ignoredLobbyCommands.push_back(text);
         return;
@@ -107,7 +107,7 @@ void VX_HeadlessMain::addToCommandQue(const std::string& text) {
 
 void VX_HeadlessMain::startBattle(const std::string& startText) {
     endGame();
-    engine = VX_Engine::create(this, VX_Record::parse(startText));
+    engine = VX_Engine::create(this, Utils::stringToObject(startText));
     engine->onAddedToStage();
 }
 
@@ -119,12 +119,12 @@ bool VX_HeadlessMain::runCommandList(const std::string& listText, std::string& e
         return false;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        VX_Record rec = VX_Record::parse(entries[i]);
-        if (!rec.hasValue("cT") || rec.get("cT").empty()) {
+        FlatRecord rec = Utils::stringToObject(entries[i]);
+        if (!rec.get("cT").has_value() || rec.text("cT").empty()) {
             error = "entry " + std::to_string(i + 1) + " has no command type (cT): " + entries[i].substr(0, 80);
             return false;
         }
-        if (i == 0 && rec.get("cT") != "sG") {
+        if (i == 0 && rec.text("cT") != "sG") {
             error = "entry 1 is not a start command (cT=sG)";
             return false;
         }
@@ -142,21 +142,21 @@ void VX_HeadlessMain::runQuedVXEngineCommands() {
     while (!pendingList_.empty() && !keep->isDestructed()) {
         std::string text = std::move(pendingList_.front());
         pendingList_.pop_front();
-        keep->addToCommandQue(VX_Record::parse(text));
+        keep->addToCommandQue(Utils::stringToObject(text));
     }
     if (runningCommandList_) {
-        VX_Record end;
+        FlatRecord end;
         end.set("cT", "endSessionLoad");
         keep->addToCommandQue(end);
     }
     while (!earlyQueue_.empty() && !keep->isDestructed()) {
         std::string text = std::move(earlyQueue_.front());
         earlyQueue_.pop_front();
-        keep->addToCommandQue(VX_Record::parse(text));
+        keep->addToCommandQue(Utils::stringToObject(text));
     }
     useAnimations_ = animated;
     for (const char* type : {"sendStartTurn", "rAI"}) {
-        VX_Record cmd;
+        FlatRecord cmd;
         cmd.set("cT", type);
         keep->addToCommandQue(cmd);
     }
@@ -164,7 +164,7 @@ void VX_HeadlessMain::runQuedVXEngineCommands() {
 
 std::string VX_HeadlessMain::clockSyncRequestCommand() {
     if (!engine) return "";
-    VX_Record cmd;
+    FlatRecord cmd;
     cmd.set("cT", "cS");
     cmd.set("tE", engine->timeElapsed());
     cmd.set("tETS", engine->turnTimer->timeElapsedAtTurnStart);
@@ -172,7 +172,7 @@ std::string VX_HeadlessMain::clockSyncRequestCommand() {
     cmd.set("tP", engine->turnTimer->timePausedThisTurn);
     cmd.set("iP", engine->turnTimer->isPaused ? 1 : 0);
     cmd.set("gD", engine->gameDuration());
-    return cmd.text();
+    return Utils::objectToString(cmd);
 }
 
 void VX_HeadlessMain::saveGame() {

@@ -1,41 +1,8 @@
 #include "vx/services/VX_Text.hpp"
 
-#include <array>
 #include <cctype>
-#include <cstdio>
 
 namespace vxtext {
-
-std::string rgbToHtmlHex(std::uint32_t rgb) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "'#%06X'", rgb & 0xFFFFFFu);
-    return buf;
-}
-
-std::string formatNumDigits(std::int64_t number, int digits) {
-    std::string s = std::to_string(number);
-    if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
-    return s;
-}
-
-std::string numToWord(int n) {
-    static const std::array<const char*, 21> small = {
-        "",        "One",     "Two",       "Three",    "Four",     "Five",    "Six",
-        "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
-        "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen", "Twenty"};
-    static const std::array<const char*, 10> tens = {"",      "",      "Twenty",  "Thirty", "Forty",
-                                                     "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
-    if (n <= 0 || n > 999) return "";
-    if (n <= 20) return small[static_cast<std::size_t>(n)];
-    if (n < 100) {
-        std::string s = tens[static_cast<std::size_t>(n / 10)];
-        if (n % 10) s += std::string(" ") + small[static_cast<std::size_t>(n % 10)];
-        return s;
-    }
-    std::string s = std::string(small[static_cast<std::size_t>(n / 100)]) + " Hundred";
-    if (n % 100) s += " " + numToWord(n % 100);
-    return s;
-}
 
 std::string toLower(std::string_view text) {
     std::string s(text);

@@ -3,20 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
-#include "platform/core/FrameClock.hpp"
+#include "foundation/Animate.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/Timer.hpp"
 
-// The program's millisecond clock as the rules engine reads it; tests install a
-// hand-driven one. Stands in for the platform clock until that lands.
-namespace vxclock {
-using Source = std::function<std::int64_t()>;
-std::int64_t nowMs();
-// An empty source restores the steady clock (milliseconds since program start).
-void setSource(Source source);
-}  // namespace vxclock
-
-// Frame-counted waits and one-second tickers of one battle, all dropped at once
-// when the battle is released (the battle's share of the frame processes).
+// The frame waits and one-second tickers of one battle, all dropped at once when
+// the battle is released.
 class VX_Scheduler {
 public:
     using Id = std::uint64_t;
@@ -25,19 +19,17 @@ public:
     VX_Scheduler& operator=(const VX_Scheduler&) = delete;
     ~VX_Scheduler() { cancelAll(); }
 
-    // Runs fn once, `frames` display frames from now (in the frame-process phase).
+    // Runs fn through the frame process engine's delay of `frames`.
     Id afterFrames(int frames, std::function<void()> fn);
-    // Runs fn every `periodMs` of the millisecond clock, checked in the timer phase.
+    // Runs fn every `periodMs` of the program clock (a platform timer).
     Id every(std::int64_t periodMs, std::function<void()> fn);
     void cancel(Id id);
-    bool isActive(Id id) const { return tasks_.count(id) != 0; }
+    bool isActive(Id id) const { return waits_.count(id) != 0 || timers_.count(id) != 0; }
     void cancelAll();
-    std::size_t pending() const { return tasks_.size(); }
+    std::size_t pending() const { return waits_.size() + timers_.size(); }
 
 private:
-    struct Task {
-        platform::FrameClock::ListenerId listener = 0;
-    };
-    std::map<Id, Task> tasks_;
+    std::map<Id, AnimateProcessPtr> waits_;
+    std::map<Id, std::unique_ptr<platform::Timer>> timers_;
     Id nextId_ = 1;
 };
