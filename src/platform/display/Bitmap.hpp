@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/DisplayObject.hpp"
+
+namespace platform {
+
+// Pixel data: 32-bit ARGB, kept premultiplied in memory as the renderer needs
+// it; the pixel accessors speak plain (straight) ARGB.
+class BitmapData {
+public:
+    // The largest side accepted; larger or negative sizes give empty data.
+    static constexpr int kMaxSide = 8192;
+
+    BitmapData(int width, int height, bool transparent = true, std::uint32_t fillArgb = 0xFFFFFFFF);
+    static std::shared_ptr<BitmapData> create(int width, int height, bool transparent = true,
+                                              std::uint32_t fillArgb = 0xFFFFFFFF) {
+        return std::make_shared<BitmapData>(width, height, transparent, fillArgb);
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    bool disposed() const { return pixels_.empty(); }
+    Rectangle rect() const { return {0, 0, double(width_), double(height_)}; }
+
+    // Straight ARGB of a pixel; 0 outside the bitmap.
+    std::uint32_t getPixel32(int x, int y) const;
+    std::uint32_t getPixel(int x, int y) const { return getPixel32(x, y) & 0xFFFFFF; }
+    void setPixel32(int x, int y, std::uint32_t argb);
+    // Fills a rectangle with one colour (replacing, not blending).
+    void fillRect(const Rectangle& r, std::uint32_t argb);
+    // Copies a rectangle of `source` to `dest`; with mergeAlpha the source is
+    // blended over what is there, otherwise it replaces it.
+    void copyPixels(const BitmapData& source, const Rectangle& sourceRect, Point dest, bool mergeAlpha = false);
+    // Renders a display object (and its children, ignoring its own position)
+    // into this bitmap through `matrix`, optionally colour-transformed.
+    void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
+              bool smoothing = false);
+    // Frees the pixels; the bitmap then reads as 0 x 0.
+    void dispose();
+    std::shared_ptr<BitmapData> clone() const;
+
+    // Raw premultiplied pixels, row by row, `width()` per row.
+    std::uint32_t* data() { return pixels_.data(); }
+    const std::uint32_t* data() const { return pixels_.data(); }
+    // Changes whenever the pixels change; call touch() after writing data() directly.
+    std::uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+
+private:
+    int width_ = 0, height_ = 0;
+    bool transparent_ = true;
+    std::vector<std::uint32_t> pixels_;
+    std::uint64_t revision_ = 1;
+};
+
+// Writes a bitmap as a PNG file; false (with a trace line) on failure.
+bool saveImagePng(const BitmapData& image, const std::string& path);
+// Reads a PNG file; null (with a trace line) when it cannot be read.
+std::shared_ptr<BitmapData> loadImagePng(const std::string& path);
+
+// A display object that shows pixel data at its origin.
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, bool smoothing = false)
+        : bitmapData_(std::move(data)), smoothing_(smoothing) {}
+
+    const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
+    void setBitmapData(std::shared_ptr<BitmapData> data) {
+        bitmapData_ = std::move(data);
+        markContentChanged();
+    }
+    bool smoothing() const { return smoothing_; }
+    void setSmoothing(bool on) {
+        smoothing_ = on;
+        markContentChanged();
+    }
+    // Snap to whole pixels when drawn unscaled.
+    bool pixelSnapping = true;
+
+    Rectangle contentBounds() const override;
+    // Frees the pixel data and drops it.
+    void clearContent() override;
+    std::uint64_t contentSignature() const override;
+    std::string describe() const override { return name.empty() ? "[object Bitmap]" : "[object Bitmap " + name + "]"; }
+
+private:
+    std::shared_ptr<BitmapData> bitmapData_;
+    bool smoothing_ = false;
+};
+
+}  // namespace platform

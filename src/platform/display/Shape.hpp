@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/display/DisplayObject.hpp"
+#include "platform/display/Graphics.hpp"
+
+namespace platform {
+
+// A vector drawing without children; not a pointer target itself (hits on it
+// go to the nearest container above it).
+class Shape : public DisplayObject {
+public:
+    Graphics& graphics() { return graphics_; }
+    const Graphics& graphics() const { return graphics_; }
+    Rectangle contentBounds() const override { return graphics_.bounds(); }
+    bool hitContent(Point local, bool shapeFlag) const override;
+    void clearContent() override { graphics_.clear(); }
+    std::uint64_t contentSignature() const override { return contentRevision() * 1000003u + graphics_.revision(); }
+    std::string describe() const override { return name.empty() ? "[object Shape]" : "[object Shape " + name + "]"; }
+
+private:
+    Graphics graphics_;
+};
+
+// A container with its own vector drawing beneath its children.
+class Sprite : public DisplayObjectContainer {
+public:
+    Graphics& graphics() { return graphics_; }
+    const Graphics& graphics() const { return graphics_; }
+    // With buttonMode and useHandCursor the pointer shows a hand over it.
+    bool buttonMode = false;
+    bool useHandCursor = true;
+
+    Rectangle contentBounds() const override { return graphics_.bounds(); }
+    bool hitContent(Point local, bool shapeFlag) const override;
+    void clearContent() override { graphics_.clear(); }
+    std::uint64_t contentSignature() const override { return contentRevision() * 1000003u + graphics_.revision(); }
+    std::string describe() const override { return name.empty() ? "[object Sprite]" : "[object Sprite " + name + "]"; }
+
+private:
+    Graphics graphics_;
+};
+
+}  // namespace platform

@@ -1,0 +1,237 @@
+#include "platform/display/Stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/Shape.hpp"
+#include "platform/text/TextField.hpp"
+
+namespace platform {
+
+Stage::Stage(int width, int height) : width_(std::max(0, width)), height_(std::max(0, height)) { name = "stage"; }
+
+void Stage::setSize(int width, int height) {
+    width = std::max(0, width), height = std::max(0, height);
+    if (width == width_ && height == height_) return;
+    width_ = width, height_ = height;
+    Event e(EventType::Resize);
+    dispatchEvent(e);
+}
+
+void Stage::setContentScale(double s) {
+    if (std::isfinite(s) && s > 0) contentScale_ = s;
+}
+
+void Stage::setFocus(DisplayObject* object) {
+    if (object && object != this && object->stage() != this) return;
+    DisplayObject* old = focus();
+    if (old == object) return;
+    std::shared_ptr<DisplayObject> oldKeep = focus_.lock();
+    std::shared_ptr<DisplayObject> newKeep = object ? object->weak_from_this().lock() : nullptr;
+    focus_ = newKeep;
+    if (oldKeep) {
+        FocusEvent out(EventType::FocusOut, true);
+        out.relatedObject = object;
+        oldKeep->dispatchEvent(out);
+    }
+    if (newKeep) {
+        FocusEvent in(EventType::FocusIn, true);
+        in.relatedObject = old;
+        newKeep->dispatchEvent(in);
+        if (auto* tf = dynamic_cast<TextField*>(newKeep.get()); tf && tf->needsSoftKeyboard) requestSoftKeyboard(true);
+    }
+}
+
+void Stage::requestSoftKeyboard(bool show) {
+    softKeyboard_ = show;
+    if (onSoftKeyboard) onSoftKeyboard(show);
+    if (show) {
+        Event e(EventType::SoftKeyboardActivate);
+        dispatchEvent(e);
+    }
+}
+
+namespace {
+bool geomHit(const DisplayObject& child, double x, double y) { return child.visible && child.hitTestPoint(x, y, true); }
+
+DisplayObject* findTarget(DisplayObject& node, double x, double y) {
+    if (!node.visible || node.isMask()) return nullptr;
+    if (auto m = node.mask(); m && !m->hitTestPoint(x, y, true)) return nullptr;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&node)) {
+        auto kids = c->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            DisplayObject& child = **it;
+            if (!child.visible || child.isMask()) continue;
+            if (child.isInteractive()) {
+                if (node.mouseChildren) {
+                    if (DisplayObject* t = findTarget(child, x, y)) return t;
+                } else if (geomHit(child, x, y)) {
+                    return node.mouseEnabled ? &node : nullptr;
+                }
+            } else if (geomHit(child, x, y)) {
+                if (node.mouseEnabled) return &node;
+            }
+        }
+        if (node.mouseEnabled && node.hitContent(node.globalToLocal({x, y}), true)) return &node;
+        return nullptr;
+    }
+    if (node.isInteractive() && node.mouseEnabled && node.hitContent(node.globalToLocal({x, y}), true)) return &node;
+    return nullptr;
+}
+}  // namespace
+
+DisplayObject* Stage::hitTarget(double x, double y) const {
+    DisplayObject* t = findTarget(const_cast<Stage&>(*this), x, y);
+    return t == this ? nullptr : t;
+}
+
+void Stage::dispatchMouse(DisplayObject* target, const char* type, bool bubbles, double x, double y, int delta,
+                          DisplayObject* related) {
+    DisplayObject* t = target ? target : this;
+    std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
+    MouseEvent e(type, bubbles);
+    e.stageX = x, e.stageY = y, e.delta = delta, e.buttonDown = buttonDown_, e.relatedObject = related;
+    t->dispatchEvent(e);
+}
+
+void Stage::dispatchTouch(DisplayObject* target, const char* type, int id, bool primary, double x, double y) {
+    DisplayObject* t = target ? target : this;
+    std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
+    TouchEvent e(type, true);
+    e.touchPointID = id, e.isPrimaryTouchPoint = primary, e.stageX = x, e.stageY = y;
+    t->dispatchEvent(e);
+}
+
+void Stage::updateHover(DisplayObject* target) {
+    std::shared_ptr<DisplayObject> oldTarget = hoverTarget_.lock();
+    std::vector<std::shared_ptr<DisplayObject>> oldChain;
+    for (auto& w : hoverChain_)
+        if (auto p = w.lock()) oldChain.push_back(p);
+    std::vector<std::shared_ptr<DisplayObject>> newChain;
+    for (DisplayObject* p = target; p && p != this; p = p->parent()) newChain.push_back(p->weak_from_this().lock());
+
+    handCursor_ = false;
+    for (auto& p : newChain) {
+        if (auto* s = dynamic_cast<Sprite*>(p.get()); s && s->buttonMode && s->useHandCursor) handCursor_ = true;
+    }
+    if (auto* tf = dynamic_cast<TextField*>(target)) {
+        Point l = tf->globalToLocal({mouseX_, mouseY_});
+        if (!tf->linkAt(l.x, l.y).empty()) handCursor_ = true;
+    }
+    if (oldTarget.get() == target) return;
+
+    auto inChain = [](const std::vector<std::shared_ptr<DisplayObject>>& chain, const DisplayObject* o) {
+        return std::any_of(chain.begin(), chain.end(), [&](const auto& p) { return p.get() == o; });
+    };
+    hoverTarget_ = target ? target->weak_from_this() : std::weak_ptr<DisplayObject>();
+    hoverChain_.clear();
+    for (auto& p : newChain) hoverChain_.push_back(p);
+
+    if (oldTarget) dispatchMouse(oldTarget.get(), EventType::MouseOut, true, mouseX_, mouseY_, 0, target);
+    for (auto& p : oldChain)
+        if (!inChain(newChain, p.get())) dispatchMouse(p.get(), EventType::RollOut, false, mouseX_, mouseY_, 0, target);
+    if (target) dispatchMouse(target, EventType::MouseOver, true, mouseX_, mouseY_, 0, oldTarget.get());
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+        if (!inChain(oldChain, it->get()))
+            dispatchMouse(it->get(), EventType::RollOver, false, mouseX_, mouseY_, 0, oldTarget.get());
+}
+
+void Stage::pointerMove(double x, double y) {
+    mouseX_ = x, mouseY_ = y;
+    DisplayObject* t = hitTarget(x, y);
+    std::shared_ptr<DisplayObject> keep = t ? t->weak_from_this().lock() : nullptr;
+    dispatchMouse(t, EventType::MouseMove, true, x, y);
+    updateHover(hitTarget(x, y));
+}
+
+void Stage::pointerDown(double x, double y) {
+    mouseX_ = x, mouseY_ = y;
+    DisplayObject* t = hitTarget(x, y);
+    std::shared_ptr<DisplayObject> keep = t ? t->weak_from_this().lock() : nullptr;
+    updateHover(t);
+    buttonDown_ = true;
+    pressTarget_ = keep ? std::weak_ptr<DisplayObject>(keep) : weak_from_this();
+    // Input fields take the focus when pressed; pressing elsewhere takes it from them.
+    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->type() == TextField::Type::Input) setFocus(tf);
+    else if (dynamic_cast<TextField*>(focus())) setFocus(nullptr);
+    dispatchMouse(t, EventType::MouseDown, true, x, y);
+}
+
+void Stage::pointerUp(double x, double y) {
+    mouseX_ = x, mouseY_ = y;
+    DisplayObject* t = hitTarget(x, y);
+    std::shared_ptr<DisplayObject> keep = t ? t->weak_from_this().lock() : nullptr;
+    DisplayObject* upTarget = t ? t : this;
+    buttonDown_ = false;
+    dispatchMouse(t, EventType::MouseUp, true, x, y);
+    std::shared_ptr<DisplayObject> press = pressTarget_.lock();
+    pressTarget_.reset();
+    if (press) {
+        if (press.get() == upTarget) dispatchMouse(t, EventType::Click, true, x, y);
+        else dispatchMouse(press.get(), EventType::ReleaseOutside, false, x, y);
+    }
+    updateHover(hitTarget(x, y));
+}
+
+void Stage::wheel(double x, double y, int delta) {
+    mouseX_ = x, mouseY_ = y;
+    DisplayObject* t = hitTarget(x, y);
+    std::shared_ptr<DisplayObject> keep = t ? t->weak_from_this().lock() : nullptr;
+    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->mouseWheelEnabled) tf->setScrollV(tf->scrollV() - delta);
+    dispatchMouse(t, EventType::MouseWheel, true, x, y, delta);
+}
+
+void Stage::touchBegin(int id, double x, double y) {
+    bool primary = primaryTouch_ < 0;
+    if (primary) primaryTouch_ = id;
+    DisplayObject* t = hitTarget(x, y);
+    dispatchTouch(t, EventType::TouchBegin, id, primary, x, y);
+    if (primary) {
+        pointerMove(x, y);
+        pointerDown(x, y);
+    }
+}
+
+void Stage::touchMove(int id, double x, double y) {
+    bool primary = id == primaryTouch_;
+    dispatchTouch(hitTarget(x, y), EventType::TouchMove, id, primary, x, y);
+    if (primary) pointerMove(x, y);
+}
+
+void Stage::touchEnd(int id, double x, double y) {
+    bool primary = id == primaryTouch_;
+    dispatchTouch(hitTarget(x, y), EventType::TouchEnd, id, primary, x, y);
+    if (primary) {
+        primaryTouch_ = -1;
+        pointerUp(x, y);
+        updateHover(nullptr);  // a lifted finger hovers over nothing
+    }
+}
+
+void Stage::keyDown(int keyCode, std::uint32_t charCode, bool ctrl, bool shift, bool alt) {
+    DisplayObject* t = focus() ? focus() : this;
+    std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
+    KeyboardEvent e(EventType::KeyDown, true);
+    e.keyCode = keyCode, e.charCode = charCode, e.ctrlKey = ctrl, e.shiftKey = shift, e.altKey = alt;
+    t->dispatchEvent(e);
+    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->type() == TextField::Type::Input) tf->typeKey(keyCode);
+}
+
+void Stage::keyUp(int keyCode, std::uint32_t charCode, bool ctrl, bool shift, bool alt) {
+    DisplayObject* t = focus() ? focus() : this;
+    std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
+    KeyboardEvent e(EventType::KeyUp, true);
+    e.keyCode = keyCode, e.charCode = charCode, e.ctrlKey = ctrl, e.shiftKey = shift, e.altKey = alt;
+    t->dispatchEvent(e);
+}
+
+void Stage::textInput(const std::string& utf8) {
+    DisplayObject* t = focus() ? focus() : this;
+    std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
+    TextEvent e(EventType::TextInput, true);
+    e.text = utf8;
+    t->dispatchEvent(e);
+    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->type() == TextField::Type::Input) tf->typeText(utf8);
+}
+
+}  // namespace platform

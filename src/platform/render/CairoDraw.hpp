@@ -1,0 +1,43 @@
+#pragma once
+// Internal to src/platform: the cairo side of the display tree. Never include
+// this from outside src/platform (it pulls in cairo).
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display/ColorTransform.hpp"
+#include "platform/display/Filters.hpp"
+#include "platform/display/Geometry.hpp"
+#include "platform/display/Graphics.hpp"
+
+namespace platform {
+class BitmapData;
+class TextField;
+}
+
+namespace platform::detail {
+
+// A cairo surface over the bitmap's own pixels; the caller destroys it and
+// calls BitmapData::touch() after drawing into it.
+cairo_surface_t* wrapSurface(BitmapData& data);
+// Read-only use: the same, for painting from.
+cairo_surface_t* wrapSurface(const BitmapData& data);
+
+void setMatrix(cairo_t* cr, const Matrix& m);
+void appendPath(cairo_t* cr, const std::vector<PathOp>& path);
+// Replays a drawing with the current cairo matrix; `alpha` multiplies every colour.
+void paintGraphics(cairo_t* cr, const Graphics& g, double alpha);
+
+// Pixel passes over premultiplied ARGB.
+void applyColorTransform(std::uint32_t* px, int count, const ColorTransform& ct);
+void applyColorMatrix(std::uint32_t* px, int count, const ColorMatrixFilter& f);
+void applyGlow(std::uint32_t* px, int width, int height, const GlowFilter& f);
+// How far a filter reaches beyond the object's pixels.
+int filterPadding(const std::vector<Filter>& filters);
+
+// Draws a text field with the current cairo matrix `m` (device from field).
+void drawTextField(cairo_t* cr, const TextField& field, const Matrix& m, double alpha);
+
+}  // namespace platform::detail

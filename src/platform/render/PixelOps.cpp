@@ -1,0 +1,124 @@
+#include <algorithm>
+#include <cmath>
+#include <variant>
+#include <vector>
+
+#include "platform/render/CairoDraw.hpp"
+
+namespace platform::detail {
+
+namespace {
+inline int clamp255(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : int(v + 0.5); }
+
+inline void unpack(std::uint32_t p, double& a, double& r, double& g, double& b) {
+    a = (p >> 24) & 0xFF;
+    if (a == 0) {
+        r = g = b = 0;
+        return;
+    }
+    double k = 255.0 / a;
+    r = ((p >> 16) & 0xFF) * k, g = ((p >> 8) & 0xFF) * k, b = (p & 0xFF) * k;
+}
+
+inline std::uint32_t pack(int a, int r, int g, int b) {
+    if (a <= 0) return 0;
+    auto pm = [a](int c) { return std::uint32_t((c * a + 127) / 255); };
+    return (std::uint32_t(a) << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
+}
+
+// One pass of a box blur of radius r over one channel, along rows or columns.
+void boxBlur(std::vector<float>& v, int w, int h, int r, bool horizontal) {
+    if (r <= 0) return;
+    std::vector<float> out(v.size());
+    int len = horizontal ? w : h, lines = horizontal ? h : w;
+    float norm = 1.0f / float(2 * r + 1);
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int i) -> float {
+            if (i < 0 || i >= len) return 0.0f;
+            return horizontal ? v[size_t(line) * w + i] : v[size_t(i) * w + line];
+        };
+        float sum = 0;
+        for (int i = -r; i <= r; ++i) sum += at(i);
+        for (int i = 0; i < len; ++i) {
+            float val = sum * norm;
+            if (horizontal) out[size_t(line) * w + i] = val;
+            else out[size_t(i) * w + line] = val;
+            sum += at(i + r + 1) - at(i - r);
+        }
+    }
+    v.swap(out);
+}
+}  // namespace
+
+void applyColorTransform(std::uint32_t* px, int count, const ColorTransform& ct) {
+    for (int i = 0; i < count; ++i) {
+        double a, r, g, b;
+        unpack(px[i], a, r, g, b);
+        if (a == 0 && ct.alphaOffset <= 0) continue;
+        px[i] = pack(clamp255(a * ct.alphaMultiplier + ct.alphaOffset), clamp255(r * ct.redMultiplier + ct.redOffset),
+                     clamp255(g * ct.greenMultiplier + ct.greenOffset), clamp255(b * ct.blueMultiplier + ct.blueOffset));
+    }
+}
+
+void applyColorMatrix(std::uint32_t* px, int count, const ColorMatrixFilter& f) {
+    const auto& m = f.matrix;
+    for (int i = 0; i < count; ++i) {
+        double a, r, g, b;
+        unpack(px[i], a, r, g, b);
+        double nr = m[0] * r + m[1] * g + m[2] * b + m[3] * a + m[4];
+        double ng = m[5] * r + m[6] * g + m[7] * b + m[8] * a + m[9];
+        double nb = m[10] * r + m[11] * g + m[12] * b + m[13] * a + m[14];
+        double na = m[15] * r + m[16] * g + m[17] * b + m[18] * a + m[19];
+        px[i] = pack(clamp255(na), clamp255(nr), clamp255(ng), clamp255(nb));
+    }
+}
+
+void applyGlow(std::uint32_t* px, int w, int h, const GlowFilter& f) {
+    if (w <= 0 || h <= 0) return;
+    size_t n = size_t(w) * h;
+    std::vector<float> alpha(n);
+    for (size_t i = 0; i < n; ++i) {
+        float a = float((px[i] >> 24) & 0xFF) / 255.0f;
+        alpha[i] = f.inner ? 1.0f - a : a;
+    }
+    int passes = std::clamp(f.quality, 1, 3);
+    int rx = std::max(0, int(std::lround(f.blurX / 2))), ry = std::max(0, int(std::lround(f.blurY / 2)));
+    for (int p = 0; p < passes; ++p) {
+        boxBlur(alpha, w, h, rx, true);
+        boxBlur(alpha, w, h, ry, false);
+    }
+    double cr = (f.color >> 16) & 0xFF, cg = (f.color >> 8) & 0xFF, cb = f.color & 0xFF;
+    double strength = std::clamp(f.strength, 0.0, 255.0), ga0 = std::clamp(f.alpha, 0.0, 1.0);
+    for (size_t i = 0; i < n; ++i) {
+        double srcA = ((px[i] >> 24) & 0xFF) / 255.0;
+        double g = std::min(1.0, alpha[i] * strength) * ga0;
+        // Outer: only where the object is not; inner: only where it is.
+        g *= f.inner ? srcA : (1.0 - srcA);
+        double gr = cr * g, gg = cg * g, gb = cb * g, gA = g * 255;  // premultiplied glow
+        double sr = (px[i] >> 16) & 0xFF, sg = (px[i] >> 8) & 0xFF, sb = px[i] & 0xFF, sa = srcA * 255;
+        double outA, outR, outG, outB;
+        if (f.knockout) {
+            outA = gA, outR = gr, outG = gg, outB = gb;
+        } else if (f.inner) {  // glow over the object
+            outR = gr + sr * (1 - g), outG = gg + sg * (1 - g), outB = gb + sb * (1 - g), outA = sa;
+        } else {  // object over the glow
+            outR = sr + gr * (1 - srcA), outG = sg + gg * (1 - srcA), outB = sb + gb * (1 - srcA),
+            outA = sa + gA * (1 - srcA);
+        }
+        auto c = [](double v) { return std::uint32_t(std::clamp(int(v + 0.5), 0, 255)); };
+        std::uint32_t A = c(outA);
+        px[i] = (A << 24) | (std::min(c(outR), A) << 16) | (std::min(c(outG), A) << 8) | std::min(c(outB), A);
+    }
+}
+
+int filterPadding(const std::vector<Filter>& filters) {
+    int pad = 0;
+    for (const auto& f : filters)
+        if (auto* g = std::get_if<GlowFilter>(&f); g && !g->inner) {
+            int passes = std::clamp(g->quality, 1, 3);
+            pad += int(std::ceil(std::max(g->blurX, g->blurY) / 2.0)) * passes + 1;
+        }
+    return std::min(pad, 256);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,231 @@
+#include "platform/window/WindowHost.hpp"
+
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+
+#include "platform/core/FrameClock.hpp"
+#include "platform/core/Trace.hpp"
+#include "platform/input/KeyCodes.hpp"
+#include "platform/render/Renderer.hpp"
+
+namespace platform {
+
+// Touch and mouse: SDL turns touches into synthetic mouse events (and can turn
+// mouse clicks into touches). We take touches only as touch events: the stage
+// makes the pointer events of the primary finger itself, so the synthetic
+// mouse events (which == SDL_TOUCH_MOUSEID) are dropped, and mouse-made
+// touches are switched off (SDL_HINT_MOUSE_TOUCH_EVENTS = 0). A real mouse
+// produces pointer events only, never touch events.
+struct WindowHost::Impl {
+    std::shared_ptr<Stage> stage;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texW = 0, texH = 0;
+    SDL_Cursor* arrow = nullptr;
+    SDL_Cursor* hand = nullptr;
+    bool handShown = false;
+    bool running = false;
+    bool needPresent = true;
+    std::deque<SDL_Event> queue;
+    std::map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+    Renderer frameRenderer;
+    FrameClock::ListenerId eventsId = 0, renderId = 0;
+
+    ~Impl() {
+        FrameClock::instance().removeListener(eventsId);
+        FrameClock::instance().removeListener(renderId);
+        if (stage) stage->onSoftKeyboard = nullptr;
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (arrow) SDL_FreeCursor(arrow);
+        if (hand) SDL_FreeCursor(hand);
+        if (window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void updateSizes() {
+        int ww = 0, wh = 0, ow = 0, oh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        stage->setContentScale(ww > 0 ? double(ow) / ww : 1.0);
+        stage->setSize(ww, wh);
+        needPresent = true;
+    }
+
+    void pollInto() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            else queue.push_back(e);
+        }
+    }
+
+    int fingerId(SDL_FingerID f, bool create) {
+        auto it = fingers.find(f);
+        if (it != fingers.end()) return it->second;
+        if (!create) return -1;
+        return fingers[f] = nextFinger++;
+    }
+
+    void handle(const SDL_Event& e) {
+        Stage& s = *stage;
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) s.pointerMove(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) s.pointerDown(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) s.pointerUp(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                s.wheel(s.mouseX(), s.mouseY(), dy);
+            }
+            break;
+        case SDL_FINGERDOWN:
+            s.touchBegin(fingerId(e.tfinger.fingerId, true), e.tfinger.x * s.stageWidth(), e.tfinger.y * s.stageHeight());
+            break;
+        case SDL_FINGERMOTION:
+            if (int id = fingerId(e.tfinger.fingerId, false); id >= 0)
+                s.touchMove(id, e.tfinger.x * s.stageWidth(), e.tfinger.y * s.stageHeight());
+            break;
+        case SDL_FINGERUP:
+            if (int id = fingerId(e.tfinger.fingerId, false); id >= 0) {
+                fingers.erase(e.tfinger.fingerId);
+                s.touchEnd(id, e.tfinger.x * s.stageWidth(), e.tfinger.y * s.stageHeight());
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int code = keyCodeFromSdl(e.key.keysym.sym);
+            if (!code) break;
+            SDL_Keymod m = SDL_Keymod(e.key.keysym.mod);
+            std::uint32_t ch = (e.key.keysym.sym >= 32 && e.key.keysym.sym < 127) ? std::uint32_t(e.key.keysym.sym) : 0;
+            if (e.type == SDL_KEYDOWN)
+                s.keyDown(code, ch, m & KMOD_CTRL, m & KMOD_SHIFT, m & KMOD_ALT);
+            else
+                s.keyUp(code, ch, m & KMOD_CTRL, m & KMOD_SHIFT, m & KMOD_ALT);
+            break;
+        }
+        case SDL_TEXTINPUT: s.textInput(e.text.text); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSizes();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) needPresent = true;
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                Event d("deactivate");
+                s.dispatchEvent(d);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                Event a("activate");
+                s.dispatchEvent(a);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void present() {
+        bool drawn = frameRenderer.renderStage(*stage);
+        updateCursor();
+        if (!drawn && !needPresent) return;
+        needPresent = false;
+        const BitmapData& f = frameRenderer.frame();
+        if (f.disposed()) return;
+        if (!texture || texW != f.width() || texH != f.height()) {
+            if (texture) SDL_DestroyTexture(texture);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width(), f.height());
+            texW = f.width(), texH = f.height();
+            if (!texture) return;
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_UpdateTexture(texture, nullptr, f.data(), f.width() * 4);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void updateCursor() {
+        bool want = stage->handCursor();
+        if (want == handShown) return;
+        handShown = want;
+        SDL_SetCursor(want ? hand : arrow);
+    }
+};
+
+WindowHost::WindowHost(std::shared_ptr<Stage> stage) : impl_(std::make_unique<Impl>()) { impl_->stage = std::move(stage); }
+WindowHost::~WindowHost() = default;
+
+bool WindowHost::open(const Options& o) {
+    Impl& im = *impl_;
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        trace(std::string("WindowHost: no display: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    im.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!im.window) {
+        trace(std::string("WindowHost: could not open a window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!im.renderer) im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!im.renderer) {
+        trace(std::string("WindowHost: no renderer: ") + SDL_GetError());
+        return false;
+    }
+    im.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    im.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    im.stage->setMaxTouchPoints(SDL_GetNumTouchDevices() > 0 ? 10 : 0);
+    im.stage->onSoftKeyboard = [](bool show) {
+        if (show) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    };
+    // Desktop keyboards type into focused fields without an on-screen keyboard.
+    SDL_StartTextInput();
+    im.updateSizes();
+    FrameClock& clock = FrameClock::instance();
+    im.eventsId = clock.addListener(FrameClock::Phase::Events, [&im] {
+        while (!im.queue.empty()) {
+            SDL_Event e = im.queue.front();
+            im.queue.pop_front();
+            im.handle(e);
+        }
+    });
+    im.renderId = clock.addListener(FrameClock::Phase::Render, [&im] { im.present(); });
+    return true;
+}
+
+void WindowHost::step() {
+    impl_->pollInto();
+    FrameClock::instance().tick();
+}
+
+int WindowHost::run() {
+    Impl& im = *impl_;
+    if (!im.window) return 1;
+    im.running = true;
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    while (im.running) {
+        step();
+        double frameMs = FrameClock::instance().frameDurationMs();
+        next += Uint64(frameMs / 1000.0 * double(freq));
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (now < next) SDL_Delay(Uint32(double(next - now) * 1000.0 / double(freq)));
+        else if (now - next > freq) next = now;  // far behind (a debugger stop): do not race to catch up
+    }
+    return 0;
+}
+
+void WindowHost::quit() { impl_->running = false; }
+
+}  // namespace platform

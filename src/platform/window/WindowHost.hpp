@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/Stage.hpp"
+
+namespace platform {
+
+// Shows a stage in an SDL2 window: ticks the frame clock in real time at its
+// frame rate, feeds SDL input to the stage in the Events phase, renders in
+// the Render phase and shows the frame. The stage size follows the window;
+// on HiDPI screens the frame is rendered at the device's pixel size.
+class WindowHost {
+public:
+    struct Options {
+        std::string title = "Vexmoor";
+        int width = 800;
+        int height = 480;
+        bool resizable = true;
+    };
+
+    explicit WindowHost(std::shared_ptr<Stage> stage);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // False (with a trace line) when no window can be opened (no display).
+    bool open(const Options& options);
+    // Runs until the window is closed or quit() is called; returns 0.
+    int run();
+    void quit();
+    // One frame by hand: poll input, tick the clock once, show the frame.
+    void step();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
