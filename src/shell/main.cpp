@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "shell/ReplayCommand.hpp"
+#include "shell/SampleScreen.hpp"
 #include "shell/VersionInfo.hpp"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
     bool headless = false;
     app.add_flag("--version", showVersion, "Print the version and exit");
     app.add_flag("--headless", headless, "Run without a window or sound device");
+    std::string screenshot;
+    int frames = 1;
+    app.add_option("--screenshot", screenshot, "Write a PNG of the sample screen headless and exit");
+    app.add_option("--frames", frames, "Frames to run before the screenshot")->check(CLI::Range(1, 100000));
     shell::ReplayOptions replay;
     auto* replayCmd = app.add_subcommand("replay", "Run a command list headless and print its game log");
     replayCmd->add_option("FILE", replay.file, "Command list: <c>...</c> entries or one command per line")
@@ -22,11 +27,11 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (*replayCmd) return shell::runReplay(replay, std::cout, std::cerr);
+    if (!screenshot.empty()) return shell::writeSampleScreenshot(screenshot, frames);
 
     if (showVersion || headless) {
         std::cout << "Vexmoor " << shell::kClientVersion << "\n";
         return 0;
     }
-    std::cout << "Vexmoor " << shell::kClientVersion << " (no window yet; try --headless)\n";
-    return 0;
+    return shell::runSampleWindow();
 }

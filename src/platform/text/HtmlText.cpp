@@ -257,7 +257,9 @@ private:
             std::snprintf(buf, sizeof buf, " letter_spacing=\"%d\"", int(std::lround(f.letterSpacing * 1024)));
             cur_.markup += buf;
         }
-        cur_.markup += ">" + escapeMarkup(t) + "</span>";
+        cur_.markup += '>';
+        cur_.markup += escapeMarkup(t);
+        cur_.markup += "</span>";
         // Record or extend the link this text belongs to (the innermost one).
         for (std::size_t k = stack_.size(); k-- > 1;) {
             if (stack_[k].linkIndex >= 0) {
