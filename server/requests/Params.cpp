@@ -81,7 +81,8 @@ bool isAcceptableUserName(const std::string& name) {
         if (c < 32 || c == 127) return false;
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower != "guest" && lower.rfind("computer", 0) != 0;
+    // Guests are named "Guest" and a number, computer players "Computer" and a number.
+    return lower.rfind("guest", 0) != 0 && lower.rfind("computer", 0) != 0;
 }
 
 bool isAcceptableEmail(const std::string& email) {

@@ -122,6 +122,7 @@ TEST_F(StoreRequestsTest, RegistrationRefusals) {
         {{{"userName", "al"}, {"password", kBobDigest}, {"email", "x@example.org"}}, "name too short"},
         {{{"userName", "bad|name"}, {"password", kBobDigest}, {"email", "x@example.org"}}, "separator in name"},
         {{{"userName", "Guest"}, {"password", kBobDigest}, {"email", "x@example.org"}}, "reserved name"},
+        {{{"userName", "guest17"}, {"password", kBobDigest}, {"email", "x@example.org"}}, "a guest's name"},
         {{{"userName", "Computer 1"}, {"password", kBobDigest}, {"email", "x@example.org"}}, "computer name"},
         {{{"userName", "bob "}, {"password", kBobDigest}, {"email", "x@example.org"}}, "trailing space"},
         {{{"userName", "bob"}, {"password", "secret"}, {"email", "x@example.org"}}, "password not a digest"},
