@@ -51,7 +51,7 @@ private:
 
 StoreBridge::StoreBridge(storage::Storage& storage, storage::PasswordHasher::Cost cost,
                          requests::StoreSettings settings)
-    : storage_(storage), hasher_(cost), requests_(storage, hasher_, std::move(settings), unixNow) {}
+    : storage_(storage), hasher_(cost), settings_(settings), requests_(storage, hasher_, std::move(settings), unixNow) {}
 
 void StoreBridge::attach(Zone& zone) {
     for (const auto& name : requests_.requestNames()) {
@@ -145,6 +145,9 @@ std::optional<int> StoreBridge::createAccount(const std::string& name, const std
     account.name = name;
     account.passwordHash = hasher_.hash(loginDigest);
     account.role = storedRole(role);
+    // The same roster and map slots as a registered member gets.
+    account.rosterClassIds = settings_.rosterClassIds;
+    account.mapSlots = settings_.mapSlots;
     account.now = unixNow();
     std::lock_guard lock(mutex_);
     const auto id = storage_.createAccount(account);

@@ -35,6 +35,7 @@ public:
 private:
     server::storage::Storage& storage_;
     server::storage::PasswordHasher hasher_;
+    server::requests::StoreSettings settings_;
     server::requests::StoreRequests requests_;
     std::mutex mutex_;
 };

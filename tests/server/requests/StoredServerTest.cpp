@@ -1,0 +1,219 @@
+// Scripted sessions of several clients against a server on loopback that keeps its accounts,
+// games and statistics in its database file.
+#include "../ServerTestKit.hpp"
+
+using namespace vxtest;
+using Json = nlohmann::json;
+
+namespace {
+
+class StoredServerTest : public ServerFixture {
+protected:
+    // Stops the server and starts it again on the same database file.
+    void restart() { startServer(testConfig()); }
+
+    Json request(TestClient& c, const std::string& cmd, const Json& params) {
+        c.client.sendExtensionMessage("DEDedodi", cmd, params);
+        auto reply = c.nextReply(cmd);
+        EXPECT_TRUE(reply) << cmd;
+        return reply ? reply->object : Json::object();
+    }
+
+    // Registration the way the client does it: a guest login, the room "Registration", the request,
+    // a logout, and a login with the name and password of the reply.
+    Json registerAndLogin(TestClient& c, const std::string& name, const std::string& password) {
+        EXPECT_EQ(c.guest(port).value("error", "?"), "");
+        c.client.joinRoom("Registration");
+        c.next(ServerEventType::JoinRoom);
+        Json reply = request(c, "Registration", {{"userName", name},
+                                                 {"password", platform::SHA1::getHashedPassword(name, password)},
+                                                 {"email", name + "@example.org"},
+                                                 {"portal", "3"},
+                                                 {"receiveNewsletter", 1}});
+        EXPECT_EQ(reply.value("error", "?"), "") << reply.dump();
+        EXPECT_NE(reply.value("password", ""), platform::SHA1::getHashedPassword(name, password));
+        c.client.logout();
+        c.next(ServerEventType::Logout);
+        c.client.login("Vexmoor", reply.value("userName", "") + ":1.8.7,#3", reply.value("password", ""));
+        auto login = c.nextReply("Login");
+        return login ? login->object : Json{};
+    }
+
+};
+
+Json startRecord(const std::vector<std::pair<std::string, int>>& players, const std::string& turnOrder) {
+    std::string list;
+    int team = 0;
+    for (const auto& [name, vxId] : players) {
+        if (!list.empty()) list += ",";
+        list += "n:" + name + ";iB:" + (vxId < 0 ? "1" : "0") + ";sZ:0;t:" + std::to_string(team++) +
+                ";c:0;vxCId:1;g1CId:5;g2CId:6;vxHId:0;g1HId:0;g2HId:0;vxId:" + std::to_string(std::max(vxId, 0));
+    }
+    return Json{{"cT", "sG"}, {"v", "1.8.7"}, {"sZ", 0},  {"tT", 0},    {"dE", 1},   {"r", "1"},
+                {"o", 1},     {"t", 0},       {"hS", 2},  {"mL", "OO"}, {"mT", 2},   {"mP", 2},
+                {"mN", "Solace"}, {"mId", 267}, {"pS", list}, {"rTO", turnOrder}, {"sS", "0,1"}, {"sT", "0"}};
+}
+
+TEST_F(StoredServerTest, RegistrationLeadsToAMemberLogin) {
+    TestClient ann;
+    Json login = registerAndLogin(ann, "Annwyn", "pass word");
+    ASSERT_EQ(login.value("error", "?"), "");
+    EXPECT_GT(login["vxId"].get<int>(), 0);
+    EXPECT_EQ(login["lastLogin"], 0);  // "Registration Successful"
+    EXPECT_EQ(login["heroesList"].size(), 13u);  // one hero of every class
+    EXPECT_EQ(login["mapSlots"], 10);
+    EXPECT_EQ(login["defaultMapList"].size(), 14u);
+    EXPECT_EQ(login["emailAddress"], "Annwyn@example.org");
+
+    TestClient again;
+    Json second = again.member(port, "annwyn", "pass word");
+    EXPECT_EQ(second.value("error", "?"), "");
+    EXPECT_NE(second["lastLogin"], 0);
+}
+
+TEST_F(StoredServerTest, OperatorMadeMemberHasARosterAndMapSlots) {
+    ASSERT_GT(addMember("Keeper", "pass"), 0);
+    TestClient keeper;
+    Json login = keeper.member(port, "Keeper", "pass");
+    ASSERT_EQ(login.value("error", "?"), "");
+    EXPECT_EQ(login["heroesList"].size(), 13u);
+    EXPECT_EQ(login["mapSlots"], 10);
+}
+
+TEST_F(StoredServerTest, AStalePasswordNoLongerLogsIn) {
+    TestClient ann;
+    Json login = registerAndLogin(ann, "Annwyn", "old one");
+    int id = login["vxId"];
+    Json r = request(ann, "Account Change", {{"vxId", id},
+                                             {"op", "Password"},
+                                             {"oldPassword", platform::SHA1::getHashedPassword("Annwyn", "old one")},
+                                             {"newPassword", platform::SHA1::getHashedPassword("Annwyn", "new one")}});
+    EXPECT_EQ(r["error"], "");
+    TestClient stale, fresh;
+    EXPECT_NE(stale.member(port, "Annwyn", "old one").value("error", ""), "");
+    EXPECT_EQ(fresh.member(port, "Annwyn", "new one").value("error", "?"), "");
+}
+
+TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
+    TestClient ann, bob, eve;
+    int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+    int bobId = registerAndLogin(bob, "Bodric", "b")["vxId"];
+    registerAndLogin(eve, "Evander", "e");
+
+    int room = ann.createGame("Duel");
+    ASSERT_GT(room, 0);
+    ASSERT_TRUE(bob.join(room));
+    Json created = request(ann, "CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "0,1"));
+    ASSERT_EQ(created["error"], "");
+    int gameId = created["id"];
+
+    // Battle commands travel with the record id and are kept; the receiver sees them as usual.
+    ann.client.sendExtensionMessage("DEDedodi", "cmd",
+                                    std::vector<std::string>{"#E", "cT=sT", std::to_string(gameId)});
+    ASSERT_TRUE(bob.nextCmd("cT=sT"));
+    ann.client.sendExtensionMessage("DEDedodi", "cmd",
+                                    std::vector<std::string>{"#E", "cT=eT|lC=2|nId=" + std::to_string(bobId),
+                                                             std::to_string(gameId)});
+    ASSERT_TRUE(bob.nextCmd("cT=eT"));
+
+    Json refused = request(eve, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
+    EXPECT_NE(refused["error"], "");
+    EXPECT_FALSE(refused.contains("cL"));
+    Json loaded = request(bob, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
+    ASSERT_EQ(loaded["error"], "");
+    EXPECT_NE(loaded["cL"].get<std::string>().find("<c>cT=sT</c><c>cT=eT</c>"), std::string::npos);
+
+    Json report{{"gId", gameId},
+                {"d", 120},
+                {"players",
+                 {{{"vxId", annId}, {"uId", 1}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"bID", 0}, {"vE", 2}},
+                  {{"vxId", bobId}, {"uId", 2}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"bID", 0}, {"vE", 0}}}},
+                {"heroes", Json::array()}};
+    EXPECT_EQ(request(ann, "RecordGameStats", report)["error"], "");
+    EXPECT_NE(request(bob, "RecordGameStats", report)["error"], "");  // a second report
+
+    Json stats = request(eve, "Game Stats", {{"vxId", annId}, {"op", "Player"}, {"loadTo", "prompt"}});
+    EXPECT_EQ(stats["stats"]["duelRating"], 1016);
+    Json board = request(eve, "Leaderboard", {{"boardType", "player"}, {"gameType", "duel"}, {"pageNum", 1},
+                                              {"itemsPerPage", 15}, {"memberName", ""}});
+    EXPECT_EQ(board["leaderboard"][0]["pName"], "Annwyn");
+}
+
+TEST_F(StoredServerTest, MatchMakingRaceBetweenTwoClients) {
+    TestClient ann, bob, cid;
+    int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+    int bobId = registerAndLogin(bob, "Bodric", "b")["vxId"];
+    int cidId = registerAndLogin(cid, "Cidonia", "c")["vxId"];
+    auto ask = [](int id, const std::string& name) {
+        return Json{{"gameVarObj", startRecord({{name, id}, {"Computer 1", -1}}, "1,0")}, {"vxId", id}, {"matched", false}};
+    };
+    EXPECT_EQ(request(ann, "MatchMake", ask(annId, "Annwyn"))["matched"], false);
+    // Both ask at once for the one waiting game.
+    bob.client.sendExtensionMessage("DEDedodi", "MatchMake", ask(bobId, "Bodric"));
+    cid.client.sendExtensionMessage("DEDedodi", "MatchMake", ask(cidId, "Cidonia"));
+    auto b = bob.nextReply("MatchMake");
+    auto c = cid.nextReply("MatchMake");
+    ASSERT_TRUE(b && c);
+    EXPECT_NE(b->object["matched"], c->object["matched"]);
+
+    TestClient& taker = b->object["matched"] == true ? bob : cid;
+    int takerId = b->object["matched"] == true ? bobId : cidId;
+    std::string takerName = b->object["matched"] == true ? "Bodric" : "Cidonia";
+    int gameId = (b->object["matched"] == true ? b : c)->object["gId"];
+    taker.client.sendExtensionMessage(
+        "DEDedodi", "MatchMake",
+        Json{{"gameVarObj", startRecord({{"Annwyn", annId}, {takerName, takerId}}, "1,0")},
+             {"vxId", takerId},
+             {"matched", true},
+             {"gId", gameId}});
+    auto load = taker.nextReply("Load Game");
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->object["error"], "");
+    EXPECT_EQ(load->object["m"], 1);
+
+    // The taker hosts "Game #" and tells the waiting player, who is pushed the room.
+    platform::RoomSettings s;
+    s.name = "Game #" + std::to_string(gameId);
+    s.maxUsers = 8;
+    s.maxSpectators = 8;
+    s.vars = {{"gameHost", takerName}, {"gameStatus", -1}, {"gId", gameId}};
+    taker.client.createRoom(s);
+    auto joined = taker.next(ServerEventType::JoinRoom);
+    ASSERT_TRUE(joined);
+    taker.client.sendExtensionMessage("DEDedodi", "MatchMade", Json{{"vxId", annId}, {"uId", taker.client.myUserId()}});
+    auto made = ann.nextReply("MatchMade");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->object["rId"], joined->room.id);
+    EXPECT_TRUE(taker.quietFor([](const ServerEvent& e) {
+        return e.type == ServerEventType::ExtensionResponse && !e.stringForm && e.object.value("cmd", "") == "MatchMade";
+    }));
+}
+
+TEST_F(StoredServerTest, RestartKeepsEverything) {
+    int annId = 0, bobId = 0, gameId = 0;
+    {
+        TestClient ann, bob;
+        annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+        bobId = registerAndLogin(bob, "Bodric", "b")["vxId"];
+        request(ann, "Add Friend", {{"n", "Bodric"}, {"vxId", annId}, {"fId", -1}});
+        Json map{{"id", -1}, {"name", "Kept"}, {"layout", std::string(143, 'O')}, {"tileset", 1}, {"teams", "0"},
+                 {"maxPlayers", 2}, {"description", ""}};
+        EXPECT_EQ(request(ann, "Map", {{"vxId", annId}, {"op", "saveNew"}, {"mapIndex", -1}, {"mapItem", map}})["error"], "");
+        gameId = request(ann, "CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "0,1"))["id"];
+        EXPECT_GT(gameId, 0);
+    }
+    restart();
+    TestClient ann, bob;
+    Json login = ann.member(port, "Annwyn", "a");
+    ASSERT_EQ(login.value("error", "?"), "");
+    EXPECT_EQ(login["mapList"][0]["name"], "Kept");
+    EXPECT_EQ(login["friends"][0]["n"], "Bodric");
+    Json bobLogin = bob.member(port, "Bodric", "b");
+    EXPECT_EQ(bobLogin["friends"][0]["s"], -2);
+    Json list = request(bob, "Game List", {{"vxId", bobId}, {"LL", 1}});
+    ASSERT_EQ(list["numGames"], 1);
+    EXPECT_EQ(list["gameList"][0]["ID_GAME"], gameId);
+    EXPECT_EQ(request(bob, "Notify Update", {{"vxId", bobId}})["numFriendInvites"], 1);
+}
+
+}  // namespace
