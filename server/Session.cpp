@@ -23,6 +23,7 @@ Session::Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, const 
 
 void Session::start() {
     conn_ = zone_.addConnection(shared_from_this(), address_);
+    lastActivity_ = Clock::now();
     armIdleTimer();
     stream_->asyncHandshake(true, [self = shared_from_this()](const std::error_code& ec) {
         if (ec) return self->finish();
@@ -30,11 +31,18 @@ void Session::start() {
     });
 }
 
+// One timer per session that checks the time of the last message, rather than a
+// timer reset on every read.
 void Session::armIdleTimer() {
-    idleTimer_.expires_after(std::chrono::milliseconds(config_.idleTimeoutMs));
-    idleTimer_.async_wait([weak = weak_from_this()](const std::error_code& ec) {
+    const auto limit = std::chrono::milliseconds(config_.idleTimeoutMs);
+    const auto due = lastActivity_ + limit;
+    idleTimer_.expires_at(due);
+    idleTimer_.async_wait([weak = weak_from_this(), limit](const std::error_code& ec) {
         if (ec) return;
-        if (auto self = weak.lock()) self->finish();
+        auto self = weak.lock();
+        if (!self || self->finished_) return;
+        if (Clock::now() - self->lastActivity_ >= limit) return self->finish();
+        self->armIdleTimer();
     });
 }
 
@@ -46,7 +54,7 @@ void Session::readMore() {
 
 void Session::onRead(const std::error_code& ec, std::size_t n) {
     if (ec || finished_) return finish();
-    armIdleTimer();
+    lastActivity_ = Clock::now();
     decoder_.feed(readBuffer_.data(), n);
     std::string payload;
     while (!closing_) {
@@ -107,11 +115,15 @@ void Session::writeNext() {
         return;
     }
     writing_ = true;
-    const auto& frame = writeQueue_.front();
-    stream_->asyncWrite(asio::buffer(*frame), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+    // Everything queued goes out in one write.
+    inFlight_.assign(std::make_move_iterator(writeQueue_.begin()), std::make_move_iterator(writeQueue_.end()));
+    writeQueue_.clear();
+    buffers_.clear();
+    for (const auto& frame : inFlight_) buffers_.push_back(asio::buffer(*frame));
+    stream_->asyncWrite(buffers_, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
         if (ec || self->finished_) return self->finish();
-        self->queuedBytes_ -= self->writeQueue_.front()->size();
-        self->writeQueue_.pop_front();
+        for (const auto& frame : self->inFlight_) self->queuedBytes_ -= frame->size();
+        self->inFlight_.clear();
         self->writeNext();
     });
 }

@@ -48,11 +48,14 @@ private:
     platform::FrameDecoder decoder_;
     std::array<char, 16 * 1024> readBuffer_{};
     std::deque<std::shared_ptr<const std::string>> writeQueue_;
+    std::vector<std::shared_ptr<const std::string>> inFlight_;  // frames of the write under way
+    std::vector<asio::const_buffer> buffers_;
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
     bool closing_ = false;
     bool finished_ = false;
     asio::steady_timer idleTimer_;
+    Clock::time_point lastActivity_;
     double tokens_;
     Clock::time_point lastRefill_;
     int dropped_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/net/Frame.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 
 namespace vxserver {
@@ -99,6 +100,12 @@ std::string recordField(std::string_view record, std::string_view key) {
     return {};
 }
 
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 std::shared_ptr<const std::string> frameOf(const Json& message) {
     return std::make_shared<const std::string>(platform::encodeFrame(message.dump(-1, ' ', false, Json::error_handler_t::replace)));
 }
@@ -157,11 +164,7 @@ ConnId Zone::addConnection(std::shared_ptr<Peer> peer, std::string address) {
 void Zone::removeConnection(ConnId connId) {
     auto it = conns_.find(connId);
     if (it == conns_.end()) return;
-    if (User* user = userOf(it->second)) {
-        leaveRoom(*user);
-        if (user->vxId > 0) onlineAccounts_.erase(user->vxId);
-        users_.erase(user->id);
-    }
+    if (User* user = userOf(it->second)) dropUser(*user);
     conns_.erase(it);
 }
 
@@ -235,7 +238,7 @@ void Zone::onLogin(ConnId connId, Conn& conn, const Json& msg) {
         std::string guest;
         do {
             guest = "Guest" + std::to_string(nextGuest_++);
-        } while (std::any_of(users_.begin(), users_.end(), [&](auto& u) { return equalsIgnoreCase(u.second.name, guest); }));
+        } while (namesOnline_.count(lowerAscii(guest)));
         const Json fields = store_ ? store_->loginReplyFields(Account{}) : Json::object();
         return completeLogin(connId, guest, 0, AccountRole::Member, Json::object(), fields);
     }
@@ -301,16 +304,23 @@ void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, Accou
                   {"friends", Json::array()}};
     if (replyFields.is_object())
         for (auto& [k, v] : replyFields.items()) reply[k] = v;
+    ++namesOnline_[lowerAscii(user.name)];
     users_.emplace(user.id, std::move(user));
     sendConn(conn, xtObject(std::move(reply)));
+}
+
+void Zone::dropUser(User& user) {
+    leaveRoom(user);
+    if (user.vxId > 0) onlineAccounts_.erase(user.vxId);
+    const auto key = lowerAscii(user.name);
+    if (auto n = namesOnline_.find(key); n != namesOnline_.end() && --n->second <= 0) namesOnline_.erase(n);
+    users_.erase(user.id);
 }
 
 void Zone::onLogout(ConnId, Conn& conn, const Json&) {
     User* user = userOf(conn);
     if (!user) return replyError(conn, "logout", "You are not logged in.");
-    leaveRoom(*user);
-    if (user->vxId > 0) onlineAccounts_.erase(user->vxId);
-    users_.erase(user->id);
+    dropUser(*user);
     conn.userId = -1;
     sendConn(conn, Json{{"t", "logout"}});
 }
@@ -436,7 +446,7 @@ void Zone::removeRoom(int roomId) {
     if (it == rooms_.end()) return;
     if (it->second.isGame) --gameRooms_;
     rooms_.erase(it);
-    sendToZone(Json{{"t", "roomDel"}, {"roomId", roomId}});
+    sendToLobby(Json{{"t", "roomDel"}, {"roomId", roomId}});
 }
 
 // The host leaves: the first seated player takes over, else the first user by name.
@@ -523,7 +533,7 @@ void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
         room.vars[k] = v;
     }
     if (isGame) room.vars["gameHost"] = user->name;
-    sendToZone(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
+    sendToLobby(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
     joinRoom(*user, room, false);
 }
 
@@ -957,6 +967,12 @@ void Zone::sendToRoom(const Room& room, const Json& message, int exceptUserId) {
     for (int id : room.users)
         if (id != exceptUserId)
             if (User* u = findUser(id)) sendFrame(*u, frame);
+}
+
+// Only the chat lobby lists the game rooms; everybody else gets the list anew when
+// it comes back, so room arrivals and removals need not reach the whole zone.
+void Zone::sendToLobby(const Json& message) {
+    if (Room* lobby = findRoom(lobbyRoomId_)) sendToRoom(*lobby, message);
 }
 
 void Zone::sendToZone(const Json& message) {

@@ -142,6 +142,7 @@ private:
     void finishMemberLogin(ConnId conn, std::optional<Account> account);
     void completeLogin(ConnId conn, const std::string& name, int vxId, AccountRole role, const Json& extraVars,
                        const Json& replyFields);
+    void dropUser(User& user);
     void failLogin(Conn& conn, const std::string& error, bool countsAsFailure);
     int loginWaitMs(const std::string& address) const;
 
@@ -178,6 +179,7 @@ private:
     void sendConn(Conn& conn, const Json& message);
     void sendToRoom(const Room& room, const Json& message, int exceptUserId = -1);
     void sendToZone(const Json& message);
+    void sendToLobby(const Json& message);
     void replyError(Conn& conn, const std::string& cmd, const std::string& error);
     void replyCmdError(const User& user, const std::string& error);
     bool chatAllowed(User& user);
@@ -197,6 +199,7 @@ private:
     std::unordered_map<int, User> users_;
     std::map<int, Room> rooms_;
     std::unordered_map<int, int> onlineAccounts_;  // account id -> user id
+    std::unordered_map<std::string, int> namesOnline_;  // lower-cased name -> users of that name
     std::unordered_map<std::string, LoginFailures> loginFailures_;
     ConnId nextConn_ = 1;
     int nextUserId = 1;

@@ -32,7 +32,6 @@ TEST_F(RoomTest, CreatorIsSeatedInOrderSnapshotThenPlayerIndexThenSeat) {
     s.maxSpectators = 1;
     s.vars = {{"gameStatus", 0}, {"clientVersion", "1.8.7"}, {"minVersion", "1.8.0"}};
     host.client.createRoom(s);
-    ASSERT_TRUE(host.next(ServerEventType::RoomAdded));  // every user hears of the new room first
 
     auto joined = host.nextAny();
     ASSERT_TRUE(isType(joined, ServerEventType::JoinRoom));

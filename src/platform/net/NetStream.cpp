@@ -15,6 +15,9 @@ public:
     void asyncWrite(asio::const_buffer buffer, Handler handler) override {
         asio::async_write(socket_, buffer, std::move(handler));
     }
+    void asyncWrite(const std::vector<asio::const_buffer>& buffers, Handler handler) override {
+        asio::async_write(socket_, buffers, std::move(handler));
+    }
     void asyncHandshake(bool, DoneHandler handler) override {
         asio::post(socket_.get_executor(), [handler = std::move(handler)] { handler({}); });
     }
@@ -32,6 +35,9 @@ public:
     }
     void asyncWrite(asio::const_buffer buffer, Handler handler) override {
         asio::async_write(stream_, buffer, std::move(handler));
+    }
+    void asyncWrite(const std::vector<asio::const_buffer>& buffers, Handler handler) override {
+        asio::async_write(stream_, buffers, std::move(handler));
     }
     void asyncHandshake(bool asServer, DoneHandler handler) override {
         stream_.async_handshake(asServer ? asio::ssl::stream_base::server : asio::ssl::stream_base::client,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,8 @@ public:
     virtual ~NetStream() = default;
     virtual void asyncReadSome(asio::mutable_buffer buffer, Handler handler) = 0;
     virtual void asyncWrite(asio::const_buffer buffer, Handler handler) = 0;
+    // Writes several buffers in one go (one system call where the stream allows).
+    virtual void asyncWrite(const std::vector<asio::const_buffer>& buffers, Handler handler) = 0;
     // TLS handshake; the plain stream completes at once.
     virtual void asyncHandshake(bool asServer, DoneHandler handler) = 0;
     virtual asio::ip::tcp::socket& socket() = 0;

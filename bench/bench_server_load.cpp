@@ -1,0 +1,326 @@
+// Load on the game server over loopback: N connections log in as guests, sit in
+// game rooms of four, and send "cmd" commands to the others in their room at a
+// fixed total rate. Reports relayed commands per second and the relay latency.
+// The server runs in a child process so each side has its own open-file limit.
+//   VX_BENCH_CONNECTIONS (default 1000; 10000 for the full load)
+//   VX_BENCH_RATE        commands sent per second in all (default 7000: with three
+//                        receivers each, about 21,000 relayed per second)
+//   VX_BENCH_SECONDS     length of the measured phase (default 3)
+#include <benchmark/benchmark.h>
+
+#include "Server.hpp"
+#include "platform/net/Frame.hpp"
+
+#include <asio.hpp>
+#include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kRoomSize = 4;
+constexpr int kClientThreads = 4;
+constexpr int kSetupSeconds = 90;  // the whole set-up gives up after this
+
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// The server child: serves on a free loopback port until the pipe closes.
+pid_t startServerProcess(std::uint16_t& port, int& stopFd) {
+    int toParent[2], fromParent[2];
+    if (pipe(toParent) != 0 || pipe(fromParent) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(toParent[0]);
+        close(fromParent[1]);
+        raiseOpenFileLimit();
+        vxserver::ServerConfig c;
+        c.address = "127.0.0.1";
+        c.port = 0;
+        c.maxConnections = 1'000'000;
+        c.maxConnectionsPerAddress = 1'000'000;
+        c.messagesPerSecond = 1e6;
+        c.messageBurst = 1e6;
+        c.maxGameRooms = 1'000'000;
+        c.lobbyMaxUsers = 1'000'000;
+        c.idleTimeoutMs = 120'000;
+        vxserver::Server server(c, nullptr);
+        server.start();
+        const std::uint16_t p = server.port();
+        if (write(toParent[1], &p, sizeof p) != sizeof p) _exit(1);
+        char byte;
+        while (read(fromParent[0], &byte, 1) > 0) {
+        }
+        server.stop();
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(fromParent[0]);
+    if (read(toParent[0], &port, sizeof port) != sizeof port) port = 0;
+    close(toParent[0]);
+    stopFd = fromParent[1];  // closing it stops the child
+    return pid;
+}
+
+struct Shared {
+    std::atomic<int> loggedIn{0};
+    std::atomic<int> seated{0};
+    std::atomic<int> failed{0};
+    std::atomic<bool> measuring{false};
+    std::atomic<std::int64_t> sent{0};
+    std::atomic<std::int64_t> delivered{0};
+};
+
+class LoadClient : public std::enable_shared_from_this<LoadClient> {
+public:
+    LoadClient(asio::io_context& io, Shared& shared, std::vector<std::int64_t>& latencies)
+        : socket_(io), shared_(shared), latencies_(latencies) {}
+
+    std::function<void(int roomId)> onRoomCreated;
+    bool creator = false;
+    int index = 0;
+
+    void start(std::uint16_t port) {
+        socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, [self = shared_from_this()](auto ec) {
+            if (ec) {
+                ++self->shared_.failed;
+                return;
+            }
+            std::error_code ignored;
+            self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+            self->send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+            self->read();
+        });
+    }
+    void join(int roomId) { send({{"t", "joinRoom"}, {"room", roomId}, {"password", ""}, {"spectator", false}}); }
+    void sendCommand() {
+        if (!seated_) return;
+        const std::string text = "cT=uA|t=" + std::to_string(nowNs()) + "|u=" + std::to_string(index) + "|a=5,7";
+        send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
+        if (shared_.measuring) ++shared_.sent;
+    }
+    void close() {
+        std::error_code ignored;
+        socket_.close(ignored);
+    }
+
+private:
+    void send(const Json& message) {
+        writes_.push_back(platform::encodeFrame(message.dump()));
+        if (writes_.size() == 1 && inFlight_.empty()) writeNext();
+    }
+    void writeNext() {
+        inFlight_.assign(std::make_move_iterator(writes_.begin()), std::make_move_iterator(writes_.end()));
+        writes_.clear();
+        buffers_.clear();
+        for (const auto& w : inFlight_) buffers_.push_back(asio::buffer(w));
+        asio::async_write(socket_, buffers_, [self = shared_from_this()](auto ec, std::size_t) {
+            if (ec) return;
+            self->inFlight_.clear();
+            if (!self->writes_.empty()) self->writeNext();
+        });
+    }
+    void read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
+            if (ec) return;
+            self->decoder_.feed(self->buffer_.data(), n);
+            std::string payload;
+            while (self->decoder_.next(payload) == platform::FrameDecoder::Status::Frame) self->onMessage(payload);
+            self->read();
+        });
+    }
+    void onMessage(const std::string& payload) {
+        // Commands are the hot path: read their send time without a JSON parse.
+        const auto t = payload.find("cT=uA|t=");
+        if (t != std::string::npos) {
+            const std::int64_t sentAt = std::strtoll(payload.c_str() + t + 8, nullptr, 10);
+            if (shared_.measuring) {
+                latencies_.push_back(nowNs() - sentAt);
+                ++shared_.delivered;
+            }
+            return;
+        }
+        const auto m = Json::parse(payload, nullptr, false);
+        if (m.is_discarded()) return;
+        const std::string type = m.value("t", "");
+        if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
+            ++shared_.loggedIn;
+            if (creator) {
+                Json room = {{"name", "Load " + std::to_string(index)}, {"password", ""}, {"maxUsers", kRoomSize},
+                             {"maxSpectators", 0}, {"isGame", true}, {"isTemp", true},
+                             {"vars", Json::array({Json::array({"gameStatus", 0})})}};
+                send({{"t", "createRoom"}, {"room", room}});
+            }
+        } else if (type == "joinOk") {
+            seated_ = true;
+            ++shared_.seated;
+            if (creator && onRoomCreated) onRoomCreated(m["room"].value("id", -1));
+        } else if (type == "joinError" || type == "createRoomError") {
+            ++shared_.failed;
+        }
+    }
+
+    asio::ip::tcp::socket socket_;
+    Shared& shared_;
+    std::vector<std::int64_t>& latencies_;
+    platform::FrameDecoder decoder_{16 * 1024 * 1024};
+    std::array<char, 8192> buffer_{};
+    std::deque<std::string> writes_;
+    std::vector<std::string> inFlight_;
+    std::vector<asio::const_buffer> buffers_;
+    bool seated_ = false;
+};
+
+struct ClientThread {
+    asio::io_context io;
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    std::vector<std::int64_t> latencies;
+    std::thread thread;
+};
+
+void BM_ServerRelayLoad(benchmark::State& state) {
+    const int connections = envInt("VX_BENCH_CONNECTIONS", 1000);
+    const int rate = envInt("VX_BENCH_RATE", 7000);
+    const int seconds = envInt("VX_BENCH_SECONDS", 3);
+    raiseOpenFileLimit();
+    std::uint16_t port = 0;
+    int stopFd = -1;
+    const pid_t child = startServerProcess(port, stopFd);
+    if (child <= 0 || port == 0) {
+        state.SkipWithError("the server process did not start");
+        return;
+    }
+
+    for (auto _ : state) {
+        Shared shared;
+        std::vector<std::unique_ptr<ClientThread>> threads;
+        for (int t = 0; t < kClientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
+        for (int i = 0; i < connections; ++i) {
+            auto& th = *threads[(i / kRoomSize) % kClientThreads];
+            auto c = std::make_shared<LoadClient>(th.io, shared, th.latencies);
+            c->index = i;
+            c->creator = i % kRoomSize == 0;
+            th.clients.push_back(c);
+        }
+        // Each creator brings its room's other members in once the room exists.
+        for (auto& th : threads) {
+            for (std::size_t k = 0; k < th->clients.size(); k += kRoomSize) {
+                auto* group = &th->clients;
+                th->clients[k]->onRoomCreated = [group, k](int roomId) {
+                    for (std::size_t m = k + 1; m < std::min(group->size(), k + kRoomSize); ++m) (*group)[m]->join(roomId);
+                };
+            }
+        }
+        std::atomic<bool> stopTicks{false};
+        const double perTickPerThread = static_cast<double>(rate) / kClientThreads / 100.0;  // 10 ms ticks
+        for (auto& th : threads) {
+            ClientThread* raw = th.get();
+            raw->latencies.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / kClientThreads + 1024);
+            for (std::size_t i = 0; i < raw->clients.size(); ++i) {
+                auto c = raw->clients[i];
+                // Stagger the connects a little so the listen queue keeps up.
+                asio::post(raw->io, [c, port] { c->start(port); });
+            }
+            raw->thread = std::thread([raw, &shared, &stopTicks, perTickPerThread] {
+                asio::steady_timer tick(raw->io);
+                double credit = 0;
+                std::size_t next = 0;
+                std::function<void()> arm = [&] {
+                    tick.expires_after(std::chrono::milliseconds(10));
+                    tick.async_wait([&](auto ec) {
+                        if (ec || stopTicks) return;
+                        // Round the thread's clients one command at a time, so the load is even.
+                        if (shared.seated > 0 && !raw->clients.empty()) {
+                            credit += perTickPerThread;
+                            for (; credit >= 1.0; credit -= 1.0) raw->clients[next++ % raw->clients.size()]->sendCommand();
+                        }
+                        arm();
+                    });
+                };
+                arm();
+                raw->io.run_for(std::chrono::seconds(kSetupSeconds + 60));
+            });
+        }
+        const auto setupDeadline = SteadyClock::now() + std::chrono::seconds(kSetupSeconds);
+        while (shared.seated < connections && shared.failed == 0 && SteadyClock::now() < setupDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool ready = shared.seated >= connections;
+        if (ready) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // warm-up
+            shared.measuring = true;
+            const auto start = SteadyClock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(seconds));
+            shared.measuring = false;
+            const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let deliveries in flight land
+            state.counters["connections"] = connections;
+            state.counters["sent_per_s"] = static_cast<double>(shared.sent) / elapsed;
+            state.counters["relayed_per_s"] = static_cast<double>(shared.delivered) / elapsed;
+        }
+        stopTicks = true;
+        for (auto& th : threads) {
+            asio::post(th->io, [raw = th.get()] {
+                for (auto& c : raw->clients) c->close();
+                raw->io.stop();
+            });
+        }
+        std::vector<std::int64_t> all;
+        for (auto& th : threads) {
+            th->thread.join();
+            all.insert(all.end(), th->latencies.begin(), th->latencies.end());
+        }
+        if (!ready) {
+            state.SkipWithError(("set-up incomplete: " + std::to_string(shared.seated.load()) + " of " +
+                                 std::to_string(connections) + " seated, " + std::to_string(shared.failed.load()) +
+                                 " failures")
+                                    .c_str());
+            break;
+        }
+        std::sort(all.begin(), all.end());
+        auto pct = [&](double p) {
+            return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))] / 1e6;
+        };
+        state.counters["p50_ms"] = pct(0.50);
+        state.counters["p99_ms"] = pct(0.99);
+        state.counters["max_ms"] = all.empty() ? 0.0 : all.back() / 1e6;
+    }
+    close(stopFd);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+BENCHMARK(BM_ServerRelayLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
