@@ -18,9 +18,12 @@ constexpr std::uint32_t kPressedColour = 0xFEBC27;
 constexpr double kPressedAlpha = 0.35;
 constexpr double kDisabledAlpha = 0.5;
 constexpr double kFieldX = 8;
+constexpr double kFieldMargin = 8;  // the field is 8 pixels narrower than the box
 constexpr double kFieldFontSize = 18;
 constexpr double kFieldHeight = 26;
 constexpr double kPressedInset = 4;
+// The box hears the drop-down's events after the callers' own listeners.
+constexpr int kAfterCallers = -1;
 
 void drawBox(platform::Graphics& g, double w, double h) {
     g.beginFill(kBoxBorder);
@@ -98,9 +101,9 @@ void Zeph_TouchComboBox::init() {
         Event change(EventType::Change, false);
         dispatchEvent(change);
         setSelectedIndex(dropdown_->selectedIndex());
-    }));
-    dropdownListeners_.push_back(
-        dropdown_->addEventListener(Zeph_ItemClickEvent::ITEM_CLICK, [this](Event&) { close(); }));
+    }, false, kAfterCallers));
+    dropdownListeners_.push_back(dropdown_->addEventListener(
+        Zeph_ItemClickEvent::ITEM_CLICK, [this](Event&) { close(); }, false, kAfterCallers));
     listenToItems();
     ownListeners_.push_back(addEventListener(EventType::RemovedFromStage, [this](Event&) { close(); }));
     scaleX = scaleY = 1;
@@ -150,7 +153,7 @@ void Zeph_TouchComboBox::draw() {
     downState_->setHeight(std::max(0.0, height_ - kPressedInset));
     const double s = height_ > 0 ? height_ / kAuthoredHeight : 1;
     comboField_->scaleX = comboField_->scaleY = s;
-    comboField_->setWidth(std::max(0.0, std::floor((width_ - 2 * kFieldX) / s + 0.5)));
+    comboField_->setWidth(std::max(0.0, std::floor((width_ - kFieldMargin) / s + 0.5)));
     comboField_->y = (upState_->height() - comboField_->height()) / 2;
     const auto rowHeight = std::uint32_t(std::max(0.0, std::trunc(height_)));
     if (dropdown_->listRowHeight() != rowHeight) dropdown_->setListRowHeight(rowHeight);
