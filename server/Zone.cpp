@@ -182,6 +182,10 @@ void Zone::handle(ConnId connId, const Json& message) {
     } catch (const Json::exception&) {
         // A field of the wrong type deep in a request: the request is refused, the zone is untouched.
         protocolError(connId, type, "Malformed request.");
+    } catch (const std::exception& e) {
+        // A fault behind a handler (the store, memory) must not end the network thread.
+        std::cerr << "vexmoor-server: request " << type << " failed: " << e.what() << "\n";
+        protocolError(connId, type, "The server could not complete the request.");
     }
 }
 
@@ -211,9 +215,15 @@ int Zone::loginWaitMs(const std::string& address) const {
 void Zone::failLogin(Conn& conn, const std::string& error, bool countsAsFailure) {
     conn.loginPending = false;
     if (countsAsFailure) {
+        // Forget addresses whose back-off has long run out, so the table stays small.
+        if (loginFailures_.size() > 10'000) {
+            const auto stale = Clock::now() - 2 * std::chrono::milliseconds(config_.maxLoginBackoffMs);
+            std::erase_if(loginFailures_, [&](const auto& entry) { return entry.second.last < stale; });
+        }
         auto& f = loginFailures_[conn.address];
         ++f.count;
         f.last = Clock::now();
+        std::cerr << "vexmoor-server: failed login from " << conn.address << " (" << f.count << " in a row)\n";
     }
     sendConn(conn, xtObject({{"cmd", "Login"}, {"error", error}}));
 }

@@ -1,0 +1,87 @@
+// The client against a fake server that sends what no server should.
+#include "platform/net/Frame.hpp"
+#include "platform/net/ServerClient.hpp"
+
+#include <asio.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using platform::ServerClient;
+using platform::ServerEvent;
+using platform::ServerEventType;
+
+namespace {
+
+// Accepts one connection and writes the given bytes to it, then waits.
+class FakeServer {
+public:
+    explicit FakeServer(std::string bytes) : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
+        port = acceptor_.local_endpoint().port();
+        thread_ = std::thread([this, bytes = std::move(bytes)] {
+            asio::ip::tcp::socket s(io_);
+            std::error_code ec;
+            acceptor_.accept(s, ec);
+            if (ec) return;
+            asio::write(s, asio::buffer(bytes), ec);
+            char c;
+            s.read_some(asio::buffer(&c, 1), ec);  // until the client closes
+        });
+    }
+    ~FakeServer() {
+        std::error_code ec;
+        acceptor_.close(ec);
+        thread_.join();
+    }
+    std::uint16_t port = 0;
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::thread thread_;
+};
+
+std::vector<ServerEvent> collect(ServerClient& c, int ms, ServerEventType until) {
+    std::vector<ServerEvent> events;
+    for (int i = 0; i < static_cast<int>(ServerEventType::Count); ++i)
+        c.on(static_cast<ServerEventType>(i), [&](const ServerEvent& e) { events.push_back(e); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        c.dispatchEvents();
+        if (!events.empty() && events.back().type == until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return events;
+}
+
+}  // namespace
+
+TEST(ServerClient, BadMessagesAreSkippedAndABadLengthClosesTheLink) {
+    std::string bytes = platform::encodeFrame("not json") + platform::encodeFrame("{\"t\":\"noSuchThing\"}") +
+                        platform::encodeFrame("{\"t\":\"joinOk\",\"room\":{\"id\":\"seven\"}}") +
+                        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[{\"id\":3,\"name\":\"Main Lobby\"}]}") +
+                        std::string("\xff\xff\xff\xff", 4);
+    FakeServer fake(bytes);
+    ServerClient client;
+    client.connect("127.0.0.1", fake.port);
+    const auto events = collect(client, 3000, ServerEventType::ConnectionLost);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, ServerEventType::Connection);
+    EXPECT_EQ(events[1].type, ServerEventType::RoomListUpdate);
+    EXPECT_EQ(events[1].rooms.at(0).name, "Main Lobby");
+    EXPECT_EQ(events[2].type, ServerEventType::ConnectionLost);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(client.getRoom(3), nullptr);  // the loss clears what the link had told
+}
+
+TEST(ServerClient, SecondConnectWhileConnectingIsIgnored) {
+    FakeServer fake("");
+    ServerClient client;
+    client.connect("127.0.0.1", fake.port);
+    client.connect("127.0.0.1", fake.port);
+    const auto events = collect(client, 300, ServerEventType::Count);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].success);
+    client.disconnect();
+}
