@@ -411,6 +411,7 @@ void Zeph_ScrollBar::removeTouchListeners() {
     pressListener_ = 0;
     pressed_ = false;
     touchTimer_.reset();
+    inertia = 0;  // a stopped flick must not read as coasting at the next press
 }
 
 void Zeph_ScrollBar::onTouchPress(Event& e) {

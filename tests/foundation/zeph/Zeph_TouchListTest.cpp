@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/Zeph_TouchComboBox.hpp"
+#include "foundation/globalListSkins.hpp"
 #include "foundation/zeph/ZephFixture.hpp"
 
 namespace {
@@ -414,6 +416,80 @@ TEST_F(Zeph_TouchListTest, DestructReleasesEverything) {
     EXPECT_TRUE(bar->isReleased());
     EXPECT_FALSE(bar->touchTimerRunning());
     frame();
+}
+
+}  // namespace
+
+namespace {
+
+class Zeph_TouchListGuardTest : public zephtest::ZephFixture {};
+
+TEST_F(Zeph_TouchListGuardTest, StartupLookReachesListsMadeLaterAndNobodyControlsIt) {
+    globalListSkins::applyStartupLook([](Zeph_TouchList& list) {
+        list.setCellColorUp(0x202830);
+        list.setListColorBorder(0x8899AA);
+        list.setScrollColorUp(0xAA0000);
+    });
+    EXPECT_EQ(Zeph_TouchList::globalSkin().cellColorUp, 0x202830u);
+    EXPECT_EQ(Zeph_ScrollBar::globalSkin().scrollColorUp, 0xAA0000u);
+    auto list = makeList(3);
+    EXPECT_EQ(list->cellUpBD()->getPixel(2, 2), 0x202830u);
+    EXPECT_EQ(list->background()->bitmapData()->getPixel(0, 0), 0x8899AAu);
+    EXPECT_EQ(list->scrollColorUp(), 0xAA0000u);
+    list->setCellColorUp(0x010203);  // its own value shows only once it stops following
+    frame();
+    EXPECT_EQ(list->cellUpBD()->getPixel(2, 2), 0x202830u);
+    auto other = makeList(3);
+    other->setCellColorUp(0x555555);
+    frame();
+    EXPECT_EQ(list->cellUpBD()->getPixel(2, 2), 0x202830u);  // nobody broadcasts
+}
+
+TEST_F(Zeph_TouchListGuardTest, NegativeGapsClampToZeroWithoutFailing) {
+    // Mouse mode, rows overflowing, a list narrower than the bar's track: no cell width left.
+    auto narrow = makeList(50, 12, 100, "mouse");
+    EXPECT_EQ(narrow->cellWidth(), 0u);
+    EXPECT_FALSE(narrow->cellUpBD());
+    // Padding wider than the cell leaves an empty label box.
+    auto padded = makeList(2);
+    padded->setUseGlobalSkins(false);
+    padded->setCellPaddingLeft(150);
+    padded->setCellPaddingRight(150);
+    frame();
+    EXPECT_EQ(padded->activeCellRenderers().front()->label()->width(), 0);
+    // A border wider than half the list: no inside, no rows shown inside the frame.
+    auto thick = makeList(5, 40, 40);
+    thick->setUseGlobalSkins(false);
+    thick->setListBorderWidth(30);
+    frame();
+    EXPECT_EQ(thick->cellWidth(), 0u);
+    EXPECT_EQ(thick->scrollBar()->scrollTrackHeight, 0u);
+    // A combo box smaller than its insets.
+    auto box = std::make_shared<Zeph_TouchComboBox>(3, 2);
+    EXPECT_EQ(box->downState()->width(), 0);
+    stage->addChild(box);
+    frame();
+}
+
+TEST_F(Zeph_TouchListGuardTest, StructuralDrawDuringAFlickStopsIt) {
+    auto list = makeList(200);
+    list->scrollBar()->setScrollPosition(-5000);
+    frame();
+    stage->pointerMove(50, 100);
+    stage->pointerDown(50, 100);
+    stage->pointerMove(50, 141);
+    stage->pointerMove(50, 171);
+    stage->pointerUp(50, 171);
+    frame();
+    ASSERT_NE(list->scrollBar()->inertia, 0);
+    list->setSize(200, 280);
+    frame();
+    EXPECT_EQ(list->scrollBar()->inertia, 0);
+    EXPECT_FALSE(list->scrollBar()->touchTimerRunning());
+    stage->pointerMove(50, 30);
+    stage->pointerDown(50, 30);
+    stage->pointerUp(50, 30);
+    EXPECT_EQ(list->selectedIndex(), 0);  // the next tap selects
 }
 
 }  // namespace
