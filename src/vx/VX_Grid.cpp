@@ -5,6 +5,9 @@
 
 #include "foundation/RM.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/display/MovieClip.hpp"
+#include "platform/display/Stage.hpp"
+#include "vx/VX_BoardArt.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
 #include "vx/gridObjects/VX_WallBlock.hpp"
@@ -18,11 +21,25 @@ namespace {
 const char* const kStartZoneArt[VX_Grid::SLOTS_PER_POSITION] = {"VX_Guard1Start", "VX_MageStart",
                                                                 "VX_Guard2Start"};
 
-// Named art of the board. The drawn art is filled in by the art lookup; the rules
-// only need the objects to exist.
-std::shared_ptr<platform::DisplayObjectContainer> makeArt(const std::string& artName) {
-    auto art = std::make_shared<platform::DisplayObjectContainer>();
-    art->name = artName;
+std::shared_ptr<platform::DisplayObjectContainer> makeContainer(const std::string& containerName) {
+    auto container = std::make_shared<platform::DisplayObjectContainer>();
+    container->name = containerName;
+    return container;
+}
+
+// The named art as a container, wrapped in one when the art is a single shape or bitmap.
+std::shared_ptr<platform::DisplayObjectContainer> artContainer(const std::string& artName) {
+    auto art = VX_BoardArt::create(artName);
+    if (auto container = std::dynamic_pointer_cast<platform::DisplayObjectContainer>(art)) return container;
+    auto wrapper = makeContainer(artName);
+    if (art) wrapper->addChild(art);
+    return wrapper;
+}
+
+std::shared_ptr<platform::DisplayObject> noPointerArt(const std::string& artName) {
+    auto art = VX_BoardArt::create(artName);
+    art->mouseEnabled = false;
+    art->mouseChildren = false;
     return art;
 }
 
@@ -31,13 +48,22 @@ std::shared_ptr<platform::DisplayObjectContainer> makeArt(const std::string& art
 VX_Grid::VX_Grid() {
     name = "VX_Grid";
     tileset_ = std::make_shared<VX_Tileset>();
-    drawContainer_ = makeArt("drawContainer");
-    losMarker_ = makeArt("VX_LOSMarker");
-    selectionIndicator_ = makeArt("VX_SelectionIndicator");
-    unitSelectionIndicator_ = makeArt("VX_UnitSelectionIndicator");
+    drawContainer_ = makeContainer("drawContainer");
+    losMarker_ = noPointerArt("VX_LOSMarker");
+    selectionIndicator_ = noPointerArt("VX_SelectionIndicator");
+    unitSelectionIndicator_ = noPointerArt("VX_UnitSelectionIndicator");
+    // The board takes pointer input only as a whole.
+    mouseChildren = false;
+    clickListener_ = addEventListener(platform::EventType::Click, [this](platform::Event& event) {
+        event.stopPropagation();
+        if (auto* mouse = dynamic_cast<platform::MouseEvent*>(&event)) handleClick(mouse->localX, mouse->localY);
+    });
+    stageListener_ = addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) { draw(); });
     buildStartZones();
     buildLayers();
-    spacesLayer_ = makeArt("spacesLayer");
+    spacesLayer_ = std::make_shared<platform::Bitmap>();
+    spacesLayer_->name = "spacesLayer";
+    spacesLayer_->mouseEnabled = false;
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y) spacesGrid_[x][y] = std::make_shared<VX_Space>(this, x, y);
 }
@@ -48,7 +74,7 @@ void VX_Grid::buildStartZones() {
     for (int p = 1; p <= NUM_START_POSITIONS; ++p) {
         for (int slot = 0; slot < SLOTS_PER_POSITION; ++slot) {
             auto marker = std::make_shared<VX_StartZone>(kStartZoneArt[slot]);
-            marker->zoneNumber = std::to_string(p);
+            marker->setZoneNumber(std::to_string(p));
             marker->setOccupied(10 * p + slot);
             startZones_[p - 1][slot] = marker;
         }
@@ -60,16 +86,17 @@ void VX_Grid::buildLayers() {
         Layer layer;
         layer.name = layerName;
         if (layer.name == "gridLines") {
-            layer.display = makeArt("VX_GridLines");
+            layer.display = artContainer("VX_GridLines");
             layer.content = layer.display;
         } else if (layer.name == "wallsLayer") {
-            layer.display = makeArt("VX_WallsLayer");
-            layer.content = makeArt("wallsLayer");
-            layer.display->addChild(layer.content);
+            layer.display = artContainer("VX_WallsLayer");
+            layer.content = VX_BoardArt::part(*layer.display, "wallsLayer");
         } else {
-            layer.display = makeArt(layerName);
+            layer.display = makeContainer(layerName);
             layer.content = layer.display;
         }
+        layer.display->mouseEnabled = false;
+        layer.display->mouseChildren = false;
         addChild(layer.display);
         layers_.push_back(std::move(layer));
     }
@@ -79,6 +106,8 @@ void VX_Grid::destruct() {
     if (released_) return;
     released_ = true;
     isDeconstructing_ = true;
+    removeEventListener(clickListener_);
+    removeEventListener(stageListener_);
     for (auto& position : startZones_)
         for (auto& marker : position) RM::destruct(marker);
     for (int x = 0; x < gridWidth; ++x) {
@@ -93,6 +122,8 @@ void VX_Grid::destruct() {
         for (auto& space : column) RM::destruct(space);
     RM::destruct(tileset_);
     RM::destruct(tilesetGridBM_);
+    RM::destruct(litSpaceBD_);
+    RM::destruct(darkSpaceBD_);
     RM::destruct(losMarker_);
     RM::destruct(selectionIndicator_);
     RM::destruct(unitSelectionIndicator_);
@@ -274,12 +305,27 @@ void VX_Grid::markSpace(bool lit, int x, int y) {
     VX_Space* space = getSpace(x, y);
     if (!space) return;
     space->isMarked = lit;
-    if (stampsBuilt_) stampSpace(x, y);
+    if (hasSpaceStamps()) stampSpace(x, y);
 }
 
-void VX_Grid::stampSpace(int, int) {
-    // The overlay's pixels are stamped by the renderer once bitmaps exist; the
-    // marks on the squares are what the rules and the next render read.
+void VX_Grid::stampSpace(int x, int y) {
+    auto overlay = spacesLayer_->bitmapData();
+    if (!overlay || !litSpaceBD_ || !darkSpaceBD_) return;
+    const platform::BitmapData& stamp = spacesGrid_[x][y]->isMarked ? *litSpaceBD_ : *darkSpaceBD_;
+    overlay->copyPixels(stamp, stamp.rect(),
+                        {double(x * backgroundSpaceSize_ + xOffSet), double(y * backgroundSpaceSize_)}, false);
+    spacesLayer_->setBitmapData(overlay);  // tells the renderer the pixels changed
+}
+
+void VX_Grid::rebuildOverlay(int width, int height) {
+    if (litSpaceBD_) litSpaceBD_->dispose();
+    if (darkSpaceBD_) darkSpaceBD_->dispose();
+    if (auto old = spacesLayer_->bitmapData()) old->dispose();
+    litSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, 0);
+    darkSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, DARK_SPACE_COLOR);
+    spacesLayer_->setBitmapData(platform::BitmapData::create(width, height, true, DARK_SPACE_COLOR));
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y) stampSpace(x, y);
 }
 
 void VX_Grid::darken() {
@@ -303,6 +349,7 @@ void VX_Grid::disableTools() {
     if (released_) return;
     losMode_ = false;
     losMarker_->removeFromParent();
+    losMarker_->stopTimeline();
     toggleSpaceLayer(false);
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y) disableSpace(*spacesGrid_[x][y]);
@@ -325,6 +372,7 @@ void VX_Grid::useLOSTool(int x, int y) {
     darken();
     losTargeting(*tapped, "visibleLine", [this](VX_Space& seen) { markSpace(true, seen.gX(), seen.gY()); });
     centerToSpace(*losMarker_, *tapped, "animationsLayer");
+    if (auto* clip = dynamic_cast<platform::MovieClip*>(losMarker_.get())) clip->gotoAndPlay(1);
 }
 
 // ---- Sight and range ----
@@ -502,8 +550,13 @@ void VX_Grid::invalidate() {
     draw();
 }
 
+bool VX_Grid::canDraw() const {
+    const platform::Stage* onStage = stage();
+    return onStage && onStage->stageWidth() > 0 && onStage->stageHeight() > 0;
+}
+
 void VX_Grid::draw() {
-    if (!dirty_ || currentTileset_.empty() || released_) return;
+    if (!dirty_ || currentTileset_.empty() || released_ || !canDraw()) return;
     handleDraw();
     convertToBitmap();
     dirty_ = false;
@@ -548,13 +601,24 @@ void VX_Grid::convertToBitmap() {
     drawContainer_->addChild(tileset_);
     drawContainer_->addChild(layers_[0].display);  // the grid lines
     if (isBitmapDrawn_) drawContainer_->addChild(layers_[1].display);  // the walls
-    stampsBuilt_ = true;
-    for (int x = 0; x < gridWidth; ++x)
-        for (int y = 0; y < gridHeight; ++y) stampSpace(x, y);
-    if (tilesetGridBM_) tilesetGridBM_->removeFromParent();
-    tilesetGridBM_ = makeArt("tilesetGridBM");
+    const auto& background = tileset_->bitmap();
+    const auto& pixels = background ? background->bitmapData() : nullptr;
+    rebuildOverlay(pixels ? pixels->width() : 0, pixels ? pixels->height() : 0);
+    // The snapshot covers the contents from the board's origin.
+    const platform::Rectangle bounds = drawContainer_->getBounds(drawContainer_.get());
+    const int width = std::max(0, static_cast<int>(std::ceil(bounds.right())));
+    const int height = std::max(0, static_cast<int>(std::ceil(bounds.bottom())));
+    auto snapshot = platform::BitmapData::create(width, height, true, 0);
+    if (!snapshot->disposed()) snapshot->draw(*drawContainer_, platform::Matrix{}, nullptr, true);
+    if (tilesetGridBM_) {
+        if (auto old = tilesetGridBM_->bitmapData()) old->dispose();
+        RM::destruct(tilesetGridBM_);
+    }
+    tilesetGridBM_ = std::make_shared<platform::Bitmap>(snapshot, true);
+    tilesetGridBM_->name = "tilesetGridBM";
+    tilesetGridBM_->mouseEnabled = false;
     addChildAt(tilesetGridBM_, 0);
-    while (drawContainer_->numChildren() > 0) drawContainer_->removeChildAt(0);
+    RM::removeAllChildren(drawContainer_.get());
     tileset_->clearCache();
     ++renderCount_;
 }

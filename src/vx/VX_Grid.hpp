@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/Events.hpp"
 #include "vx/VX_Tileset.hpp"
 #include "vx/gridObjects/VX_GridObject.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
@@ -51,11 +53,9 @@ public:
     static bool isSameCoord(const VX_GridObject& a, const VX_GridObject& b);
     static bool isOnBoard(int x, int y) { return x >= 0 && x < gridWidth && y >= 0 && y < gridHeight; }
 
-    const std::shared_ptr<platform::DisplayObjectContainer>& selectionIndicator() const { return selectionIndicator_; }
-    const std::shared_ptr<platform::DisplayObjectContainer>& unitSelectionIndicator() const {
-        return unitSelectionIndicator_;
-    }
-    const std::shared_ptr<platform::DisplayObjectContainer>& losMarker() const { return losMarker_; }
+    const std::shared_ptr<platform::DisplayObject>& selectionIndicator() const { return selectionIndicator_; }
+    const std::shared_ptr<platform::DisplayObject>& unitSelectionIndicator() const { return unitSelectionIndicator_; }
+    const std::shared_ptr<platform::DisplayObject>& losMarker() const { return losMarker_; }
 
     // Sizing settings and results.
     int minSpaceSize() const { return minSpaceSize_; }
@@ -88,8 +88,8 @@ public:
     platform::DisplayObjectContainer* wallsLayer() const { return getLayer("wallsLayer"); }
     platform::DisplayObjectContainer* unitsLayer() const { return getLayer("unitsLayer"); }
     // The square overlay (shown while targeting or a tool is on) and the background.
-    const std::shared_ptr<platform::DisplayObjectContainer>& spacesLayer() const { return spacesLayer_; }
-    const std::shared_ptr<platform::DisplayObjectContainer>& tilesetGridBM() const { return tilesetGridBM_; }
+    const std::shared_ptr<platform::Bitmap>& spacesLayer() const { return spacesLayer_; }
+    const std::shared_ptr<platform::Bitmap>& tilesetGridBM() const { return tilesetGridBM_; }
     VX_Tileset& tileset() { return *tileset_; }
 
     // Map.
@@ -137,14 +137,16 @@ public:
     // Rotation in degrees that turns art drawn facing down toward the target.
     static double determineFacingDirection(const VX_GridObject& target, const VX_GridObject& viewer);
 
-    // The draw cycle: a change marks the board and draws at once when a map is loaded.
+    // The draw cycle: a change marks the board and draws at once when a map is
+    // loaded and the board stands on a stage of non-zero size; otherwise the
+    // redraw waits (for the map, or until the board is added to a stage).
     bool isDirty() const { return dirty_; }
     void invalidate();
     void draw();
     // How many times the background has been rendered.
     int renderCount() const { return renderCount_; }
     // Whether the overlay's stamps exist (after the first render).
-    bool hasSpaceStamps() const { return stampsBuilt_; }
+    bool hasSpaceStamps() const { return litSpaceBD_ != nullptr; }
 
 private:
     void buildStartZones();
@@ -153,7 +155,9 @@ private:
     void handleDraw();
     void convertToBitmap();
     void stampSpace(int x, int y);
+    void rebuildOverlay(int width, int height);
     void useLOSTool(int x, int y);
+    bool canDraw() const;
 
     std::array<std::array<std::shared_ptr<VX_Space>, gridHeight>, gridWidth> spacesGrid_;
     std::array<std::array<std::shared_ptr<VX_GridObject>, gridHeight>, gridWidth> gameGrid_;
@@ -167,13 +171,17 @@ private:
     };
     std::vector<Layer> layers_;
 
-    std::shared_ptr<platform::DisplayObjectContainer> spacesLayer_;
-    std::shared_ptr<platform::DisplayObjectContainer> tilesetGridBM_;
+    std::shared_ptr<platform::Bitmap> spacesLayer_;
+    std::shared_ptr<platform::BitmapData> litSpaceBD_;
+    std::shared_ptr<platform::BitmapData> darkSpaceBD_;
+    std::shared_ptr<platform::Bitmap> tilesetGridBM_;
     std::shared_ptr<platform::DisplayObjectContainer> drawContainer_;
     std::shared_ptr<VX_Tileset> tileset_;
-    std::shared_ptr<platform::DisplayObjectContainer> losMarker_;
-    std::shared_ptr<platform::DisplayObjectContainer> selectionIndicator_;
-    std::shared_ptr<platform::DisplayObjectContainer> unitSelectionIndicator_;
+    std::shared_ptr<platform::DisplayObject> losMarker_;
+    std::shared_ptr<platform::DisplayObject> selectionIndicator_;
+    std::shared_ptr<platform::DisplayObject> unitSelectionIndicator_;
+    platform::EventListenerId clickListener_ = 0;
+    platform::EventListenerId stageListener_ = 0;
     std::weak_ptr<platform::DisplayObject> unitModelMoving_;
     std::weak_ptr<VX_GridObject> unitMoving_;
 
@@ -191,7 +199,6 @@ private:
     bool isDeconstructing_ = false;
     bool losMode_ = false;
     bool dirty_ = true;
-    bool stampsBuilt_ = false;
     bool released_ = false;
     int renderCount_ = 0;
 };

@@ -3,13 +3,23 @@
 #include <cmath>
 
 #include "foundation/RM.hpp"
+#include "vx/VX_BoardArt.hpp"
 
 namespace {
 constexpr int kColumns = 13;
 constexpr int kRows = 11;
+
+void disposeBitmap(std::shared_ptr<platform::Bitmap>& bitmap) {
+    if (bitmap && bitmap->bitmapData()) bitmap->bitmapData()->dispose();
+    RM::destruct(bitmap);
+}
 }  // namespace
 
-VX_Tileset::VX_Tileset() { name = "VX_Tileset"; }
+VX_Tileset::VX_Tileset() : scratch_(std::make_shared<platform::DisplayObjectContainer>()) {
+    name = "VX_Tileset";
+    mouseEnabled = false;
+    mouseChildren = false;
+}
 
 void VX_Tileset::setCurrentTileset(const std::string& tileset) {
     currentTileset_ = tileset;
@@ -40,8 +50,7 @@ std::vector<VX_Tileset::Tile> VX_Tileset::layoutTiles(const std::string& tileset
     const int tileWidth =
         static_cast<int>(std::floor(double(TILE_ART_WIDTH) * tileHeight / TILE_ART_HEIGHT + 0.5));
     if (tileWidth <= 0) return tiles;
-    const int rows =
-        static_cast<int>(std::ceil(double(screenHeight - tileHeight) / tileHeight)) + 1;
+    const int rows = static_cast<int>(std::ceil(double(screenHeight - tileHeight) / tileHeight)) + 1;
     const int firstX = -static_cast<int>(std::trunc((tileWidth - kColumns * spaceSize) / 2.0));
     const int widthLeft = screenWidth - (kColumns * spaceSize - firstX);
     const int columns = static_cast<int>(std::ceil(double(widthLeft) / tileWidth)) + 1;
@@ -53,38 +62,65 @@ std::vector<VX_Tileset::Tile> VX_Tileset::layoutTiles(const std::string& tileset
 }
 
 void VX_Tileset::forceDraw() {
-    tiles_ = layoutTiles(currentTileset_, spaceSize_, screenWidth_, screenHeight_);
+    handleDraw();
     x = std::round(x);
     y = std::round(y);
     convertToBitmap();
     dirty_ = false;
 }
 
-void VX_Tileset::convertToBitmap() {
-    std::vector<std::string> art;
-    for (const Tile& tile : tiles_) art.push_back(tile.art);
-    if (hasBlend(currentTileset_)) {
-        blendArt_ = currentTileset_ + "Tileset_Blend";
-        art.push_back(blendArt_);
+void VX_Tileset::handleDraw() {
+    for (auto& tile : tiles_) disposeBitmap(tile);
+    tiles_.clear();
+    composedArt_.clear();
+    for (const Tile& place : layoutTiles(currentTileset_, spaceSize_, screenWidth_, screenHeight_)) {
+        auto tile = std::make_shared<platform::Bitmap>(
+            VX_BoardArt::pixels(place.art, place.width, place.height, true), true);
+        tile->x = place.x;
+        tile->y = place.y;
+        tiles_.push_back(tile);
+        composedArt_.push_back(place.art);
     }
-    if (art.empty()) return;
-    // The composed picture covers exactly the screen; what lies outside is cut off.
-    while (numChildren() > 0) removeChildAt(0);
-    bitmap_ = std::make_shared<platform::DisplayObjectContainer>();
-    bitmap_->name = "tilesetBitmap";
-    composedArt_ = std::move(art);
+}
+
+void VX_Tileset::convertToBitmap() {
+    for (const auto& tile : tiles_) scratch_->addChild(tile);
+    if (hasBlend(currentTileset_)) {
+        disposeBitmap(blend_);
+        const std::string art = currentTileset_ + "Tileset_Blend";
+        blend_ = std::make_shared<platform::Bitmap>(VX_BoardArt::pixels(art, screenWidth_, screenHeight_, true), true);
+        scratch_->addChild(blend_);
+        composedArt_.push_back(art);
+    }
+    if (scratch_->numChildren() == 0) return;
+    disposeBitmap(bitmap_);
+    // Everything left of 0, above 0 or beyond the screen size is cut off.
+    bitmap_ = snapTileset(*scratch_);
+    RM::removeAllChildren(scratch_.get());
+    RM::removeAllChildren(this);
+    for (auto& tile : tiles_) disposeBitmap(tile);
     tiles_.clear();
     addChild(bitmap_);
 }
 
+std::shared_ptr<platform::Bitmap> VX_Tileset::snapTileset(const platform::DisplayObject& object) const {
+    const int width = static_cast<int>(std::lround(double(screenWidth_)));
+    const int height = static_cast<int>(std::lround(double(screenHeight_)));
+    auto data = platform::BitmapData::create(std::max(0, width), std::max(0, height), true, 0);
+    if (!data->disposed()) data->draw(object, platform::Matrix{}, nullptr, true);
+    return std::make_shared<platform::Bitmap>(data, true);
+}
+
 void VX_Tileset::clearCache() {
-    RM::destruct(bitmap_);
+    RM::removeAllChildren(scratch_.get());
+    disposeBitmap(bitmap_);
+    for (auto& tile : tiles_) disposeBitmap(tile);
     tiles_.clear();
-    blendArt_.clear();
+    disposeBitmap(blend_);
 }
 
 void VX_Tileset::destruct() {
     clearCache();
     composedArt_.clear();
-    while (numChildren() > 0) removeChildAt(0);
+    RM::removeAllChildren(this);
 }

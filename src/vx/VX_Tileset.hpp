@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/DisplayObject.hpp"
 
 // Renders the battlefield background: the tileset's tile scaled to span the 11
 // rows, repeated right and down until the screen is covered, with a blend
-// overlay for some tilesets. Owned by the board and never shown on it by itself.
+// overlay for some tilesets, composed into one bitmap of the screen's size.
+// Owned by the board and never shown on it by itself.
 class VX_Tileset : public platform::DisplayObjectContainer {
 public:
     static constexpr int AUTHORED_WIDTH = 520;   // 13 squares of 40 pixels
@@ -16,7 +18,7 @@ public:
     static constexpr int TILE_ART_WIDTH = 1920;  // the tile art's aspect ratio
     static constexpr int TILE_ART_HEIGHT = 1088;
 
-    // One tile of the draw in progress, in board pixels.
+    // Where one tile of a draw goes, in board pixels.
     struct Tile {
         std::string art;
         int x, y, width, height;
@@ -34,18 +36,20 @@ public:
     void setScreenHeight(int height);
     bool isDirty() const { return dirty_; }
 
-    // The tile list of the draw in progress (empty between draws).
-    const std::vector<Tile>& tiles() const { return tiles_; }
     // Whether the tileset has a blend overlay on top of its tiles.
     static bool hasBlend(const std::string& tileset);
-    // The tiles that cover the screen for these settings, in drawing order.
+    // The tiles that cover the screen for these settings, columns outer, rows inner.
     static std::vector<Tile> layoutTiles(const std::string& tileset, int spaceSize, int screenWidth,
                                          int screenHeight);
 
     // Lays the tiles out and composes the background now.
     void forceDraw();
+    // Draws the object into new transparent pixels of exactly the screen size.
+    std::shared_ptr<platform::Bitmap> snapTileset(const platform::DisplayObject& object) const;
     // The composed background (the renderer's only child after a draw), or null.
-    std::shared_ptr<platform::DisplayObjectContainer> bitmap() const { return bitmap_; }
+    const std::shared_ptr<platform::Bitmap>& bitmap() const { return bitmap_; }
+    // The tile bitmaps of the draw in progress (empty between draws).
+    const std::vector<std::shared_ptr<platform::Bitmap>>& tiles() const { return tiles_; }
     // What the last composition was made of, in drawing order (tiles, then the blend).
     const std::vector<std::string>& composedArt() const { return composedArt_; }
     // Frees everything held between draws.
@@ -53,6 +57,7 @@ public:
     void destruct();
 
 private:
+    void handleDraw();
     void convertToBitmap();
 
     std::string currentTileset_ = "ice";
@@ -60,8 +65,9 @@ private:
     int screenWidth_ = 800;
     int screenHeight_ = 480;
     bool dirty_ = true;
-    std::vector<Tile> tiles_;
-    std::string blendArt_;
-    std::shared_ptr<platform::DisplayObjectContainer> bitmap_;
+    std::vector<std::shared_ptr<platform::Bitmap>> tiles_;
+    std::shared_ptr<platform::Bitmap> blend_;
+    std::shared_ptr<platform::Bitmap> bitmap_;
+    std::shared_ptr<platform::DisplayObjectContainer> scratch_;
     std::vector<std::string> composedArt_;
 };

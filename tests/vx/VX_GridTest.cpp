@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Trace.hpp"
+#include "platform/display/Stage.hpp"
 #include "vx/support/BoardFixtures.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
 #include "vx/gridObjects/VX_WallBlock.hpp"
@@ -54,7 +55,7 @@ TEST(VX_GridLayout, MarkerCodesAndNumbers) {
     for (int p = 1; p <= 8; ++p)
         for (int s = 0; s < 3; ++s) {
             EXPECT_EQ(marker(grid, p, s).occupied(), 10 * p + s);
-            EXPECT_EQ(marker(grid, p, s).zoneNumber, std::to_string(p));
+            EXPECT_EQ(marker(grid, p, s).zoneNumber(), std::to_string(p));
         }
     EXPECT_EQ(marker(grid, 3, 0).startZoneSkinName, "VX_Guard1Start");
     EXPECT_EQ(marker(grid, 3, 1).startZoneSkinName, "VX_MageStart");
@@ -212,7 +213,10 @@ TEST(VX_GridSizing, ConfigureGridExamples) {
         {10, "center", 9, 9, 100, 100, 10.0 / 64, 435, 0.1, 10, 1000, 1000},  // tiny area stays finite
     };
     for (const Case& c : cases) {
-        VX_Grid grid;
+        auto stage = std::make_shared<platform::Stage>(c.sw, c.sh);
+        auto board = std::make_shared<VX_Grid>();
+        VX_Grid& grid = *board;
+        stage->addChild(board);
         grid.configureGrid(c.minSize, c.align, c.aw, c.ah, c.sw, c.sh);
         EXPECT_TRUE(grid.isDirty());  // no map yet: the redraw waits
         grid.loadMap("ice", std::string(143, 'O'));
@@ -232,8 +236,24 @@ TEST(VX_GridSizing, ConfigureGridExamples) {
     EXPECT_EQ(editor.largestSpaceSize(), 44);
 }
 
+TEST(VX_GridSizing, RedrawWaitsForTheStage) {
+    auto grid = boardWithWalls({});
+    EXPECT_TRUE(grid->isDirty());
+    EXPECT_EQ(grid->renderCount(), 0);
+    auto stage = std::make_shared<platform::Stage>(0, 0);
+    stage->addChild(grid);  // a stage of no size does not draw either
+    EXPECT_EQ(grid->renderCount(), 0);
+    grid->removeFromParent();
+    stage->setSize(800, 480);
+    stage->addChild(grid);
+    EXPECT_EQ(grid->renderCount(), 1);
+    EXPECT_FALSE(grid->isDirty());
+}
+
 TEST(VX_GridSizing, RenderTakesGridLinesAndBakedWallsIntoTheBackground) {
+    auto stage = std::make_shared<platform::Stage>(800, 480);
     auto grid = boardWithWalls({{2, 2}});
+    stage->addChild(grid);
     auto* walls = grid->wallsLayer();
     EXPECT_EQ(grid->renderCount(), 1);
     EXPECT_EQ(grid->getChildAt(0), grid->tilesetGridBM());
@@ -278,7 +298,9 @@ TEST(VX_GridOverlay, MarksShowAndTools) {
 }
 
 TEST(VX_GridClicks, RoutesToSquaresPiecesAndWalkingFigures) {
+    auto stage = std::make_shared<platform::Stage>(572, 484);
     auto grid = boardWithWalls({});
+    stage->addChild(grid);
     grid->configureGrid(44, "left", 572, 484, 572, 484);  // 44-pixel squares
     std::string log;
     auto unit = putUnit(*grid, 1, 2, 1);

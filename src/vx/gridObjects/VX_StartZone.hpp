@@ -16,11 +16,14 @@ public:
 
     std::string startZoneSkinName;
     // The marker art, a child of the marker.
-    std::shared_ptr<platform::DisplayObjectContainer> startZoneSkin;
+    std::shared_ptr<platform::DisplayObject> startZoneSkin;
+
     // The skin's text part: the position number "1" to "8".
-    std::string zoneNumber;
-    // The skin's tint at full strength (player or position colour); none until tinted.
-    std::optional<std::uint32_t> zoneColor;
+    const std::string& zoneNumber() const { return zoneNumber_; }
+    void setZoneNumber(const std::string& text);
+    // The skin's tintable part, tinted at full strength (player or position colour).
+    const std::optional<std::uint32_t>& zoneColor() const { return zoneColor_; }
+    void setZoneColor(std::uint32_t rgb);
 
     int occupied() const override { return occupiedCode_; }
     void setOccupied(int code) { occupiedCode_ = code; }
@@ -29,5 +32,9 @@ public:
     void destruct() override;
 
 private:
+    platform::DisplayObject* skinPart(const std::string& partName) const;
+
     int occupiedCode_ = 0;
+    std::string zoneNumber_;
+    std::optional<std::uint32_t> zoneColor_;
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/Shape.hpp"
 #include "vx/gridObjects/VX_GridObject.hpp"
 
 // A wall: blocks its square, shows a skin joined with the walls beside it, and may
@@ -29,10 +31,10 @@ public:
 
     // The skin shown at the square's corner on "wallsLayer"; its pieces list what
     // it is composed of, in drawing order.
-    std::shared_ptr<platform::DisplayObjectContainer> wallSkin;
+    std::shared_ptr<platform::Bitmap> wallSkin;
     const std::vector<SkinPiece>& skinPieces() const { return skinPieces_; }
     // The overlay on "animationsLayer" of a magical wall, else null.
-    std::shared_ptr<platform::DisplayObjectContainer> magicalOverlay;
+    std::shared_ptr<platform::Shape> magicalOverlay;
     bool isMagical() const { return magicalOverlay != nullptr; }
     // Called when the wall goes, outside the board's own release.
     Callback onRemove;

@@ -72,7 +72,8 @@ TEST(VX_WallBlock, MagicWallRunsOnRemoveOnlyDuringPlay) {
     auto magic = VX_WallBlock::create(grid.get(), 2, 2, true);
     EXPECT_TRUE(magic->isMagical());
     EXPECT_EQ(magic->magicalOverlay->parent(), grid->getLayer("animationsLayer"));
-    EXPECT_DOUBLE_EQ(magic->magicalOverlay->alpha, 0.5);
+    EXPECT_FALSE(magic->magicalOverlay->graphics().empty());
+    EXPECT_EQ(magic->magicalOverlay->x, 128);
     int removed = 0;
     magic->onRemove = [&] { ++removed; };
     grid->removeFromGrid(magic);
