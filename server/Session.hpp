@@ -46,7 +46,7 @@ private:
     ClosedHandler onClosed_;
     ConnId conn_ = 0;
     platform::FrameDecoder decoder_;
-    std::array<char, 16 * 1024> readBuffer_{};
+    std::array<char, 4096> readBuffer_{};  // per connection: kept small for many thousands of them
     std::deque<std::shared_ptr<const std::string>> writeQueue_;
     std::vector<std::shared_ptr<const std::string>> inFlight_;  // frames of the write under way
     std::vector<asio::const_buffer> buffers_;

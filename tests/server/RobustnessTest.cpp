@@ -184,3 +184,34 @@ TEST_F(RobustnessTest, StopClosesEveryConnection) {
     EXPECT_TRUE(b.next(ServerEventType::ConnectionLost));
     server->stop();  // twice is harmless
 }
+
+TEST_F(RobustnessTest, DroppedConnectionsLeaveNoUsersOrRoomsBehind) {
+    std::size_t fixedRooms = 0;
+    server->runOnNetworkThread([&](vxserver::Zone& zone) { fixedRooms = zone.roomCount(); });
+    {
+        TestClient a, b, c;
+        a.guest(port);
+        b.guest(port);
+        c.guest(port);
+        const int room = a.createGame("Gone Soon");
+        b.join(room);
+        c.join(room, true);
+        server->runOnNetworkThread([&](vxserver::Zone& zone) {
+            EXPECT_EQ(zone.userCount(), 3u);
+            EXPECT_EQ(zone.roomCount(), fixedRooms + 1);
+        });
+    }
+    // The sockets close with the clients; the server notices on its own thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::size_t users = 1, rooms = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        server->runOnNetworkThread([&](vxserver::Zone& zone) {
+            users = zone.userCount();
+            rooms = zone.roomCount();
+        });
+        if (users == 0 && rooms == fixedRooms) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(users, 0u);
+    EXPECT_EQ(rooms, fixedRooms);
+}
