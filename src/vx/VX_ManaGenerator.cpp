@@ -1,7 +1,344 @@
 #include "vx/VX_ManaGenerator.hpp"
 
-void VX_ManaGenerator::resetManaGenerator(bool /*giveLentCardsBack*/) {
+#include <algorithm>
+
+#include "vx/VX_DeckCard.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/VX_SpellHand.hpp"
+#include "vx/services/VX_Text.hpp"
+
+VX_ManaGenerator::VX_ManaGenerator(VX_Engine& engine) : engine_(engine) {
+    cancelButton.onClick = [this] { cancel(); };
+    discardSpellButton.onPanel = false;
+}
+
+VX_ManaGenerator::~VX_ManaGenerator() = default;
+
+std::string VX_ManaGenerator::plural(const std::string& type) {
+    std::string out;
+    for (char c : type) out += c == 'y' ? std::string("ie") : std::string(1, c);
+    return out + "s";
+}
+
+std::string VX_ManaGenerator::verbAndName(const VX_TargetingApi& action) {
+    return vxtext::toLower(action.targetActionVerb()) + " \"" + action.abilityName() + "\"";
+}
+
+void VX_ManaGenerator::initiateTargeting(const VX_ActionContainer& container, bool secondStep, bool checkSummonLimit) {
+    if (!container.action) return;
+    VX_TargetingApi& action = *container.action;
+    if (container.card) {
+        discardSpellButton.onPanel = true;
+        auto card = container.card;
+        discardSpellButton.onClick = [this, card] { initiateDiscard(card); };
+    } else {
+        discardSpellButton.onClick = nullptr;
+        discardSpellButton.onPanel = false;
+    }
+    VX_Player* owner = action.player();
+    if (checkSummonLimit && action.isSummonSpell() && owner &&
+        static_cast<int>(owner->summonCardsInPlay.size()) >= owner->maxSummons) {
+        auto again = [this, container, secondStep] { initiateTargeting(container, secondStep, false); };
+        if (engine_.showActionWarnings()) {
+            const std::string oldest =
+                owner->summonCardsInPlay.empty() ? std::string() : owner->summonCardsInPlay.front()->cardName();
+            showManaGenerator();
+            instructions = "WARNING: You can only have " + std::to_string(owner->maxSummons) +
+                           " summon spell in play at a time.  If you cast this spell, \"" + oldest +
+                           "\" will be removed. Continue?";
+            confirmButton.visible = true;
+            confirmButton.enabled = true;
+            confirmButton.onClick = again;
+        } else {
+            again();
+        }
+        return;
+    }
+    useSecondaryTargeting = secondStep;
+    if (!secondStep) engine_.resetTargetingSelection(true);
+    showManaGenerator();
+    actionContainerToUse = container;
+    action.indicatePotentialTargets(secondStep);
+    const int needed = secondStep ? action.getSecondaryTargetCount() : action.targetCount();
+    if (action.numPotentialTargets() == 0 && (!secondStep || needed > 0)) {
+        instructions = "There are no valid targets for this action.";
+        confirmButton.visible = false;
+        return;
+    }
+    if (action.numPotentialTargets() < needed) {
+        instructions = "There are not enough valid targets to " + verbAndName(action) + ".";
+        confirmButton.visible = false;
+        return;
+    }
+    if (!secondStep && action.cost() > 0) {
+        startPayment(action);
+    } else {
+        goToTargets(action);
+    }
+}
+
+void VX_ManaGenerator::startPayment(VX_TargetingApi& action) {
+    VX_Player* owner = action.player();
+    if (action.costType() == "Mana") {
+        // The first mana cards of the pool, from the one at the cost's position down to the first.
+        const auto& pool = owner ? owner->manaCards() : std::vector<std::shared_ptr<VX_DeckCard>>{};
+        const int count = std::min<int>(action.cost(), static_cast<int>(pool.size()));
+        for (int i = count - 1; i >= 0; --i) markSpellForDiscard(pool[static_cast<std::size_t>(i)]);
+        goToTargets(action);
+        return;
+    }
+    hadChanceToSeeTargets = true;
+    confirmButton.onClick = [this, &action] { goToTargets(action); };
+    confirmButton.enabled = false;
     cardsMarkedForDiscard.clear();
     manaGeneratedValue = 0;
-    (void)engine_;
+    checkMana();
+    instructions.clear();
+    confirmButton.visible = engine_.actionCostConfirmation();
+}
+
+bool VX_ManaGenerator::isCostPaid() const {
+    const auto* action = actionContainerToUse.action;
+    return action && static_cast<int>(manaGeneratedValue) >= action->cost();
+}
+
+void VX_ManaGenerator::checkMana() {
+    if (isCostPaid()) {
+        confirmButton.enabled = true;
+        if (!engine_.actionCostConfirmation()) confirmButton.click();
+    } else {
+        confirmButton.enabled = false;
+    }
+}
+
+void VX_ManaGenerator::goToTargets(VX_TargetingApi& action) {
+    if (!action.usesSecondaryTargeting() || secondaryTargetingActivated || useSecondaryTargeting) {
+        confirmButton.onClick = [&action] { action.useAction(); };
+    } else {
+        secondaryTargetingActivated = true;
+        auto container = actionContainerToUse;
+        confirmButton.onClick = [this, container] { initiateTargeting(container, true); };
+    }
+    const int needed = useSecondaryTargeting ? action.getSecondaryTargetCount() : action.targetCount();
+    if (needed == 0) {
+        confirmTargets(action);
+    } else {
+        selectTargets(action);
+        action.selectTargets(true, useSecondaryTargeting);
+    }
+}
+
+void VX_ManaGenerator::selectTargets(VX_TargetingApi& action) {
+    confirmButton.visible = false;
+    confirmButton.enabled = false;
+    hadChanceToSeeTargets = true;
+    const int needed = useSecondaryTargeting ? action.getSecondaryTargetCount() : action.targetCount();
+    const std::string type = action.targetType();
+    if (action.isMoveAction()) {
+        instructions = "Select a space in range where you would like to move.";
+    } else if (action.isAttackAction()) {
+        instructions = "Select a unit in range you wish to attack.";
+    } else if (needed == 1) {
+        instructions = "Select " + Utils::aOrAn(type) + " in range to " + verbAndName(action) + ".";
+    } else {
+        instructions = "Select " + std::to_string(needed) + " " + plural(type) + " in range to " +
+                       verbAndName(action) + ".";
+    }
+    if (action.numPotentialTargets() > 0 && needed >= 1) {
+        if (type == "space") {
+            instructions += " Potential target spaces are lit.";
+        } else if (type == "wallBlock") {
+            instructions += " Potential target walls are lit.";
+        } else {
+            instructions += " Potential targets are marked with a blue reticle.";
+        }
+    }
+}
+
+void VX_ManaGenerator::confirmTargets(VX_TargetingApi& action) {
+    confirmButton.enabled = true;
+    const std::string type = action.targetType();
+    const bool one = action.numMarkedTargets() == 1;
+    if (action.isMoveAction()) {
+        instructions = "Click the selected space again to move there.";
+    } else if (action.isAttackAction()) {
+        instructions = "Click the selected unit again to attack them.";
+    } else {
+        instructions = one ? "Click the selected " + type + " again to confirm your selection and perform this action."
+                           : "Click any of the selected " + plural(type) +
+                                 " again to confirm your selection and perform this action.";
+        const bool twoStep = action.usesSecondaryTargeting();
+        if (!twoStep && action.targetCount() == 0) {
+            if (hadChanceToSeeTargets) {
+                confirmButton.click();
+                return;
+            }
+            instructions = one ? "Click [Confirm] to " + verbAndName(action) + " on the marked " + type + "."
+                               : "Click [Confirm] to " + verbAndName(action) + " on all marked " + plural(type) + ".";
+        } else if (twoStep && !useSecondaryTargeting) {
+            if (action.getSecondaryTargetCount() > 0) {
+                confirmButton.click();
+                return;
+            }
+        } else if (twoStep && useSecondaryTargeting && action.getSecondaryTargetCount() == 0) {
+            confirmButton.click();
+            return;
+        }
+    }
+    if (!engine_.requireTargetConfirmation() && hadChanceToSeeTargets) confirmButton.click();
+}
+
+void VX_ManaGenerator::initiateSprint(const VX_ActionContainer& moveContainer) {
+    discardSpellButton.onPanel = false;
+    auto accept = [this, moveContainer] {
+        if (moveContainer.action) moveContainer.action->acceptSprint();
+        initiateTargeting(moveContainer);
+    };
+    if (moveContainer.attackHasUsesLeft && engine_.showActionWarnings()) {
+        showManaGenerator();
+        instructions = "Forgo attacking to sprint?  (This cannot be undone)";
+        confirmButton.visible = true;
+        confirmButton.enabled = true;
+        confirmButton.onClick = accept;
+    } else {
+        accept();
+    }
+}
+
+void VX_ManaGenerator::initiateDiscard(const std::shared_ptr<VX_DeckCard>& card) {
+    if (!card) return;
+    if (engine_.tutorial && !engine_.tutorial->actionsEnabled()) {
+        engine_.tutorial->showInstructionPrompt();
+        return;
+    }
+    discardSpellButton.onPanel = false;
+    engine_.resetTargetingSelection(true);
+    showManaGenerator();
+    instructions = "Are you sure you want to discard \"" + card->cardName() + "\"?";
+    confirmButton.visible = true;
+    confirmButton.enabled = true;
+    confirmButton.onClick = [this, card] {
+        FlatRecord cmd;
+        cmd.set("cT", "dS");
+        cmd.set("lC", engine_.log ? engine_.log->cmdIndex() : 0);
+        cmd.set("gId", engine_.gameRecordId());
+        cmd.set("i", card->deckIndex());
+        engine_.processCommand(std::move(cmd));
+        resetManaGenerator(true);
+    };
+}
+
+void VX_ManaGenerator::cancel() {
+    if (engine_.tutorial && !engine_.tutorial->actionsEnabled()) {
+        engine_.tutorial->showInstructionPrompt();
+        return;
+    }
+    engine_.resetTargetingSelection(true);
+    if (engine_.selectedSpell >= 0) engine_.deselectSelectedSpell();
+}
+
+bool VX_ManaGenerator::hasButtonOnScreen(const VX_DeckCard& card) const {
+    VX_Player* local = engine_.activePlayer();
+    return local && local->spellHand().indexOf(&card) >= 0;
+}
+
+void VX_ManaGenerator::getMarker() {
+    if (markersFree_ == 0) {
+        markersFree_ += kMarkerPoolGrowth;
+        markersMade_ += kMarkerPoolGrowth;
+    }
+    --markersFree_;
+    ++markersInUse_;
+}
+
+void VX_ManaGenerator::disposeMarker() {
+    ++markersFree_;
+    --markersInUse_;
+}
+
+bool VX_ManaGenerator::isMarked(const VX_DeckCard& card) const {
+    return std::any_of(cardsMarkedForDiscard.begin(), cardsMarkedForDiscard.end(),
+                       [&card](const auto& c) { return c.get() == &card; });
+}
+
+void VX_ManaGenerator::markSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card) {
+    if (!card || isMarked(*card)) return;
+    if (hasButtonOnScreen(*card)) {
+        getMarker();
+        markedWithMarker_.push_back(card.get());
+    }
+    cardsMarkedForDiscard.push_back(card);
+    const auto* action = actionContainerToUse.action;
+    const int cost = action ? action->cost() : 0;
+    if (static_cast<int>(cardsMarkedForDiscard.size()) > cost) {
+        auto oldest = cardsMarkedForDiscard.front();
+        cardsMarkedForDiscard.erase(cardsMarkedForDiscard.begin());
+        auto it = std::find(markedWithMarker_.begin(), markedWithMarker_.end(), oldest.get());
+        if (it != markedWithMarker_.end()) {
+            markedWithMarker_.erase(it);
+            disposeMarker();
+        }
+    } else {
+        ++manaGeneratedValue;
+    }
+}
+
+void VX_ManaGenerator::unmarkSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card) {
+    if (!card) return;
+    auto m = std::find(markedWithMarker_.begin(), markedWithMarker_.end(), card.get());
+    if (m != markedWithMarker_.end()) {
+        markedWithMarker_.erase(m);
+        disposeMarker();
+    }
+    auto it = std::find(cardsMarkedForDiscard.begin(), cardsMarkedForDiscard.end(), card);
+    if (it != cardsMarkedForDiscard.end()) {
+        cardsMarkedForDiscard.erase(it);
+        if (manaGeneratedValue > 0) --manaGeneratedValue;
+    }
+}
+
+std::string VX_ManaGenerator::markedCardsText() const {
+    std::string out;
+    for (const auto& c : cardsMarkedForDiscard) out += (out.empty() ? "" : ",") + std::to_string(c->deckIndex());
+    return out;
+}
+
+void VX_ManaGenerator::showManaGenerator() {
+    shown = true;
+    engine_.switchView("manaGenerator");
+}
+
+void VX_ManaGenerator::hideManaGenerator() {
+    if (!shown) return;
+    shown = false;
+    if (engine_.selectedSpell >= 0) {
+        engine_.showCard("spell");
+    } else if (!engine_.selectedUnit.expired()) {
+        engine_.showCard("unit");
+    }
+}
+
+void VX_ManaGenerator::resetManaGenerator(bool /*giveLentCardsBack*/) {
+    hideManaGenerator();
+    hadChanceToSeeTargets = false;
+    useSecondaryTargeting = false;
+    secondaryTargetingActivated = false;
+    confirmButton.visible = true;
+    if (actionContainerToUse.action || actionContainerToUse.card) {
+        actionContainerToUse = VX_ActionContainer{};
+        const auto copy = cardsMarkedForDiscard;
+        for (const auto& c : copy) unmarkSpellForDiscard(c);
+    }
+    cardsMarkedForDiscard.clear();
+    manaGeneratedValue = 0;
+}
+
+void VX_ManaGenerator::destruct() {
+    cardsMarkedForDiscard.clear();
+    actionContainerToUse = VX_ActionContainer{};
+    confirmButton.onClick = nullptr;
+    discardSpellButton.onClick = nullptr;
+    cancelButton.onClick = nullptr;
 }

@@ -1,17 +1,116 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 class VX_Engine;
+class VX_Player;
+class VX_DeckCard;
 
-// The targeting and cost-payment panel of the local player.
+// What the panel reads of the action being used and asks of it (the targeting
+// action of the units and spells).
+class VX_TargetingApi {
+public:
+    virtual ~VX_TargetingApi() = default;
+    virtual VX_Player* player() const = 0;
+    virtual std::string abilityName() const = 0;
+    virtual std::string targetActionVerb() const = 0;  // "Cast", "Use" or "use"
+    virtual int cost() const = 0;
+    virtual std::string costType() const = 0;  // "Mana" or "Discard"
+    virtual std::string targetType() const = 0;
+    virtual int targetCount() const = 0;
+    virtual int numPotentialTargets() const = 0;
+    virtual int numMarkedTargets() const { return 0; }
+    virtual bool usesSecondaryTargeting() const { return false; }
+    virtual int getSecondaryTargetCount() const { return 0; }
+    virtual bool isMoveAction() const { return false; }
+    virtual bool isAttackAction() const { return false; }
+    virtual bool isSummonSpell() const { return false; }
+    virtual void indicatePotentialTargets(bool secondStep) = 0;
+    virtual void selectTargets(bool makeSelectable, bool secondStep) = 0;
+    // Writes and issues the action command (with the marked cards as cD).
+    virtual void useAction() = 0;
+    // The move action's sprint: the accepted question and the attack it uses up.
+    virtual void acceptSprint() {}
+};
+
+// The spell card or unit ability being used: its action and, for a card, the card.
+struct VX_ActionContainer {
+    VX_TargetingApi* action = nullptr;
+    std::shared_ptr<VX_DeckCard> card;
+    bool attackHasUsesLeft = false;  // for the sprint question
+};
+
+// A button of the panel: its tap runs only while it is enabled.
+struct VX_PanelButton {
+    bool enabled = true;
+    bool visible = true;
+    bool onPanel = true;
+    std::function<void()> onClick;
+    void click() {
+        if (enabled && onClick) onClick();
+    }
+};
+
+// The targeting and cost-payment panel of the local player: it pays an action's
+// cost by marking cards, asks for the targets in words, asks for the confirmation,
+// and puts the sprint, summon and discard questions. It changes no shared state.
 class VX_ManaGenerator {
 public:
-    explicit VX_ManaGenerator(VX_Engine& engine) : engine_(engine) {}
-    std::vector<int> cardsMarkedForDiscard;
+    static constexpr int kMarkerPoolStart = 2;
+    static constexpr int kMarkerPoolGrowth = 1;
+
+    explicit VX_ManaGenerator(VX_Engine& engine);
+    ~VX_ManaGenerator();
+
+    std::string instructions;
+    VX_PanelButton confirmButton;
+    VX_PanelButton discardSpellButton;
+    VX_PanelButton cancelButton;
+    VX_ActionContainer actionContainerToUse;
+    std::vector<std::shared_ptr<VX_DeckCard>> cardsMarkedForDiscard;
     unsigned manaGeneratedValue = 0;
+    bool useSecondaryTargeting = false;
+    bool secondaryTargetingActivated = false;
+    bool hadChanceToSeeTargets = false;
+    bool shown = false;
+
+    void initiateTargeting(const VX_ActionContainer& container, bool secondStep = false, bool checkSummonLimit = true);
+    bool isCostPaid() const;
+    void checkMana();
+    void selectTargets(VX_TargetingApi& action);
+    void confirmTargets(VX_TargetingApi& action);
+    void initiateSprint(const VX_ActionContainer& moveContainer);
+    void initiateDiscard(const std::shared_ptr<VX_DeckCard>& card);
+    void markSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card);
+    void unmarkSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card);
+    void showManaGenerator();
+    void hideManaGenerator();
     void resetManaGenerator(bool giveLentCardsBack);
+    void destruct();
+    // The marked cards' deck indexes in list order joined by "," (the action's cD).
+    std::string markedCardsText() const;
+    bool isMarked(const VX_DeckCard& card) const;
+
+    // The discard markers: a pool that hands out the last freed first.
+    int markersInUse() const { return markersInUse_; }
+    int markersMade() const { return markersMade_; }
 
 private:
+    void startPayment(VX_TargetingApi& action);
+    void goToTargets(VX_TargetingApi& action);
+    void cancel();
+    static std::string plural(const std::string& type);
+    static std::string verbAndName(const VX_TargetingApi& action);
+    bool hasButtonOnScreen(const VX_DeckCard& card) const;
+    void getMarker();
+    void disposeMarker();
+
     VX_Engine& engine_;
+    std::vector<const VX_DeckCard*> markedWithMarker_;
+    int markersFree_ = kMarkerPoolStart;
+    int markersMade_ = kMarkerPoolStart;
+    int markersInUse_ = 0;
 };

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "BattleFixture.hpp"
+#include "vx/VX_DeckCard.hpp"
+#include "vx/VX_ManaGenerator.hpp"
+#include "vx/VX_SpellHand.hpp"
+
+using namespace vxtest;
+
+namespace {
+
+class FakeAction : public VX_TargetingApi {
+public:
+    VX_Player* owner = nullptr;
+    std::string name = "Fireball";
+    std::string verb = "Cast";
+    int price = 0;
+    std::string payWith = "Mana";
+    std::string type = "unit";
+    int count = 1;
+    int potential = 3;
+    int marked = 1;
+    bool twoStep = false;
+    int secondCount = 0;
+    bool move = false, attack = false, summon = false;
+    std::function<std::string()> panelCards;
+    std::vector<std::string> used;  // the cD text at each use
+    int selections = 0;
+    int sprints = 0;
+
+    VX_Player* player() const override { return owner; }
+    std::string abilityName() const override { return name; }
+    std::string targetActionVerb() const override { return verb; }
+    int cost() const override { return price; }
+    std::string costType() const override { return payWith; }
+    std::string targetType() const override { return type; }
+    int targetCount() const override { return count; }
+    int numPotentialTargets() const override { return potential; }
+    int numMarkedTargets() const override { return marked; }
+    bool usesSecondaryTargeting() const override { return twoStep; }
+    int getSecondaryTargetCount() const override { return secondCount; }
+    bool isMoveAction() const override { return move; }
+    bool isAttackAction() const override { return attack; }
+    bool isSummonSpell() const override { return summon; }
+    void indicatePotentialTargets(bool) override {}
+    void selectTargets(bool, bool) override { ++selections; }
+    void useAction() override { used.push_back(panelCards ? panelCards() : ""); }
+    void acceptSprint() override { ++sprints; }
+};
+
+}  // namespace
+
+class ManaGeneratorTest : public EngineTest {
+protected:
+    // Bob's own client; his turn has started (hand 42..36, mana 35, 34, 33).
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto& m = makeMain("Bob");
+        m.addToCommandQue(Utils::objectToString(startRecord(duel("1,0"))));
+        panel = engine().manaGenerator.get();
+        local = engine().players[1].get();
+        action.owner = local;
+        action.panelCards = [this] { return panel->markedCardsText(); };
+    }
+    void setSettings(bool costConfirm, bool targetConfirm, bool warnings) {
+        main->settings["actionCostConfirmation"] = costConfirm;
+        main->settings["requireTargetConfirmation"] = targetConfirm;
+        main->settings["showActionWarnings"] = warnings;
+    }
+    VX_ActionContainer container(bool card = false) {
+        VX_ActionContainer c;
+        c.action = &action;
+        if (card) c.card = engine().spellDeck()->getSpellAt(13);
+        return c;
+    }
+    VX_ManaGenerator* panel = nullptr;
+    VX_Player* local = nullptr;  // the local player, Bob
+    FakeAction action;
+};
+
+TEST_F(ManaGeneratorTest, ManaIsPaidFromTheCostsPositionDownToTheFirstCard) {
+    struct Case {
+        int cost;
+        const char* cD;
+    };
+    const Case cases[] = {{1, "35"}, {2, "34,35"}, {3, "33,34,35"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        setSettings(true, false, true);
+        action.price = c.cost;
+        action.used.clear();
+        action.count = 0;  // acts on every target: performed once paid and seen
+        panel->initiateTargeting(container(true));
+        EXPECT_EQ(panel->manaGeneratedValue, static_cast<unsigned>(c.cost));
+        EXPECT_TRUE(panel->isCostPaid());
+        ASSERT_EQ(action.used.size(), 0u) << "mana payment alone shows no targets, so it waits for Confirm";
+        EXPECT_EQ(panel->instructions, "Click [Confirm] to cast \"Fireball\" on the marked unit.");
+        panel->confirmButton.click();
+        ASSERT_EQ(action.used.size(), 1u);
+        EXPECT_EQ(action.used[0], c.cD);
+        panel->resetManaGenerator(true);
+        EXPECT_TRUE(panel->cardsMarkedForDiscard.empty());
+        EXPECT_EQ(panel->manaGeneratedValue, 0u);
+    }
+}
+
+TEST_F(ManaGeneratorTest, MarkingBeyondTheCostReplacesTheOldestMark) {
+    setSettings(true, true, true);
+    action.price = 2;
+    action.payWith = "Discard";
+    action.verb = "Use";
+    panel->initiateTargeting(container());
+    EXPECT_FALSE(panel->confirmButton.enabled);
+    EXPECT_TRUE(panel->confirmButton.visible);
+    auto card = [&](int pos) { return local->spellHand().getSpellAt(pos); };
+    panel->markSpellForDiscard(card(0));
+    panel->markSpellForDiscard(card(1));
+    EXPECT_EQ(panel->markersInUse(), 2);
+    panel->checkMana();
+    EXPECT_TRUE(panel->confirmButton.enabled);
+    panel->markSpellForDiscard(card(2));
+    EXPECT_EQ(panel->manaGeneratedValue, 2u);
+    EXPECT_EQ(panel->markedCardsText(), "41,40");
+    EXPECT_EQ(panel->markersInUse(), 2);
+    panel->unmarkSpellForDiscard(card(5));  // not marked: the paid count stays
+    EXPECT_EQ(panel->manaGeneratedValue, 2u);
+    panel->unmarkSpellForDiscard(card(1));
+    EXPECT_EQ(panel->manaGeneratedValue, 1u);
+    panel->checkMana();
+    EXPECT_FALSE(panel->confirmButton.enabled);
+}
+
+TEST_F(ManaGeneratorTest, TheMarkerPoolGrowsByOneAndTakesEveryMarkerBack) {
+    setSettings(true, true, true);
+    action.price = 3;
+    action.payWith = "Discard";
+    panel->initiateTargeting(container());
+    for (int i = 0; i < 3; ++i) panel->markSpellForDiscard(local->spellHand().getSpellAt(i));
+    EXPECT_EQ(panel->markersInUse(), 3);
+    EXPECT_EQ(panel->markersMade(), 3);
+    panel->resetManaGenerator(true);
+    EXPECT_EQ(panel->markersInUse(), 0);
+}
+
+TEST_F(ManaGeneratorTest, WithoutCostConfirmationTheLastCardMovesOnToTargeting) {
+    setSettings(false, true, true);
+    action.price = 1;
+    action.payWith = "Discard";
+    action.verb = "Use";
+    action.name = "Charge";
+    panel->initiateTargeting(container());
+    EXPECT_FALSE(panel->confirmButton.visible);
+    EXPECT_EQ(action.selections, 0);
+    panel->markSpellForDiscard(local->spellHand().getSpellAt(0));
+    panel->checkMana();
+    EXPECT_EQ(action.selections, 1);
+    EXPECT_EQ(panel->instructions,
+              "Select an unit in range to use \"Charge\". Potential targets are marked with a blue reticle.");
+}
+
+TEST_F(ManaGeneratorTest, TargetPromptTexts) {
+    struct Case {
+        std::string type;
+        int count, potential;
+        bool move, attack;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"space", 1, 4, true, false, "Select a space in range where you would like to move. Potential target spaces are lit."},
+        {"enemy", 1, 2, false, true, "Select a unit in range you wish to attack. Potential targets are marked with a blue reticle."},
+        {"ally", 2, 3, false, false, "Select 2 allies in range to cast \"Fireball\". Potential targets are marked with a blue reticle."},
+        {"wallBlock", 1, 1, false, false, "Select a wallBlock in range to cast \"Fireball\". Potential target walls are lit."},
+        {"enemy", 3, 5, false, false, "Select 3 enemies in range to cast \"Fireball\". Potential targets are marked with a blue reticle."},
+        {"activeWall", 1, 2, false, false, "Select an activeWall in range to cast \"Fireball\". Potential targets are marked with a blue reticle."},
+    };
+    setSettings(true, true, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        action.type = c.type;
+        action.count = c.count;
+        action.potential = c.potential;
+        action.move = c.move;
+        action.attack = c.attack;
+        panel->initiateTargeting(container(true));
+        EXPECT_EQ(panel->instructions, c.text);
+        EXPECT_FALSE(panel->confirmButton.visible);
+        EXPECT_FALSE(panel->confirmButton.enabled);
+        panel->resetManaGenerator(true);
+    }
+}
+
+TEST_F(ManaGeneratorTest, TooFewTargetsHideConfirm) {
+    setSettings(true, true, true);
+    action.potential = 0;
+    panel->initiateTargeting(container(true));
+    EXPECT_EQ(panel->instructions, "There are no valid targets for this action.");
+    EXPECT_FALSE(panel->confirmButton.visible);
+    panel->resetManaGenerator(true);
+    action.potential = 1;
+    action.count = 2;
+    panel->initiateTargeting(container(true));
+    EXPECT_EQ(panel->instructions, "There are not enough valid targets to cast \"Fireball\".");
+    EXPECT_FALSE(panel->confirmButton.visible);
+}
+
+TEST_F(ManaGeneratorTest, ConfirmationTextsAndWhetherTheyWait) {
+    struct Case {
+        bool requireConfirm;
+        bool move, attack;
+        int marked;
+        const char* text;
+        bool performed;
+    };
+    const Case cases[] = {
+        {true, true, false, 1, "Click the selected space again to move there.", false},
+        {true, false, true, 1, "Click the selected unit again to attack them.", false},
+        {true, false, false, 1, "Click the selected unit again to confirm your selection and perform this action.", false},
+        {true, false, false, 2, "Click any of the selected units again to confirm your selection and perform this action.", false},
+        {false, false, false, 1, "Click the selected unit again to confirm your selection and perform this action.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        setSettings(true, c.requireConfirm, true);
+        action.used.clear();
+        action.move = c.move;
+        action.attack = c.attack;
+        action.marked = c.marked;
+        panel->initiateTargeting(container(true));
+        panel->confirmTargets(action);  // the board reports the targets chosen
+        EXPECT_EQ(panel->instructions, c.text);
+        EXPECT_TRUE(panel->confirmButton.enabled);
+        EXPECT_FALSE(panel->confirmButton.visible);
+        EXPECT_EQ(action.used.size(), c.performed ? 1u : 0u);
+        panel->resetManaGenerator(true);
+    }
+}
+
+TEST_F(ManaGeneratorTest, TheDiscardQuestionIssuesTheDiscardCommand) {
+    setSettings(true, true, true);
+    auto card = local->spellHand().getSpellAt(2);
+    panel->initiateDiscard(card);
+    EXPECT_EQ(panel->instructions, "Are you sure you want to discard \"" + card->cardName() + "\"?");
+    EXPECT_TRUE(panel->confirmButton.visible);
+    const std::string before = main->list;
+    panel->confirmButton.click();
+    EXPECT_EQ(main->list, before + "<c>cT=dS|gId=-1|i=40</c>");
+    EXPECT_EQ(local->spellHand().indexOf(card.get()), -1);
+    EXPECT_FALSE(panel->shown);
+}
+
+TEST_F(ManaGeneratorTest, SprintAndSummonQuestions) {
+    setSettings(true, true, true);
+    auto move = container();
+    move.attackHasUsesLeft = true;
+    action.move = true;
+    panel->initiateSprint(move);
+    EXPECT_EQ(panel->instructions, "Forgo attacking to sprint?  (This cannot be undone)");
+    EXPECT_EQ(action.sprints, 0);
+    panel->confirmButton.click();
+    EXPECT_EQ(action.sprints, 1);
+    panel->resetManaGenerator(true);
+
+    setSettings(true, true, false);  // no warnings: accepted at once
+    panel->initiateSprint(move);
+    EXPECT_EQ(action.sprints, 2);
+    panel->resetManaGenerator(true);
+
+    setSettings(true, true, true);
+    action.move = false;
+    action.summon = true;
+    local->summonCardsInPlay.push_back(engine().spellDeck()->getSpellAt(40));
+    const int selectionsBefore = action.selections;
+    panel->initiateTargeting(container(true));
+    EXPECT_EQ(panel->instructions,
+              "WARNING: You can only have 1 summon spell in play at a time.  If you cast this spell, \"Air "
+              "Elemental\" will be removed. Continue?");
+    EXPECT_EQ(action.selections, selectionsBefore);
+    panel->confirmButton.click();
+    EXPECT_EQ(action.selections, selectionsBefore + 1);
+    local->summonCardsInPlay.clear();
+}
