@@ -154,3 +154,26 @@ TEST_F(BoardArtFixture, ShrunkBoardRendersAtTheMinimumSize) {
     EXPECT_EQ(image->getPixel(20, 20), kWall);
     EXPECT_EQ(image->getPixel(60, 20), kGround);
 }
+
+TEST_F(BoardArtFixture, StageClicksReachTheBoardAsAWhole) {
+    auto stage = std::make_shared<platform::Stage>(832, 704);
+    auto grid = std::make_shared<VX_Grid>();
+    stage->addChild(grid);
+    grid->configureGrid(64, "left", 832, 704, 832, 704);
+    grid->loadMap("meadow", std::string(143, 'O'));
+    auto unit = std::make_shared<VX_GridObject>();
+    int selected = 0;
+    unit->selectFunction = [&] { ++selected; };
+    grid->changeGridPosition(unit, 2, 1);
+    stage->pointerDown(2 * 64 + 5, 64 + 5);
+    stage->pointerUp(2 * 64 + 5, 64 + 5);
+    EXPECT_EQ(selected, 1);
+    stage->pointerDown(3 * 64 + 5, 64 + 5);
+    stage->pointerUp(3 * 64 + 5, 64 + 5);
+    EXPECT_EQ(selected, 1);
+    // The board's pointer switch turns board input off.
+    grid->mouseEnabled = false;
+    stage->pointerDown(2 * 64 + 5, 64 + 5);
+    stage->pointerUp(2 * 64 + 5, 64 + 5);
+    EXPECT_EQ(selected, 1);
+}
