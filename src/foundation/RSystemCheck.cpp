@@ -28,7 +28,7 @@ std::shared_ptr<platform::TextField> RSystemCheck::makeField(std::uint32_t colou
     platform::TextFormat format;
     format.color = colour & 0xFFFFFF;
     field->setDefaultTextFormat(format);
-    field->setAutoSize(platform::TextField::AutoSize::Left);
+    field->setWidth(kFieldWidth);
     field->setHeight(kFieldHeight);
     return field;
 }

@@ -15,6 +15,7 @@ class RSystemCheck : public platform::Sprite {
 public:
     static constexpr std::int64_t kRefreshMs = 1000;
     static constexpr double kFieldHeight = 20;
+    static constexpr double kFieldWidth = 120;
     static constexpr double kFieldGap = 10;
 
     explicit RSystemCheck(std::uint32_t textColor = 0x00FF00, bool showMemory = true, bool showFrameRate = true);
