@@ -185,8 +185,8 @@ void Zeph_TouchComboBox::setSelectedIndex(int index) {
 }
 
 void Zeph_TouchComboBox::setSelectedItem(const platform::ItemPtr& item) {
-    dropdown_->setSelectedItem(item);
-    refreshField();
+    const auto& items = dropdown_->dataProvider();
+    setSelectedIndex(items && item ? items->getItemIndex(item) : -1);
 }
 
 void Zeph_TouchComboBox::setPrompt(const std::string& text) {

@@ -206,6 +206,11 @@ TEST_F(Zeph_TouchComboBoxTest, ColourPickerOffersSwatchesAndTintsTheField) {
     EXPECT_EQ(picker->colorField()->colorTransform.greenOffset, 255);
     picker->setSelectedColor(0x123456);
     EXPECT_EQ(picker->selectedIndex(), 2);
+    picker->setSelectedItem(picker->getItemAt(1));
+    EXPECT_EQ(picker->colorField()->colorTransform.blueOffset, 255);  // every way of selecting tints
+    picker->setSelectedIndex(-1);
+    EXPECT_EQ(picker->colorField()->colorTransform.blueOffset, 0);  // black when none
+    picker->setSelectedIndex(2);
     EXPECT_EQ(picker->colorField()->width(), 120);
     picker->open();
     frame();
