@@ -215,3 +215,52 @@ TEST_F(RobustnessTest, DroppedConnectionsLeaveNoUsersOrRoomsBehind) {
     EXPECT_EQ(users, 0u);
     EXPECT_EQ(rooms, fixedRooms);
 }
+
+// Limits out of the way, so every fuzzed request reaches its handler.
+class FuzzTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        auto c = testConfig();
+        c.messagesPerSecond = 1e6;
+        c.messageBurst = 1e6;
+        c.protocolErrorsBeforeClose = 1'000'000;
+        startServer(c);
+    }
+};
+
+TEST_F(FuzzTest, EveryRequestSurvivesFieldsOfEveryType) {
+    using nlohmann::json;
+    const std::vector<json> values = {nullptr, true, -1, 0, 2147483648LL, -9223372036854775807LL, 1.5, "", "x",
+                                      std::string(300, 'z'), json::array(), json::array({1, "a"}),
+                                      json::array({json::array({"gameHost", 1})}), json::object(),
+                                      json{{"name", 5}}};
+    const std::vector<std::string> types = {"login",   "logout",   "getRoomList", "joinRoom",     "leaveRoom",
+                                            "createRoom", "setRoomVars", "setUserVars", "pubMsg",    "privMsg",
+                                            "modMsg",  "adminMsg", "xt",          "becomePlayer", "becomeSpectator"};
+    const std::vector<std::string> fields = {"zone", "name", "password", "room", "roomId", "spectator", "vars",
+                                             "text", "to", "scope", "ext", "cmd", "form", "params"};
+    std::mt19937 rng(99);
+    TestClient a, b;
+    a.guest(port);
+    b.guest(port);
+    a.createGame("Fuzzed");
+    for (auto* c : {&a, &b}) {
+        for (int round = 0; round < 300; ++round) {
+            json m = {{"t", types[rng() % types.size()]}};
+            for (const auto& f : fields)
+                if (rng() % 2) m[f] = values[rng() % values.size()];
+            if (m["t"] == "xt" && rng() % 2) {
+                m["ext"] = "DEDedodi";
+                m["cmd"] = rng() % 2 ? "cmd" : "Get Friends";
+                m["form"] = m["cmd"] == "cmd" ? "string" : "object";
+            }
+            c->client.sendRawBytesForTests(platform::encodeFrame(m.dump()));
+        }
+    }
+    a.drain(100);
+    b.drain(100);
+    EXPECT_TRUE(serverStillServes(port));
+    // The fuzzing connections themselves are still served.
+    EXPECT_TRUE(a.client.isConnected());
+    EXPECT_TRUE(b.client.isConnected());
+}
