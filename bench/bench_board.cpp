@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Stage.hpp"
 #include "vx/VX_Grid.hpp"
 
 namespace {
@@ -46,6 +47,16 @@ void BM_LoadMap(benchmark::State& state) {
     for (auto _ : state) grid->loadMap("ash", layout);
 }
 BENCHMARK(BM_LoadMap);
+
+// One render of the background (tiles, grid lines, baked walls) at the battle screen's size.
+void BM_RenderBackground(benchmark::State& state) {
+    auto stage = std::make_shared<platform::Stage>(800, 480);
+    auto grid = makeBoard(true);
+    stage->addChild(grid);
+    grid->configureGrid(44, "left", 800, 480, 800, 480);
+    for (auto _ : state) grid->drawTilesetBG();
+}
+BENCHMARK(BM_RenderBackground)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

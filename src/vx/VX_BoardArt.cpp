@@ -7,7 +7,11 @@
 
 namespace {
 
-// Pixels per (name, width, height, stretch); the art never changes while the program runs.
+// Pixels of small art (wall pieces) per (name, width, height, stretch): walls redraw
+// often and the art never changes while the program runs. Large art (background
+// tiles) is drawn afresh, so that no screen-sized pixels stay held between renders.
+constexpr int kMaxCachedPixels = 128 * 128;
+
 std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<platform::BitmapData>>& pixelCache() {
     static std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<platform::BitmapData>> cache;
     return cache;
@@ -39,6 +43,7 @@ std::shared_ptr<platform::BitmapData> VX_BoardArt::pixels(const std::string& nam
         }
         data->draw(*art, matrix, nullptr, true);
     }
+    if (width * height > kMaxCachedPixels) return data;
     cache[key] = data;
     return data->clone();
 }
