@@ -1,0 +1,77 @@
+#include "foundation/RScaler.hpp"
+
+#include <cmath>
+
+#include "foundation/RM.hpp"
+
+RScaler::RScaler() {
+    _zDraw = true;
+    captureLayout();
+}
+
+void RScaler::captureLayout() {
+    if (auto area = getChildByName("scaleArea")) {
+        scaleArea = area;
+        removeChild(area.get());
+    }
+    init();
+    origCoords.clear();
+    parts_.clear();
+    for (const auto& part : children()) {
+        Coord c;
+        c.x = part->x, c.y = part->y;
+        if (auto* dc = dynamic_cast<RDrawClip*>(part.get())) {
+            c.drawn = true;
+            c.width = dc->drawWidth(), c.height = dc->drawHeight();
+        } else {
+            c.drawn = dynamic_cast<RDrawable*>(part.get()) != nullptr;
+            c.width = part->width(), c.height = part->height();
+            c.scaleX = part->scaleX, c.scaleY = part->scaleY;
+        }
+        origCoords.push_back(c);
+        parts_.push_back(part);
+    }
+    for (const auto& part : parts_)
+        if (auto* dc = dynamic_cast<RDrawClip*>(part.get())) dc->setZDraw(true);
+}
+
+std::uint32_t RScaler::origWidth() const { return scaleArea ? toPixels(scaleArea->width()) : 0; }
+std::uint32_t RScaler::origHeight() const { return scaleArea ? toPixels(scaleArea->height()) : 0; }
+
+void RScaler::setScale(double factor) { setSize(origWidth() * factor, origHeight() * factor); }
+
+void RScaler::setSize(double w, double h) {
+    const double ow = origWidth(), oh = origHeight();
+    if (ow <= 0 || oh <= 0 || !std::isfinite(w) || !std::isfinite(h)) return;  // no reference size: no layout
+    // Compared as products, so that a box of height 0 divides nothing.
+    if (w * oh < ow * h) h = w * oh / ow;
+    else w = h * ow / oh;
+    RDrawClip::setSize(w, h);
+}
+
+void RScaler::handleDraw() {
+    const double s = myScaleX;
+    for (std::size_t i = 0; i < parts_.size() && i < origCoords.size(); ++i) {
+        const Coord& c = origCoords[i];
+        auto& part = parts_[i];
+        if (c.drawn) {
+            if (auto* d = dynamic_cast<RDrawable*>(part.get())) {
+                d->setSize(std::trunc(c.width * s), std::trunc(c.height * s));
+                d->draw();
+            }
+        } else {
+            part->scaleX = c.scaleX * s;
+            part->scaleY = c.scaleY * s;
+        }
+        part->x = std::trunc(c.x * s);
+        part->y = std::trunc(c.y * s);
+    }
+    RDrawClip::handleDraw();
+}
+
+void RScaler::destruct() {
+    scaleArea = RM::destruct(scaleArea);
+    origCoords.clear();
+    parts_.clear();
+    RDrawClip::destruct();
+}

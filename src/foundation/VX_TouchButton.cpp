@@ -1,0 +1,285 @@
+#include "foundation/VX_TouchButton.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/FoundationArt.hpp"
+#include "foundation/RM.hpp"
+#include "foundation/Utils.hpp"
+
+using namespace platform;
+
+namespace {
+constexpr double kDim = 0.5;  // the standard dimming: half black
+// The shared parts, held here: each drawing takes them out of the art set.
+struct SharedParts {
+    std::shared_ptr<DisplayObject> orange, blue, tile;
+    std::shared_ptr<TextField> label;
+    std::shared_ptr<DisplayObjectContainer> iconSlot;
+};
+const SharedParts& parts() {
+    static SharedParts p = [] {
+        const auto& art = VX_TouchButton::vA();
+        SharedParts sp;
+        sp.orange = art->getChildByName("orange");
+        sp.blue = art->getChildByName("blue");
+        sp.tile = art->getChildByName("tile");
+        sp.label = std::static_pointer_cast<TextField>(art->getChildByName("labelText"));
+        sp.iconSlot = std::dynamic_pointer_cast<DisplayObjectContainer>(
+            std::static_pointer_cast<DisplayObjectContainer>(sp.tile)->getChildByName("iconSlot"));
+        return sp;
+    }();
+    return p;
+}
+std::shared_ptr<DisplayObject> partOf(const char* name) {
+    const SharedParts& p = parts();
+    std::string_view n = name;
+    if (n == "orange") return p.orange;
+    if (n == "blue") return p.blue;
+    if (n == "tile") return p.tile;
+    return p.label;
+}
+}  // namespace
+
+const std::shared_ptr<DisplayObjectContainer>& VX_TouchButton::vA() {
+    static std::shared_ptr<DisplayObjectContainer> art = [] {
+        auto made = std::dynamic_pointer_cast<DisplayObjectContainer>(FoundationArt::create("VX_TouchButton_VectorAssets"));
+        if (!made) made = std::make_shared<Sprite>();
+        // Placeholders for parts the art lacks, so that drawing never meets a missing part.
+        for (const char* n : {"orange", "blue", "tile"})
+            if (!made->getChildByName(n)) {
+                auto p = ArtLibrary::placeholder(kReference);
+                p->name = n;
+                made->addChild(p);
+            }
+        if (auto tile = std::dynamic_pointer_cast<DisplayObjectContainer>(made->getChildByName("tile"));
+            tile && !tile->getChildByName("iconSlot")) {
+            auto slot = std::make_shared<Sprite>();
+            slot->name = "iconSlot";
+            tile->addChild(slot);
+        }
+        if (!std::dynamic_pointer_cast<TextField>(made->getChildByName("labelText"))) {
+            auto t = std::make_shared<TextField>();
+            t->name = "labelText";
+            made->addChild(t);
+        }
+        auto label = std::static_pointer_cast<TextField>(made->getChildByName("labelText"));
+        label->setAutoSize(TextField::AutoSize::Left);
+        label->mouseEnabled = false;
+        label->mouseWheelEnabled = false;
+        return made;
+    }();
+    return art;
+}
+
+std::shared_ptr<TextField> VX_TouchButton::sharedLabel() { return parts().label; }
+
+std::shared_ptr<DisplayObject> VX_TouchButton::sharedPart(const char* name) { return partOf(name); }
+
+VX_TouchButton::VX_TouchButton(const std::string& label, const std::string& icon, bool requiresValor,
+                               unsigned valorAmount) {
+    initAtReferenceSize();
+    if (!label.empty() || !icon.empty() || requiresValor || valorAmount != 0) _zDraw = true;
+    if (!label.empty()) myLabel = label;
+    myIconClassName = icon;
+    _requiresValor = requiresValor;
+    _valorAmount = valorAmount;
+    addChild(blueBM);
+    addChild(orangeBM);
+}
+
+void VX_TouchButton::setLabel(const std::string& html) {
+    if (html == myLabel) return;
+    myLabel = html;
+    previewDraw();
+}
+
+void VX_TouchButton::setIcon(const std::string& name) {
+    if (name == myIconClassName) return;
+    myIconClassName = name;
+    previewDraw();
+}
+
+void VX_TouchButton::setSelected(bool on) {
+    on ? toggleOn() : toggleOff();
+    previewDraw();
+}
+
+void VX_TouchButton::setRequiresValor(bool on) {
+    _requiresValor = on;
+    previewDraw();
+}
+void VX_TouchButton::setValorAmount(unsigned v) {
+    _valorAmount = v;
+    previewDraw();
+}
+void VX_TouchButton::setNotifyCount(unsigned n) {
+    _notifyCount = n;
+    previewDraw();
+}
+
+void VX_TouchButton::changeLabel(const std::string& html) {
+    myLabel = html;
+    needsRedraw = true;
+    setZDraw(true);
+}
+
+void VX_TouchButton::toggleMe() { myIsToggledOn ? toggleOff() : toggleOn(); }
+void VX_TouchButton::toggleOff() {
+    myIsToggledOn = false;
+    updateState();
+}
+void VX_TouchButton::toggleOn() {
+    myIsToggledOn = true;
+    updateState();
+}
+
+void VX_TouchButton::showUpState() {
+    stateShowing_ = "up";
+    updateState();
+}
+void VX_TouchButton::showDownState() {
+    stateShowing_ = "down";
+    updateState();
+}
+void VX_TouchButton::showDisabledState() {
+    myIsToggledOn = false;
+    updateState();
+}
+
+std::shared_ptr<Bitmap> VX_TouchButton::shownBitmap() const {
+    if (!orangeBM || !blueBM) return nullptr;
+    if (orangeBM->parent() == this) return orangeBM;
+    if (blueBM->parent() == this) return blueBM;
+    return nullptr;
+}
+
+void VX_TouchButton::updateState() {
+    if (!orangeBM || !blueBM) return;  // released
+    removeChild(orangeBM.get());
+    removeChild(blueBM.get());
+    bool up = stateShowing_ == "up";
+    addChild((myIsToggledOn && up) || (!myIsToggledOn && !up) ? blueBM : orangeBM);
+    if (!_isEnabled && !_requiresValor) Utils::tintClip(orangeBM.get(), 0, kDim);
+    else orangeBM->colorTransform = ColorTransform{};
+}
+
+void VX_TouchButton::handleDraw() {
+    const double W = myWidth, H = myHeight, s = myScaleY > 0 ? myScaleY : 1;
+    auto label = sharedLabel();
+    label->setMultiline(true);
+    label->setWordWrap(true);
+    label->scaleX = label->scaleY = s;
+    label->setHtmlText(myLabel);
+    for (const char* n : {"orange", "blue"}) {
+        auto p = partOf(n);
+        p->setWidth(W);
+        p->setHeight(H);
+    }
+    auto tile = partOf("tile");
+    const double side = std::min(W, H);
+    tile->setWidth(side);
+    tile->setHeight(side);
+    const bool hasIcon = !myIconClassName.empty();
+    double units = hasIcon ? std::round(W / s) - std::round(side / s) : std::round(W / s);
+    label->setWidth(units * s);
+    label->x = hasIcon ? side : 0;
+    tile->x = myLabel.empty() ? int((W - side) / 2) : 0;
+    tile->y = 0;
+    if (side == W && hasIcon) {
+        label->setWidth(std::round(W / s) * s);
+        label->x = 0;
+        label->y = W;
+    } else {
+        label->y = (H - label->height()) / 2;
+    }
+    RDrawClip::handleDraw();
+}
+
+void VX_TouchButton::convertToBitmap() {
+    if (!orangeBM || !blueBM) return;
+    const double W = myWidth, s = myScaleY > 0 ? myScaleY : 1;
+    const auto& scratch = drawContainer();
+    auto orange = partOf("orange"), blue = partOf("blue"), tile = partOf("tile");
+    auto label = sharedLabel();
+    scratch->addChild(orange);
+    scratch->addChild(blue);
+    scratch->addChild(label);
+    scratch->addChild(tile);
+
+    std::shared_ptr<DisplayObject> badge;
+    double bitmapY = 0;
+    if (_notifyCount > 0) {
+        badge = FoundationArt::create("VX_NotifyCount");
+        auto assets = FoundationArt::part<DisplayObjectContainer>(*badge, "notifyAssets");
+        auto countField = assets ? FoundationArt::part<TextField>(*assets, "notifyCountField") : nullptr;
+        auto circle = assets ? FoundationArt::part<DisplayObject>(*assets, "notifyCircle") : nullptr;
+        auto shadow = FoundationArt::part<DisplayObject>(*badge, "shadowGuide");
+        if (countField && circle) {
+            countField->setAutoSize(TextField::AutoSize::Left);
+            countField->setText(std::to_string(_notifyCount));
+            circle->setWidth(24 - 13.95 + countField->width());
+            countField->x = (circle->width() - countField->width()) / 2;
+        }
+        if (shadow && assets) shadow->setWidth(assets->width() + 2);
+        badge->scaleX = badge->scaleY = s;
+        badge->x = W - badge->width() / 1.65;
+        badge->y = -int(badge->height() - badge->height() / 1.35);
+        scratch->addChild(badge);
+        bitmapY = badge->y;
+    }
+    if (_requiresValor) {
+        valorReq = FoundationArt::create("VX_ValorReq");
+        if (auto f = FoundationArt::part<TextField>(*valorReq, "valorField")) f->setText(std::to_string(_valorAmount));
+        valorReq->setWidth(std::round(valorReq->width() * s));
+        valorReq->setHeight(std::round(valorReq->height() * s));
+        valorReq->x = W - valorReq->width() - std::floor(3 * s);
+        valorReq->y = std::round(46 * s);
+        scratch->addChild(valorReq);
+        Utils::tintClip(orange.get(), 0, kDim);
+        Utils::tintClip(tile.get(), 0, kDim);
+    } else {
+        orange->colorTransform = ColorTransform{};
+        tile->colorTransform = ColorTransform{};
+    }
+    auto slot = parts().iconSlot;
+    if (slot) {
+        RM::removeAllChildren(slot.get());
+        if (!myIconClassName.empty()) slot->addChild(FoundationArt::create(myIconClassName));
+    }
+    if (orangeBM->bitmapData()) orangeBM->bitmapData()->dispose();
+    if (blueBM->bitmapData()) blueBM->bitmapData()->dispose();
+    blue->visible = false;
+    orangeBM->setBitmapData(snapClip(*scratch));
+    blue->visible = true;
+    blueBM->setBitmapData(snapClip(*scratch));
+    orangeBM->y = blueBM->y = bitmapY;
+    orangeBM->x = blueBM->x = 0;
+
+    RM::removeAllChildren(scratch.get());
+    removeChildren();
+    if (slot) RM::removeAllChildren(slot.get());
+    valorReq = RM::destruct(valorReq);
+    badge = RM::destruct(badge);
+    updateState();
+}
+
+void VX_TouchButton::setWidthToHTMLText(const std::string& html, unsigned height, unsigned minimumWidth) {
+    setSize(0, height);
+    const double s = myScaleY > 0 ? myScaleY : 1;
+    auto label = sharedLabel();
+    label->scaleX = label->scaleY = s;
+    label->setMultiline(false);
+    label->setWordWrap(false);
+    label->setHtmlText(html);
+    double w = std::max<double>(std::round(label->width() + 10), minimumWidth);
+    label->setWordWrap(true);
+    setSize(w, height);
+}
+
+void VX_TouchButton::destruct() {
+    orangeBM = RM::destruct(orangeBM);
+    blueBM = RM::destruct(blueBM);
+    valorReq = RM::destruct(valorReq);
+    RTButton::destruct();
+}
