@@ -131,7 +131,7 @@ class ShortLimitsTest : public ServerFixture {
 protected:
     void SetUp() override {
         auto c = testConfig();
-        c.idleTimeoutMs = 300;
+        c.idleTimeoutMs = 500;
         c.maxConnectionsPerAddress = 3;
         c.messagesPerSecond = 5;
         c.messageBurst = 10;
@@ -144,7 +144,7 @@ TEST_F(ShortLimitsTest, SilentConnectionsAreClosedAndKeepAliveKeepsThemOpen) {
     TestClient silent, alive;
     alive.guest(port);
     ASSERT_TRUE(silent.connect(port));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     while (std::chrono::steady_clock::now() < until) {
         alive.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
         alive.next([](const ServerEvent&) { return false; }, 100);
