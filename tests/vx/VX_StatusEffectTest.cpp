@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Trace.hpp"
+#include "platform/display/Stage.hpp"
 #include "vx/VX_EngineServices.hpp"
 #include "vx/VX_Modifier.hpp"
 
@@ -115,4 +117,20 @@ TEST(VX_Modifier, FieldsAndAugmentation) {
     EXPECT_TRUE(permanent.isPermanent());
     EXPECT_EQ(permanent.modifierName(), "Sage");
     EXPECT_EQ(permanent.modifierType(), "Defense");
+}
+
+TEST(VX_StatusEffect, DefaultIconShowsTheArtAndTakesTaps) {
+    platform::TraceCapture quiet;
+    ViewEngine engine;
+    VX_StatusEffect effect(engine, "stunned_icon", "Stunned", "", true);
+    auto icon = effect.getSmallEffectGraphic();
+    auto stage = std::make_shared<platform::Stage>(200, 200);
+    stage->addChild(icon);
+    icon->x = 10;
+    icon->y = 10;
+    EXPECT_NEAR(icon->width(), 39, 1);
+    stage->pointerDown(20, 20);
+    stage->pointerUp(20, 20);
+    EXPECT_EQ(engine.shown, &effect);
+    EXPECT_EQ(engine.views, (std::vector<std::string>{"statusEffect"}));
 }
