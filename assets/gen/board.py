@@ -231,7 +231,8 @@ def marks_and_effects():
         {"f": 1, "r": 0}, {"f": 130, "r": 360}])], {str(f): [["stop"]] for f in stops},
         labels={"s%d" % i: f for i, f in enumerate(stops)}))
     out.update(clip("flowOfMagic_animation", 1, [part("art", "flowOfMagic_animation.art"),
-                                                 part("flowMask", clip_name="flowOfMagic_animation.flowMask")]))
+                                                 part("flowMask", clip_name="flowOfMagic_animation.flowMask")],
+                    width=200, height=200))
     return out
 
 
@@ -256,10 +257,11 @@ def dice():
     for name, n, w, h in (("VX_LargeDiceSet", 13, 300, 200), ("VX_SmallDiceSet", 7, 280, 180)):
         parts = []
         cols = 5 if n == 13 else 4
+        rows = (n + cols - 1) // cols
         for i in range(n):
             r, c = divmod(i, cols)
             x = -w / 2 + 40 + c * (w - 80) / (cols - 1)
-            y = -h / 2 + 50 + r * 55
+            y = (r - (rows - 1) / 2) * 58
             parts.append(part("dice%d" % (i + 1), clip_name="VX_DiceSlot", keys=[{"f": 1, "x": round(x, 1), "y": y, "sx": 0.6, "sy": 0.6}]))
         out.update(clip(name, 1, parts, width=w, height=h))
     out.update(svg("VX_DicePane", rect(2, 2, 296, 196, "#1e1a2a", rx=14, sw=3, opacity=0.85) +

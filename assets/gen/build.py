@@ -2,6 +2,7 @@
 
 usage: build.py <names.json> <output dir> <sizes header>
 Everything is generated here, deterministically: the same sources give the same bytes."""
+import concurrent.futures
 import json
 import os
 import struct
@@ -91,8 +92,11 @@ def main():
               "VX_GameRecord_PN", "VX_GameRecord_VS"):
         for key in [k for k in engine if k == n or k.startswith(n + ".")]:
             menus[key] = engine.pop(key)
-    for s in names["sounds"]:
-        (menus if s in MENU_SOUNDS else engine)[s] = ("sound", synth.synth(s))
+    # Sounds are independent of each other: synthesize them side by side.
+    with concurrent.futures.ProcessPoolExecutor() as pool:
+        waves = list(pool.map(synth.synth, names["sounds"]))
+    for s, wave in zip(names["sounds"], waves):
+        (menus if s in MENU_SOUNDS else engine)[s] = ("sound", wave)
 
     bundles = [("vxengine", engine), ("vx_main", menus), ("vxunit_b", units)]
     have = set()

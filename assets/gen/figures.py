@@ -488,7 +488,7 @@ def portrait_svg(art):
     """A bust facing the viewer, in the figure's colours, with its weapon behind."""
     look = LOOKS[art]
     b, t = look["body"], look["trim"]
-    defs = lin_grad("bg", "#4a4060", "#1e1a2a")
+    defs = lin_grad("bg", "#4a4060", "#1e1a2a") + '<clipPath id="frame"><rect x="0" y="0" width="100" height="100"/></clipPath>'
     body = rect(0, 0, 100, 100, "url(#bg)", stroke="none")
     wpn = group(weapon_svg(look["weapon"], look), transform="translate(74 30) scale(1.6) rotate(200)")
     body += wpn
@@ -498,8 +498,14 @@ def portrait_svg(art):
     else:
         body += path("M14 100 C14 70 30 62 50 62 C70 62 86 70 86 100 Z", fill=b)
         body += path("M30 100 C34 80 40 72 50 70 C60 72 66 80 70 100", stroke=t, sw=3)
-        body += group(head_svg(look["head"], look), transform="translate(50 42) scale(2.3)")
-    return doc(100, 100, body, defs=defs)
+        if look["head"] == "hat":
+            # seen from the front the wizard's hat is a tall cone, not the brim seen from above
+            body += group(circle(0, 2, 8, P["skin"]) + path("M-7 6 C-4 14 4 14 7 6", fill="#cfd3e0")
+                          + poly([(-14, -4), (14, -4), (3, -26), (8, -30)], "#3a4fa0") + rect(-15, -6, 30, 4, "#2c3c88"),
+                          transform="translate(50 44) scale(2.1)")
+        else:
+            body += group(head_svg(look["head"], look), transform="translate(50 42) scale(2.3)")
+    return doc(100, 100, group(body, clip_path="url(#frame)"), defs=defs)
 
 
 def build_portrait(art):

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "shell/ContactSheetCommand.hpp"
 #include "shell/ReplayCommand.hpp"
 #include "shell/SampleScreen.hpp"
 #include "shell/VersionInfo.hpp"
@@ -24,7 +25,11 @@ int main(int argc, char** argv) {
     replayCmd->add_flag("--html", replay.html, "Print the log as the engine writes it");
     replayCmd->add_flag("--state", replay.state, "Print the canonical battle state as JSON");
     replayCmd->add_flag("--digest", replay.digest, "Print the SHA-1 of the battle state");
+    std::string contactSheet;
+    app.add_option("--contact-sheet", contactSheet, "Render all art of the bundles into one PNG and exit");
     CLI11_PARSE(app, argc, argv);
+
+    if (!contactSheet.empty()) return shell::runContactSheet(contactSheet);
 
     if (*replayCmd) return shell::runReplay(replay, std::cout, std::cerr);
     if (!screenshot.empty()) return shell::writeSampleScreenshot(screenshot, frames);
