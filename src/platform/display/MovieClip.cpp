@@ -120,6 +120,10 @@ int MovieClip::resolve(const std::string& label) const {
     return f;
 }
 
+void MovieClip::placeFirstFrame() {
+    if (!entered_) applyFrame();
+}
+
 void MovieClip::play() {
     playing_ = true;
     ensureRegistered();

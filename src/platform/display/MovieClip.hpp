@@ -47,6 +47,9 @@ public:
     void addLabel(int frame, const std::string& label);
     // Runs each time the playhead enters the frame (replaces an earlier script).
     void addFrameScript(int frame, FrameScript script);
+    // Shows the children of the first frame at once, as a clip made from art has them
+    // from the start; the first frame's script still runs when the clip first plays.
+    void placeFirstFrame();
 
     // ---- playing ----
     int currentFrame() const { return currentFrame_; }

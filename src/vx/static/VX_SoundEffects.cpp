@@ -6,6 +6,7 @@
 #include "platform/audio/AudioBackend.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/resources/BundleArt.hpp"
 #include "platform/resources/ResourceRegistry.hpp"
 
 namespace {
@@ -55,6 +56,10 @@ void VX_SoundEffects::setBackend(std::shared_ptr<platform::AudioBackend> backend
     if (!clock.hasListener(s.frameListener))
         s.frameListener = clock.addListener(platform::FrameClock::Phase::Events, [] { processAudioEvents(); });
     s.backend->setMasterVolume(s.muted ? 0.0 : 1.0);
+    // The art's frame scripts play their sounds through this service.
+    platform::ClipScriptHooks::shared().playSound = [](const std::string& sound, platform::MovieClip&) {
+        playSound(sound);
+    };
 }
 
 platform::AudioBackend& VX_SoundEffects::backend() {

@@ -98,7 +98,8 @@ public:
     static double musicPausePosition() { return state().pausePositionMs; }
 
     // Wiring to the platform. The backend defaults to a silent one; sounds are found in the
-    // shared registry unless another is given (tests).
+    // shared registry unless another is given (tests). Setting a backend also routes the
+    // sounds of the art's frame scripts here.
     static void setBackend(std::shared_ptr<platform::AudioBackend> backend);
     static platform::AudioBackend& backend();
     static void setRegistry(const platform::ResourceRegistry* registry) { state().registry = registry; }

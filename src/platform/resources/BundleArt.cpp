@@ -1,0 +1,221 @@
+#include "platform/resources/BundleArt.hpp"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/core/Trace.hpp"
+#include "platform/display/ArtLibrary.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/MovieClip.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/resources/ClipData.hpp"
+#include "platform/resources/ResourceRegistry.hpp"
+#include "platform/text/TextField.hpp"
+
+namespace platform {
+namespace {
+
+// Vector art is drawn at twice its size and shown at half, so that it stays crisp when
+// the board zooms in.
+constexpr double kOversample = 2.0;
+
+Matrix partMatrix(const PartPose& pose) {
+    return Matrix::translation(pose.x, pose.y) * Matrix::rotationDegrees(pose.rotation) *
+           Matrix::scaling(pose.scaleX, pose.scaleY);
+}
+
+std::uint32_t parseColour(const std::string& text, std::uint32_t fallback) {
+    if (text.size() != 7 || text[0] != '#') return fallback;
+    try {
+        return static_cast<std::uint32_t>(std::stoul(text.substr(1), nullptr, 16));
+    } catch (const std::logic_error&) {
+        return fallback;
+    }
+}
+
+class Builder {
+public:
+    Builder(const ResourceRegistry& registry, ArtLibrary& library) : registry_(registry), library_(library) {}
+
+    std::shared_ptr<DisplayObject> vectorArt(const std::string& name) {
+        auto& cached = pixels_[name];
+        if (!cached) cached = rasterizeVectorArt(registry_, name, kOversample);
+        auto bitmap = std::make_shared<Bitmap>(cached ? cached->clone() : BitmapData::create(1, 1), true);
+        bitmap->scaleX = bitmap->scaleY = 1.0 / kOversample;
+        bitmap->name = name;
+        return bitmap;
+    }
+
+    std::shared_ptr<DisplayObject> clip(const std::string& name) {
+        auto& data = clips_[name];
+        if (!data) {
+            const auto* symbol = registry_.findSymbol(name);
+            auto parsed = parseClipData(symbol ? std::string_view(*symbol->bytes) : std::string_view("{}"));
+            if (!parsed.ok) trace("clip " + name + ": " + parsed.error);
+            data = parsed.ok ? parsed.clip : parseClipData("{}").clip;
+        }
+        std::shared_ptr<MovieClip> movie;
+        if (!data->className.empty()) movie = registry_.create<MovieClip>(data->className);
+        if (!movie) movie = std::make_shared<MovieClip>();
+        fill(*movie, *data);
+        movie->placeFirstFrame();
+        return movie;
+    }
+
+private:
+    MovieClip::PartFactory factoryFor(const ClipPart& part) {
+        ArtLibrary* library = &library_;
+        switch (part.kind) {
+            case ClipPart::Kind::Symbol: {
+                const std::string ref = part.ref;
+                const double ox = part.originX, oy = part.originY;
+                if (ox == 0 && oy == 0) return [library, ref] { return library->create(ref); };
+                // The symbol's own point (ox, oy) sits on the part's origin.
+                return [library, ref, ox, oy] {
+                    auto holder = std::make_shared<Sprite>();
+                    auto art = library->create(ref);
+                    art->x = -ox;
+                    art->y = -oy;
+                    holder->addChild(art);
+                    return std::static_pointer_cast<DisplayObject>(holder);
+                };
+            }
+            case ClipPart::Kind::Clip: {
+                const std::string ref = part.ref;
+                return [library, ref] { return library->create(ref); };
+            }
+            case ClipPart::Kind::Text: {
+                const ClipPart p = part;
+                return [p] {
+                    auto field = std::make_shared<TextField>();
+                    TextFormat format;
+                    format.font = p.font.empty() ? "DejaVu Sans" : p.font;
+                    format.size = p.textSize;
+                    format.color = parseColour(p.color, 0xFFFFFF);
+                    format.bold = p.font.find("Bold") != std::string::npos;
+                    field->setDefaultTextFormat(format);
+                    field->x = p.textX;
+                    field->y = p.textY;
+                    field->setWidth(p.textWidth);
+                    field->setHeight(p.textHeight);
+                    field->selectable = false;
+                    if (p.html) field->setHtmlText(p.text);
+                    else field->setText(p.text);
+                    return std::static_pointer_cast<DisplayObject>(field);
+                };
+            }
+            case ClipPart::Kind::Container:
+                break;
+        }
+        return [] { return std::static_pointer_cast<DisplayObject>(std::make_shared<Sprite>()); };
+    }
+
+    static void placeOnEveryFrame(MovieClip& movie, int id, const ClipPart& part, int frames) {
+        for (int f = 1; f <= frames; ++f) {
+            const PartPose pose = part.poseAt(f);
+            MovieClip::Placement placement;
+            // A text field keeps its own box position; the key moves the rest.
+            placement.matrix = part.kind == ClipPart::Kind::Text ? Matrix{} : partMatrix(pose);
+            placement.colorTransform.alphaMultiplier = pose.alpha;
+            placement.name = part.name;
+            movie.placePart(f, id, placement);
+        }
+    }
+
+    void fill(MovieClip& movie, const ClipData& data) {
+        movie.setTotalFrames(data.frames);
+        for (const auto& [label, frame] : data.labels) movie.addLabel(frame, label);
+        for (const auto& part : data.parts) placeOnEveryFrame(movie, movie.addPart(factoryFor(part)), part, data.frames);
+        // The clip shown at a label: a child named after the label, on that frame only.
+        for (const auto& [label, clipName] : data.frameClips) {
+            const int frame = data.labelFrame(label);
+            if (frame == 0) continue;
+            ArtLibrary* library = &library_;
+            const int id = movie.addPart([library, clipName] { return library->create(clipName); });
+            MovieClip::Placement placement;
+            placement.name = label;
+            movie.placePart(frame, id, placement);
+        }
+        for (const auto& [frame, calls] : data.scripts) {
+            movie.addFrameScript(frame, [calls](MovieClip& clip) {
+                for (const auto& c : calls) runCall(c, clip);
+            });
+        }
+    }
+
+    static void runCall(const ClipCall& c, MovieClip& clip) {
+        auto& hooks = ClipScriptHooks::shared();
+        if (c.op == "stop") clip.stop();
+        else if (c.op == "hide") clip.visible = false;
+        else if (c.op == "detach") clip.removeFromParent();
+        else if (c.op == "event" && hooks.fireEvent) hooks.fireEvent(c.arg, clip);
+        else if (c.op == "sound" && hooks.playSound) hooks.playSound(c.arg, clip);
+        else if (c.op == "teamColor" && hooks.setTeamColor) hooks.setTeamColor(clip);
+        else if (c.op == "call" && hooks.call) hooks.call(c.arg, clip);
+    }
+
+    const ResourceRegistry& registry_;
+    ArtLibrary& library_;
+    std::map<std::string, std::shared_ptr<BitmapData>> pixels_;
+    std::map<std::string, std::shared_ptr<const ClipData>> clips_;
+};
+
+}  // namespace
+
+ClipScriptHooks& ClipScriptHooks::shared() {
+    static ClipScriptHooks hooks;
+    return hooks;
+}
+
+std::shared_ptr<BitmapData> rasterizeVectorArt(const ResourceRegistry& registry, const std::string& name,
+                                               double scale) {
+    const auto* symbol = registry.findSymbol(name);
+    if (!symbol || symbol->kind != ResourceKind::VectorArt) return nullptr;
+    RsvgHandle* svg = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(symbol->bytes->data()),
+                                                symbol->bytes->size(), nullptr);
+    if (!svg) return nullptr;
+    gdouble w = 0, h = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(svg, &w, &h)) w = h = 64;
+    const int pw = std::clamp(static_cast<int>(std::ceil(w * scale)), 1, BitmapData::kMaxSide);
+    const int ph = std::clamp(static_cast<int>(std::ceil(h * scale)), 1, BitmapData::kMaxSide);
+    auto out = BitmapData::create(pw, ph, true, 0);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    RsvgRectangle viewport{0, 0, w, h};
+    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Both are premultiplied native-endian ARGB; copy row by row (cairo pads rows).
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < ph; ++y) std::memcpy(out->data() + y * pw, src + y * stride, pw * 4);
+    out->touch();
+    cairo_surface_destroy(surface);
+    g_object_unref(svg);
+    return out;
+}
+
+int registerBundleArt(const ResourceRegistry& registry, ArtLibrary& library) {
+    auto builder = std::make_shared<Builder>(registry, library);
+    int added = 0;
+    for (const auto& name : registry.symbolNames()) {
+        const auto* symbol = registry.findSymbol(name);
+        if (symbol->kind == ResourceKind::VectorArt) {
+            library.registerArt(name, [builder, name] { return builder->vectorArt(name); });
+        } else if (symbol->kind == ResourceKind::Clip) {
+            library.registerArt(name, [builder, name] { return builder->clip(name); });
+        } else {
+            continue;
+        }
+        ++added;
+    }
+    return added;
+}
+
+}  // namespace platform
