@@ -10,6 +10,7 @@
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SkillRating.hpp"
+#include "vx/VX_StageListeners.hpp"
 #include "vx/VX_TurnTimer.hpp"
 #include "vx/services/VX_Text.hpp"
 #include "vx/static/VX_StaticData.hpp"
@@ -624,11 +625,12 @@ int VX_Engine::addToUnitsInPlay(const std::shared_ptr<VX_UnitApi>& unit) {
 
 std::shared_ptr<VX_UnitApi> VX_Engine::getUnitWithId(std::int64_t id) const {
     for (const auto& u : unitsInPlay)
-        if (u->unitId == id) return u;
+        if (u->unitId == id && !u->outOfPlay) return u;
     return nullptr;
 }
 
 void VX_Engine::selectUnit(const std::shared_ptr<VX_UnitApi>& unit) {
+    previousUnitCardUser.reset();
     deselectSelectedSpell();
     selectedUnit = unit;
     showCard("unit");
@@ -643,6 +645,7 @@ void VX_Engine::deselectSelectedUnit() {
 }
 
 void VX_Engine::selectSpell(int deckIndex) {
+    previousUnitCardUser.reset();
     resetTargetingSelection(true);
     selectedSpell = deckIndex;
     showCard("spell");
@@ -713,6 +716,7 @@ void VX_Engine::initGame() {
     if (VXMain && !VXMain->isActivated()) return;
     gameInitialized = true;
     setSurrenderButton(true);
+    VX_StageListeners::addStageListeners();
     grid = std::make_shared<VX_Grid>();
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
@@ -871,11 +875,15 @@ void VX_Engine::destruct() {
     if (destructed_) return;
     destructed_ = true;
     scheduler.cancelAll();
+    Animate::killAllProcesses();
     view_->stopMusic();
+    VX_StageListeners::removeStageListeners();
     activePlayer_.reset();
     selectedUnit.reset();
     selectedSpell = -1;
     activeTargetingAction = nullptr;
+    previousCardUserUnit.reset();
+    previousUnitCardUser.reset();
     queue_.clear();
     turnOrder.clear();
     teamFinishingPlaces.clear();

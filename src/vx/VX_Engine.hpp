@@ -97,6 +97,11 @@ public:
     int selectedSpell = -1;
     VX_ActionApi* activeTargetingAction = nullptr;
     std::string cardShowing;
+    // What to go back to from a creature card opened by a link: the selected unit
+    // or spell card, and the unit the unit panes showed.
+    std::weak_ptr<VX_UnitApi> previousCardUserUnit;
+    int previousCardUserSpell = -1;
+    std::weak_ptr<VX_UnitApi> previousUnitCardUser;
 
     // Parts.
     std::unique_ptr<VX_TurnTimer> turnTimer;

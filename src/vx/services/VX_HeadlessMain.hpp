@@ -71,7 +71,13 @@ public:
     void addToCommandQue(const std::string& text) override;
     void runQuedVXEngineCommands() override;
     std::string clockSyncRequestCommand() override;
-    void showPrompt(const VX_PromptRequest& p) override { prompts.push_back(p); }
+    void showPrompt(const VX_PromptRequest& p) override {
+        prompts.push_back(p);
+        promptOpen = true;
+    }
+    void hidePrompt() override { promptOpen = false; }
+    bool hasActivePrompt() const override { return promptOpen; }
+    bool promptOpen = false;
     void saveGame() override;
     void addToStat(const std::string& name, int delta) override { stats[name] += delta; }
     void setSurrenderButton(bool on) override { surrenderEnabled = on; }

@@ -11,6 +11,7 @@ void VX_UnitApi::removeFromPlay(VX_Engine& engine) {
                                     " has been removed from play" + "<br>");
     }
     defeated_ = true;
+    outOfPlay = true;
     x = -1;
     y = -1;
 }

@@ -75,6 +75,16 @@ public:
     virtual int numAbilities() const { return 0; }
     // The action at an ability index, or null.
     virtual VX_ActionApi* abilityAction(int /*index*/) { return nullptr; }
+    // The ability containers as the keyboard and the links use them.
+    virtual bool isUnitAction(int /*index*/) const { return false; }
+    virtual std::string hotKey(int /*index*/) const { return ""; }
+    virtual bool actionButtonEnabled(int /*index*/) const { return false; }
+    virtual void pressActionButton(int /*index*/) {}
+    virtual void showAbilityCard(int /*index*/) {}
+    virtual bool hasSelectFunction() const { return true; }
+    virtual void runSelectFunction() { selectMe(); }
+    // Out of play (removed or left the board): the register no longer finds it.
+    bool outOfPlay = false;
     std::string unitLinkName() const;
     // Releases the unit; the engine calls it exactly once per unit.
     void destruct();

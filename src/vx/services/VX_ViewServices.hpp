@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class VX_DeckCard;
 class VX_Player;
 
 // What a player's badge in the players pane shows; the view draws it, the rules
@@ -51,6 +52,28 @@ public:
     virtual void switchView(const std::string& /*name*/) {}
     virtual void badgeChanged(VX_Player& /*player*/) {}
     virtual void updateLog() {}
+
+    // The battle screen's controls as the keyboard presses them; headless, none is enabled.
+    virtual bool chatButtonEnabled() const { return false; }
+    virtual bool chatInputShown() const { return false; }
+    virtual void clearKeyboardFocus() {}
+    virtual void sendChatLine() {}
+    virtual void openChatInput(bool /*teamChat*/) {}
+    virtual bool logButtonEnabled() const { return false; }
+    virtual void pressLogButton() {}
+    virtual bool lineOfSightButtonEnabled() const { return false; }
+    virtual void pressLineOfSightButton() {}
+    // The spell bar numbers its buttons "1" to n in bar order (the hand's order).
+    virtual std::string spellBarLabel(int handPosition) const { return std::to_string(handPosition + 1); }
+    virtual void tapSpellBarCard(VX_DeckCard& /*card*/) {}
+    virtual bool spellActionsShown() const { return false; }
+    virtual bool castButtonEnabled() const { return false; }
+    virtual void pressCastButton() {}
+    virtual bool discardButtonEnabled() const { return false; }
+    virtual void pressDiscardButton() {}
+    virtual bool spellCancelEnabled() const { return false; }
+    virtual void pressSpellCancel() {}
+    virtual bool boardTakesPointer() const { return true; }
 };
 
 // Sound names the turn start uses.
