@@ -177,19 +177,24 @@ std::string VX_HeadlessMain::clockSyncRequestCommand() {
 
 void VX_HeadlessMain::saveGame() {
     if (!engine) return;
-    if (engine->gameOver) {
-        savedGame.clear();
-        return;
-    }
+    ++saves;
+    savedEmpty_ = engine->gameOver;
+    if (savedEmpty_) return;
+    savedListLength_ = list.size();
+    savedClock_ = clockSyncRequestCommand();
+    savedResume_ = engine->turnTimer->getResumeCommand();
+}
+
+std::string VX_HeadlessMain::savedGame() const {
+    if (savedEmpty_) return "";
     std::string error;
-    auto entries = splitCommandList(list, error);
+    auto entries = splitCommandList(list.substr(0, savedListLength_), error);
     std::string out;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         out += "<c>" + entries[i] + "</c>";
-        if (i == 0) out += "<c>" + clockSyncRequestCommand() + "</c>";
+        if (i == 0) out += "<c>" + savedClock_ + "</c>";
     }
-    out += "<c>" + engine->turnTimer->getResumeCommand() + "</c>";
-    savedGame = out;
+    return out + "<c>" + savedResume_ + "</c>";
 }
 
 std::string VX_HeadlessMain::commandListForJoiningUser() const {

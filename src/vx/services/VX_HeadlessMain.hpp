@@ -40,7 +40,9 @@ public:
     std::vector<int> games;
     std::map<std::string, bool> settings;
     std::map<std::string, int> stats;
-    std::string savedGame;
+    // The saved game as the store would hold it (built from the last save on demand).
+    std::string savedGame() const;
+    int saves = 0;
     std::string list;
     std::vector<VX_PromptRequest> prompts;
     VX_ServerApi* serverClient = nullptr;
@@ -92,6 +94,11 @@ public:
     void endGame();
 
 private:
+    // What the last save took: the list up to then, the clock record and the resume entry.
+    std::size_t savedListLength_ = 0;
+    std::string savedClock_;
+    std::string savedResume_;
+    bool savedEmpty_ = true;
     void startBattle(const std::string& startText);
     std::deque<std::string> earlyQueue_;
     std::deque<std::string> pendingList_;
