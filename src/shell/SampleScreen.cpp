@@ -1,5 +1,11 @@
 #include "shell/SampleScreen.hpp"
 
+#include "foundation/VX_9Block.hpp"
+#include "foundation/VX_IconContainer.hpp"
+#include "foundation/VX_StatBar.hpp"
+#include "foundation/VX_TextInputField.hpp"
+#include "foundation/VX_TouchButton.hpp"
+#include "foundation/ZephIconPageMenu.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Shape.hpp"
@@ -32,27 +38,6 @@ std::shared_ptr<Sprite> makeBoard() {
             board->addChild(b);
         }
     return board;
-}
-
-std::shared_ptr<Sprite> makeButton(const std::string& label, double w, double h) {
-    auto b = std::make_shared<Sprite>();
-    b->buttonMode = true;
-    b->mouseChildren = false;
-    b->graphics().lineStyle(2, 0x7A3E00);
-    b->graphics().beginGradientFill(Gradient::Type::Linear, {0xFFC15A, 0xE07A10}, {1, 1}, {0, 255},
-                                    Matrix::gradientBox(w, h, M_PI / 2));
-    b->graphics().drawRoundRect(0, 0, w, h, 16);
-    auto t = std::make_shared<TextField>();
-    TextFormat f;
-    f.size = 18, f.bold = true, f.color = 0xFFFFFF, f.align = "center";
-    t->setDefaultTextFormat(f);
-    t->setWidth(w);
-    t->setText(label);
-    t->setAutoSize(TextField::AutoSize::None);
-    t->setHeight(t->textHeight() + 4);
-    t->y = (h - t->height()) / 2;
-    b->addChild(t);
-    return b;
 }
 
 std::shared_ptr<MovieClip> makeSpinner() {
@@ -129,24 +114,71 @@ std::shared_ptr<Stage> buildSampleScreen(int width, int height) {
             l->setScrollV(l->maxScrollV());
         }
     };
-    const char* labels[] = {"Attack", "Move", "End Turn"};
+    // Foundation pieces: a row of standard buttons in a slot block, stat bars,
+    // a paged icon menu and a text input.
+    auto bar = std::make_shared<VX_9Block>(3, 1);
+    bar->x = 440, bar->y = 290;
+    bar->setItemSize(100, 56);
+    bar->setSize(340, 64);
+    stage->addChild(bar);
+    const char* labels[] = {"<font size='18'>Attack</font>", "<font size='18'>Move</font>",
+                            "<font size='16'>End Turn</font>"};
+    const char* names[] = {"Attack", "Move", "End Turn"};
     for (int i = 0; i < 3; ++i) {
-        auto b = makeButton(labels[i], 100, 44);
-        b->x = 440 + i * 110.0, b->y = 300;
-        std::string label = labels[i];
-        std::weak_ptr<Sprite> self = b;
-        b->addEventListener(EventType::MouseDown, [self](Event&) {
-            if (auto s = self.lock()) s->colorTransform = ColorTransform::tint(0x000000, 0.3);
-        });
-        b->addEventListener(EventType::MouseUp, [self](Event&) {
-            if (auto s = self.lock()) s->colorTransform = {};
-        });
-        b->addEventListener(EventType::ReleaseOutside, [self](Event&) {
-            if (auto s = self.lock()) s->colorTransform = {};
-        });
-        b->addEventListener(EventType::Click, [addLine, label](Event&) { addLine("Pressed <b>" + label + "</b>."); });
-        stage->addChild(b);
+        auto b = std::make_shared<VX_TouchButton>(labels[i]);
+        std::string label = names[i];
+        b->setOnClick([addLine, label] { addLine("Pressed <b>" + label + "</b>."); });
+        bar->addMenuItemAt(b, unsigned(i));
     }
+    bar->draw();
+
+    auto toggle = std::make_shared<VX_TouchButton>("", "confirm_icon");
+    toggle->x = 440, toggle->y = 370;
+    toggle->setSize(56, 56);
+    std::weak_ptr<VX_TouchButton> toggleRef = toggle;
+    toggle->setOnClick([toggleRef, addLine] {
+        if (auto t = toggleRef.lock()) {
+            t->toggleMe();
+            addLine(t->isToggledOn() ? "Sight lines on." : "Sight lines off.");
+        }
+    });
+    stage->addChild(toggle);
+
+    const char* stats[] = {"life", "strength", "defense"};
+    const char* values[] = {"7/10", "4", "12"};
+    for (int i = 0; i < 3; ++i) {
+        auto sb = std::make_shared<VX_StatBar>(true, stats[i]);
+        sb->setStatText(values[i]);
+        sb->x = 510 + i * 92.0, sb->y = 376;
+        sb->setSize(87, 33);
+        stage->addChild(sb);
+    }
+
+    auto pages = std::make_shared<ZephIconPageMenu>();
+    pages->itemsPerRow = 4;
+    pages->rowsPerPage = 1;
+    pages->x = 16, pages->y = 408;
+    pages->setItemSize(44, 44);
+    pages->setSize(300, 60);
+    stage->addChild(pages);
+    const char* icons[] = {"confirm_icon", "cancel_icon", "trash_icon", "arrowLeft_icon", "arrowRight_icon",
+                           "life_icon", "strength_icon", "defense_icon"};
+    for (const char* ic : icons) pages->addMenuIcon(std::make_shared<VX_IconContainer>(ic));
+    pages->showPage(0);
+    auto next = std::make_shared<VX_TouchButton>("", "arrowRight_icon");
+    next->setSize(48, 48);
+    next->x = 330, next->y = 414;
+    std::weak_ptr<ZephIconPageMenu> pagesRef = pages;
+    next->setOnClick([pagesRef] {
+        if (auto p = pagesRef.lock()) p->cyclePage();
+    });
+    stage->addChild(next);
+
+    auto input = std::make_shared<VX_TextInputField>();
+    input->x = 440, input->y = 430;
+    input->setSize(250, 40);
+    input->setMaxChars(20);
+    stage->addChild(input);
     stage->addEventListener(EventType::Link, [addLine](Event& e) {
         addLine("Link <i>" + static_cast<TextEvent&>(e).text + "</i>");
     });

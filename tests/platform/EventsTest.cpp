@@ -194,3 +194,35 @@ TEST(Events, ScopedListenerRemovesOnReset) {
     s->dispatchEvent(e);
     EXPECT_EQ(n, 1);
 }
+
+TEST(Events, DraggingFollowsPointerOrTouchConfinedToBounds) {
+    auto stage = std::make_shared<Stage>(400, 400);
+    auto holder = std::make_shared<Sprite>();
+    holder->x = 100;
+    stage->addChild(holder);
+    auto knob = button(10, 10, 20, 20);
+    holder->addChild(knob);
+    stage->pointerMove(115, 15);  // 5 px into the knob
+    knob->startDrag(false, Rectangle{0, 0, 50, 0});
+    stage->pointerMove(135, 90);
+    EXPECT_DOUBLE_EQ(knob->x, 30);
+    EXPECT_DOUBLE_EQ(knob->y, 0);  // confined to the line y = 0
+    stage->pointerMove(400, 90);
+    EXPECT_DOUBLE_EQ(knob->x, 50);
+    knob->stopDrag();
+    stage->pointerMove(120, 20);
+    EXPECT_DOUBLE_EQ(knob->x, 50);
+
+    auto dot = std::make_shared<Sprite>();
+    stage->addChild(dot);
+    stage->touchBegin(3, 50, 60);
+    dot->startTouchDrag(3, true);
+    EXPECT_DOUBLE_EQ(dot->x, 50);
+    stage->touchMove(3, 70, 80);
+    EXPECT_DOUBLE_EQ(dot->y, 80);
+    stage->touchMove(4, 0, 0);  // another finger does not move it
+    EXPECT_DOUBLE_EQ(dot->x, 70);
+    dot->stopTouchDrag(3);
+    stage->touchMove(3, 10, 10);
+    EXPECT_DOUBLE_EQ(dot->x, 70);
+}

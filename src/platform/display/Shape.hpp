@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Graphics.hpp"
 
@@ -29,6 +31,15 @@ public:
     // With buttonMode and useHandCursor the pointer shows a hand over it.
     bool buttonMode = false;
     bool useHandCursor = true;
+
+    // Makes the sprite follow the pointer (or one touch point) on its stage until
+    // stopped: its origin under the pointer with lockCenter, else keeping the
+    // offset it had; confined to `bounds` (in its parent's coordinates) when given.
+    // One pointer drag at a time; ignored while the sprite is off a stage.
+    void startDrag(bool lockCenter = false, std::optional<Rectangle> bounds = std::nullopt);
+    void stopDrag();
+    void startTouchDrag(int touchPointID, bool lockCenter = false, std::optional<Rectangle> bounds = std::nullopt);
+    void stopTouchDrag(int touchPointID);
 
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitContent(Point local, bool shapeFlag) const override;

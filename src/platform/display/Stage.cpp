@@ -136,8 +136,54 @@ void Stage::updateHover(DisplayObject* target) {
             dispatchMouse(it->get(), EventType::RollOver, false, mouseX_, mouseY_, 0, oldTarget.get());
 }
 
+void Stage::beginDrag(DisplayObject& object, int touchId, bool lockCenter, std::optional<Rectangle> bounds) {
+    if (object.stage() != this) return;
+    endDrag(object, touchId);
+    if (touchId < 0)  // one pointer drag at a time
+        drags_.erase(std::remove_if(drags_.begin(), drags_.end(), [](const Drag& d) { return d.touchId < 0; }), drags_.end());
+    Point at{mouseX_, mouseY_};
+    if (touchId >= 0 && !touchPosition(touchId, at)) return;
+    Point inParent = object.parent() ? object.parent()->globalToLocal(at) : at;
+    Drag d{object.weak_from_this(), touchId, {0, 0}, bounds};
+    if (!lockCenter) d.offset = {object.x - inParent.x, object.y - inParent.y};
+    drags_.push_back(d);
+    updateDrags(touchId, at.x, at.y);
+}
+
+void Stage::endDrag(const DisplayObject& object, int touchId) {
+    drags_.erase(std::remove_if(drags_.begin(), drags_.end(),
+                                [&](const Drag& d) {
+                                    auto o = d.object.lock();
+                                    return !o || (o.get() == &object && d.touchId == touchId);
+                                }),
+                 drags_.end());
+}
+
+bool Stage::touchPosition(int id, Point& out) const {
+    auto it = touches_.find(id);
+    if (it == touches_.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void Stage::updateDrags(int touchId, double x, double y) {
+    for (auto& d : drags_) {
+        if (d.touchId != touchId) continue;
+        auto o = d.object.lock();
+        if (!o) continue;
+        Point p = o->parent() ? o->parent()->globalToLocal({x, y}) : Point{x, y};
+        double nx = p.x + d.offset.x, ny = p.y + d.offset.y;
+        if (d.bounds) {
+            nx = std::clamp(nx, d.bounds->x, std::max(d.bounds->x, d.bounds->right()));
+            ny = std::clamp(ny, d.bounds->y, std::max(d.bounds->y, d.bounds->bottom()));
+        }
+        o->x = nx, o->y = ny;
+    }
+}
+
 void Stage::pointerMove(double x, double y) {
     mouseX_ = x, mouseY_ = y;
+    updateDrags(-1, x, y);
     DisplayObject* t = hitTarget(x, y);
     std::shared_ptr<DisplayObject> keep = t ? t->weak_from_this().lock() : nullptr;
     dispatchMouse(t, EventType::MouseMove, true, x, y);
@@ -182,6 +228,7 @@ void Stage::wheel(double x, double y, int delta) {
 }
 
 void Stage::touchBegin(int id, double x, double y) {
+    touches_[id] = {x, y};
     bool primary = primaryTouch_ < 0;
     if (primary) primaryTouch_ = id;
     DisplayObject* t = hitTarget(x, y);
@@ -193,12 +240,15 @@ void Stage::touchBegin(int id, double x, double y) {
 }
 
 void Stage::touchMove(int id, double x, double y) {
+    touches_[id] = {x, y};
+    updateDrags(id, x, y);
     bool primary = id == primaryTouch_;
     dispatchTouch(hitTarget(x, y), EventType::TouchMove, id, primary, x, y);
     if (primary) pointerMove(x, y);
 }
 
 void Stage::touchEnd(int id, double x, double y) {
+    touches_.erase(id);
     bool primary = id == primaryTouch_;
     dispatchTouch(hitTarget(x, y), EventType::TouchEnd, id, primary, x, y);
     if (primary) {
@@ -232,6 +282,23 @@ void Stage::textInput(const std::string& utf8) {
     e.text = utf8;
     t->dispatchEvent(e);
     if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->type() == TextField::Type::Input) tf->typeText(utf8);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void Sprite::startDrag(bool lockCenter, std::optional<Rectangle> bounds) {
+    if (Stage* s = stage()) s->beginDrag(*this, -1, lockCenter, bounds);
+}
+void Sprite::stopDrag() {
+    if (Stage* s = stage()) s->endDrag(*this, -1);
+}
+void Sprite::startTouchDrag(int touchPointID, bool lockCenter, std::optional<Rectangle> bounds) {
+    if (Stage* s = stage(); s && touchPointID >= 0) s->beginDrag(*this, touchPointID, lockCenter, bounds);
+}
+void Sprite::stopTouchDrag(int touchPointID) {
+    if (Stage* s = stage()) s->endDrag(*this, touchPointID);
 }
 
 }  // namespace platform

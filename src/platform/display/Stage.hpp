@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,12 @@ public:
 
     std::string describe() const override { return "[object Stage]"; }
 
+    // Dragging (Sprite::startDrag and startTouchDrag); touchId -1 is the pointer.
+    void beginDrag(DisplayObject& object, int touchId, bool lockCenter, std::optional<Rectangle> bounds);
+    void endDrag(const DisplayObject& object, int touchId);
+    // Where a touch point is now (false when it is not down).
+    bool touchPosition(int id, Point& out) const;
+
 private:
     void updateHover(DisplayObject* target);
     void dispatchMouse(DisplayObject* target, const char* type, bool bubbles, double x, double y, int delta = 0,
@@ -82,6 +89,15 @@ private:
     std::vector<std::weak_ptr<DisplayObject>> hoverChain_;  // target first, then its ancestors
     std::weak_ptr<DisplayObject> hoverTarget_;
     int primaryTouch_ = -1;
+    struct Drag {
+        std::weak_ptr<DisplayObject> object;
+        int touchId;
+        Point offset;  // parent-space position minus the pointer in parent space
+        std::optional<Rectangle> bounds;
+    };
+    std::vector<Drag> drags_;
+    std::map<int, Point> touches_;
+    void updateDrags(int touchId, double x, double y);
 };
 
 }  // namespace platform
