@@ -48,7 +48,6 @@ std::shared_ptr<platform::DisplayObject> noPointerArt(const std::string& artName
 VX_Grid::VX_Grid() {
     name = "VX_Grid";
     tileset_ = std::make_shared<VX_Tileset>();
-    drawContainer_ = makeContainer("drawContainer");
     losMarker_ = noPointerArt("VX_LOSMarker");
     selectionIndicator_ = noPointerArt("VX_SelectionIndicator");
     unitSelectionIndicator_ = noPointerArt("VX_UnitSelectionIndicator");
@@ -58,7 +57,6 @@ VX_Grid::VX_Grid() {
         event.stopPropagation();
         if (auto* mouse = dynamic_cast<platform::MouseEvent*>(&event)) handleClick(mouse->localX, mouse->localY);
     });
-    stageListener_ = addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) { draw(); });
     buildStartZones();
     buildLayers();
     spacesLayer_ = std::make_shared<platform::Bitmap>();
@@ -66,6 +64,8 @@ VX_Grid::VX_Grid() {
     spacesLayer_->mouseEnabled = false;
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y) spacesGrid_[x][y] = std::make_shared<VX_Space>(this, x, y);
+    setSize(gridWidth, gridHeight);
+    setZDraw(true);
 }
 
 VX_Grid::~VX_Grid() { destruct(); }
@@ -107,7 +107,6 @@ void VX_Grid::destruct() {
     released_ = true;
     isDeconstructing_ = true;
     removeEventListener(clickListener_);
-    removeEventListener(stageListener_);
     for (auto& position : startZones_)
         for (auto& marker : position) RM::destruct(marker);
     for (int x = 0; x < gridWidth; ++x) {
@@ -133,10 +132,9 @@ void VX_Grid::destruct() {
     }
     layers_.clear();
     RM::destruct(spacesLayer_);
-    RM::destruct(drawContainer_);
     unitModelMoving_.reset();
     unitMoving_.reset();
-    while (numChildren() > 0) removeChildAt(0);
+    RDrawClip::destruct();
 }
 
 VX_Space* VX_Grid::getSpace(int x, int y) const {
@@ -546,23 +544,14 @@ void VX_Grid::configureGrid(int minSpaceSize, const std::string& alignment, int 
 }
 
 void VX_Grid::invalidate() {
-    dirty_ = true;
+    if (released_) return;
+    previewDraw();
     draw();
 }
 
-bool VX_Grid::canDraw() const {
-    const platform::Stage* onStage = stage();
-    return onStage && onStage->stageWidth() > 0 && onStage->stageHeight() > 0;
-}
-
-void VX_Grid::draw() {
-    if (!dirty_ || currentTileset_.empty() || released_ || !canDraw()) return;
-    handleDraw();
-    convertToBitmap();
-    dirty_ = false;
-}
-
 void VX_Grid::handleDraw() {
+    // Without a map there is nothing to draw: the redraw stays pending.
+    if (released_ || currentTileset_.empty()) return;
     tileset_->setCurrentTileset(currentTileset_);
     const int largest = largestSpaceSize();
     int bgScreenWidth = screenWidth_;
@@ -592,24 +581,19 @@ void VX_Grid::handleDraw() {
         layer.display->scaleY = gridScale_;
         layer.display->x = xOffSet;
     }
-    x = std::round(x);
-    y = std::round(y);
+    RDrawClip::handleDraw();
 }
 
 void VX_Grid::convertToBitmap() {
     tileset_->forceDraw();
-    drawContainer_->addChild(tileset_);
-    drawContainer_->addChild(layers_[0].display);  // the grid lines
-    if (isBitmapDrawn_) drawContainer_->addChild(layers_[1].display);  // the walls
+    const auto& scratch = drawContainer();
+    scratch->addChild(tileset_);
+    scratch->addChild(layers_[0].display);                        // the grid lines
+    if (isBitmapDrawn_) scratch->addChild(layers_[1].display);  // the walls
     const auto& background = tileset_->bitmap();
     const auto& pixels = background ? background->bitmapData() : nullptr;
     rebuildOverlay(pixels ? pixels->width() : 0, pixels ? pixels->height() : 0);
-    // The snapshot covers the contents from the board's origin.
-    const platform::Rectangle bounds = drawContainer_->getBounds(drawContainer_.get());
-    const int width = std::max(0, static_cast<int>(std::ceil(bounds.right())));
-    const int height = std::max(0, static_cast<int>(std::ceil(bounds.bottom())));
-    auto snapshot = platform::BitmapData::create(width, height, true, 0);
-    if (!snapshot->disposed()) snapshot->draw(*drawContainer_, platform::Matrix{}, nullptr, true);
+    auto snapshot = snapClip(*scratch);
     if (tilesetGridBM_) {
         if (auto old = tilesetGridBM_->bitmapData()) old->dispose();
         RM::destruct(tilesetGridBM_);
@@ -618,7 +602,7 @@ void VX_Grid::convertToBitmap() {
     tilesetGridBM_->name = "tilesetGridBM";
     tilesetGridBM_->mouseEnabled = false;
     addChildAt(tilesetGridBM_, 0);
-    RM::removeAllChildren(drawContainer_.get());
+    RM::removeAllChildren(scratch.get());
     tileset_->clearCache();
     ++renderCount_;
 }

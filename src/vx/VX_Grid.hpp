@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RDrawClip.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Events.hpp"
@@ -19,7 +20,7 @@ class VX_WallBlock;
 // The battle board: 13 x 11 squares, the piece table of what stands on each,
 // the 8 x 3 start-zone markers, the display layers, the lit/dark overlay and the
 // pre-rendered background. Reads map layouts, answers sight and range, routes clicks.
-class VX_Grid : public platform::DisplayObjectContainer {
+class VX_Grid : public RDrawClip {
 public:
     static constexpr int gridWidth = 13;
     static constexpr int gridHeight = 11;
@@ -45,7 +46,7 @@ public:
     ~VX_Grid() override;
 
     // Releases everything the board holds; safe to call twice.
-    virtual void destruct();
+    void destruct() override;
 
     // Queries. Off the board both give null.
     VX_Space* getSpace(int x, int y) const;
@@ -137,27 +138,26 @@ public:
     // Rotation in degrees that turns art drawn facing down toward the target.
     static double determineFacingDirection(const VX_GridObject& target, const VX_GridObject& viewer);
 
-    // The draw cycle: a change marks the board and draws at once when a map is
-    // loaded and the board stands on a stage of non-zero size; otherwise the
+    // A change marks the board and asks the draw cycle to draw: at once when a map
+    // is loaded and the board stands on a stage of non-zero size; otherwise the
     // redraw waits (for the map, or until the board is added to a stage).
-    bool isDirty() const { return dirty_; }
     void invalidate();
-    void draw();
     // How many times the background has been rendered.
     int renderCount() const { return renderCount_; }
     // Whether the overlay's stamps exist (after the first render).
     bool hasSpaceStamps() const { return litSpaceBD_ != nullptr; }
 
+protected:
+    void handleDraw() override;
+    void convertToBitmap() override;
+
 private:
     void buildStartZones();
     void buildLayers();
     void readLayout(const std::string& layout);
-    void handleDraw();
-    void convertToBitmap();
     void stampSpace(int x, int y);
     void rebuildOverlay(int width, int height);
     void useLOSTool(int x, int y);
-    bool canDraw() const;
 
     std::array<std::array<std::shared_ptr<VX_Space>, gridHeight>, gridWidth> spacesGrid_;
     std::array<std::array<std::shared_ptr<VX_GridObject>, gridHeight>, gridWidth> gameGrid_;
@@ -175,13 +175,11 @@ private:
     std::shared_ptr<platform::BitmapData> litSpaceBD_;
     std::shared_ptr<platform::BitmapData> darkSpaceBD_;
     std::shared_ptr<platform::Bitmap> tilesetGridBM_;
-    std::shared_ptr<platform::DisplayObjectContainer> drawContainer_;
     std::shared_ptr<VX_Tileset> tileset_;
     std::shared_ptr<platform::DisplayObject> losMarker_;
     std::shared_ptr<platform::DisplayObject> selectionIndicator_;
     std::shared_ptr<platform::DisplayObject> unitSelectionIndicator_;
     platform::EventListenerId clickListener_ = 0;
-    platform::EventListenerId stageListener_ = 0;
     std::weak_ptr<platform::DisplayObject> unitModelMoving_;
     std::weak_ptr<VX_GridObject> unitMoving_;
 
@@ -198,7 +196,6 @@ private:
     bool isBitmapDrawn_ = false;
     bool isDeconstructing_ = false;
     bool losMode_ = false;
-    bool dirty_ = true;
     bool released_ = false;
     int renderCount_ = 0;
 };

@@ -15,27 +15,31 @@ void disposeBitmap(std::shared_ptr<platform::Bitmap>& bitmap) {
 }
 }  // namespace
 
-VX_Tileset::VX_Tileset() : scratch_(std::make_shared<platform::DisplayObjectContainer>()) {
+VX_Tileset::VX_Tileset() {
     name = "VX_Tileset";
     mouseEnabled = false;
     mouseChildren = false;
+    RM::removeAllChildren(this);
+    dropDrawListener();  // the base subscribes before it knows this clip never draws on its own
+    initAtReferenceSize();
+    setZDraw(true);
 }
 
 void VX_Tileset::setCurrentTileset(const std::string& tileset) {
     currentTileset_ = tileset;
-    dirty_ = true;
+    previewDraw();
 }
 void VX_Tileset::setSpaceSize(int size) {
     spaceSize_ = size;
-    dirty_ = true;
+    previewDraw();
 }
 void VX_Tileset::setScreenWidth(int width) {
     screenWidth_ = width;
-    dirty_ = true;
+    previewDraw();
 }
 void VX_Tileset::setScreenHeight(int height) {
     screenHeight_ = height;
-    dirty_ = true;
+    previewDraw();
 }
 
 bool VX_Tileset::hasBlend(const std::string& tileset) {
@@ -61,14 +65,6 @@ std::vector<VX_Tileset::Tile> VX_Tileset::layoutTiles(const std::string& tileset
     return tiles;
 }
 
-void VX_Tileset::forceDraw() {
-    handleDraw();
-    x = std::round(x);
-    y = std::round(y);
-    convertToBitmap();
-    dirty_ = false;
-}
-
 void VX_Tileset::handleDraw() {
     for (auto& tile : tiles_) disposeBitmap(tile);
     tiles_.clear();
@@ -81,22 +77,24 @@ void VX_Tileset::handleDraw() {
         tiles_.push_back(tile);
         composedArt_.push_back(place.art);
     }
+    RDrawClip::handleDraw();
 }
 
 void VX_Tileset::convertToBitmap() {
-    for (const auto& tile : tiles_) scratch_->addChild(tile);
+    const auto& scratch = drawContainer();
+    for (const auto& tile : tiles_) scratch->addChild(tile);
     if (hasBlend(currentTileset_)) {
         disposeBitmap(blend_);
         const std::string art = currentTileset_ + "Tileset_Blend";
         blend_ = std::make_shared<platform::Bitmap>(VX_BoardArt::pixels(art, screenWidth_, screenHeight_, true), true);
-        scratch_->addChild(blend_);
+        scratch->addChild(blend_);
         composedArt_.push_back(art);
     }
-    if (scratch_->numChildren() == 0) return;
+    if (scratch->numChildren() == 0) return;
     disposeBitmap(bitmap_);
     // Everything left of 0, above 0 or beyond the screen size is cut off.
-    bitmap_ = snapTileset(*scratch_);
-    RM::removeAllChildren(scratch_.get());
+    bitmap_ = snapTileset(*scratch);
+    RM::removeAllChildren(scratch.get());
     RM::removeAllChildren(this);
     for (auto& tile : tiles_) disposeBitmap(tile);
     tiles_.clear();
@@ -112,7 +110,7 @@ std::shared_ptr<platform::Bitmap> VX_Tileset::snapTileset(const platform::Displa
 }
 
 void VX_Tileset::clearCache() {
-    RM::removeAllChildren(scratch_.get());
+    RM::removeAllChildren(drawContainer().get());
     disposeBitmap(bitmap_);
     for (auto& tile : tiles_) disposeBitmap(tile);
     tiles_.clear();
@@ -122,5 +120,5 @@ void VX_Tileset::clearCache() {
 void VX_Tileset::destruct() {
     clearCache();
     composedArt_.clear();
-    RM::removeAllChildren(this);
+    RDrawClip::destruct();
 }

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/RDrawClip.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/DisplayObject.hpp"
 
 // Renders the battlefield background: the tileset's tile scaled to span the 11
 // rows, repeated right and down until the screen is covered, with a blend
 // overlay for some tilesets, composed into one bitmap of the screen's size.
-// Owned by the board and never shown on it by itself.
-class VX_Tileset : public platform::DisplayObjectContainer {
+// Owned by the board and never shown on it by itself; it draws only when the board
+// forces it (forceDraw), never on being added to a stage.
+class VX_Tileset : public RDrawClip {
 public:
     static constexpr int AUTHORED_WIDTH = 520;   // 13 squares of 40 pixels
     static constexpr int AUTHORED_HEIGHT = 440;  // 11 squares of 40 pixels
@@ -34,7 +36,6 @@ public:
     void setSpaceSize(int size);
     void setScreenWidth(int width);
     void setScreenHeight(int height);
-    bool isDirty() const { return dirty_; }
 
     // Whether the tileset has a blend overlay on top of its tiles.
     static bool hasBlend(const std::string& tileset);
@@ -42,8 +43,6 @@ public:
     static std::vector<Tile> layoutTiles(const std::string& tileset, int spaceSize, int screenWidth,
                                          int screenHeight);
 
-    // Lays the tiles out and composes the background now.
-    void forceDraw();
     // Draws the object into new transparent pixels of exactly the screen size.
     std::shared_ptr<platform::Bitmap> snapTileset(const platform::DisplayObject& object) const;
     // The composed background (the renderer's only child after a draw), or null.
@@ -54,20 +53,23 @@ public:
     const std::vector<std::string>& composedArt() const { return composedArt_; }
     // Frees everything held between draws.
     void clearCache();
-    void destruct();
+    void destruct() override;
+
+protected:
+    std::uint32_t origWidth() const override { return AUTHORED_WIDTH; }
+    std::uint32_t origHeight() const override { return AUTHORED_HEIGHT; }
+    void setDrawListener() override {}
+    void handleDraw() override;
+    void convertToBitmap() override;
 
 private:
-    void handleDraw();
-    void convertToBitmap();
 
     std::string currentTileset_ = "ice";
     int spaceSize_ = 40;
     int screenWidth_ = 800;
     int screenHeight_ = 480;
-    bool dirty_ = true;
     std::vector<std::shared_ptr<platform::Bitmap>> tiles_;
     std::shared_ptr<platform::Bitmap> blend_;
     std::shared_ptr<platform::Bitmap> bitmap_;
-    std::shared_ptr<platform::DisplayObjectContainer> scratch_;
     std::vector<std::string> composedArt_;
 };

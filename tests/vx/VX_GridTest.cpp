@@ -218,9 +218,9 @@ TEST(VX_GridSizing, ConfigureGridExamples) {
         VX_Grid& grid = *board;
         stage->addChild(board);
         grid.configureGrid(c.minSize, c.align, c.aw, c.ah, c.sw, c.sh);
-        EXPECT_TRUE(grid.isDirty());  // no map yet: the redraw waits
+        EXPECT_TRUE(grid.dirty());  // no map yet: the redraw waits
         grid.loadMap("ice", std::string(143, 'O'));
-        EXPECT_FALSE(grid.isDirty());
+        EXPECT_FALSE(grid.dirty());
         EXPECT_DOUBLE_EQ(grid.gridScale(), c.scale) << c.minSize;
         EXPECT_EQ(grid.xOffSet, c.xOff) << c.minSize;
         EXPECT_DOUBLE_EQ(grid.scaleX, c.ownScale) << c.minSize;
@@ -238,7 +238,7 @@ TEST(VX_GridSizing, ConfigureGridExamples) {
 
 TEST(VX_GridSizing, RedrawWaitsForTheStage) {
     auto grid = boardWithWalls({});
-    EXPECT_TRUE(grid->isDirty());
+    EXPECT_TRUE(grid->dirty());
     EXPECT_EQ(grid->renderCount(), 0);
     auto stage = std::make_shared<platform::Stage>(0, 0);
     stage->addChild(grid);  // a stage of no size does not draw either
@@ -247,7 +247,7 @@ TEST(VX_GridSizing, RedrawWaitsForTheStage) {
     stage->setSize(800, 480);
     stage->addChild(grid);
     EXPECT_EQ(grid->renderCount(), 1);
-    EXPECT_FALSE(grid->isDirty());
+    EXPECT_FALSE(grid->dirty());
 }
 
 TEST(VX_GridSizing, RenderTakesGridLinesAndBakedWallsIntoTheBackground) {

@@ -54,9 +54,9 @@ TEST(VX_Tileset, DefaultsDrawAndClearCache) {
     EXPECT_EQ(renderer.spaceSize(), 40);
     EXPECT_EQ(renderer.screenWidth(), 800);
     EXPECT_EQ(renderer.screenHeight(), 480);
-    EXPECT_TRUE(renderer.isDirty());
+    EXPECT_TRUE(renderer.dirty());
     renderer.forceDraw();
-    EXPECT_FALSE(renderer.isDirty());
+    EXPECT_FALSE(renderer.dirty());
     ASSERT_NE(renderer.bitmap(), nullptr);
     EXPECT_EQ(renderer.numChildren(), 1);
     EXPECT_EQ(renderer.getChildAt(0), renderer.bitmap());
@@ -68,7 +68,7 @@ TEST(VX_Tileset, DefaultsDrawAndClearCache) {
     renderer.forceDraw();
     EXPECT_EQ(renderer.composedArt(), first);
     renderer.setSpaceSize(21);
-    EXPECT_TRUE(renderer.isDirty());
+    EXPECT_TRUE(renderer.dirty());
     // Sizes of zero draw nothing and never divide by zero.
     renderer.setSpaceSize(0);
     EXPECT_TRUE(VX_Tileset::layoutTiles("ice", 0, 800, 480).empty());

@@ -30,7 +30,7 @@ public:
     }
 
     // Forgets the board and the callback. Safe to call twice.
-    virtual void destruct();
+    void destruct() override;
     // A unit: its team (1 and up); a wall: -1; a start-zone marker: 10 x position + slot.
     virtual int occupied() const { return 0; }
     // Pieces that can be picked override this; walls and markers never are.
