@@ -42,6 +42,9 @@ public:
     bool pushToAccount(storage::Id accountId, const requests::Json& data) override {
         return zone_.pushToAccount(accountId, data);
     }
+    void setAccountVariables(storage::Id accountId, const requests::Json& vars) override {
+        zone_.setAccountVariables(accountId, vars);
+    }
 
 private:
     Zone& zone_;

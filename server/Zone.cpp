@@ -783,6 +783,21 @@ bool Zone::pushToAccount(std::int64_t accountId, const Json& data) {
     return true;
 }
 
+void Zone::setAccountVariables(std::int64_t accountId, const Json& vars) {
+    auto online = onlineAccounts_.find(static_cast<int>(accountId));
+    if (accountId <= 0 || online == onlineAccounts_.end() || !vars.is_object()) return;
+    User* user = findUser(online->second);
+    if (!user) return;
+    std::vector<std::string> changed;
+    for (const auto& [name, value] : vars.items()) {
+        auto it = user->vars.find(name);
+        if (it != user->vars.end() && it->second == value) continue;
+        user->vars[name] = value;
+        changed.push_back(name);
+    }
+    if (!changed.empty()) announceUserVars(*user, changed);
+}
+
 void Zone::sendAdminMessage(const std::string& text) {
     sendToZone(Json{{"t", "adminMsg"}, {"text", filterChat(text, config_.maxChatLength)}});
 }

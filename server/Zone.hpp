@@ -77,6 +77,9 @@ public:
     int usersInRoom(const std::string& roomName) const;
     // An object-form notice to the user logged in with that account; false when offline.
     bool pushToAccount(std::int64_t accountId, const Json& data);
+    // Writes server-owned user variables (avatar, ratings) of the user logged in with that
+    // account and announces the change as any user-variable change; nothing when offline.
+    void setAccountVariables(std::int64_t accountId, const Json& vars);
 
     std::size_t userCount() const { return users_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }

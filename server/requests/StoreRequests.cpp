@@ -327,7 +327,7 @@ std::optional<Json> StoreRequests::removeFriend(const Caller& caller, const Json
     return Json::object();
 }
 
-std::optional<Json> StoreRequests::accountChange(const Caller& caller, const Json& params, ZoneView&) {
+std::optional<Json> StoreRequests::accountChange(const Caller& caller, const Json& params, ZoneView& zone) {
     if (caller.accountId == 0) return failure(kMembersOnly);
     if (speaksForOther(caller, params)) return failure(kNotYours);
     std::string op = textParam(params, "op");
@@ -336,6 +336,8 @@ std::optional<Json> StoreRequests::accountChange(const Caller& caller, const Jso
         std::string avatar = textParam(params, "avatar");
         if (!isAcceptableAvatar(avatar)) return failure("That avatar is not one the game offers.");
         store_.setAvatar(id, avatar);
+        // The avatar variable is the server's to write; the room sees the new one at once.
+        zone.setAccountVariables(id, Json{{"avatar", avatar}});
         return Json{{"op", op}, {"avatar", avatar}};
     }
     if (op == "Email") {
@@ -616,7 +618,7 @@ std::optional<Json> StoreRequests::matchMade(const Caller& caller, const Json& p
     return std::nullopt;
 }
 
-std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const Json& params, ZoneView&) {
+std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const Json& params, ZoneView& zone) {
     GameReport report;
     report.gameId = intParam(params, "gId", -1);
     report.senderAccountId = caller.accountId;
@@ -633,6 +635,9 @@ std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const J
     if (result.alreadyRecorded) return failure("The results of game #" + std::to_string(report.gameId) + " were already recorded.");
     if (result.playersMismatch) return failure("The report does not match the players of the game.");
     if (result.access != AccessResult::Ok) return failure(accessError(result.access, report.gameId));
+    // The new ratings and results show in the rooms without a new login.
+    for (const ReportedPlayer& p : report.players)
+        if (p.accountId != 0) zone.setAccountVariables(p.accountId, userVariables(p.accountId));
     return Json::object();
 }
 

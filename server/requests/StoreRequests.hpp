@@ -35,6 +35,8 @@ public:
     virtual int usersInRoom(const std::string& roomName) = 0;
     // Sends an object-form notice to the user logged in with that account; false when offline.
     virtual bool pushToAccount(Id accountId, const Json& data) = 0;
+    // Writes server-owned user variables of the user logged in with that account, for the room to see.
+    virtual void setAccountVariables(Id accountId, const Json& vars) = 0;
 };
 
 // The settings of the stored part of the server.

@@ -26,10 +26,12 @@ public:
         pushes.emplace_back(accountId, data);
         return true;
     }
+    void setAccountVariables(Id accountId, const Json& vars) override { variables[accountId].update(vars); }
     std::map<Id, int> gameRooms;
     std::map<int, int> userRooms;
     int lobbyUsers = 0;
     std::vector<std::pair<Id, Json>> pushes;
+    std::map<Id, Json> variables;
 };
 
 // A start command sent as an object of its fields, as the lobby sends it.
@@ -144,6 +146,7 @@ TEST_F(StoreRequestsTest, AccountChangesAndAStalePassword) {
                                           {"avatar", "fireElemental_Profile-0xFF8000.jpg"}});
     EXPECT_EQ(r["error"], "");
     EXPECT_EQ(r["avatar"], "fireElemental_Profile-0xFF8000.jpg");
+    EXPECT_EQ(zone.variables[ann.accountId]["avatar"], "fireElemental_Profile-0xFF8000.jpg");
     r = call("Account Change", ann, {{"vxId", ann.accountId}, {"op", "Email"}, {"emailAddress", "ann@new.example"},
                                      {"oldEmailAddress", "ann@example.org"}});
     EXPECT_EQ(r["emailAddress"], "ann@new.example");
@@ -375,6 +378,8 @@ TEST_F(GameRequestsTest, EndOfGameReportIsTakenOnceAndRatedByTheServer) {
     EXPECT_NE(call("Game Stats", bob, {{"vxId", 0}, {"op", "Player"}})["error"], "");
     EXPECT_NE(call("Game Stats", bob, {{"heroId", 99999}, {"op", "Hero"}})["error"], "");
     EXPECT_EQ(requests->userVariables(ann.accountId)["duelRating"], 1016);
+    EXPECT_EQ(zone.variables[ann.accountId]["duelRating"], 1016);  // pushed to the rooms
+    EXPECT_EQ(zone.variables[bob.accountId]["losses"], 1);
 
     Json board = call("Leaderboard", guest, {{"boardType", "player"}, {"gameType", "duel"}, {"heroType", ""},
                                              {"sortBy", ""}, {"memberName", "BOB"}, {"pageNum", 9}, {"itemsPerPage", 15}});

@@ -189,6 +189,81 @@ TEST_F(StoredServerTest, MatchMakingRaceBetweenTwoClients) {
     }));
 }
 
+TEST_F(StoredServerTest, FriendsAccountAndInvitationRoads) {
+    TestClient ann, bob;
+    int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+    Json bobLogin = registerAndLogin(bob, "Bodric", "b");
+    int bobId = bobLogin["vxId"];
+
+    // Friends: a request, its answer, the lists on both sides.
+    EXPECT_EQ(request(ann, "Add Friend", {{"n", "bodric"}, {"vxId", annId}, {"fId", -1}})["error"], "");
+    EXPECT_EQ(request(bob, "Notify Update", {{"vxId", bobId}})["numFriendInvites"], 1);
+    EXPECT_EQ(request(bob, "Get Friends", {{"vxId", bobId}})["friends"][0]["s"], -2);
+    EXPECT_EQ(request(bob, "Add Friend", {{"vxId", bobId}, {"fId", annId}})["error"], "");
+    EXPECT_EQ(request(ann, "Get Friends", {{"vxId", annId}})["friends"][0]["s"], 1);
+    EXPECT_EQ(request(ann, "Get Friends", {{"vxId", bobId}})["error"], "That account is not yours.");
+
+    // Account changes; the new avatar reaches the others in the room without a new login.
+    ann.client.joinRoom("Main Lobby");
+    ann.next(ServerEventType::JoinRoom);
+    bob.client.joinRoom("Main Lobby");
+    bob.next(ServerEventType::JoinRoom);
+    Json r = request(ann, "Account Change", {{"vxId", annId}, {"op", "Avatar"}, {"avatar", "ironGolem_Profile-0x336699.jpg"}});
+    EXPECT_EQ(r["avatar"], "ironGolem_Profile-0x336699.jpg");
+    auto seen = bob.next([&](const ServerEvent& e) {
+        return e.type == ServerEventType::UserVariablesUpdate && e.user.name == "Annwyn";
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->user.variable("avatar"), "ironGolem_Profile-0x336699.jpg");
+    EXPECT_EQ(request(ann, "Account Change", {{"vxId", annId}, {"op", "Email"}, {"emailAddress", "annwyn@new.example"},
+                                              {"oldEmailAddress", "Annwyn@example.org"}})["emailAddress"],
+              "annwyn@new.example");
+    EXPECT_EQ(request(ann, "Account Change", {{"vxId", annId}, {"op", "Notification Settings"}, {"receiveNews", 0},
+                                              {"receiveEmailNotifys", 0}})["receiveEmailNotifys"], 0);
+    Json stats = request(bob, "Game Stats", {{"vxId", annId}, {"op", "Player"}, {"loadTo", "prompt"}});
+    EXPECT_EQ(stats["stats"]["avatar"], "ironGolem_Profile-0x336699.jpg");
+    EXPECT_EQ(stats["stats"]["friendStatus"], 1);
+
+    // Stored maps: the four operations, and the lobby's fetch of a layout.
+    Json map{{"id", -1}, {"name", "Arena"}, {"layout", std::string(143, 'O')}, {"tileset", 2}, {"teams", "1"},
+             {"maxPlayers", 2}, {"description", "Round."}};
+    Json saved = request(ann, "Map", {{"vxId", annId}, {"op", "saveNew"}, {"mapIndex", -1}, {"mapItem", map}});
+    ASSERT_EQ(saved["error"], "");
+    map["id"] = saved["id"];
+    map["name"] = "Arena II";
+    EXPECT_EQ(request(ann, "Map", {{"vxId", annId}, {"op", "saveSelected"}, {"mapIndex", 0}, {"mapItem", map}})["error"], "");
+    EXPECT_EQ(request(ann, "Map", {{"vxId", annId}, {"op", "load"}, {"mapIndex", 0}, {"mapItem", {{"id", map["id"]}}}})
+                  ["mapItem"]["name"], "Arena II");
+    EXPECT_EQ(request(ann, "LoadMap", {{"mapIndex", 5}, {"mapItem", {{"id", map["id"]}}}})["mapItem"]["tileset"], 2);
+    EXPECT_NE(request(bob, "LoadMap", {{"mapIndex", 5}, {"mapItem", {{"id", map["id"]}}}})["error"], "");
+    EXPECT_EQ(request(bob, "LoadMap", {{"mapIndex", 0}, {"mapItem", {{"id", 6}}}})["mapItem"]["name"], "Infernus");
+    EXPECT_EQ(request(ann, "Map", {{"vxId", annId}, {"op", "delete"}, {"mapIndex", 0}, {"mapItem", {{"id", map["id"]}}}})
+                  ["error"], "");
+
+    // An invitation game: sent, seen, loaded by the invited player and accepted with his heroes.
+    EXPECT_EQ(request(ann, "CreateCustomAsync", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "1,0"))["error"], "");
+    Json entry = request(bob, "Game List", {{"vxId", bobId}, {"LL", 1}})["gameList"][0];
+    EXPECT_EQ(entry["s"], -2);
+    EXPECT_EQ(entry["mA"], -1);
+    int gameId = entry["ID_GAME"];
+    EXPECT_EQ(request(bob, "Notify Update", {{"vxId", bobId}})["numActiveGames"], 1);
+    Json invite = request(bob, "LoadInvite", {{"gId", gameId}});
+    EXPECT_EQ(invite["cL"].get<std::string>().rfind("<c>cT=sG|", 0), 0u);
+    const Json& heroes = bobLogin["heroesList"];
+    Json answer = request(bob, "GameInviteReply", {{"gId", gameId}, {"vxId", bobId}, {"accept", 1},
+                                                   {"vxHId", heroes[0]["id"]}, {"g1HId", heroes[5]["id"]},
+                                                   {"g2HId", heroes[6]["id"]}});
+    EXPECT_EQ(answer["error"], "");
+    EXPECT_EQ(answer["accept"], 1);
+    Json loaded = request(bob, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
+    ASSERT_EQ(loaded["error"], "");
+    EXPECT_NE(loaded["cL"].get<std::string>().find("vxHId:" + std::to_string(heroes[0]["id"].get<int>())),
+              std::string::npos);
+
+    EXPECT_EQ(request(ann, "Remove Friend", {{"vxId", annId}, {"fId", bobId}})["error"], "");
+    EXPECT_TRUE(request(bob, "Get Friends", {{"vxId", bobId}})["friends"].empty());
+}
+
 TEST_F(StoredServerTest, RestartKeepsEverything) {
     int annId = 0, bobId = 0, gameId = 0;
     {
