@@ -11,6 +11,7 @@
 
 #include <asio.hpp>
 
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     app.add_option("--create-account", newAccount,
                    "Create an account (password read from standard input) and exit");
     app.add_option("--role", newRole, "Role of --create-account: member, moderator or admin");
+    std::string newsItem;
+    app.add_option("--add-news", newsItem, "Add an item (HTML) to the news of the Login reply and exit");
 
     vxserver::ServerConfig config;
     config.addFlags(app);
@@ -51,6 +54,14 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "vexmoor-server: " << e.what() << "\n";
         return 1;
+    }
+
+    if (!newsItem.empty()) {
+        storage->addNewsItem(newsItem, std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count());
+        std::cerr << "vexmoor-server: news item added\n";
+        return 0;
     }
 
     if (!newAccount.empty()) {
