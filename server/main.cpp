@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
         std::cerr << "vexmoor-server: " << e.what() << "\n";
         return 1;
     }
+    std::error_code ec;
+    const auto listenAddress = asio::ip::make_address(config.address, ec);
+    if (!config.tlsEnabled() && !ec && !listenAddress.is_loopback())
+        std::cerr << "vexmoor-server: warning: plain TCP on a non-loopback address; set --tls-cert and --tls-key\n";
     std::cerr << "vexmoor-server: listening on " << config.address << ":" << server.port()
               << (config.tlsEnabled() ? " (TLS)" : "") << ", database " << config.databasePath << "\n";
 
