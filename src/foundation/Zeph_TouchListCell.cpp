@@ -1,7 +1,6 @@
 #include "foundation/Zeph_TouchListCell.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "foundation/RM.hpp"
 #include "foundation/Zeph_TouchList.hpp"
@@ -10,17 +9,10 @@
 namespace {
 constexpr double kLabelGutter = 4;  // the text box is the text plus its 2-pixel gutters
 constexpr double kTextTop = 2;
-
-std::uint32_t wholePixels(double v) {
-    if (!std::isfinite(v) || v <= 0) return 0;
-    if (v >= double(std::numeric_limits<std::uint32_t>::max())) return std::numeric_limits<std::uint32_t>::max();
-    return std::uint32_t(v);
-}
 }  // namespace
 
 Zeph_TouchListCell::Zeph_TouchListCell(platform::ItemPtr item, Zeph_TouchList* list, double width, double height)
     : list_(list) {
-    scaleX = scaleY = 1;
     label_ = std::make_shared<platform::TextField>();
     label_->name = "label";
     label_->selectable = false;
@@ -67,7 +59,7 @@ void Zeph_TouchListCell::setListItem(platform::ItemPtr item) {
         shownSource_.reset();
     }
     listItem_ = std::move(item);
-    needsRedraw_ = true;
+    previewDraw();
     forceDraw();
 }
 
@@ -108,47 +100,14 @@ void Zeph_TouchListCell::relabel() {
     label_->y = labelY(list_->cellStyleAlignV(), textHeight, rowH, s);
 }
 
-void Zeph_TouchListCell::setSize(double w, double h) {
-    if (w == double(myWidth) && h == double(myHeight)) return;
-    myWidth = wholePixels(w);
-    myHeight = wholePixels(h);
-    needsRedraw_ = true;
-}
-
-void Zeph_TouchListCell::setZDraw(bool) {
-    zDraw_ = true;
-    if (needsRedraw_) draw();
-}
-
-void Zeph_TouchListCell::draw() {
-    const platform::Stage* s = stage();
-    if (s && s->stageWidth() > 0 && s->stageHeight() > 0) {
-        if (needsRedraw_ && zDraw_) {
-            if (addedListener_) removeEventListener(addedListener_);
-            addedListener_ = 0;
-            handleDraw();
-        }
-        return;
-    }
-    if (needsRedraw_ && !addedListener_)
-        addedListener_ = addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) {
-            removeEventListener(addedListener_);
-            addedListener_ = 0;
-            draw();
-        });
-}
-
-void Zeph_TouchListCell::forceDraw() {
-    if (addedListener_) removeEventListener(addedListener_);
-    addedListener_ = 0;
-    handleDraw();
-}
-
 void Zeph_TouchListCell::handleDraw() {
     if (listItem_ && listItem_->source) {
         if (shownSource_ && shownSource_ != listItem_->source) removeChild(shownSource_.get());
         shownSource_ = listItem_->source;
-        if (auto* component = dynamic_cast<Zeph_UIComponent*>(shownSource_.get())) {
+        if (auto* clip = dynamic_cast<RDrawClip*>(shownSource_.get())) {
+            clip->setSize(myWidth, myHeight);
+            clip->draw();
+        } else if (auto* component = dynamic_cast<Zeph_UIComponent*>(shownSource_.get())) {
             component->setSize(myWidth, myHeight);
             component->draw();
         } else {
@@ -157,15 +116,11 @@ void Zeph_TouchListCell::handleDraw() {
         }
         addChildAt(shownSource_, getChildIndex(label_.get()));
     }
-    needsRedraw_ = false;
-    x = std::floor(x + 0.5);
-    y = std::floor(y + 0.5);
+    RDrawClip::handleDraw();
 }
 
 void Zeph_TouchListCell::destruct() {
-    if (addedListener_) removeEventListener(addedListener_);
-    addedListener_ = 0;
     listItem_.reset();
     list_ = nullptr;
-    RM::dispose(this);
+    RDrawClip::destruct();
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/RDrawClip.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "platform/display/Shape.hpp"
 #include "platform/text/TextField.hpp"
 #include "platform/ui/ItemList.hpp"
 
@@ -12,7 +12,7 @@ class Zeph_TouchList;
 
 // One row of a touch list: a shared state bitmap, the item's own display object when it
 // has one, and the item's label in the text style of the row's state.
-class Zeph_TouchListCell : public platform::Sprite {
+class Zeph_TouchListCell : public RDrawClip {
 public:
     Zeph_TouchListCell(platform::ItemPtr item, Zeph_TouchList* list, double width, double height);
     ~Zeph_TouchListCell() override;
@@ -25,14 +25,6 @@ public:
     const platform::ItemPtr& listItem() const { return listItem_; }
     void setListItem(platform::ItemPtr item);
 
-    void setSize(double w, double h);
-    std::uint32_t drawWidth() const { return myWidth; }
-    std::uint32_t drawHeight() const { return myHeight; }
-    // Draws now when on a sized stage with the gate open and something changed.
-    void draw();
-    void forceDraw();
-    void setZDraw(bool);
-    bool zDraw() const { return zDraw_; }
     void destruct() override;
     // The list is going away without a release.
     void forgetList() { list_ = nullptr; }
@@ -46,7 +38,7 @@ public:
     static double labelY(const std::string& alignV, double textHeight, double rowHeight, double s);
 
 protected:
-    void handleDraw();
+    void handleDraw() override;
 
 private:
     void relabel();
@@ -56,10 +48,6 @@ private:
     std::shared_ptr<platform::DisplayObject> shownSource_;
     std::shared_ptr<platform::Bitmap> stateBitmap_;
     std::shared_ptr<platform::TextField> label_;
-    std::uint32_t myWidth = 0, myHeight = 0;
     bool selected_ = false;
     bool pressed_ = false;
-    bool needsRedraw_ = true;
-    bool zDraw_ = false;
-    platform::EventListenerId addedListener_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/RDrawClip.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "foundation/globalListSkins.hpp"
 #include "foundation/zeph/ZephFixture.hpp"
@@ -402,6 +403,34 @@ TEST_F(Zeph_TouchListTest, ItemSourceIsShownUnderTheLabel) {
     EXPECT_EQ(cell->getChildIndex(swatch.get()) + 1, cell->getChildIndex(cell->label().get()));
     EXPECT_EQ(swatch->width(), 198);
     EXPECT_EQ(swatch->height(), 53);
+}
+
+// A row record drawn as a clip: counts its layouts.
+class RowClip : public RDrawClip {
+public:
+    int layouts = 0;
+
+protected:
+    void handleDraw() override {
+        ++layouts;
+        RDrawClip::handleDraw();
+    }
+};
+
+TEST_F(Zeph_TouchListTest, DrawnClipSourceIsSizedToTheCellAndDrawn) {
+    auto list = makeList(0);
+    auto clip = std::make_shared<RowClip>();
+    clip->setZDraw(true);
+    auto item = ListItem::make("over the clip");
+    item->source = clip;
+    list->addItem(item);
+    frame();
+    auto cell = list->getItemCell(item);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(clip->drawWidth(), 198u);
+    EXPECT_EQ(clip->drawHeight(), 53u);
+    EXPECT_GE(clip->layouts, 1);
+    EXPECT_EQ(cell->getChildIndex(clip.get()) + 1, cell->getChildIndex(cell->label().get()));
 }
 
 TEST_F(Zeph_TouchListTest, DestructReleasesEverything) {
