@@ -79,9 +79,11 @@ void Zeph_UIComponent::invalidate(std::string_view flag, bool deferred) {
     draw();
 }
 
+// The request stays marked until its draw ends, so flags raised during that draw (the
+// scroll bar moving the rows) are done by it, never by a second draw in the same frame.
 void Zeph_UIComponent::onPreRender() {
-    waitingForRender_ = false;
     draw();
+    waitingForRender_ = false;
 }
 
 bool Zeph_UIComponent::isInvalid(std::string_view flag, std::initializer_list<std::string_view> others) const {
@@ -110,7 +112,6 @@ void Zeph_UIComponent::forceDraw() {
 
 void Zeph_UIComponent::handleDraw() {
     invalidHash.clear();
-    waitingForRender_ = false;
     x = std::floor(x + 0.5);
     y = std::floor(y + 0.5);
 }

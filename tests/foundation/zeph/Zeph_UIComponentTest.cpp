@@ -144,6 +144,45 @@ TEST_F(Zeph_UIComponentTest, SkinSettingsTableAndGateProperty) {
     EXPECT_EQ(d->draws, 0);
 }
 
+// Raises a flag on itself in the middle of its draw, as a list does through its scroll bar.
+class SelfInvalidating : public CountingComponent {
+protected:
+    void handleDraw() override {
+        invalidate("scrollPosition");
+        CountingComponent::handleDraw();
+    }
+};
+
+TEST_F(Zeph_UIComponentTest, FlagsRaisedDuringTheDrawCostNoSecondDrawThatFrame) {
+    auto c = std::make_shared<SelfInvalidating>();
+    stage->addChild(c);
+    const int afterAddition = c->draws;
+    c->invalidate("data");
+    frame();
+    EXPECT_EQ(c->draws, afterAddition + 1);
+    EXPECT_TRUE(c->lastFlags.contains("scrollPosition"));
+}
+
+TEST_F(Zeph_UIComponentTest, ListOnStageDrawsItsRowsOncePerFrame) {
+    auto list = std::make_shared<Zeph_TouchList>();
+    list->setSize(200, 300);
+    for (int i = 0; i < 30; ++i) list->addItem(platform::ListItem::make("r", i));
+    stage->addChild(list);
+    frame();
+    int requests = 0;
+    for (int i = 0; i < 10; ++i) {
+        list->setSelectedIndex(i);
+        list->scrollBar()->setScrollPosition(-10.0 * i);
+        requests += list->waitingForRender() ? 1 : 0;
+    }
+    EXPECT_EQ(requests, 10);  // one outstanding request all along
+    frame();
+    EXPECT_FALSE(list->waitingForRender());
+    ASSERT_TRUE(list->getItemCell(list->getItemAt(5)));
+    EXPECT_FALSE(list->getItemCell(list->getItemAt(5))->selected());
+    EXPECT_EQ(list->selectedIndex(), 9);
+}
+
 TEST_F(Zeph_UIComponentTest, ReleasedComponentIgnoresALateNotice) {
     auto c = std::make_shared<CountingComponent>();
     stage->addChild(c);
