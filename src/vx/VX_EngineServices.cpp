@@ -1,8 +1,6 @@
 #include "vx/VX_EngineServices.hpp"
 
-#include "platform/display/ArtLibrary.hpp"
-#include "platform/display/Events.hpp"
-#include "platform/display/Shape.hpp"
+#include "foundation/VX_IconContainer.hpp"
 #include "vx/VX_DeckCard.hpp"
 
 std::shared_ptr<VX_DeckCard> VX_EngineServices::createSpellCard(const std::string& spellClass,
@@ -13,16 +11,11 @@ std::shared_ptr<VX_DeckCard> VX_EngineServices::createSpellCard(const std::strin
 std::shared_ptr<platform::DisplayObject> VX_EngineServices::createEffectIcon(const std::string& art,
                                                                              const IconRect& rect,
                                                                              std::function<void()> onTap) {
-    auto icon = std::make_shared<platform::Sprite>();
-    icon->name = art;
+    auto icon = std::make_shared<VX_IconContainer>(art);
     icon->x = rect.x;
     icon->y = rect.y;
-    icon->mouseChildren = false;  // a tap anywhere on the picture is the icon's
-    if (auto picture = platform::ArtLibrary::instance().create(art)) {
-        picture->setWidth(rect.width);
-        picture->setHeight(rect.height);
-        icon->addChild(picture);
-    }
-    if (onTap) icon->addEventListener(platform::EventType::Click, [onTap](platform::Event&) { onTap(); });
+    icon->setSize(rect.width, rect.height);
+    if (onTap) icon->setOnClick([onTap] { onTap(); });
+    icon->draw();
     return icon;
 }

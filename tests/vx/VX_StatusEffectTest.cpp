@@ -4,6 +4,7 @@
 
 #include "platform/core/Trace.hpp"
 #include "platform/display/Stage.hpp"
+#include "foundation/VX_IconContainer.hpp"
 #include "vx/VX_EngineServices.hpp"
 #include "vx/VX_Modifier.hpp"
 
@@ -40,7 +41,7 @@ TEST(VX_StatusEffect, IconsAreMadeOnceOnRequest) {
     EXPECT_EQ(engine.iconsMade, 0);
     auto small = effect.getSmallEffectGraphic();
     EXPECT_EQ(effect.getSmallEffectGraphic(), small);
-    EXPECT_EQ(small->name, "sprint_icon");
+    EXPECT_EQ(dynamic_cast<VX_IconContainer&>(*small).icon(), "sprint_icon");
     auto large = effect.iconContainer();
     EXPECT_EQ(effect.iconContainer(), large);
     EXPECT_NE(small, large);
@@ -128,7 +129,10 @@ TEST(VX_StatusEffect, DefaultIconShowsTheArtAndTakesTaps) {
     stage->addChild(icon);
     icon->x = 10;
     icon->y = 10;
-    EXPECT_NEAR(icon->width(), 39, 1);
+    auto* container = dynamic_cast<VX_IconContainer*>(icon.get());
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->drawWidth(), 39u);
+    EXPECT_EQ(container->icon(), "stunned_icon");
     stage->pointerDown(20, 20);
     stage->pointerUp(20, 20);
     EXPECT_EQ(engine.shown, &effect);
