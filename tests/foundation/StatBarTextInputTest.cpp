@@ -3,6 +3,7 @@
 #include "DrawTestFixture.hpp"
 #include "foundation/VX_StatBar.hpp"
 #include "foundation/VX_TextInputField.hpp"
+#include "foundation/gameRoomPassword.hpp"
 #include "platform/display/ArtLibrary.hpp"
 
 using namespace platform;
@@ -97,4 +98,14 @@ TEST_F(TextInputFieldTest, FocusOnTheClipMovesToTheFieldAndAsksForTheKeyboard) {
     auto off = std::make_shared<VX_TextInputField>();
     off->setFocus();
     EXPECT_EQ(stage->focus(), f->inputField.get());
+}
+
+TEST_F(TextInputFieldTest, RoomPasswordRowHoldsOneNamedField) {
+    auto row = std::make_shared<gameRoomPassword>();
+    stage->addChild(row);
+    EXPECT_EQ(row->getChildByName("password"), row->password);
+    row->password->setText("");
+    row->password->setFocus();
+    stage->textInput("secret");
+    EXPECT_EQ(row->password->text(), "secret");
 }
