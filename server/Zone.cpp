@@ -871,7 +871,9 @@ void Zone::onCmd(User& user, const Json& params) {
             }
         }
     }
-    if (recordId && store_) store_->appendGameCommand(*recordId, user.vxId, text);
+    // Only a seated player adds to a game's record; spectators' commands are relayed, not kept.
+    if (recordId && store_ && room->isGame && user.seat > 0 && !user.spectator)
+        store_->appendGameCommand(*recordId, user.vxId, text);
     const auto frame = frameOf(xtString({text}));
     if (target->others)
         for (int id : room->users)

@@ -116,12 +116,19 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
                                                              std::to_string(gameId)});
     ASSERT_TRUE(bob.nextCmd("cT=eT"));
 
+    // A spectator's command with the record id is not kept, even from a member.
+    ASSERT_TRUE(eve.join(room, true));
+    eve.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=uA|x=9", std::to_string(gameId)});
+    ASSERT_TRUE(bob.nextCmd("cT=uA|x=9"));
+    request(eve, "Notify Update", {});  // answered after eve's command was handled
+
     Json refused = request(eve, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
     EXPECT_NE(refused["error"], "");
     EXPECT_FALSE(refused.contains("cL"));
     Json loaded = request(bob, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
     ASSERT_EQ(loaded["error"], "");
     EXPECT_NE(loaded["cL"].get<std::string>().find("<c>cT=sT</c><c>cT=eT</c>"), std::string::npos);
+    EXPECT_EQ(loaded["cL"].get<std::string>().find("x=9"), std::string::npos);
 
     Json report{{"gId", gameId},
                 {"d", 120},
@@ -180,6 +187,15 @@ TEST_F(StoredServerTest, MatchMakingRaceBetweenTwoClients) {
     taker.client.createRoom(s);
     auto joined = taker.next(ServerEventType::JoinRoom);
     ASSERT_TRUE(joined);
+    // The loaded game's commands from its temporary room are kept.
+    taker.client.sendExtensionMessage("DEDedodi", "cmd",
+                                      std::vector<std::string>{"#E", "cT=sT", std::to_string(gameId)});
+    taker.client.sendExtensionMessage("DEDedodi", "cmd",
+                                      std::vector<std::string>{"#E", "cT=eT|nId=" + std::to_string(annId), std::to_string(gameId)});
+    request(taker, "Notify Update", {{"vxId", takerId}});  // answered after the commands were taken
+    Json annList = request(ann, "Game List", {{"vxId", annId}, {"LL", 1}});
+    EXPECT_EQ(annList["gameList"][0]["wT"], annId);
+    EXPECT_EQ(annList["gameList"][0]["aG"], 1);
     taker.client.sendExtensionMessage("DEDedodi", "MatchMade", Json{{"vxId", annId}, {"uId", taker.client.myUserId()}});
     auto made = ann.nextReply("MatchMade");
     ASSERT_TRUE(made);
