@@ -64,6 +64,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     std::string error;
     const std::string list = readReplayList(content, error);
     VX_HeadlessMain main;
+    // A replay only watches: nobody sends a start of turn after its last command.
+    main.replaying = true;
     if (error.empty()) main.runCommandList(list, error);
     if (!error.empty()) {
         err << "vexmoor replay: damaged command list: " << error << "\n";
@@ -89,6 +91,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             out << (options.html ? numbered : vxtext::htmlToPlain(numbered)) << "\n";
         }
     }
+    // Releasing the battle has nothing to tell the user.
+    platform::setTraceQuiet(true);
     return 0;
 }
 

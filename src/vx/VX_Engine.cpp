@@ -741,7 +741,13 @@ std::vector<int> toInts(const std::vector<std::string>& items) {
 }  // namespace
 
 void VX_Engine::startGame(const FlatRecord& start) {
-    const auto records = vxSplit(start.text("pS"), ",");
+    auto records = vxSplit(start.text("pS"), ",");
+    // A battle has at most one player per start position.
+    if (records.size() > static_cast<std::size_t>(VX_Grid::NUM_START_POSITIONS)) {
+        platform::trace("VX_Engine: start command names " + std::to_string(records.size()) +
+                        " players; the first 8 play");
+        records.resize(VX_Grid::NUM_START_POSITIONS);
+    }
     const auto turnPositions = toInts(vxSplit(start.text("rTO"), ","));
     const auto deckOrder = toInts(vxSplit(start.text("sS"), ","));
     const auto musicOrder = toInts(vxSplit(start.text("sT"), ","));

@@ -315,3 +315,23 @@ TEST_F(EngineDefaultsTest, GameDurationStopsAtTheEnd) {
     EXPECT_EQ(engine().gameDuration(), 65);
     (void)m;
 }
+
+TEST_F(CommandQueueTest, LeavingFromInsideAHandlerReleasesTheBattleSafely) {
+    auto& e = liveDuel();
+    action(0).effect = [&](auto&, auto&, auto&) {
+        main->endGame();  // a "Leave Game" reached from inside the running command
+    };
+    e.addToCommandQue(Utils::stringToObject(uA(4, 0)));
+    EXPECT_EQ(main->engine, nullptr);
+    EXPECT_EQ(VX_Engine::VXEngine, nullptr);
+}
+
+TEST_F(CommandQueueTest, AStartCommandWithMorePlayersThanStartPositionsKeepsTheFirstEight) {
+    BattleSpec spec;
+    for (int i = 0; i < 10; ++i) spec.players.emplace_back("P" + std::to_string(i), i % 8, i, i % 8);
+    std::string error;
+    ASSERT_TRUE(makeMain().runCommandList(wrap({Utils::objectToString(startRecord(spec))}), error)) << error;
+    EXPECT_EQ(engine().players.size(), 8u);
+    EXPECT_EQ(engine().turnOrder.size(), 8u);
+    for (const auto& p : engine().turnOrder) EXPECT_NE(p, nullptr);
+}

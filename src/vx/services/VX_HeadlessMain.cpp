@@ -27,7 +27,10 @@ VX_HeadlessMain::VX_HeadlessMain() {
     settings["playMusic"] = false;
 }
 
-VX_HeadlessMain::~VX_HeadlessMain() { endGame(); }
+VX_HeadlessMain::~VX_HeadlessMain() {
+    endGame();
+    retired_.clear();
+}
 
 bool VX_HeadlessMain::isGameHost() const {
     if (!serverClient || !serverClient->isConnected()) return true;
@@ -214,4 +217,7 @@ void VX_HeadlessMain::endGame() {
     auto old = std::move(engine);
     engine.reset();
     old->destruct();
+    // The end may come from inside one of the engine's own handlers (a "Leave Game"
+    // choice): the released object stays alive as long as this controller.
+    retired_.push_back(std::move(old));
 }

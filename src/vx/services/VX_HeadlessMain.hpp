@@ -100,6 +100,8 @@ private:
     std::string savedResume_;
     bool savedEmpty_ = true;
     void startBattle(const std::string& startText);
+    // Released battles, kept until no code of theirs can still be running.
+    std::vector<std::shared_ptr<VX_Engine>> retired_;
     std::deque<std::string> earlyQueue_;
     std::deque<std::string> pendingList_;
 };
