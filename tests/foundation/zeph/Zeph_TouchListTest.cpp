@@ -522,3 +522,33 @@ TEST_F(Zeph_TouchListGuardTest, StructuralDrawDuringAFlickStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class Zeph_TouchListNoItemsTest : public zephtest::ZephFixture {};
+
+TEST_F(Zeph_TouchListNoItemsTest, WithoutAnItemListNothingFailsAndItemOperationsReportIt) {
+    auto list = makeList(5);
+    int changes = 0;
+    list->onChange = [&] { ++changes; };
+    list->setDataProvider(nullptr);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list->length(), 0);
+    EXPECT_TRUE(list->activeCellRenderers().empty());
+    stage->pointerMove(50, 30);
+    stage->pointerDown(50, 30);
+    stage->pointerUp(50, 30);
+    frame();
+    EXPECT_EQ(list->selectedIndex(), -1);
+    EXPECT_EQ(list->indexOfItemProp("1"), -1);
+    EXPECT_THROW(list->addItem(platform::ListItem::make("x")), std::out_of_range);
+    EXPECT_THROW(list->getItemAt(0), std::out_of_range);
+    list->setSelectedIndex(0);  // refused with the warning
+    EXPECT_EQ(list->selectedIndex(), -1);
+    auto box = std::make_shared<Zeph_TouchComboBox>();
+    box->setDataProvider(nullptr);
+    box->open();
+    EXPECT_FALSE(box->isOpen());
+}
+
+}  // namespace
