@@ -322,19 +322,38 @@ def hud():
     out.update(svg("hud.gradient", rect(0, 0, 72, 56, "url(#gd)", stroke="none"), 72, 56, lin_grad("gd", PAL["gold"], PAL["goldDark"])))
     out.update(clip("hud.tile", 1, [part("face", "hud.buttonTile"), {"name": "iconSlot", "container": True, "keys": [{"f": 1, "x": 8, "y": 8}]}]))
     out.update(clip("VX_PassiveAbilityButton_VectorAssets", 1, [part("gradient", "hud.gradient"), part("tile", clip_name="hud.tile")]))
-    for state, top in (("up", "#6b7a92"), ("down", "#3b4658"), ("disabled", "#4a4a4a"), ("selected", PAL["gold"])):
-        out.update(svg("VX_TouchButton_VectorAssets." + state, rect(1, 1, 98, 38, "url(#b)", rx=8, sw=2), 100, 40, lin_grad("b", top, "#1e2636")))
-    out.update(clip("VX_TouchButton_VectorAssets", 4, [part("face", "VX_TouchButton_VectorAssets.up")],
-                    labels={"up": 1, "down": 2, "disabled": 3, "selected": 4}))
+    # Touch button faces: an orange and a blue face, the label, and the tile whose square
+    # sets the button's size with the icon slot inside it.
+    for face, top, bottom in (("orange", "#ffb347", "#c05a00"), ("blue", "#7fb2ff", "#2f5fc8")):
+        out.update(svg("VX_TouchButton_VectorAssets." + face, rect(1.5, 1.5, 69, 69, "url(#f)", rx=18, sw=3) +
+                       ellipse(36, 16, 28, 10, "#ffffff", stroke="none", opacity=0.25), 72, 72, lin_grad("f", top, bottom)))
+    out.update(svg("VX_TouchButton_VectorAssets.square", rect(0, 0, 72, 72, "#000000", stroke="none", opacity=0), 72, 72))
+    out.update(clip("VX_TouchButton_VectorAssets.tile", 1, [part("square", "VX_TouchButton_VectorAssets.square"),
+                                                             {"name": "iconSlot", "container": True, "keys": [{"f": 1, "x": 14, "y": 14}]}]))
+    label = text_part("labelText", 0, 0, 72, 26, 20)
+    out.update(clip("VX_TouchButton_VectorAssets", 1, [part("orange", "VX_TouchButton_VectorAssets.orange"),
+                                                       part("blue", "VX_TouchButton_VectorAssets.blue"), label,
+                                                       part("tile", clip_name="VX_TouchButton_VectorAssets.tile")],
+                    width=72, height=72))
+    for bar, top, bottom in (("Orange", "#ffb347", "#c05a00"), ("Green", "#7ee07a", "#2e8a2a"), ("Red", "#ff7a6a", "#b02020")):
+        out.update(svg("VX_Profile_%sBar" % bar, rect(0.5, 0.5, 57, 21, "url(#b)", rx=10, sw=1) +
+                       rect(4, 3, 50, 6, "#ffffff", rx=3, stroke="none", opacity=0.3), 58, 22, lin_grad("b", top, bottom)))
+    out.update(svg("VX_TextInputPane", rect(1, 1, 248, 38, "#ffffff", rx=12, stroke="#5a5a5a") +
+                   rect(4, 4, 242, 6, "#e8e4f0", rx=3, stroke="none"), 250, 40))
     out.update(svg("VX_9Block", frame(60, 60), 60, 60, hb))
     out.update(svg("hud.log", frame(500, 400), 500, 400, hb))
     out.update(clip("VX_LogWindow", 1, [part("logPane", "hud.log"), text_part("logLabel", 16, 10, 200, 22, 16, PAL["gold"], "Game Log"),
                                         {"name": "logTextField", "text": "", "x": 16, "y": 40, "w": 468, "h": 300, "size": 12, "color": "#ffffff", "html": True},
                                         part("closeButton", "cancel_icon", keys=[{"f": 1, "x": 452, "y": 6, "sx": 0.6, "sy": 0.6}])], width=500, height=400))
-    out.update(svg("hud.notifyCircle", circle(10, 10, 9, PAL["blood"], sw=1.5), 20, 20))
-    out.update(clip("VX_NotifyCount", 1, [part("notifyCircle", "hud.notifyCircle"), text_part("notifyCountField", 0, 2, 20, 16, 10)]))
-    out.update(svg("VX_ValorReq.art", group(medal(), transform="scale(0.5)"), 32, 32))
-    out.update(clip("VX_ValorReq", 1, [part("icon", "VX_ValorReq.art"), text_part("valorAmount", 10, 10, 22, 16, 10)]))
+    out.update(svg("hud.notifyCircle", rect(0, 0, 24, 24, PAL["blood"], rx=12, stroke="#ffffff", sw=2), 24, 24))
+    out.update(svg("hud.notifyShadow", rect(0, 2, 26, 24, "#000000", rx=12, stroke="none", opacity=0.35), 26, 26))
+    out.update(clip("hud.notifyAssets", 1, [part("notifyCircle", "hud.notifyCircle"),
+                                            text_part("notifyCountField", 0, 2, 24, 20, 14, "#ffffff", "0")]))
+    out.update(clip("VX_NotifyCount", 1, [part("shadowGuide", "hud.notifyShadow"), part("notifyAssets", clip_name="hud.notifyAssets")],
+                    width=26, height=26))
+    out.update(svg("VX_ValorReq.art", poly([(11, 0), (22, 6), (22, 18), (11, 24), (0, 18), (0, 6)], PAL["gold"], stroke="#3a2a00"), 22, 24))
+    out.update(clip("VX_ValorReq", 1, [part("icon", "VX_ValorReq.art"), text_part("valorField", 0, 2, 22, 20, 13, "#3a2a00")],
+                    width=22, height=24))
     out.update(svg("VX_GameRecord_PN.back", frame(160, 28), 160, 28, hb))
     out.update(clip("VX_GameRecord_PN", 1, [part("back", "VX_GameRecord_PN.back"), text_part("playerName", 6, 4, 148, 20, 12)]))
     out.update(svg("VX_GameRecord_VS", text(20, 26, "VS", 22, PAL["blood"]), 40, 34))

@@ -455,10 +455,9 @@ def build_figure(art):
         for pname, _svg, _bx, _by in rig(art):
             plist.append({"name": pname, "symbol": "%s.%s" % (name, pname), "ox": PART_BOX / 2, "oy": PART_BOX / 2,
                           "keys": keys[pname]})
-            if pname == "body":
-                bodyk = keys["body"]
-                plist.append({"name": tpart, "clip": "%s.%s" % (name, tpart),
-                              "keys": [dict(k, r=k["r"]) for k in bodyk]})
+            # The team part rides on the body, or on the lower left arm of the water elemental.
+            if pname == ("armLeft" if art == "waterElemental" else "body"):
+                plist.append({"name": tpart, "clip": "%s.%s" % (name, tpart), "keys": [dict(k) for k in keys[pname]]})
         return plist
 
     idle_len = 40

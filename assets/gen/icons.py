@@ -323,7 +323,8 @@ def _icons():
         "attack_icon": ("action", sword(45)), "move_icon": ("action", foot()), "sprint_icon": ("action", foot() + speed_lines()),
         "endTurn_icon": ("ui", hourglass() + small_badge(arrow_right())), "time_icon": ("ui", hourglass()),
         "los_icon": ("ui", eye(iris=PAL["iceDark"])), "life_icon": ("status", heart()), "mana_icon": ("manipulation", mana_drop()),
-        "valor_icon": ("augmentation", medal()), "shield_icon": ("action", shield()), "xMarker_icon": ("ui", xmark()),
+        "valor_icon": ("augmentation", medal()), "strength_icon": ("destruction", sword(45, PAL["flameLight"])),
+        "defense_icon": ("recovery", shield(PAL["green"], PAL["natureDark"])), "shield_icon": ("action", shield()), "xMarker_icon": ("ui", xmark()),
         "turnIndicator_icon": ("ui", arrow_right(PAL["gold"])), "stun_icon": ("status", spiral()),
         "immobilize_icon": ("status", foot(PAL["steel"]) + chains()),
         # interface buttons
