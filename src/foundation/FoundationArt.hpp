@@ -12,7 +12,8 @@
 // platform's ArtLibrary only when no resource bundle has registered that name,
 // so bundle art always wins. Layout art is a container whose parts are found
 // by their child names (for the button: "labelText", "tile" holding "iconSlot",
-// "orange", "blue").
+// "orange", "blue"). The standard button takes its shared art set once, at its
+// first use, so bundles register their art before the first button is made.
 class FoundationArt {
 public:
     FoundationArt() = delete;

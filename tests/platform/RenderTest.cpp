@@ -65,6 +65,20 @@ TEST(Render, MaskClipsTheMaskedObjectAndIsNotDrawn) {
     EXPECT_TRUE(colorNear(rgbAt(*img, 25, 25), 0x000000));
 }
 
+TEST(Render, BitmapMaskClipsByItsOpaquePixels) {
+    auto root = std::make_shared<Sprite>();
+    auto content = square(0x00FF00, 0, 0, 20);
+    auto maskData = BitmapData::create(20, 20, true, 0);
+    maskData->fillRect({0, 0, 10, 20}, 0xFFFFFFFF);  // left half opaque, right half clear
+    auto mask = std::make_shared<Bitmap>(maskData);
+    root->addChild(content);
+    root->addChild(mask);
+    content->setMask(mask);
+    auto img = vxtest::render(*root, 20, 20, 0x000000);
+    EXPECT_TRUE(colorNear(rgbAt(*img, 5, 10), 0x00FF00));
+    EXPECT_TRUE(colorNear(rgbAt(*img, 15, 10), 0x000000));
+}
+
 TEST(Render, BitmapSnapshotOfVectorArtWithGlowFilter) {
     // A white disc snapshotted into a bitmap, shown with a red glow.
     auto disc = std::make_shared<Shape>();
