@@ -1,6 +1,6 @@
 #include "vx/VX_StateDump.hpp"
 
-#include "platform/core/Digest.hpp"
+#include "platform/net/SHA1.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
@@ -82,4 +82,4 @@ json VX_StateDump::dump(const VX_Engine& e) {
 
 std::string VX_StateDump::text(const VX_Engine& engine) { return dump(engine).dump(); }
 
-std::string VX_StateDump::digest(const VX_Engine& engine) { return platform::sha1Hex(text(engine)); }
+std::string VX_StateDump::digest(const VX_Engine& engine) { return platform::SHA1::hexDigest(text(engine)); }
