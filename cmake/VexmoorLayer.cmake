@@ -1,6 +1,12 @@
 # Shared compile settings for our own code.
 add_library(vx_options INTERFACE)
 target_compile_options(vx_options INTERFACE -Wall -Wextra)
+# GCC 12 reports false -Wrestrict overlaps inside libstdc++'s std::string concatenation at -O2
+# (GCC bug 105329); the warning points into the standard headers, not at our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(vx_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(vx_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # Headers written by the build (bundle sizes).
 target_include_directories(vx_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
