@@ -1,4 +1,5 @@
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_DiceRoller.hpp"
 
 #include <algorithm>
 #include <set>
@@ -720,6 +721,7 @@ void VX_Engine::initGame() {
     grid = std::make_shared<VX_Grid>();
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    diceRoller = std::make_shared<VX_DiceRoller>();
     turnTimer->setTurnTime(turnTimer->turnTime());
     resourceBar.timeField = turnTimer->turnTimeText;
     if (turnTimer->isPaused) resourceBar.timeColor = 0x999999;
@@ -882,6 +884,8 @@ void VX_Engine::destruct() {
     destructed_ = true;
     scheduler.cancelAll();
     Animate::killAllProcesses();
+    if (diceRoller) diceRoller->destruct();
+    diceRoller.reset();
     view_->stopMusic();
     VX_StageListeners::removeStageListeners();
     activePlayer_.reset();

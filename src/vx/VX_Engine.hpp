@@ -21,6 +21,7 @@
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Log;
+class VX_DiceRoller;
 class VX_TurnTimer;
 class VX_ManaGenerator;
 
@@ -108,6 +109,7 @@ public:
     std::shared_ptr<VX_Grid> grid;
     std::unique_ptr<VX_Log> log;
     std::unique_ptr<VX_ManaGenerator> manaGenerator;
+    std::shared_ptr<VX_DiceRoller> diceRoller;
     std::unique_ptr<VX_SpellDeck> spellDeck_;
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;

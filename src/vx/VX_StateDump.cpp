@@ -17,7 +17,7 @@ json indexes(const std::vector<std::shared_ptr<VX_DeckCard>>& cards) {
 
 json unitJson(const VX_UnitApi& u) {
     const auto& c = u.counters;
-    return json{{"id", u.unitId},
+    json out{{"id", u.unitId},
                 {"class", u.className},
                 {"team", u.team},
                 {"x", u.x},
@@ -26,6 +26,8 @@ json unitJson(const VX_UnitApi& u) {
                 {"counters",
                  {c.attacksMade, c.diceRolled, c.diceRolledAgainst, c.damageDealt, c.damageTaken, c.timesDefeated,
                   c.creaturesDefeated, c.guardiansDefeated, c.magesDefeated, c.abilitiesUsed}}};
+    if (const std::string state = u.stateSummary(); !state.empty()) out["state"] = state;
+    return out;
 }
 }  // namespace
 

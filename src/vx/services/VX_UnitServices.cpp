@@ -3,6 +3,7 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
+#include "vx/gridObjects/attackers/VX_UnitClasses.hpp"
 
 void VX_UnitApi::removeFromPlay(VX_Engine& engine) {
     if (defeated_) return;
@@ -39,6 +40,7 @@ void VX_UnitRegistry::add(const std::string& className, Factory factory) { table
 std::shared_ptr<VX_UnitApi> VX_UnitRegistry::create(const std::string& className) {
     auto it = table().find(className);
     std::shared_ptr<VX_UnitApi> unit = it != table().end() ? it->second() : nullptr;
+    if (!unit) unit = VX_UnitClasses::create(className);
     if (!unit) unit = std::make_shared<VX_NullUnit>();
     unit->className = className;
     return unit;

@@ -85,7 +85,9 @@ public:
     virtual void runSelectFunction() { selectMe(); }
     // Out of play (removed or left the board): the register no longer finds it.
     bool outOfPlay = false;
-    std::string unitLinkName() const;
+    virtual std::string unitLinkName() const;
+    // The rules state the battle digest adds for this unit; empty for the null unit.
+    virtual std::string stateSummary() const { return {}; }
     // Releases the unit; the engine calls it exactly once per unit.
     void destruct();
     int timesReleased() const { return released_; }

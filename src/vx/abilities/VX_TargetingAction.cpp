@@ -1,0 +1,438 @@
+#include "vx/abilities/VX_TargetingAction.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/FlatRecord.hpp"
+#include "vx/VX_DeckCard.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/VX_ManaGenerator.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
+
+namespace {
+
+bool isUnitType(const std::string& t) { return t == "unit" || t == "ally" || t == "enemy"; }
+
+}  // namespace
+
+VX_Engine* VX_TargetingAction::engine() const { return VX_Engine::VXEngine; }
+
+void VX_TargetingAction::initAction(VX_AbilityContainer* container, const std::string& type, const std::string& verb,
+                                    const std::string& costTypeName, int index) {
+    myAbilityContainer = container;
+    actionType = type;
+    targetActionVerb = verb;
+    costType = costTypeName;
+    myAbilityIndex = index;
+}
+
+void VX_TargetingAction::assignUser(VX_Unit* unit) {
+    myAbilityUser = unit;
+    referencePoint.reset();
+}
+
+VX_ActionContainer* VX_TargetingAction::actionContainer() const {
+    return dynamic_cast<VX_ActionContainer*>(myAbilityContainer);
+}
+
+std::string VX_TargetingAction::abilityUserName() const {
+    return myAbilityUser ? myAbilityUser->unitName() : std::string("You");
+}
+
+std::string VX_TargetingAction::targetType() const {
+    const std::string& t = secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
+    if (!isUnitType(t) && t != "space" && t != "wallBlock")
+        throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" +
+                               t + "\".");
+    return t;
+}
+
+void VX_TargetingAction::clearTargetsToActOn() {
+    primaryTargetsToActOn.clear();
+    secondaryTargetsToActOn.clear();
+}
+
+std::shared_ptr<VX_GridObject> VX_TargetingAction::referenceObject() const {
+    if (auto r = referencePoint.lock()) return r;
+    if (!myAbilityUser) return nullptr;
+    return std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock());
+}
+
+// ---- targeting ----
+
+void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent) {
+    isAITargeting = silent;
+    engageSpaces.clear();
+    secondaryTargetingMode = secondary;
+    auto* e = engine();
+    if (!silent && e && e->grid) {
+        if (secondary) e->grid->disableTools();
+        e->grid->darken();
+        if (myAbilityUser) e->grid->markSpace(true, myAbilityUser->x, myAbilityUser->y);
+        for (const auto& t : primaryTargetsToActOn)
+            if (t) e->grid->markSpace(true, t->gX(), t->gY());
+        for (auto& u : e->unitsInPlay)
+            if (auto* unit = dynamic_cast<VX_Unit*>(u.get())) unit->selectFunction = [] {};
+        e->activeTargetingAction = this;
+    }
+    targetsToActOn().clear();
+    potentialTargets.clear();
+    enableTargets = enable;
+    const auto& method = secondary ? secondaryTargetingMethod : primaryTargetingMethod;
+    if (method) method();
+    if (!silent && e && e->grid) e->grid->toggleSpaceLayer(true);
+}
+
+void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
+    if (!object) return;
+    if (!isAITargeting) {
+        if (targetCount() <= 0) markTarget(object);
+    }
+    if (std::find(potentialTargets.begin(), potentialTargets.end(), object) == potentialTargets.end())
+        potentialTargets.push_back(object);
+}
+
+void VX_TargetingAction::enableTargeting(const std::shared_ptr<VX_GridObject>& object) { offer(object); }
+
+void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object) {
+    auto& list = targetsToActOn();
+    if (std::find(list.begin(), list.end(), object) != list.end()) return;
+    list.push_back(object);
+    if (targetCount() != 0 && static_cast<int>(list.size()) > targetCount()) list.erase(list.begin());
+}
+
+void VX_TargetingAction::checkTarget(VX_Space& square) {
+    auto* e = engine();
+    if (!e || !e->grid) return;
+    const std::string type = targetType();
+    auto piece = e->grid->getGamePiece(square.gX(), square.gY());
+    auto reference = referenceObject();
+    const bool isReferenceSquare = reference && reference->gX() == square.gX() && reference->gY() == square.gY();
+    auto userShared = myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
+                                    : nullptr;
+    auto* pieceUnit = dynamic_cast<VX_Unit*>(piece.get());
+    if (isUnitType(type)) {
+        if (isAITargeting) {
+            engageSpaces.push_back(&square);
+        } else {
+            e->grid->markSpace(true, square.gX(), square.gY());
+        }
+    }
+    if (type == "unit") {
+        if (pieceUnit && (pieceUnit != myAbilityUser || reference == userShared)) {
+            enableTargeting(piece);
+        } else if (isReferenceSquare && userShared) {
+            enableTargeting(userShared);
+        }
+    } else if (type == "ally") {
+        if (pieceUnit && myAbilityUser && pieceUnit->team == myAbilityUser->team) {
+            enableTargeting(piece);
+        } else if (isReferenceSquare && userShared) {
+            enableTargeting(userShared);
+        }
+    } else if (type == "enemy") {
+        if (pieceUnit && myAbilityUser && pieceUnit->team != myAbilityUser->team) enableTargeting(piece);
+    } else if (type == "space") {
+        const bool userHere = myAbilityUser && myAbilityUser->x == square.gX() && myAbilityUser->y == square.gY();
+        const bool empty = !piece && !square.hasGateway && !isReferenceSquare;
+        if (empty || (userHere && !isReferenceSquare)) {
+            if (!isAITargeting) e->grid->markSpace(true, square.gX(), square.gY());
+            enableTargeting(std::static_pointer_cast<VX_GridObject>(square.weak_from_this().lock()));
+        }
+    } else if (type == "wallBlock") {
+        if ((piece && piece->occupied() == -1) || square.removeImprison) {
+            if (!isAITargeting) e->grid->markSpace(true, square.gX(), square.gY());
+            enableTargeting(std::static_pointer_cast<VX_GridObject>(square.weak_from_this().lock()));
+        }
+    }
+}
+
+void VX_TargetingAction::targetSelf() {
+    if (!myAbilityUser) return;
+    enableTargeting(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock()));
+}
+
+void VX_TargetingAction::targetAny() {
+    auto* e = engine();
+    if (!e || !e->grid) return;
+    for (int x = 0; x < VX_Grid::gridWidth; ++x)
+        for (int y = 0; y < VX_Grid::gridHeight; ++y)
+            if (auto* s = e->grid->getSpace(x, y)) checkTarget(*s);
+}
+
+void VX_TargetingAction::targetNumMovesAway(int steps, bool mayPassUnits) {
+    auto* e = engine();
+    auto ref = referenceObject();
+    if (!e || !e->grid || !ref) return;
+    e->grid->pathTargeting(*ref, steps, [this](VX_Space& s) { checkTarget(s); }, false, mayPassUnits);
+}
+
+void VX_TargetingAction::targetNumSpacesAway(int steps) { targetNumMovesAway(steps, true); }
+
+void VX_TargetingAction::targetSurrounding() {
+    auto* e = engine();
+    auto ref = referenceObject();
+    if (!e || !e->grid || !ref) return;
+    e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, true, true);
+}
+
+void VX_TargetingAction::targetAdjacent() {
+    auto* e = engine();
+    auto ref = referenceObject();
+    if (!e || !e->grid || !ref) return;
+    e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, false, true);
+}
+
+void VX_TargetingAction::targetVisible() {
+    auto* e = engine();
+    auto ref = referenceObject();
+    if (!e || !e->grid || !ref) return;
+    e->grid->losTargeting(*ref, "visibleLine", [this](VX_Space& s) { checkTarget(s); });
+}
+
+void VX_TargetingAction::targetOnPath() {
+    auto* e = engine();
+    auto ref = referenceObject();
+    if (!e || !e->grid || !ref) return;
+    e->grid->losTargeting(*ref, "visiblePath", [this](VX_Space& s) { checkTarget(s); });
+}
+
+// ---- validation ----
+
+std::string VX_TargetingAction::validateTargeting(bool ignoreTurn, bool) {
+    auto* e = engine();
+    if (!myAbilityUser || !myAbilityUser->inPlay) return "This unit is no longer in play.";
+    if (!ignoreTurn && e && e->activePlayer() != player()) return "You cannot perform actions with another players' units.";
+    if (myAbilityUser->isDefeated()) return "Defeated units cannot perform actions.";
+    if (e && e->runningCommandList()) return "You cannot perform actions in replay mode.";
+    if (e && e->gameOver) return "The game is over.";
+    if (!ignoreTurn && e) {
+        const VX_Player* local = e->activePlayer();
+        auto taking = e->playerTakingTurn();
+        if (!local || taking.get() != local) return "You cannot perform actions during another player's turn.";
+    }
+    return "";
+}
+
+std::string VX_TargetingAction::validateTargeting2() {
+    auto* e = engine();
+    if (myAbilityUser && myAbilityUser->hasEffect("Stunned") && myAbilityUser->canBeStunned())
+        return "You cannot perform actions while stunned.";
+    if (useCastAnimation && myAbilityUser && myAbilityUser->hasEffect("Stunned"))
+        return "You cannot cast spells or use special actions while stunned.";
+    if (e && !e->actionFunctionsEnabled) return "Waiting for action to complete...";
+    if (e && e->isPaused) return "The game is paused.";
+    return "";
+}
+
+// ---- uses ----
+
+void VX_TargetingAction::expendActionUse() {
+    --usesLeft;
+    if (auto* c = actionContainer()) c->refreshAbility();
+}
+
+void VX_TargetingAction::resetAction() { usesLeft = usesPerTurn; }
+
+// ---- the command ----
+
+std::string VX_TargetingAction::convertTargetTypeToCode(const std::string& type) {
+    return isUnitType(type) ? "u" : "s";
+}
+
+std::string VX_TargetingAction::convertTargetsArrayToString(const std::string& kind, const Targets& list) {
+    std::string out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ",";
+        const auto& t = list[i];
+        if (!t) continue;
+        if (kind == "u") {
+            auto* u = dynamic_cast<VX_Unit*>(t.get());
+            out += std::to_string(u ? u->unitId : 0);
+        } else {
+            out += std::to_string(t->gX()) + ";" + std::to_string(t->gY());
+        }
+    }
+    return out;
+}
+
+std::string VX_TargetingAction::convertDiceToString(const Dice& dice) {
+    std::string out;
+    for (std::size_t g = 0; g < dice.size(); ++g) {
+        if (g) out += ";";
+        for (std::size_t r = 0; r < dice[g].size(); ++r) out += (r ? "," : "") + dice[g][r];
+    }
+    return out;
+}
+
+void VX_TargetingAction::useAction(const Dice* given) {
+    auto* e = engine();
+    if (!e || !myAbilityUser) return;
+    FlatRecord cmd;
+    if (e->log) cmd.set("lC", e->log->cmdIndex());
+    cmd.set("gId", e->gameRecordId());
+    cmd.set("cT", "uA");
+    cmd.set("uId", myAbilityUser->unitId);
+    cmd.set("aT", actionType.substr(0, 1));
+    cmd.set("i", myAbilityIndex);
+    cmd.set("pTT", convertTargetTypeToCode(primaryTargetType));
+    cmd.set("pT", convertTargetsArrayToString(convertTargetTypeToCode(primaryTargetType), primaryTargetsToActOn));
+    if (!secondaryTargetsToActOn.empty()) {
+        cmd.set("sTT", convertTargetTypeToCode(secondaryTargetType));
+        cmd.set("sT",
+                convertTargetsArrayToString(convertTargetTypeToCode(secondaryTargetType), secondaryTargetsToActOn));
+    }
+    if (e->manaGenerator && !e->manaGenerator->cardsMarkedForDiscard.empty()) {
+        std::string cards;
+        for (std::size_t i = 0; i < e->manaGenerator->cardsMarkedForDiscard.size(); ++i)
+            cards += (i ? "," : "") + std::to_string(e->manaGenerator->cardsMarkedForDiscard[i]);
+        cmd.set("cD", cards);
+    }
+    Dice dice = generateDiceRolls();
+    if (!dice.empty()) cmd.set("dR", convertDiceToString(given ? *given : dice));
+    e->resetTargetingSelection(!isAITargeting);
+    e->processCommand(std::move(cmd));
+}
+
+std::string VX_TargetingAction::abilityLink() const {
+    if (targetActionVerb == "Cast")
+        return "<u><a href='event:s" + std::to_string(myAbilityIndex) + "'>" + abilityName() + "</a></u>";
+    const int id = myAbilityUser ? myAbilityUser->unitId : 0;
+    return "<u><a href='event:a" + std::to_string(id) + "_" + std::to_string(myAbilityIndex) + "'>" + abilityName() +
+           "</a></u>";
+}
+
+std::string VX_TargetingAction::failureLine() const {
+    const VX_Player* p = player();
+    const std::string c = p ? p->playerColor : "'#FFFFFF'";
+    const std::string n = p ? p->nameHtml() : "";
+    return "<font color=" + c + ">" + "<b>" + n + "'s" + "</b>" + "</font> " + abilityLink() +
+           " fails because required targets were removed from play.<br>";
+}
+
+void VX_TargetingAction::writeActionToLog() {
+    auto* e = engine();
+    if (!e || !e->log || !myAbilityUser) return;
+    const VX_Player* p = player();
+    std::string verb = targetActionVerb;
+    std::transform(verb.begin(), verb.end(), verb.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::string line = "<font color=" + (p ? p->playerColor : std::string("'#FFFFFF'")) + ">" + "<b>" +
+                       (p ? p->nameHtml() : std::string()) + "'s " + "</b>" + myAbilityUser->unitLinkName() +
+                       "</font> " + verb + "s " + abilityLink();
+    if (primaryTargetCount == 1 && !primaryTargetsToActOn.empty() && primaryTargetsToActOn[0]) {
+        const auto& first = primaryTargetsToActOn[0];
+        if (auto* u = dynamic_cast<VX_Unit*>(first.get())) {
+            const VX_Player* tp = u->ownerPlayer();
+            line += " on <font color=" + (tp ? tp->playerColor : std::string("'#FFFFFF'")) + "><b>" +
+                    (tp ? tp->nameHtml() : std::string()) + "'s </b>" + u->unitLinkName() + "</font>";
+        } else {
+            line += " on (" + std::to_string(first->gX()) + ", " + std::to_string(first->gY()) + ")";
+        }
+    }
+    e->log->appendToGameLog(line + "<br>");
+}
+
+void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, const std::vector<VX_Target>& secondary,
+                                       const std::vector<std::string>& paidCards, const Dice& dice) {
+    auto* e = engine();
+    if (!e) return;
+    auto prune = [e](const std::vector<VX_Target>& list) {
+        Targets out;
+        for (const auto& t : list) {
+            if (t.isSpace) {
+                if (!e->grid) continue;
+                auto* s = e->grid->getSpace(t.x, t.y);
+                if (s) out.push_back(std::static_pointer_cast<VX_GridObject>(s->weak_from_this().lock()));
+            } else if (auto* u = dynamic_cast<VX_Unit*>(t.unit.get()); u && !u->isDefeated()) {
+                out.push_back(std::static_pointer_cast<VX_GridObject>(u->weak_from_this().lock()));
+            }
+        }
+        return out;
+    };
+    Targets p = prune(primary);
+    Targets s = prune(secondary);
+    const bool tooFewPrimary = primaryTargetCount > 0 && static_cast<int>(p.size()) < primaryTargetCount;
+    const bool tooFewSecondary = usesSecondaryTargeting() && secondaryTargetCount > 0 &&
+                                 static_cast<int>(s.size()) < secondaryTargetCount;
+    if (tooFewPrimary || tooFewSecondary) {
+        if (e->log) e->log->appendToGameLog(failureLine());
+        e->enableActionFunctions();
+        e->processNextCommand();
+        return;
+    }
+    auto self = myAbilityUser ? std::static_pointer_cast<VX_Unit>(myAbilityUser->weak_from_this().lock()) : nullptr;
+    for (const auto* list : {&p, &s})
+        for (const auto& t : *list)
+            if (auto* u = dynamic_cast<VX_Unit*>(t.get())) u->lastTargeter = self;
+    e->disableActionFunctions();
+    primaryTargetsToActOn = p;
+    secondaryTargetsToActOn = s;
+    myDiceRolls = dice;
+    if (auto* deck = e->spellDeck()) {
+        for (const auto& c : paidCards) {
+            const int index = std::atoi(c.c_str());
+            if (index >= 0 && index < deck->numSpells())
+                if (auto card = deck->getSpellAt(index)) card->discardMe();
+        }
+    }
+    if (VX_Player* owner = player()) owner->refreshCardPool();
+    if (useCastAnimation) writeActionToLog();
+    if (prepAction) prepAction();
+    if (e->showEvents() && usePulseDelay && e->useAnimations()) {
+        std::weak_ptr<platform::DisplayObject> weakUser =
+            myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
+        e->afterFrames(EVENT_DELAY_FRAMES, [this, weakUser] {
+            if (weakUser.lock()) showAndResolve();
+        });
+        return;
+    }
+    showAndResolve();
+}
+
+void VX_TargetingAction::showAndResolve() {
+    if (!useCastAnimation) {
+        if (myActionEffect) myActionEffect();
+        return;
+    }
+    int tx = -1;
+    int ty = -1;
+    if (!primaryTargetsToActOn.empty() && primaryTargetsToActOn[0]) {
+        tx = primaryTargetsToActOn[0]->gX();
+        ty = primaryTargetsToActOn[0]->gY();
+    }
+    const bool controls = controlsProcessingQue;
+    if (!myAbilityUser) return;
+    myAbilityUser->figure().cast(tx, ty, chargeSound, [this, controls] {
+        castStep();
+        if (!controls)
+            if (auto* e = engine()) {
+                e->enableActionFunctions();
+                e->processNextCommand();
+            }
+    });
+}
+
+void VX_TargetingAction::castStep() {
+    if (myActionEffect) myActionEffect();
+    auto* e = engine();
+    if (!castSound.empty() && e && e->useAnimations()) VX_SoundEffects::playSound(castSound);
+}
+
+void VX_TargetingAction::destruct() {
+    prepAction = nullptr;
+    primaryTargetingMethod = nullptr;
+    secondaryTargetingMethod = nullptr;
+    myActionEffect = nullptr;
+    primaryTargetsToActOn.clear();
+    secondaryTargetsToActOn.clear();
+    potentialTargets.clear();
+    engageSpaces.clear();
+    myDiceRolls.clear();
+    referencePoint.reset();
+    VX_Ability::destruct();
+}

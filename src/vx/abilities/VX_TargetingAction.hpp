@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vx/VX_Ability.hpp"
+#include "vx/services/VX_UnitServices.hpp"
+
+class VX_ActionContainer;
+class VX_Engine;
+class VX_GridObject;
+class VX_Space;
+
+// Every action of the game: targeting, validation, the "uA" command it writes and how
+// every client performs that command.
+class VX_TargetingAction : public VX_Ability, public VX_ActionApi {
+public:
+    using Targets = std::vector<std::shared_ptr<VX_GridObject>>;
+    using Dice = std::vector<std::vector<std::string>>;
+
+    static constexpr int STRONG_PHYSICAL_ATTACK = 14;
+    static constexpr int WEAK_PHYSICAL_ATTACK = 17;
+    static constexpr int EVENT_DELAY_FRAMES = 60;
+
+    VX_TargetingAction() = default;
+
+    // Set-up by the containers.
+    void initAction(VX_AbilityContainer* container, const std::string& actionType, const std::string& verb,
+                    const std::string& costType, int index);
+    void assignUser(VX_Unit* unit);
+    VX_ActionContainer* actionContainer() const;
+    std::string abilityUserName() const;
+
+    std::string actionType = "Ability";
+    std::string targetActionVerb = "use";
+    std::string costType;
+    std::string hotKey;
+    int usesPerTurn = 1;
+    int usesLeft = 0;
+    std::function<void()> prepAction;
+    bool controlsProcessingQue = false;
+    bool usePulseDelay = true;
+    bool useCastAnimation = true;
+    std::string chargeSound;
+    std::string castSound;
+    std::function<void()> myActionEffect;
+
+    std::function<void()> primaryTargetingMethod;
+    std::string primaryTargetType = "unit";
+    int primaryTargetCount = 1;
+    std::function<void()> secondaryTargetingMethod;
+    std::string secondaryTargetType = "unit";
+    int secondaryTargetCount = 1;
+
+    bool secondaryTargetingMode = false;
+    bool isAITargeting = false;
+    bool enableTargets = true;
+    Targets primaryTargetsToActOn;
+    Targets secondaryTargetsToActOn;
+    Targets potentialTargets;
+    std::vector<VX_Space*> engageSpaces;
+    Dice myDiceRolls;
+    // Where searches start: the user, unless a caller moves it to a square.
+    std::weak_ptr<VX_GridObject> referencePoint;
+
+    virtual int cost() const { return myCost; }
+    void setCost(int c) { myCost = c; }
+    bool isCast() const { return useCastAnimation; }
+    bool usesSecondaryTargeting() const { return static_cast<bool>(secondaryTargetingMethod); }
+    std::string targetType() const;
+    int targetCount() const { return secondaryTargetingMode ? secondaryTargetCount : primaryTargetCount; }
+    Targets& targetsToActOn() { return secondaryTargetingMode ? secondaryTargetsToActOn : primaryTargetsToActOn; }
+    int numPotentialTargets() const { return static_cast<int>(potentialTargets.size()); }
+    void setPrimaryTargets(Targets list) { primaryTargetsToActOn = std::move(list); }
+    void setSecondaryTargets(Targets list) { secondaryTargetsToActOn = std::move(list); }
+    void clearTargetsToActOn();
+
+    // Runs the current set's search; silent runs show and mark nothing.
+    void selectTargets(bool enable = true, bool secondary = false, bool silent = false);
+    void indicatePotentialTargets(bool secondary = false) { selectTargets(false, secondary); }
+    // A tap on an offered object.
+    void markTarget(const std::shared_ptr<VX_GridObject>& object);
+
+    // The eight searches.
+    void targetSelf();
+    void targetAny();
+    void targetNumMovesAway(int steps, bool mayPassUnits);
+    void targetNumSpacesAway(int steps);
+    void targetSurrounding();
+    void targetAdjacent();
+    void targetVisible();
+    void targetOnPath();
+    virtual void checkTarget(VX_Space& square);
+    virtual void enableTargeting(const std::shared_ptr<VX_GridObject>& object);
+
+    // Validation (empty text: usable).
+    virtual std::string validateTargeting(bool ignoreTurn = false, bool ignoreCost = false);
+    virtual std::string validateTargeting2();
+    virtual int actionGroup() const { return 0; }
+    virtual std::string targetingShortcut() const { return "TS_8Spaces"; }
+
+    // Uses.
+    virtual void expendActionUse();
+    virtual void resetAction();
+
+    // The command.
+    void useAction(const Dice* dice = nullptr);
+    virtual Dice generateDiceRolls() { return {}; }
+    static std::string convertTargetsArrayToString(const std::string& kind, const Targets& list);
+    static std::string convertDiceToString(const Dice& dice);
+    static std::string convertTargetTypeToCode(const std::string& type);
+    void performAction(const std::vector<VX_Target>& primary, const std::vector<VX_Target>& secondary,
+                       const std::vector<std::string>& paidCards, const Dice& dice) override;
+    std::string describe() const override { return abilityName(); }
+    std::string abilityLink() const;
+    virtual void writeActionToLog();
+    std::string failureLine() const;
+
+    void destruct() override;
+
+protected:
+    VX_Engine* engine() const;
+    // The effect and the cast step of a performed command.
+    void showAndResolve();
+    void castStep();
+    int myCost = 0;
+
+private:
+    std::shared_ptr<VX_GridObject> referenceObject() const;
+    void offer(const std::shared_ptr<VX_GridObject>& object);
+};

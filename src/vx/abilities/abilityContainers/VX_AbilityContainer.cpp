@@ -1,0 +1,15 @@
+#include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
+
+std::string VX_AbilityContainer::getDisabledExplanation(bool, bool) { return ""; }
+
+void VX_AbilityContainer::setAbility(std::shared_ptr<VX_Ability> ability) {
+    ability_ = std::move(ability);
+    if (ability_) ability_->myAbilityContainer = this;
+}
+
+void VX_AbilityContainer::destruct() {
+    disabledExplanation.clear();
+    buttonEnabled = false;
+    if (ability_) ability_->destruct();
+    ability_.reset();
+}

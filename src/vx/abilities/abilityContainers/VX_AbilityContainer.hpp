@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vx/VX_Ability.hpp"
+
+// Binds an ability to its owner, its button and its card. The button's look is kept
+// as state for the game view to draw: enabled, and the valor badge.
+class VX_AbilityContainer {
+public:
+    virtual ~VX_AbilityContainer() = default;
+    VX_AbilityContainer(const VX_AbilityContainer&) = delete;
+    VX_AbilityContainer& operator=(const VX_AbilityContainer&) = delete;
+
+    VX_Ability* ability() const { return ability_.get(); }
+    bool isActivated = false;
+    std::string disabledExplanation;
+    bool buttonEnabled = false;
+    bool requiresValor = false;
+    int valorAmount = 0;
+
+    // Why the ability cannot be used now; empty when it can.
+    virtual std::string getDisabledExplanation(bool ignoreTurn = false, bool ignoreCost = false);
+    // Recomputes the explanation and the button.
+    virtual void refreshAbility() {}
+    virtual void destruct();
+
+protected:
+    VX_AbilityContainer() = default;
+    void setAbility(std::shared_ptr<VX_Ability> ability);
+    std::shared_ptr<VX_Ability> ability_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "vx/abilities/VX_PassiveAbility.hpp"
+#include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
+
+class VX_Unit;
+
+// A passive ability in a unit's list. It activates once, at the first refresh at
+// which its player's valor meets the requirement.
+class VX_PassiveContainer : public VX_AbilityContainer {
+public:
+    VX_PassiveContainer(VX_Unit& unit, std::shared_ptr<VX_PassiveAbility> passive);
+
+    VX_PassiveAbility* passive() const { return static_cast<VX_PassiveAbility*>(ability()); }
+    std::string getDisabledExplanation(bool ignoreTurn = false, bool ignoreCost = false) override;
+    void refreshAbility() override;
+    // The card's instructions.
+    std::string cardInstructions() const;
+};

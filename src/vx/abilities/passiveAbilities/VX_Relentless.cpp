@@ -1,0 +1,11 @@
+#include "vx/abilities/passiveAbilities/VX_Relentless.hpp"
+
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/gridObjects/attackers/units/VX_Mage.hpp"
+
+void VX_Relentless::myEffect() {
+    user().myCanBeStunned = false;
+    user().myCanBeImmobilized = false;
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vx/VX_StatusEffect.hpp"
+#include "vx/gridObjects/VX_Attacker.hpp"
+#include "vx/gridObjects/attackers/VX_UnitFigure.hpp"
+#include "vx/gridObjects/attackers/VX_UnitRoster.hpp"
+#include "vx/services/VX_UnitServices.hpp"
+
+class VX_Ability;
+class VX_AbilityContainer;
+class VX_Engine;
+class VX_TargetingAction;
+
+// A figure on the board that belongs to a player: a thaumarch, a guardian or a
+// summoned creature. Its numbers come from modifiers, its rules hooks from passives
+// and spells, and its abilities are named by their position in `abilities`.
+class VX_Unit : public VX_Attacker, public VX_UnitApi {
+public:
+    static constexpr std::uint32_t NO_OWNER_COLOR = 0x46290E;
+    static constexpr int DEFAULT_SPACES_PER_MOVE = 5;
+
+    VX_Unit();
+    ~VX_Unit() override;
+
+    // The board square (the figure has its own display position).
+    using VX_UnitApi::x;
+    using VX_UnitApi::y;
+
+    // Data of the class; set by the class constructor.
+    std::string myUnitName;
+    std::string mySex;
+    std::string cardType;
+    std::string profileArtClassName;
+    std::string unitModelClassName;
+    std::string art;
+    std::string se_customWeaponType;
+    std::string se_weaponType = "slice";
+    std::string se_hitType = "flesh";
+    std::string se_blockType = "metal";
+
+    // State.
+    int damageReceived = 0;
+    bool inPlay = true;
+    bool clearAllEffects = false;
+    bool attackedLastTurn = false;
+    int numSpacesPerMove = DEFAULT_SPACES_PER_MOVE;
+    bool myCanBeStunned = true;
+    bool myCanBeImmobilized = true;
+    bool canPassUnits = false;
+    std::uint32_t tintColor = 0;
+    double tintAlpha = 0;
+    std::weak_ptr<VX_Attacker> myAttacker;
+    std::weak_ptr<VX_Unit> lastTargeter;
+    std::weak_ptr<VX_Unit> bodyGuard;
+
+    std::vector<std::shared_ptr<VX_AbilityContainer>> abilities;
+    std::vector<std::shared_ptr<VX_StatusEffect>> statusEffects;
+    // Removal closures; run with false they may keep an effect that outlives the call.
+    VX_HookList<bool> removableEffects;
+    VX_HookList<> amDefeatedFunctions;
+    VX_HookList<> amAttackedFunctions;
+    VX_HookList<> myAttackerMisses;
+
+    // Computer-player scratch.
+    double targetingPriority = 0;
+    double actionThreat = 0;
+    double unitThreat = 0;
+    int isMine = 0;
+
+    // Names and derived values.
+    const std::string& unitName() const { return myUnitName; }
+    std::string unitLinkName() const override;
+    std::string unitPronoun() const;
+    std::string unitPPronoun() const;
+    std::string ownerPrefix() const;
+    std::uint32_t unitColor() const;
+    std::string getProfileArtClassName() const { return profileArtClassName; }
+    int defenseValue() const { return defense_.value(); }
+    int lifeValue() const { return life_.value(); }
+    int lifeRemaining() const { return lifeRemaining_; }
+    int baseDefenseValue() const { return defense_.base; }
+    int baseLifeValue() const { return life_.base; }
+    std::uint32_t defenseColor() const { return defense_.color(); }
+    std::uint32_t lifeColor() const { return life_.color(); }
+    int lifeLost() const { return lifeValue() - lifeRemaining_; }
+    int healingNeeds() const { return lifeLost() * defenseValue() + lifeLost(); }
+    int buffValue() const;
+    int bodyGuardLife() const;
+    virtual double pointValue() const { return 0; }
+    VX_Player* ownerPlayer() const;
+
+    // VX_Attacker.
+    VX_Unit* abilityUser() override { return this; }
+    std::string attackerName() const override { return unitLinkName(); }
+    VX_Player* player() const override { return ownerPlayer(); }
+    int occupied() const override { return team; }
+
+    // Statistics.
+    void setBaseDefenseValue(int v);
+    void setBaseLifeValue(int v);
+    std::shared_ptr<VX_Modifier> addDefenseModifier(std::shared_ptr<VX_Modifier> modifier);
+    std::shared_ptr<VX_Modifier> addLifeModifier(std::shared_ptr<VX_Modifier> modifier);
+    void removeDefenseModifier(const std::shared_ptr<VX_Modifier>& modifier);
+    void removeLifeModifier(const std::shared_ptr<VX_Modifier>& modifier);
+    void addModifiers(const std::vector<std::shared_ptr<VX_Modifier>>& modifiers);
+    void removeThisModifier(const std::shared_ptr<VX_Modifier>& modifier);
+
+    // Life: losses go to a body guard; a loss to 0 defeats.
+    void setLifeRemaining(int v);
+    void defeat() { setLifeRemaining(0); }
+    void reviveForAITargeting() { defeated_ = false; }
+    void removeFromPlay(VX_Engine& engine) override;
+    void removeFromPlay();
+
+    // Abilities.
+    VX_TargetingAction* getActionAt(int index) const;
+    VX_Ability* getAbility(const std::string& name, bool activatedOnly = true) const;
+    bool hasAbility(const std::string& name) const { return getAbility(name) != nullptr; }
+    void appendAbility(std::shared_ptr<VX_AbilityContainer> container) { abilities.push_back(std::move(container)); }
+    int numAbilities() const override { return static_cast<int>(abilities.size()); }
+    VX_ActionApi* abilityAction(int index) override;
+    void resetActions() override;
+    void refreshAbilities() override;
+
+    // Status effects, compared with every "Superior " taken out of both names.
+    static std::string effectKey(const std::string& name);
+    void addEffect(const std::shared_ptr<VX_StatusEffect>& effect);
+    void removeEffect(const VX_StatusEffect* effect);
+    bool hasEffect(const std::string& name) const override;
+    std::shared_ptr<VX_StatusEffect> getEffect(const std::string& name) const;
+    void removeEffectByName(const std::string& name);
+    bool hasNegativeEffect() const;
+    void removeNegativeEffects();
+    void removeAllEffects();
+    void refreshUnitTint();
+
+    // VX_UnitApi.
+    bool isDefeated() const override { return defeated_; }
+    bool canBeStunned() const override { return myCanBeStunned; }
+    void placeAt(int col, int row) override;
+    void markTeam(bool) override {}
+    void selectMe() override;
+    void deselectMe() override {}
+    void enableSelection() override;
+    void destruct() override { VX_UnitApi::destruct(); }
+
+    // The figure; without animations the still figure acts at once.
+    VX_UnitFigure& figure();
+    std::shared_ptr<VX_UnitFigure> unitModel;
+    // Makes the animated figure of a unit with an owner; the view may replace it.
+    static std::function<std::shared_ptr<VX_UnitFigure>(VX_Unit&)> figureFactory;
+
+    // Called by the figure once its defeat or fade-out has left the display.
+    virtual void removedFromDisplay() {}
+    // A release asked for during a rules pass waits until the outermost pass ends,
+    // so a creature released inside its own defeat stays valid until then.
+    class RulesPass {
+    public:
+        RulesPass();
+        ~RulesPass();
+        RulesPass(const RulesPass&) = delete;
+        RulesPass& operator=(const RulesPass&) = delete;
+        static void whenDone(std::function<void()> fn);
+    };
+
+    // Canonical text of the rules state, for the battle digest.
+    std::string stateSummary() const override;
+
+protected:
+    // Builds name, numbers, abilities, art and sounds of a roster class.
+    void buildFromRoster(const std::string& className);
+    virtual void defeated();
+    void onDestruct() override;
+    VX_Engine* engine() const;
+
+private:
+    void logLine(const std::string& text) const;
+    void afterDefeatDisplay();
+    VX_Stat defense_;
+    VX_Stat life_;
+    int lifeRemaining_ = 0;
+    std::shared_ptr<VX_StillFigure> still_;
+};
