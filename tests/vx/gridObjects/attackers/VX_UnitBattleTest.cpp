@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "../../support/UnitBattle.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/services/VX_Fields.hpp"
+#include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+#include "vx/abilities/actions/basicActions/VX_Attack.hpp"
+#include "vx/abilities/actions/basicActions/VX_Move.hpp"
+#include "vx/abilities/abilityContainers/VX_PassiveContainer.hpp"
+#include "vx/VX_Player.hpp"
+
+using namespace vxtest;
+
+namespace {
+
+// Alice: Wizard (1) at (1,5), Paladin (2) at (5,5). Bob: Fighter Mage (3) at (10,5),
+// Barbarian (4) at (6,5), next to the Paladin.
+std::vector<Side> meleeSides() {
+    return {Side{"Alice", 0, {4, 1, 5}, {7, 5, 5}, {}}, Side{"Bob", 1, {1, 10, 5}, {5, 6, 5}, {}}};
+}
+
+const std::string kAlice = "<font color='#990000'><b>Alice's </b>";
+const std::string kBob = "<font color='#009900'><b>Bob's </b>";
+
+}  // namespace
+
+
+TEST_F(UnitBattleTest, AWholeAttackWithGivenDice) {
+    start(meleeSides());
+    const std::size_t before = logEntries().size();
+    send(attackCmd(4, 2, "20,16,3,15,1"));
+    EXPECT_EQ(logSince(before),
+              (std::vector<std::string>{
+                  kBob + "<u><a href='event:u4'>Barbarian</a></u></font> attacks " + kAlice +
+                      "<u><a href='event:u2'>Paladin</a></u></font> with  dice roll of [<font color=\"#FFFFFF\">20,16,3,"
+                      "15,1</font>]<br>",
+                  "<font color='#009900'><b>Bob</b></font> earns 1 of 3 possible Valor for attacking enemy units this "
+                  "round<br>",
+                  kAlice + "<u><a href='event:u2'>Paladin</a></u></font> loses 2 life<br>"}));
+    EXPECT_EQ(unit(2).lifeRemaining(), 3);
+    EXPECT_EQ(player(1).valor, 1);
+    const auto& a = unit(4).counters;
+    EXPECT_EQ(a.attacksMade, 1);
+    EXPECT_EQ(a.diceRolled, 5);
+    EXPECT_EQ(a.damageDealt, 2);
+    EXPECT_EQ(unit(2).counters.diceRolledAgainst, 5);
+    EXPECT_EQ(unit(2).counters.damageTaken, 2);
+    EXPECT_EQ(unit(2).lastTargeter.lock().get(), &unit(4));
+    // The attack is spent, and with it the chance to sprint this turn.
+    EXPECT_EQ(unit(4).getActionAt(1)->usesLeft, 0);
+    EXPECT_FALSE(dynamic_cast<VX_Move*>(unit(4).getActionAt(0))->canSprint);
+    EXPECT_EQ(unit(4).abilities[1]->getDisabledExplanation(), "You do not have any attacks remaining.");
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, AttackOnATargetRemovedBeforeItRunsFails) {
+    start(meleeSides());
+    send(attackCmd(4, 2, "20,20,20,20,20"));
+    ASSERT_TRUE(unit(2).isDefeated());
+    EXPECT_EQ(logEntries().back(), kAlice + "<u><a href='event:u2'>Paladin</a></u></font> is defeated!<br>");
+    EXPECT_EQ(unit(4).counters.guardiansDefeated, 1);
+    EXPECT_EQ(unit(2).counters.timesDefeated, 1);
+    ASSERT_EQ(player(0).defeatedHeroes.size(), 1u);
+    const int usesBefore = unit(3).getActionAt(1)->usesLeft;
+    send(attackCmd(3, 2, "20,20,20,20"));
+    EXPECT_EQ(logEntries().back(),
+              "<font color='#009900'><b>Bob's</b></font> <u><a href='event:a3_1'>Attack</a></u> fails because "
+              "required targets were removed from play.<br>");
+    EXPECT_EQ(unit(3).getActionAt(1)->usesLeft, usesBefore);
+    EXPECT_EQ(unit(3).counters.attacksMade, 0);
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, TheAttackCommandTextCarriesTargetAndDice) {
+    start(meleeSides());
+    auto* attack = dynamic_cast<VX_Attack*>(unit(4).getActionAt(1));
+    ASSERT_NE(attack, nullptr);
+    attack->attackTarget(engine().getUnitWithId(2));
+    settle();
+    const auto entries = entriesWith("cT=uA");
+    ASSERT_EQ(entries.size(), 1u);
+    const FlatRecord r = Utils::stringToObject(entries[0]);
+    EXPECT_EQ(entries[0].rfind("gId=-1|cT=uA|uId=4|aT=A|i=1|pTT=u|pT=2|dR=", 0), 0u) << entries[0];
+    EXPECT_FALSE(r.has("lC"));
+    const auto rolls = vxSplit(r.text("dR"), ",");
+    ASSERT_EQ(rolls.size(), 5u);
+    for (const auto& roll : rolls) {
+        EXPECT_GE(std::stoi(roll), 1);
+        EXPECT_LE(std::stoi(roll), 20);
+    }
+    EXPECT_EQ(unit(2).counters.diceRolledAgainst, 5);
+}
+
+TEST_F(UnitBattleTest, RosterClassOneIsAFighterMageWithItsAbilityIndexes) {
+    start(meleeSides());
+    VX_Unit& fm = unit(3);
+    EXPECT_EQ(fm.unitName(), "Fighter Mage");
+    EXPECT_EQ(fm.cardType, "Thaumarch");
+    EXPECT_EQ(fm.strengthValue(), 4);
+    EXPECT_EQ(fm.defenseValue(), 14);
+    EXPECT_EQ(fm.lifeRemaining(), 6);
+    EXPECT_EQ(fm.lifeValue(), 6);
+    std::vector<std::string> names;
+    for (int i = 0; i < fm.numAbilities(); ++i) names.push_back(fm.abilities[static_cast<std::size_t>(i)]->ability()->abilityName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Move", "Attack", "Flash", "Dragon's Fury", "Relentless",
+                                               "Augment Superior"}));
+    for (int i = 0; i < fm.numAbilities(); ++i)
+        EXPECT_EQ(fm.abilities[static_cast<std::size_t>(i)]->ability()->abilityIndex(), i);
+    EXPECT_EQ(fm.abilities[2]->getDisabledExplanation(), "Ability cannot be used until Bob has earned 5 Valor.");
+    EXPECT_EQ(fm.abilities[3]->getDisabledExplanation(), "Ability cannot be used until Bob has earned 15 Valor.");
+    EXPECT_EQ(fm.abilities[5]->getDisabledExplanation(), "Ability inactive until Bob has earned 10 Valor.");
+    // Relentless needs no valor: the first refresh of the battle activated it.
+    EXPECT_TRUE(fm.abilities[4]->isActivated);
+    EXPECT_FALSE(fm.canBeStunned());
+    EXPECT_FALSE(fm.myCanBeImmobilized);
+    EXPECT_EQ(fm.getAbility("Augment Superior"), nullptr);
+    EXPECT_NE(fm.getAbility("Augment Superior", false), nullptr);
+    EXPECT_EQ(dynamic_cast<VX_PassiveContainer*>(fm.abilities[4].get())->cardInstructions(),
+              "It is not necessary to command units to use passive abilities because they work automatically.");
+    // Every class of the hero table builds with its roster numbers.
+    for (int classId = 1; classId <= 15; ++classId) {
+        const auto* row = VX_UnitRoster::fromClassId(classId);
+        auto built = std::dynamic_pointer_cast<VX_Unit>(VX_UnitRegistry::create(row->qualifiedName()));
+        ASSERT_NE(built, nullptr) << classId;
+        EXPECT_EQ(built->strengthValue(), row->strength) << classId;
+        EXPECT_EQ(built->defenseValue(), row->defense) << classId;
+        EXPECT_EQ(built->lifeRemaining(), row->life) << classId;
+        EXPECT_EQ(built->numAbilities(), 2 + static_cast<int>(row->abilities.size())) << classId;
+        EXPECT_EQ(built->unitId, 0);
+        EXPECT_EQ(built->team, 0);
+        EXPECT_EQ(built->unitColor(), VX_Unit::NO_OWNER_COLOR);
+        EXPECT_EQ(built->unitModel, nullptr);
+        built->destruct();
+    }
+}
+
+TEST_F(UnitBattleTest, ABodyGuardTakesTheThaumarchsLosses) {
+    // Bob's Fighter Mage (2) at (7,5) beside his own Barbarian (3): any unit may be attacked.
+    start({Side{"Alice", 0, {4, 1, 1}, {}, {}}, Side{"Bob", 1, {1, 7, 5}, {5, 6, 5}, {}}});
+    auto golem = std::dynamic_pointer_cast<VX_Unit>(
+        player(1).addUnit("vx.gridObjects.attackers.units.creatures.VX_FleshGolem", {8, 5}));
+    ASSERT_NE(golem, nullptr);
+    golem->refreshAbilities();
+    ASSERT_EQ(unit(2).bodyGuard.lock(), golem);
+    EXPECT_EQ(golem->attackType, "S");  // Short Attack
+    const std::size_t before = logEntries().size();
+    send(attackCmd(3, 2, "20,20,20,1,1"));
+    const auto lines = logSince(before);
+    // No valor: the target is on the attacker's own team.
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], kBob + "<u><a href='event:u" + std::to_string(golem->unitId) +
+                            "'>Flesh Golem</a></u></font> loses 3 life<br>");
+    EXPECT_EQ(lines[2], kBob + "<u><a href='event:u" + std::to_string(golem->unitId) +
+                            "'>Flesh Golem</a></u></font> is defeated!<br>");
+    EXPECT_EQ(unit(2).lifeRemaining(), 6);
+    EXPECT_EQ(unit(2).counters.damageTaken, 0);
+    EXPECT_EQ(golem->counters.damageTaken, 3);
+    // The golem's defeat ended the link: the thaumarch takes its own losses again.
+    EXPECT_EQ(unit(2).bodyGuard.lock(), nullptr);
+    unit(2).setLifeRemaining(4);
+    EXPECT_EQ(logEntries().back(), kBob + "<u><a href='event:u2'>Fighter Mage</a></u></font> loses 2 life<br>");
+    // The defeated creature has left its player once its figure was gone.
+    for (const auto& u : player(1).units) EXPECT_NE(u, golem);
+}
