@@ -26,7 +26,7 @@ std::string VX_ManaGenerator::verbAndName(const VX_TargetingApi& action) {
     return vxtext::toLower(action.targetActionVerb()) + " \"" + action.abilityName() + "\"";
 }
 
-void VX_ManaGenerator::initiateTargeting(const VX_ActionContainer& container, bool secondStep, bool checkSummonLimit) {
+void VX_ManaGenerator::initiateTargeting(const VX_PanelAction& container, bool secondStep, bool checkSummonLimit) {
     if (!container.action) return;
     VX_TargetingApi& action = *container.action;
     if (container.card) {
@@ -190,7 +190,7 @@ void VX_ManaGenerator::confirmTargets(VX_TargetingApi& action) {
     if (!engine_.requireTargetConfirmation() && hadChanceToSeeTargets) confirmButton.click();
 }
 
-void VX_ManaGenerator::initiateSprint(const VX_ActionContainer& moveContainer) {
+void VX_ManaGenerator::initiateSprint(const VX_PanelAction& moveContainer) {
     discardSpellButton.onPanel = false;
     auto accept = [this, moveContainer] {
         if (moveContainer.action) moveContainer.action->acceptSprint();
@@ -327,7 +327,7 @@ void VX_ManaGenerator::resetManaGenerator(bool /*giveLentCardsBack*/) {
     secondaryTargetingActivated = false;
     confirmButton.visible = true;
     if (actionContainerToUse.action || actionContainerToUse.card) {
-        actionContainerToUse = VX_ActionContainer{};
+        actionContainerToUse = VX_PanelAction{};
         const auto copy = cardsMarkedForDiscard;
         for (const auto& c : copy) unmarkSpellForDiscard(c);
     }
@@ -337,7 +337,7 @@ void VX_ManaGenerator::resetManaGenerator(bool /*giveLentCardsBack*/) {
 
 void VX_ManaGenerator::destruct() {
     cardsMarkedForDiscard.clear();
-    actionContainerToUse = VX_ActionContainer{};
+    actionContainerToUse = VX_PanelAction{};
     confirmButton.onClick = nullptr;
     discardSpellButton.onClick = nullptr;
     cancelButton.onClick = nullptr;

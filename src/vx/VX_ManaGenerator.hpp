@@ -37,7 +37,7 @@ public:
 };
 
 // The spell card or unit ability being used: its action and, for a card, the card.
-struct VX_ActionContainer {
+struct VX_PanelAction {
     VX_TargetingApi* action = nullptr;
     std::shared_ptr<VX_DeckCard> card;
     bool attackHasUsesLeft = false;  // for the sprint question
@@ -69,7 +69,7 @@ public:
     VX_PanelButton confirmButton;
     VX_PanelButton discardSpellButton;
     VX_PanelButton cancelButton;
-    VX_ActionContainer actionContainerToUse;
+    VX_PanelAction actionContainerToUse;
     std::vector<std::shared_ptr<VX_DeckCard>> cardsMarkedForDiscard;
     unsigned manaGeneratedValue = 0;
     bool useSecondaryTargeting = false;
@@ -77,12 +77,12 @@ public:
     bool hadChanceToSeeTargets = false;
     bool shown = false;
 
-    void initiateTargeting(const VX_ActionContainer& container, bool secondStep = false, bool checkSummonLimit = true);
+    void initiateTargeting(const VX_PanelAction& container, bool secondStep = false, bool checkSummonLimit = true);
     bool isCostPaid() const;
     void checkMana();
     void selectTargets(VX_TargetingApi& action);
     void confirmTargets(VX_TargetingApi& action);
-    void initiateSprint(const VX_ActionContainer& moveContainer);
+    void initiateSprint(const VX_PanelAction& moveContainer);
     void initiateDiscard(const std::shared_ptr<VX_DeckCard>& card);
     void markSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card);
     void unmarkSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card);

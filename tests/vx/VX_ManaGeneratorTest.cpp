@@ -67,8 +67,8 @@ protected:
         main->settings["requireTargetConfirmation"] = targetConfirm;
         main->settings["showActionWarnings"] = warnings;
     }
-    VX_ActionContainer container(bool card = false) {
-        VX_ActionContainer c;
+    VX_PanelAction container(bool card = false) {
+        VX_PanelAction c;
         c.action = &action;
         if (card) c.card = engine().spellDeck()->getSpellAt(13);
         return c;

@@ -287,12 +287,8 @@ void VX_TargetingAction::useAction(const Dice* given) {
         cmd.set("sT",
                 convertTargetsArrayToString(convertTargetTypeToCode(secondaryTargetType), secondaryTargetsToActOn));
     }
-    if (e->manaGenerator && !e->manaGenerator->cardsMarkedForDiscard.empty()) {
-        std::string cards;
-        for (std::size_t i = 0; i < e->manaGenerator->cardsMarkedForDiscard.size(); ++i)
-            cards += (i ? "," : "") + std::to_string(e->manaGenerator->cardsMarkedForDiscard[i]);
-        cmd.set("cD", cards);
-    }
+    if (e->manaGenerator && !e->manaGenerator->cardsMarkedForDiscard.empty())
+        cmd.set("cD", e->manaGenerator->markedCardsText());
     Dice dice = generateDiceRolls();
     if (!dice.empty()) cmd.set("dR", convertDiceToString(given ? *given : dice));
     e->resetTargetingSelection(!isAITargeting);
