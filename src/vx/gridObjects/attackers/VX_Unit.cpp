@@ -259,6 +259,7 @@ void VX_Unit::removeFromPlay() {
     auto self = std::static_pointer_cast<VX_Unit>(weak_from_this().lock());
     logLine(ownerPrefix() + " has been removed from play" + "<br>");
     inPlay = false;
+    outOfPlay = true;
     defeated_ = true;
     if (auto* e = engine(); e && e->grid && self) e->grid->removeFromGrid(self);
     x = -1;
@@ -294,6 +295,26 @@ VX_Ability* VX_Unit::getAbility(const std::string& name, bool activatedOnly) con
         if (!activatedOnly || c->isActivated) return c->ability();
     }
     return nullptr;
+}
+
+bool VX_Unit::isUnitAction(int index) const {
+    return index >= 0 && index < numAbilities() &&
+           dynamic_cast<VX_UnitAction*>(abilities[static_cast<std::size_t>(index)].get()) != nullptr;
+}
+
+std::string VX_Unit::hotKey(int index) const {
+    if (!isUnitAction(index)) return "";
+    return getActionAt(index)->hotKey;
+}
+
+bool VX_Unit::actionButtonEnabled(int index) const {
+    return isUnitAction(index) && abilities[static_cast<std::size_t>(index)]->buttonEnabled;
+}
+
+void VX_Unit::pressActionButton(int index) {
+    if (!actionButtonEnabled(index)) return;
+    auto* ua = static_cast<VX_UnitAction*>(abilities[static_cast<std::size_t>(index)].get());
+    if (ua->buttonClick) ua->buttonClick();
 }
 
 void VX_Unit::resetActions() {

@@ -149,6 +149,14 @@ public:
     void deselectMe() override {}
     void enableSelection() override;
     void destruct() override { VX_UnitApi::destruct(); }
+    bool isUnitAction(int index) const override;
+    std::string hotKey(int index) const override;
+    bool actionButtonEnabled(int index) const override;
+    void pressActionButton(int index) override;
+    bool hasSelectFunction() const override { return static_cast<bool>(selectFunction); }
+    void runSelectFunction() override {
+        if (selectFunction) selectFunction();
+    }
 
     // The figure; without animations the still figure acts at once.
     VX_UnitFigure& figure();

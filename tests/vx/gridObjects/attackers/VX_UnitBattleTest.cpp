@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../../support/UnitBattle.hpp"
+#include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/services/VX_Fields.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
@@ -165,4 +166,156 @@ TEST_F(UnitBattleTest, ABodyGuardTakesTheThaumarchsLosses) {
     EXPECT_EQ(logEntries().back(), kBob + "<u><a href='event:u2'>Fighter Mage</a></u></font> loses 2 life<br>");
     // The defeated creature has left its player once its figure was gone.
     for (const auto& u : player(1).units) EXPECT_NE(u, golem);
+}
+
+namespace {
+
+// Alice's Soul Reaver (2) at (5,5) beside Bob's Barbarian (4) at (6,5); Bob's Rogue (5)
+// at (10,5) sees her along the row; Bob's Fighter Mage (3) at (12,0).
+std::vector<Side> counterSides() {
+    return {Side{"Alice", 0, {4, 0, 10}, {11, 5, 5}, {}}, Side{"Bob", 1, {1, 12, 0}, {5, 6, 5}, {9, 10, 5}}};
+}
+
+}  // namespace
+
+TEST_F(UnitBattleTest, CounterAttackAnswersAMissedMeleeAttackOnce) {
+    start(counterSides());
+    ASSERT_EQ(unit(2).unitName(), "Soul Reaver");
+    send(attackCmd(4, 2, "1,1,1,1,1"));
+    const auto strikes = entriesWith("uId=2|aT=A|i=3|");
+    ASSERT_EQ(strikes.size(), 1u);
+    EXPECT_EQ(strikes[0].rfind("gId=-1|cT=uA|uId=2|aT=A|i=3|pTT=u|pT=4|dR=", 0), 0u) << strikes[0];
+    EXPECT_EQ(vxSplit(Utils::stringToObject(strikes[0]).text("dR"), ",").size(), 4u);  // her strength
+    EXPECT_FALSE(engine().waitingOnAnimation);
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    EXPECT_EQ(unit(2).counters.attacksMade, 1);
+    EXPECT_EQ(unit(4).counters.diceRolledAgainst, 4);
+    // A ranged miss provokes nothing.
+    ASSERT_EQ(unit(5).attackType, "R");
+    send(attackCmd(5, 2, "1,1,1"));
+    EXPECT_EQ(entriesWith("uId=2|aT=A|i=3|").size(), 1u);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, NoCounterAfterAPsychicOrAnAlliedMiss) {
+    // Bob owns the Soul Reaver (4) this time, beside his Barbarian (3).
+    start({Side{"Alice", 0, {4, 0, 10}, {}, {}}, Side{"Bob", 1, {1, 12, 0}, {5, 6, 5}, {11, 5, 5}}});
+    ASSERT_EQ(unit(4).unitName(), "Soul Reaver");
+    send(attackCmd(3, 4, "1,1,1,1,1"));
+    EXPECT_TRUE(entriesWith("uId=4|aT=A|i=3|").empty());
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    // A psychic attack (type P) by an enemy provokes none either.
+    start(counterSides());
+    unit(4).setAttackType("P");
+    send(attackCmd(4, 2, "1,1,1,1,1"));
+    EXPECT_TRUE(entriesWith("uId=2|aT=A|i=3|").empty());
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+}
+
+TEST_F(UnitBattleTest, AnAttackAndItsCounterEndTheSameWithAndWithoutAnimations) {
+    start(counterSides(), true);
+    main->addToCommandQue(attackCmd(4, 2, "1,1,1,1,1"));
+    // The figures play: nothing is applied until the clips reach their impact frames.
+    EXPECT_FALSE(engine().actionFunctionsEnabled);
+    EXPECT_EQ(unit(2).counters.attacksMade, 0);
+    int frames = 0;
+    while (!engine().actionFunctionsEnabled && frames < 2000) {
+        tick();
+        ++frames;
+    }
+    // Both rolls are shown, each for its dice delay, before the strikes land.
+    EXPECT_GE(frames, VX_DiceRoller::diceDelayFor(5) + VX_DiceRoller::diceDelayFor(4));
+    EXPECT_EQ(unit(2).counters.attacksMade, 1);
+    ASSERT_EQ(entriesWith("uId=2|aT=A|i=3|").size(), 1u);
+    send(attackCmd(5, 2, "20,20,20"));
+    settle();
+    EXPECT_FALSE(engine().queueRunning());
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    const std::string animated = digest();
+    EXPECT_EQ(replayDigest(), animated);
+}
+
+TEST_F(UnitBattleTest, MoveAndSprintOverThreeTurns) {
+    start(meleeSides());
+    VX_Unit& barbarian = unit(4);
+    auto* move = dynamic_cast<VX_Move*>(barbarian.getActionAt(0));
+    ASSERT_NE(move, nullptr);
+    EXPECT_GE(move->spacesToSprintThisTurn, 2);
+    EXPECT_LE(move->spacesToSprintThisTurn, 7);
+    send(moveCmd(4, 6, 3));
+    EXPECT_EQ(logEntries().back(), kBob + "<u><a href='event:u4'>Barbarian</a></u></font> moves from (6, 5) to (6, 3)<br>");
+    EXPECT_EQ(barbarian.x, 6);
+    EXPECT_EQ(barbarian.y, 3);
+    EXPECT_EQ(move->abilityName(), "Sprint");
+    EXPECT_EQ(barbarian.getAbility("Move"), nullptr);
+    EXPECT_EQ(barbarian.getAbility("Sprint"), move);
+    EXPECT_EQ(move->buttonIcon, "sprint_icon");
+    // The sprint warning spends nothing by itself.
+    move->acceptSprintWarning();
+    EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 1);
+    send(moveCmd(4, 6, 0));
+    EXPECT_EQ(logEntries().back(), kBob + "<u><a href='event:u4'>Barbarian</a></u></font> sprints from (6, 3) to (6, 0)<br>");
+    EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 0);
+    EXPECT_FALSE(barbarian.abilities[1]->buttonEnabled);
+    EXPECT_FALSE(barbarian.hasEffect("Sprinted"));
+    send("cT=eT");
+    EXPECT_TRUE(barbarian.hasEffect("Sprinted"));
+    send("cT=eT");  // Alice's turn ends
+    // Turn two: one move, then the refusal.
+    send(moveCmd(4, 6, 2));
+    EXPECT_EQ(barbarian.y, 2);
+    EXPECT_EQ(move->abilityName(), "Move");
+    EXPECT_EQ(barbarian.abilities[0]->getDisabledExplanation(),
+              "You do not have any moves remaining and you may only sprint once every other turn.");
+    send("cT=eT");
+    EXPECT_FALSE(barbarian.hasEffect("Sprinted"));
+    send("cT=eT");
+    // Turn three: sprinting works again.
+    send(moveCmd(4, 6, 3));
+    EXPECT_EQ(move->abilityName(), "Sprint");
+    EXPECT_EQ(barbarian.abilities[0]->getDisabledExplanation(), "");
+    send(moveCmd(4, 6, 5));
+    EXPECT_EQ(barbarian.y, 5);
+    EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 0);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, AttackingFirstBarsTheSprint) {
+    start(meleeSides());
+    send(attackCmd(4, 2, "1,1,1,1,1"));
+    send(moveCmd(4, 6, 3));
+    auto* move = dynamic_cast<VX_Move*>(unit(4).getActionAt(0));
+    EXPECT_EQ(move->abilityName(), "Move");
+    EXPECT_EQ(move->buttonIcon, "move_icon");
+    EXPECT_EQ(unit(4).abilities[0]->getDisabledExplanation(),
+              "You do not have any moves remaining and you may only sprint once every other turn.");
+}
+
+TEST_F(UnitBattleTest, BullChargeAttacksTheEnemyStraightAhead) {
+    // Bob's Minotaur (4) at (6,6); Alice's Wizard (1) at (10,6), Paladin (2) at (10,8).
+    start({Side{"Alice", 0, {4, 10, 6}, {7, 10, 8}, {}}, Side{"Bob", 1, {1, 12, 0}, {13, 6, 5}, {}}});
+    send(moveCmd(4, 6, 6));
+    ASSERT_EQ(unit(4).y, 6);
+    send(moveCmd(4, 9, 6));  // a sprint of 3 squares to the right
+    const auto charges = entriesWith("uId=4|aT=A|i=3|");
+    ASSERT_EQ(charges.size(), 1u);
+    EXPECT_EQ(charges[0].rfind("gId=-1|cT=uA|uId=4|aT=A|i=3|pTT=u|pT=1|dR=", 0), 0u) << charges[0];
+    EXPECT_EQ(vxSplit(Utils::stringToObject(charges[0]).text("dR"), ",").size(), 5u);  // 3 + 2
+    EXPECT_FALSE(engine().waitingOnAnimation);
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    EXPECT_EQ(unit(1).counters.diceRolledAgainst, 5);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, BullChargeIgnoresAnEnemyNotInTheDirectionOfTheLastStep) {
+    // The Wizard stands diagonally ahead of the sprint's end.
+    start({Side{"Alice", 0, {4, 10, 7}, {}, {}}, Side{"Bob", 1, {1, 12, 0}, {13, 6, 5}, {}}});
+    send(moveCmd(3, 6, 6));
+    send(moveCmd(3, 9, 6));
+    EXPECT_TRUE(entriesWith("uId=3|aT=A|i=3|").empty());
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    EXPECT_FALSE(engine().waitingOnAnimation);
 }
