@@ -3,6 +3,8 @@
 #include "../../support/UnitBattle.hpp"
 #include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_Log.hpp"
+#include "foundation/Animate.hpp"
+#include "platform/core/FrameClock.hpp"
 #include "vx/services/VX_Fields.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
@@ -318,4 +320,101 @@ TEST_F(UnitBattleTest, BullChargeIgnoresAnEnemyNotInTheDirectionOfTheLastStep) {
     EXPECT_TRUE(entriesWith("uId=3|aT=A|i=3|").empty());
     EXPECT_TRUE(engine().actionFunctionsEnabled);
     EXPECT_FALSE(engine().waitingOnAnimation);
+}
+
+TEST_F(UnitBattleTest, CriticalStrikeTakesExactlyThreeAndFrenzyGivesAnotherAttack) {
+    // Bob's Samurai (4) and Barbarian (5) both beside Alice's Paladin (2) at (5,5).
+    start({Side{"Alice", 0, {4, 0, 10}, {7, 5, 5}, {}}, Side{"Bob", 1, {1, 12, 0}, {10, 6, 5}, {5, 5, 4}}});
+    ASSERT_EQ(unit(4).exactDamage, 3);
+    send(attackCmd(4, 2, "20,1"));
+    EXPECT_EQ(unit(2).lifeRemaining(), 2);
+    EXPECT_EQ(unit(4).counters.damageDealt, 1);  // hits, before the exact damage
+    send(attackCmd(5, 2, "20,20,1,1,1"));
+    ASSERT_TRUE(unit(2).isDefeated());
+    EXPECT_EQ(unit(5).getActionAt(1)->usesLeft, 1);
+    EXPECT_EQ(unit(5).abilities[1]->getDisabledExplanation(), "");
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, FireShieldBurnsAMeleeAttackerHitOrMiss) {
+    // Alice's Fire Elemental, a guardian of class 15, at (5,5) beside Bob's Barbarian (4).
+    start({Side{"Alice", 0, {4, 0, 10}, {15, 5, 5}, {}}, Side{"Bob", 1, {1, 12, 0}, {5, 6, 5}, {9, 10, 5}}});
+    ASSERT_EQ(unit(2).cardType, "Creature");
+    ASSERT_EQ(unit(2).pointValue(), 1);
+    const std::size_t before = logEntries().size();
+    send(attackCmd(4, 2, "1,1,1,1,1"));
+    const auto lines = logSince(before);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], kBob + "<u><a href='event:u4'>Barbarian</a></u></font> loses 1 life<br>");
+    EXPECT_EQ(unit(4).lifeRemaining(), 6);
+    // A ranged attacker is not burned.
+    send(attackCmd(5, 2, "1,1,1"));
+    EXPECT_EQ(unit(5).lifeRemaining(), 6);
+}
+
+TEST_F(UnitBattleTest, DualWieldAttacksTwiceAndPaysWithDefenseUntilTheNextTurn) {
+    start({Side{"Alice", 0, {4, 0, 10}, {7, 5, 5}, {}}, Side{"Bob", 1, {1, 12, 0}, {12, 6, 5}, {}}});
+    VX_Unit& warrior = unit(4);
+    ASSERT_EQ(warrior.getActionAt(1)->usesLeft, 2);
+    send(attackCmd(4, 2, "1,1"));
+    EXPECT_EQ(warrior.defenseValue(), 17);
+    send(attackCmd(4, 2, "1,1"));
+    EXPECT_EQ(warrior.defenseValue(), 15);
+    EXPECT_TRUE(warrior.hasEffect("Dual Wield Penalty"));
+    send("cT=eT");
+    EXPECT_EQ(warrior.defenseValue(), 15);
+    send("cT=eT");
+    EXPECT_EQ(warrior.defenseValue(), 17);
+    EXPECT_FALSE(warrior.hasEffect("Dual Wield Penalty"));
+    EXPECT_EQ(warrior.getActionAt(1)->usesLeft, 2);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+TEST_F(UnitBattleTest, UniqueSkipsADefeatedGolemStillFadingOut) {
+    start({Side{"Alice", 0, {4, 0, 10}, {}, {}}, Side{"Bob", 1, {1, 12, 0}, {}, {}}}, true);
+    const std::string golemClass = "vx.gridObjects.attackers.units.creatures.VX_FleshGolem";
+    auto addGolem = [&](int x) {
+        auto g = std::dynamic_pointer_cast<VX_Unit>(player(1).addUnit(golemClass, {x, 5}));
+        g->refreshAbilities();
+        return g;
+    };
+    auto a = addGolem(3);
+    a->setLifeRemaining(0);
+    ASSERT_TRUE(a->isDefeated());
+    ASSERT_NE(std::find(player(1).units.begin(), player(1).units.end(), a), player(1).units.end());  // fading
+    auto b = addGolem(4);
+    EXPECT_TRUE(b->inPlay);
+    auto c = addGolem(5);
+    EXPECT_FALSE(b->inPlay);
+    EXPECT_TRUE(b->isDefeated());
+    EXPECT_TRUE(c->inPlay);
+    EXPECT_NE(logEntries().back().find("'>Flesh Golem</a></u></font> has been removed from play<br>"), std::string::npos);
+    EXPECT_EQ(unit(2).bodyGuard.lock(), c);  // Body Guard activates before Unique
+    tick(100);
+    EXPECT_EQ(std::find(player(1).units.begin(), player(1).units.end(), a), player(1).units.end());
+}
+
+TEST(VX_AnimatedFigure, FiresTheArtsEventsOnTheirFrames) {
+    platform::FrameClock::instance().resetForTests();
+    Animate::resetForTests();
+    struct Case {
+        const char* art;
+        int impact;
+        int cast;
+    };
+    for (const Case& c : {Case{"fighterMage", 24, 54}, Case{"minotaur", 35, 33}, Case{"waterElemental", 45, 74}}) {
+        auto figure = std::make_shared<VX_AnimatedFigure>(c.art);
+        int impactAt = -1;
+        int castAt = -1;
+        int frame = 0;
+        figure->attack(1, 1, [&] { impactAt = frame; });
+        figure->cast(-1, -1, "", [&] { castAt = frame; });
+        for (frame = 1; frame <= 120; ++frame) platform::FrameClock::instance().tick();
+        // An event on frame N of a clip comes N - 1 frames after the clip is shown.
+        EXPECT_EQ(impactAt, c.impact - 1) << c.art;
+        EXPECT_EQ(castAt, c.cast - 1) << c.art;
+    }
+    Animate::resetForTests();
 }
