@@ -147,6 +147,14 @@ void VX_Engine::leaveGame() {
     if (auto* s = server()) s->leaveGameRoom();
 }
 
+void VX_Engine::setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) {
+    if (view_->hasZoomController()) view_->setZoomParams(maxScale, widthBound, heightBound);
+}
+
+void VX_Engine::updateGameHostIndicator() {
+    if (view_->hasUserActionsPane()) view_->setGameHostIndicator(gameHostName(), isGameHost());
+}
+
 void VX_Engine::setSurrenderButton(bool on) {
     surrenderButtonEnabled = on;
     if (VXMain) VXMain->setSurrenderButton(on);

@@ -154,6 +154,10 @@ public:
     void hidePrompt();
     bool hasActivePrompt() const;
     void leaveGame();
+    // The game view's zoom limits after each layout; the board goes back to scale 1.
+    void setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound);
+    int maxTouchPoints() const { return view_->maxTouchPoints(); }
+    void updateGameHostIndicator();
     void setSurrenderButton(bool on);
 
     // Command queue.

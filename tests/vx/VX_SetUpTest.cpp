@@ -186,3 +186,34 @@ TEST_F(SetUpTest, HandlersWaitOnlyWhenAnimating) {
     tick(1);
     EXPECT_EQ(e2.turnIndex(), 1);
 }
+
+TEST_F(SetUpTest, TheHostIndicatorNamesTheHostAndOnlyTheHostMayBan) {
+    struct UsersView : public VX_GameViewApi {
+        std::string host;
+        bool ban = false;
+        bool hasUserActionsPane() const override { return true; }
+        void setGameHostIndicator(const std::string& name, bool banEnabled) override {
+            host = name;
+            ban = banEnabled;
+        }
+    } view;
+    FixedServer server;
+    server.name = "Bob";
+    auto& m = makeMain("Bob");
+    m.serverClient = &server;
+    m.hostName = "Alice";
+    m.host = false;
+    m.addToCommandQue(Utils::objectToString(startRecord(duel("1,0"))));
+    auto& e = engine();
+    e.setView(&view);
+    e.updateGameHostIndicator();
+    EXPECT_EQ(view.host, "Alice");
+    EXPECT_FALSE(view.ban);
+    m.host = true;
+    e.updateGameHostIndicator();
+    EXPECT_TRUE(view.ban);
+    EXPECT_EQ(e.maxTouchPoints(), 0);
+    e.setView(nullptr);
+    m.serverClient = nullptr;
+    m.endGame();
+}

@@ -74,6 +74,13 @@ public:
     virtual bool spellCancelEnabled() const { return false; }
     virtual void pressSpellCancel() {}
     virtual bool boardTakesPointer() const { return true; }
+    // The users view: the game-host indicator's name and the ban button.
+    virtual bool hasUserActionsPane() const { return false; }
+    virtual void setGameHostIndicator(const std::string& /*hostName*/, bool /*banEnabled*/) {}
+    // The board's pan and zoom controller; headless there is none.
+    virtual bool hasZoomController() const { return false; }
+    virtual void setZoomParams(double /*maxScale*/, unsigned /*widthBound*/, unsigned /*heightBound*/) {}
+    virtual int maxTouchPoints() const { return 0; }
 };
 
 // Sound names the turn start uses.
