@@ -5,6 +5,7 @@
 #include "platform/core/Trace.hpp"
 #include "vx/abilities/VX_PassiveAbility.hpp"
 #include "vx/abilities/actions/VX_PendingSpell.hpp"
+#include "vx/abilities/actions/spells/VX_SpellCatalogue.hpp"
 #include "vx/abilities/passiveAbilities/VX_BullCharge.hpp"
 #include "vx/abilities/passiveAbilities/VX_Sage.hpp"
 #include "vx/abilities/passiveAbilities/VX_ArcaneInsight.hpp"
@@ -43,6 +44,7 @@ void VX_AbilityClasses::registerAction(const std::string& className, ActionFacto
 }
 
 std::shared_ptr<VX_TargetingAction> VX_AbilityClasses::makeAction(const VX_UnitRoster::Ability& ability, VX_Unit&) {
+    VX_SpellCatalogue::registerAll();
     auto it = actions().find(ability.className);
     if (it != actions().end() && it->second)
         if (auto action = it->second()) return action;
