@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
-RUN_ARGS ?= --headless
+RUN_ARGS ?=
 
 .PHONY: deps build run test test-only bench clean
 
@@ -16,8 +16,15 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With a display the game opens its window; without one it plays the demo duel headless
+# and writes a screenshot of the sample screen.
 run: deps build
-	$(BUILD)/bin/vexmoor $(RUN_ARGS)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/bin/vexmoor $(RUN_ARGS); \
+	else \
+	  $(BUILD)/bin/vexmoor replay assets/demo/duel.txt 2>/dev/null && \
+	  mkdir -p out && $(BUILD)/bin/vexmoor --screenshot out/screen.png; \
+	fi
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
 $(TEST_BUILD)/CMakeCache.txt:
