@@ -1,0 +1,74 @@
+#include "vx/ai/VX_TargetingData.hpp"
+
+#include <algorithm>
+
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIUnit.hpp"
+#include "vx/ai/VX_PositionEval.hpp"
+#include "vx/ai/VX_TargetWithPositionEval.hpp"
+
+double VX_TargetingData::threatAgainst(const VX_AITarget& target) const {
+    // A square carries no threat of its own.
+    return target.unit ? action->getThreat(*target.unit) : 0.0;
+}
+
+void VX_TargetingData::calculateGreatestThreat() {
+    if (!action || !action->isEngageAction()) {
+        threat = 0;
+        return;
+    }
+    double best = 0;
+    if (action->primaryTargetCount() == 0) {
+        if (!potentialTargets.empty()) {
+            for (const auto& p : positionEvals) {
+                double sum = 0;
+                for (const VX_AITarget& t : p->targetsForThisPosition) sum += threatAgainst(t);
+                p->actionThreat = sum;
+                if (sum > best) best = sum;
+            }
+        }
+    } else if (action->usesSecondaryTargeting() && action->secondaryTargetCount() == 0) {
+        for (const auto& c : targetWithPositionEvals) {
+            double enemy = 0;
+            double ally = 0;
+            for (VX_AIUnit* u : c->enemyTargets()) enemy += action->getThreat(*u);
+            for (VX_AIUnit* u : c->allyTargets()) ally += action->getThreat(*u);
+            c->enemyActionThreat = enemy;
+            c->allyActionThreat = ally;
+            if (enemy > best) best = enemy;
+        }
+    } else {
+        for (const VX_AITarget& t : potentialTargets) {
+            const double v = threatAgainst(t);
+            if (t.unit) t.unit->actionThreat = v;
+            if (v > best) best = v;
+        }
+    }
+    threat = best;
+}
+
+double VX_TargetingData::threatToCostRatio() const {
+    if (!action || action->cost() <= 0) return threat;
+    const double counted = (action->isBasicAttack() ? 1 : action->cost()) + (action->isDeckCard() ? 1 : 0);
+    return threat / counted;
+}
+
+bool VX_TargetingData::hasPotentialTarget(const VX_AIUnit* unit) const {
+    return unit && std::any_of(potentialTargets.begin(), potentialTargets.end(),
+                               [unit](const VX_AITarget& t) { return t.unit == unit; });
+}
+
+bool VX_TargetingData::hasEngageSpace(const VX_Space* square) const {
+    return square && std::find(engageSpaces.begin(), engageSpaces.end(), square) != engageSpaces.end();
+}
+
+void VX_TargetingData::destruct() {
+    action = nullptr;
+    positionEvals.clear();
+    potentialTargets.clear();
+    positionsForTargets.clear();
+    secondaryTargets.clear();
+    engageSpaces.clear();
+    targetWithPositionEvals.clear();
+    spacesWithTargets.clear();
+}
