@@ -61,6 +61,8 @@ public:
     virtual int handSize() const { return 0; }
     // Squares a mover offers from the reference square, in the order offered.
     virtual std::vector<VX_Space*> offeredSquares(const VX_Space& /*reference*/) { return {}; }
+    // The move action's kind, "Move" or "Sprint"; other actions ignore it.
+    virtual void setMoveType(const std::string& /*type*/) {}
 
     VX_TargetingData& tD() { return *tD_; }
     const VX_TargetingData& tD() const { return *tD_; }

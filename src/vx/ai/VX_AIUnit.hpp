@@ -37,6 +37,10 @@ public:
     virtual std::vector<VX_AIUnit*> playerUnits() const = 0;
     // Its movers: the move action (named "Move" or "Sprint"), then "Charge" and "Flash" when it has them.
     virtual std::vector<VX_AIAction*> movers() const { return {}; }
+    // Whether its player is taking the turn now; others are judged by a plain move.
+    virtual bool playerTakingTurn() const { return true; }
+    // Its player's enemies: units in play of another team, not defeated, in the engine's order.
+    virtual std::vector<VX_AIUnit*> enemyUnits() const { return {}; }
 
     double targetingPriority = 0;
     double actionThreat = 0;

@@ -1,0 +1,73 @@
+#include "vx/ai/VX_AIPositions.hpp"
+
+#include "vx/VX_Grid.hpp"
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
+#include "vx/ai/VX_AIUnit.hpp"
+#include "vx/ai/VX_PositionEval.hpp"
+
+namespace {
+
+const char* const MOVE = "Move";
+const char* const SPRINT = "Sprint";
+
+void write(const VX_AIPositions::ThoughtLog& log, const std::string& line) {
+    if (log) log(line);
+}
+
+}  // namespace
+
+VX_AIPositions::Positions VX_AIPositions::getPositionDataForUnit(VX_AIUnit& unit, const VX_AIAction* action,
+                                                                 const ThoughtLog& log) {
+    const std::vector<VX_AIAction*> movers = unit.movers();
+    if (!movers.empty() && !unit.playerTakingTurn()) movers.front()->setMoveType(MOVE);
+
+    Positions positions;
+    positions.push_back(std::make_shared<VX_PositionEval>(unit.square()));
+    if (!unit.square()) return positions;
+
+    for (VX_AIAction* m : movers) {
+        const std::string reason = m->canBeUsedByAI(true);
+        if (!reason.empty()) {
+            write(log, "I can't " + m->abilityName() + " because: " + reason);
+            continue;
+        }
+        const std::string name = m->abilityName();
+        // Squares this mover adds start only the movers after it.
+        const size_t starts = positions.size();
+        for (size_t i = 0; i < starts; ++i) {
+            const std::shared_ptr<VX_PositionEval> from = positions[i];
+            if (!from->space()) continue;
+            for (VX_Space* s : m->offeredSquares(*from->space())) {
+                if (VX_PositionEval::getEvalOfSpaceFrom(s, positions)) continue;
+                auto e = std::make_shared<VX_PositionEval>(s);
+                e->requiresMove = name == MOVE || from->requiresMove;
+                e->requiresSprint = name == SPRINT || from->requiresSprint;
+                e->cardCost = from->cardCost + (m->isUnitAbility() ? m->cost() : 0);
+                e->manaCost = from->manaCost;
+                e->actionsToGetHere = from->actionsToGetHere;
+                // Every further square from here carries the same costs and flags.
+                if (action && !VX_PositionEval::isAffordable(*e, *action)) break;
+                e->actionsToGetHere.push_back({m, s});
+                positions.push_back(e);
+            }
+        }
+    }
+    return positions;
+}
+
+void VX_AIPositions::calculateMovementDistances(VX_Grid& grid, const VX_GridObject& origin) {
+    grid.pathTargeting(origin, VX_Grid::longestDistance, {}, false, true);
+}
+
+double VX_AIPositions::getSpaceRiskForUnit(const VX_Space* square, const VX_AIUnit& unit) {
+    double risk = 0;
+    for (VX_AIUnit* enemy : unit.enemyUnits())
+        if (enemy) risk += VX_AIEstimates::getEstUnitDamage(*enemy, unit, square, true);
+    return risk;
+}
+
+void VX_AIPositions::getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit) {
+    for (const auto& p : positions)
+        if (p) p->risk = getSpaceRiskForUnit(p->space(), unit);
+}

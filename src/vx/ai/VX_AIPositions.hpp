@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class VX_AIAction;
+class VX_AIUnit;
+class VX_GridObject;
+class VX_Grid;
+class VX_PositionEval;
+class VX_Space;
+
+// Where a unit could stand this turn and what standing there would cost or risk.
+struct VX_AIPositions {
+    using ThoughtLog = std::function<void(const std::string&)>;
+    using Positions = std::vector<std::shared_ptr<VX_PositionEval>>;
+
+    // The unit's own square first, then every square its movers reach this turn, each once:
+    // the move from its square, Charge from those, Flash from all of them. The first route
+    // found to a square is kept. With an action, squares unaffordable together with it are left out.
+    static Positions getPositionDataForUnit(VX_AIUnit& unit, const VX_AIAction* action = nullptr,
+                                            const ThoughtLog& log = {});
+    // Afterwards every square's path describes the shortest orthogonal path from the
+    // origin, walls avoided and units passed.
+    static void calculateMovementDistances(VX_Grid& grid, const VX_GridObject& origin);
+    // The expected damage the unit would take on the square from its enemies' next turn.
+    static double getSpaceRiskForUnit(const VX_Space* square, const VX_AIUnit& unit);
+    static void getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit);
+};
