@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/text/HtmlText.hpp"
+
 namespace vxtext {
 
 std::string toLower(std::string_view text) {
@@ -10,21 +12,7 @@ std::string toLower(std::string_view text) {
     return s;
 }
 
-std::string htmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string htmlEscape(std::string_view text) { return platform::escapeMarkup(text); }
 
 std::string htmlToPlain(std::string_view html) {
     std::string noTags;
@@ -39,31 +27,19 @@ std::string htmlToPlain(std::string_view html) {
             noTags += c;
         }
     }
+    // Entities are decoded by the display tree's own table; a non-breaking space reads as a blank.
+    constexpr std::size_t kLongestEntity = 8;
     std::string out;
     out.reserve(noTags.size());
     for (std::size_t i = 0; i < noTags.size(); ++i) {
-        if (noTags[i] != '&') {
+        std::size_t semi = noTags[i] == '&' ? noTags.find(';', i) : std::string::npos;
+        std::string decoded;
+        if (semi == std::string::npos || semi - i > kLongestEntity ||
+            !platform::decodeEntity(std::string_view(noTags).substr(i + 1, semi - i - 1), decoded)) {
             out += noTags[i];
             continue;
         }
-        std::size_t semi = noTags.find(';', i);
-        if (semi == std::string::npos || semi - i > 8) {
-            out += '&';
-            continue;
-        }
-        std::string name = noTags.substr(i + 1, semi - i - 1);
-        std::string rep;
-        if (name == "amp") rep = "&";
-        else if (name == "lt") rep = "<";
-        else if (name == "gt") rep = ">";
-        else if (name == "quot") rep = "\"";
-        else if (name == "apos" || name == "#39") rep = "'";
-        else if (name == "nbsp") rep = " ";
-        if (rep.empty()) {
-            out += '&';
-            continue;
-        }
-        out += rep;
+        out += decoded == "\xC2\xA0" ? std::string(" ") : decoded;
         i = semi;
     }
     return out;
