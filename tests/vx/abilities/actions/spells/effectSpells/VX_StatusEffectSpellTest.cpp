@@ -9,6 +9,8 @@
 #include "../../../../support/UnitBattle.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Player.hpp"
+#include "vx/VX_SpellDeck.hpp"
+#include "vx/VX_SpellHand.hpp"
 #include "vx/VX_StatusEffect.hpp"
 #include "vx/abilities/actions/spells/effectSpells/VX_Immobilize.hpp"
 #include "vx/abilities/actions/spells/effectSpells/VX_StatusEffectSpell.hpp"
@@ -249,4 +251,62 @@ TEST_F(StatusEffectSpellTest, CleansingTakesNegativeEffectsOnly) {
     ASSERT_EQ(unit(2).statusEffects.size(), 1u);
     EXPECT_EQ(unit(2).statusEffects[0]->effectName, "Imprison");
     EXPECT_EQ(unit(2).removableEffects.size(), 1u);
+}
+
+// Bob goes first, then Alice, then Carol. Bob's Barbarian marks Alice's Paladin until
+// the start of Bob's next turn; Bob is eliminated before it comes.
+TEST_F(StatusEffectSpellTest, AnEliminatedPlayersListsRunOnceWhenItsPlaceComesUp) {
+    std::vector<Side> sides = meleeSides();
+    sides.push_back(Side{"Carol", 2, {4, 12, 10}, {7, 11, 10}, {}});
+    BattleSpec spec;
+    spec.layout = layoutFor(sides);
+    spec.rTO = "1,0,2";
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        PlayerSpec p(sides[i].name, static_cast<int>(i), sides[i].team, static_cast<int>(i));
+        p.mage = false;
+        p.guardians = false;
+        p.extra = ";vxCId:" + std::to_string(sides[i].mage.classId) + ";vxHId:1;g1CId:" +
+                  std::to_string(sides[i].g1.classId) + ";g1HId:2";
+        spec.players.push_back(p);
+    }
+    auto& m = makeMain("Bob");
+    m.addToCommandQue(Utils::objectToString(startRecord(spec)));
+    settle();
+    auto spell = std::make_shared<MarkSpell>("Mark", "untilStartOfNextTurn");
+    spell->castBy(unit(4), unit(2));
+    endTurn();  // Alice's turn
+    player(1).eliminatePlayer();
+    ASSERT_TRUE(player(1).isEliminated());
+    EXPECT_TRUE(unit(2).hasEffect("Mark"));
+    endTurn();  // Carol's turn
+    EXPECT_TRUE(unit(2).hasEffect("Mark"));
+    endTurn();  // Bob's place: both of his lists run once; then Alice's turn
+    EXPECT_FALSE(unit(2).hasEffect("Mark"));
+    EXPECT_EQ(spell->undone, 1);
+    EXPECT_TRUE(player(1).startOfTurnFunctions.empty());
+    for (int i = 0; i < 3; ++i) endTurn();
+    EXPECT_EQ(spell->undone, 1);
+}
+
+TEST_F(StatusEffectSpellTest, ALastingCardGoesToTheDeckBottomWhenItsLastEffectEnds) {
+    start(meleeSides());
+    auto* deck = engine().spellDeck();
+    ASSERT_NE(deck, nullptr);
+    ASSERT_FALSE(player(1).spellHand().spells().empty());
+    auto card = player(1).spellHand().spells().front();
+    player(1).spellHand().removeSpell(card);
+    deck->putSpellInPlay(card);  // what casting a lasting card does
+    auto spell = std::make_shared<MarkSpell>("Mark", "untilEndOfTurn");
+    spell->deckCard = card;
+    spell->castBy(unit(4), unit(2));
+    spell->castBy(unit(4), unit(1));
+    // One of its two effects ends: the card stays in play.
+    unit(2).removeEffectByName("Mark");
+    EXPECT_EQ(spell->myStatusEffects().size(), 1u);
+    EXPECT_EQ(std::count(deck->cardsInPlay().begin(), deck->cardsInPlay().end(), card), 1);
+    endTurn();  // the other ends with Bob's turn, and the card goes with it
+    EXPECT_TRUE(spell->myStatusEffects().empty());
+    EXPECT_EQ(std::count(deck->cardsInPlay().begin(), deck->cardsInPlay().end(), card), 0);
+    ASSERT_FALSE(deck->pile().empty());
+    EXPECT_EQ(deck->pile().front(), card);
 }
