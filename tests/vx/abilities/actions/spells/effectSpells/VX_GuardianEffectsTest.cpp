@@ -132,3 +132,34 @@ TEST_F(GuardianEffectsTest, RoarWritesOneRollPerSurroundingEnemy) {
     ASSERT_EQ(dice.size(), 2u);
     for (const auto& group : dice) EXPECT_EQ(group.size(), 1u);
 }
+
+// With the dice shown, the two rolls take 60 frames each before anything is applied,
+// and after a failure the queue waits 46 more frames.
+TEST_F(GuardianEffectsTest, AnimatedRoarShowsEachRollBeforeApplyingAndWaitsAfterAFailure) {
+    start(roarSides(), true);
+    endTurn();
+    const std::size_t before = logEntries().size();
+    main->addToCommandQue(uA(2, 2, "pTT=u|pT=4,3|dR=9;2"));
+    auto rollsLogged = [&] {
+        for (const auto& line : logSince(before))
+            if (line.find(" rolls [") != std::string::npos) return true;
+        return false;
+    };
+    int frame = 0;
+    int castFrame = -1;
+    int appliedFrame = -1;
+    while (!engine().actionFunctionsEnabled && frame < 3000) {
+        tick();
+        ++frame;
+        if (castFrame < 0 && engine().diceRoller && !engine().diceRoller->results().empty()) castFrame = frame;
+        if (appliedFrame < 0 && rollsLogged()) appliedFrame = frame;
+    }
+    ASSERT_GE(castFrame, 0);
+    ASSERT_GE(appliedFrame, 0);
+    EXPECT_GE(appliedFrame - castFrame, 2 * 60 - 1);
+    EXPECT_TRUE(unit(4).hasEffect("Roar"));
+    EXPECT_GE(frame - appliedFrame, 46 - 1);
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
+    const std::string animated = digest();
+    EXPECT_EQ(replayDigest(), animated);
+}
