@@ -451,6 +451,18 @@ void Zone::leaveRoom(User& user) {
     }
 }
 
+bool Zone::bindRecord(Room& room, const User& user, int recordId) {
+    if (room.recordId == recordId) return true;
+    // The first command of a game binds it; later only the host moves the room on to a new game.
+    const auto host = room.vars.find("gameHost");
+    const bool isHost = host != room.vars.end() && host->second == Json(user.name);
+    if (room.recordId != -1 && !isHost) return false;
+    for (const auto& [id, other] : rooms_)
+        if (id != room.id && other.recordId == recordId) return false;
+    room.recordId = recordId;
+    return true;
+}
+
 void Zone::removeRoom(int roomId) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
@@ -872,7 +884,9 @@ void Zone::onCmd(User& user, const Json& params) {
         }
     }
     // Only a seated player adds to a game's record; spectators' commands are relayed, not kept.
-    if (recordId && store_ && room->isGame && user.seat > 0 && !user.spectator)
+    // A room plays one record at a time, so a seat in one room (guests all share one account id)
+    // never reaches the record of a game played in another.
+    if (recordId && store_ && room->isGame && user.seat > 0 && !user.spectator && bindRecord(*room, user, *recordId))
         store_->appendGameCommand(*recordId, user.vxId, text);
     const auto frame = frameOf(xtString({text}));
     if (target->others)

@@ -117,6 +117,7 @@ private:
         std::map<std::string, Json> vars;
         std::map<std::string, int> lastSeat;  // by user name, so a returning player gets its seat back
         int pendingHost = -1;  // user named by the host's "mH", allowed to write itself as gameHost
+        int recordId = -1;     // the recorded game this room plays; its commands are kept only for it
     };
     struct LoginFailures {
         int count = 0;
@@ -126,6 +127,8 @@ private:
 
     // Requests.
     void onLogin(ConnId, Conn&, const Json&);
+    // True when the room plays, or may now start playing, the given recorded game.
+    bool bindRecord(Room& room, const User& user, int recordId);
     void onLogout(ConnId, Conn&, const Json&);
     void onGetRoomList(ConnId, Conn&, const Json&);
     void onJoinRoom(ConnId, Conn&, const Json&);

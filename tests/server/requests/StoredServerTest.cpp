@@ -146,6 +146,30 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
     EXPECT_EQ(board["leaderboard"][0]["pName"], "Annwyn");
 }
 
+TEST_F(StoredServerTest, ARecordTakesCommandsOnlyFromTheRoomThatPlaysIt) {
+    TestClient ann, bob;
+    int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+    int bobId = registerAndLogin(bob, "Bodric", "b")["vxId"];
+    int room = ann.createGame("Duel");
+    ASSERT_GT(room, 0);
+    ASSERT_TRUE(bob.join(room));
+    Json created = request(ann, "CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "0,1"));
+    ASSERT_EQ(created["error"], "");
+    const std::string gameId = std::to_string(created["id"].get<int>());
+    ann.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=sT", gameId});
+    ASSERT_TRUE(bob.nextCmd("cT=sT"));
+
+    // Bob, seated in a room of his own, cannot write into the game that Ann's room plays.
+    ASSERT_GT(bob.createGame("Elsewhere"), 0);
+    bob.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=uA|x=7", gameId});
+    request(bob, "Notify Update", {});  // answered after bob's command was handled
+
+    Json loaded = request(ann, "Load Game", {{"gId", created["id"]}, {"gIndex", 0}});
+    ASSERT_EQ(loaded["error"], "");
+    EXPECT_NE(loaded["cL"].get<std::string>().find("<c>cT=sT</c>"), std::string::npos);
+    EXPECT_EQ(loaded["cL"].get<std::string>().find("x=7"), std::string::npos);
+}
+
 TEST_F(StoredServerTest, MatchMakingRaceBetweenTwoClients) {
     TestClient ann, bob, cid;
     int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
