@@ -219,12 +219,8 @@ void VX_Unit::setLifeRemaining(int v) {
     life_.recompute();
 }
 
-void VX_Unit::defeated() {
-    RulesPass pass;
-    auto self = std::static_pointer_cast<VX_Unit>(weak_from_this().lock());
-    logLine(ownerPrefix() + " is defeated!" + "<br>");
-    platform::trace("***DEFEATED***");
-    defeated_ = true;
+// What defeat and removal from play share: off the board, its defeat hooks and effects run once.
+void VX_Unit::leaveTheBoard(const std::shared_ptr<VX_Unit>& self) {
     if (auto* e = engine(); e && e->grid && self) e->grid->removeFromGrid(self);
     x = -1;
     y = -1;
@@ -233,6 +229,15 @@ void VX_Unit::defeated() {
     amDefeatedFunctions.clear();
     removableEffects.clear();
     refreshUnitTint();
+}
+
+void VX_Unit::defeated() {
+    RulesPass pass;
+    auto self = std::static_pointer_cast<VX_Unit>(weak_from_this().lock());
+    logLine(ownerPrefix() + " is defeated!" + "<br>");
+    platform::trace("***DEFEATED***");
+    defeated_ = true;
+    leaveTheBoard(self);
     if (auto* e = engine(); e && e->selectedUnit.lock().get() == static_cast<VX_UnitApi*>(this)) refreshAbilities();
     if (cardType == VX_UnitRoster::GUARDIAN) {
         if (auto p = owner.lock(); p && self) p->defeatedHeroes.push_back(self);
@@ -261,14 +266,7 @@ void VX_Unit::removeFromPlay() {
     inPlay = false;
     outOfPlay = true;
     defeated_ = true;
-    if (auto* e = engine(); e && e->grid && self) e->grid->removeFromGrid(self);
-    x = -1;
-    y = -1;
-    amDefeatedFunctions.run();
-    removableEffects.run(false);
-    amDefeatedFunctions.clear();
-    removableEffects.clear();
-    refreshUnitTint();
+    leaveTheBoard(self);
     std::weak_ptr<VX_Unit> weak = self;
     figure().fadeOut([weak] {
         VX_Unit::RulesPass::whenDone([weak] {

@@ -188,6 +188,7 @@ protected:
     VX_Engine* engine() const;
 
 private:
+    void leaveTheBoard(const std::shared_ptr<VX_Unit>& self);
     void logLine(const std::string& text) const;
     void afterDefeatDisplay();
     VX_Stat defense_;
