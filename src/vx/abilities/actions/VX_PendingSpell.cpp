@@ -15,6 +15,6 @@ VX_PendingSpell::VX_PendingSpell(const std::string& name, const std::string& cla
 }
 
 std::string VX_PendingSpell::validateTargeting(bool ignoreTurn, bool ignoreCost) {
-    std::string why = VX_TargetingAction::validateTargeting(ignoreTurn, ignoreCost);
+    std::string why = VX_Spell::validateTargeting(ignoreTurn, ignoreCost);
     return why.empty() ? NOT_AVAILABLE : why;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vx/abilities/VX_TargetingAction.hpp"
+#include "vx/abilities/actions/VX_Spell.hpp"
 
 // Stands in a unit's list for a special action of the spell catalogue until that
 // catalogue provides the class: it keeps the name, index and valor gate and refuses use.
-class VX_PendingSpell : public VX_TargetingAction {
+class VX_PendingSpell : public VX_Spell {
 public:
     static constexpr const char* NOT_AVAILABLE = "This ability is not available yet.";
 

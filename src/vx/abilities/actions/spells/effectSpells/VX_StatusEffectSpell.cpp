@@ -93,6 +93,7 @@ bool VX_StatusEffectSpell::isDurationKeyword(const std::string& keyword) {
 }
 
 VX_StatusEffectSpell::VX_StatusEffectSpell() {
+    spellType = LASTING_EFFECT;
     myActionEffect = [this] { myEffect(); };
 }
 

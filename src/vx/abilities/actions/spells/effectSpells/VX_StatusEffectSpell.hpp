@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vx/abilities/VX_TargetingAction.hpp"
+#include "vx/abilities/actions/VX_Spell.hpp"
 
 class VX_DeckCard;
 class VX_GridObject;
@@ -17,13 +17,12 @@ class VX_Unit;
 // names and words it, replaces an effect of the same name, and registers its removal
 // on the turn lists its duration keyword names, so that it ends at the same point of
 // the command list on every client.
-class VX_StatusEffectSpell : public VX_TargetingAction, public std::enable_shared_from_this<VX_StatusEffectSpell> {
+class VX_StatusEffectSpell : public VX_Spell, public std::enable_shared_from_this<VX_StatusEffectSpell> {
 public:
     // What customEffect hands to its undoing; a list opening with CANCEL_EFFECT stops
     // the placing of the effect.
     using Parts = std::vector<std::any>;
     static constexpr const char* CANCEL_EFFECT = "cancelEffect";
-    static constexpr int LASTING_EFFECT = 2;
 
     // The seven duration keywords.
     static constexpr const char* UNTIL_DEFEATED = "untilDefeated";
@@ -37,7 +36,6 @@ public:
 
     VX_StatusEffectSpell();
 
-    int spellType = LASTING_EFFECT;
     bool negativeEffect = false;
     // Set when a deck card holds the spell: its last effect ending sends the card to
     // the bottom of the deck.

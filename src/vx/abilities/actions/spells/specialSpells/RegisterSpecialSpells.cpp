@@ -1,0 +1,3 @@
+#include "vx/abilities/actions/spells/VX_SpellCatalogue.hpp"
+
+void VX_SpellCatalogue::registerSpecialSpells() {}
