@@ -11,6 +11,8 @@
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_Text.hpp"
 
 namespace {
@@ -84,15 +86,25 @@ bool holds(VX_Player& player, const VX_DeckCard& card) {
     return false;
 }
 
+// The spell of the deck card a command names. A cast ("uA") needs the card in the
+// hand of the acting unit's player with that unit as its user; an attack spell's
+// sub-command ("sA") runs after the card has left the hand, so it needs the user only.
+VX_ActionApi* cardAction(VX_Engine& engine, const FlatRecord& cmd, std::int64_t index) {
+    auto* card = dynamic_cast<VX_SpellAction*>(cardAt(engine, index).get());
+    if (!card || !card->spell() || !card->user()) return nullptr;
+    if (cmd.text("cT") == "uA") {
+        auto* holder = dynamic_cast<VX_Player*>(card->cardOwner());
+        if (!holder || holder->spellHand().indexOf(card) < 0) return nullptr;
+        if (!cmd.get("uId").has_value() || card->user()->unitId != cmd.getInt("uId")) return nullptr;
+    }
+    return card->spell();
+}
+
 // The action a "uA" or "sA" names, or null.
 VX_ActionApi* findAction(VX_Engine& engine, const FlatRecord& cmd) {
     if (!cmd.get("i").has_value()) return nullptr;
     const auto index = cmd.getInt("i");
-    if (cmd.text("aT") == "S") {
-        // Spell cards carry no actions until the spell catalogue exists.
-        (void)index;
-        return nullptr;
-    }
+    if (cmd.text("aT") == "S") return cardAction(engine, cmd, index);
     auto unit = engine.getUnitWithId(cmd.getInt("uId"));
     if (!unit || index < 0 || index >= unit->numAbilities()) return nullptr;
     return unit->abilityAction(static_cast<int>(index));

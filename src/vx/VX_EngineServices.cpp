@@ -2,10 +2,11 @@
 
 #include "foundation/VX_IconContainer.hpp"
 #include "vx/VX_DeckCard.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 
 std::shared_ptr<VX_DeckCard> VX_EngineServices::createSpellCard(const std::string& spellClass,
                                                                 const std::string& cardName, int deckIndex) {
-    return std::make_shared<VX_DeckCard>(this, spellClass, cardName, deckIndex);
+    return std::make_shared<VX_SpellAction>(this, spellClass, cardName, deckIndex);
 }
 
 std::shared_ptr<platform::DisplayObject> VX_EngineServices::createEffectIcon(const std::string& art,

@@ -35,7 +35,7 @@ public:
     virtual std::vector<VX_DeckPlayer*> deckPlayers() { return {}; }
     // The battle's spell deck (`spellDeck`), or null before the start.
     virtual VX_SpellDeck* spellDeck() { return nullptr; }
-    // A new card of the deck: the spell container of that spell class at that deck index.
+    // A new card of the deck: the spell container (VX_SpellAction) of that spell class at that deck index.
     virtual std::shared_ptr<VX_DeckCard> createSpellCard(const std::string& spellClass,
                                                          const std::string& cardName, int deckIndex);
 

@@ -43,6 +43,19 @@ void VX_AbilityClasses::registerAction(const std::string& className, ActionFacto
     actions()[className] = std::move(factory);
 }
 
+VX_AbilityClasses::ActionFactory VX_AbilityClasses::actionFactory(const std::string& className) {
+    VX_SpellCatalogue::registerAll();
+    auto it = actions().find(className);
+    return it == actions().end() ? ActionFactory() : it->second;
+}
+
+std::shared_ptr<VX_TargetingAction> VX_AbilityClasses::createAction(const std::string& className) {
+    VX_SpellCatalogue::registerAll();
+    auto it = actions().find(className);
+    if (it == actions().end() || !it->second) return nullptr;
+    return it->second();
+}
+
 std::shared_ptr<VX_TargetingAction> VX_AbilityClasses::makeAction(const VX_UnitRoster::Ability& ability, VX_Unit&) {
     VX_SpellCatalogue::registerAll();
     auto it = actions().find(ability.className);
