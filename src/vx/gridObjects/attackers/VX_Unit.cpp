@@ -13,6 +13,7 @@
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 #include "vx/abilities/actions/basicActions/VX_Move.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
 
 namespace {
 
@@ -273,6 +274,20 @@ void VX_Unit::removeFromPlay() {
             if (auto u = weak.lock()) u->removedFromDisplay();
         });
     });
+}
+
+void VX_Unit::reviveOnSpace(VX_Space& square) {
+    if (!defeated_) return;
+    RulesPass pass;
+    defeated_ = false;
+    placeAt(square.gX(), square.gY());
+    if (unitModel && !unitModel->parent())
+        if (auto* e = engine(); e && e->grid)
+            if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
+    setLifeRemaining(1);
+    logLine(ownerPrefix() + " has been revived" + "<br>");
+    refreshUnitTint();
+    if (auto* e = engine(); e && e->selectedUnit.lock().get() == static_cast<VX_UnitApi*>(this)) refreshAbilities();
 }
 
 // ---- abilities ----

@@ -15,6 +15,7 @@
 class VX_Ability;
 class VX_AbilityContainer;
 class VX_Engine;
+class VX_Space;
 class VX_TargetingAction;
 
 // A figure on the board that belongs to a player: a thaumarch, a guardian or a
@@ -117,6 +118,8 @@ public:
     void reviveForAITargeting() { defeated_ = false; }
     void removeFromPlay(VX_Engine& engine) override;
     void removeFromPlay();
+    // Brings a defeated unit back onto a free square with 1 life (Revive).
+    void reviveOnSpace(VX_Space& square);
 
     // Abilities.
     VX_TargetingAction* getActionAt(int index) const;

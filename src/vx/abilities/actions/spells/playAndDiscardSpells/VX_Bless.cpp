@@ -1,0 +1,19 @@
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Bless.hpp"
+
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+
+VX_Bless::VX_Bless() {
+    describe("Bless", "bless_icon", RECOVERY, 1, "Remove negative effects from target ally.");
+    hotKey = "B";
+    primaryTargetType = "ally";
+    primaryTargetCount = 1;
+    primaryTargetingMethod = [this] { targetVisible(); };
+    chargeSound = "obj_trenchpuzz_activate";
+    actionGroup_ = RESTORATIVE;
+    constructAssets();
+}
+
+void VX_Bless::myEffect() {
+    if (auto unit = targetUnit(0)) unit->removeNegativeEffects();
+    playAnimation(myClip, primaryTargetsToActOn);
+}

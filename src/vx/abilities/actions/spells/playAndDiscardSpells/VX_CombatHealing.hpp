@@ -1,0 +1,15 @@
+#pragma once
+
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_PlayAndDiscard.hpp"
+
+// The Paladin's action: another visible ally recovers 1 lost life.
+class VX_CombatHealing : public VX_PlayAndDiscard {
+public:
+    VX_CombatHealing();
+    inline static int CHOICE_PRIORITY = 0;
+    std::string abilityDescription() const override;
+    void enableTargeting(const std::shared_ptr<VX_GridObject>& object) override;
+
+protected:
+    void myEffect() override;
+};

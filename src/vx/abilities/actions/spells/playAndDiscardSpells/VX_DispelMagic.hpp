@@ -1,0 +1,12 @@
+#pragma once
+
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_PlayAndDiscard.hpp"
+
+// Removes every status effect, positive and negative, from the target unit.
+class VX_DispelMagic : public VX_PlayAndDiscard {
+public:
+    VX_DispelMagic();
+
+protected:
+    void myEffect() override;
+};

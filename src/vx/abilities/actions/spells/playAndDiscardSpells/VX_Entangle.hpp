@@ -1,0 +1,12 @@
+#pragma once
+
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_PlayAndDiscard.hpp"
+
+// Immobilizes every visible enemy.
+class VX_Entangle : public VX_PlayAndDiscard {
+public:
+    VX_Entangle();
+
+protected:
+    void myEffect() override;
+};

@@ -1,0 +1,22 @@
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_FullHeal.hpp"
+
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+
+namespace {
+constexpr int kHealAmount = 5;
+}
+
+VX_FullHeal::VX_FullHeal() {
+    describe("Heal", "fullHeal_icon", RECOVERY, 2, "Target ally recovers 5 lost life.");
+    primaryTargetType = "ally";
+    primaryTargetCount = 1;
+    primaryTargetingMethod = [this] { targetVisible(); };
+    chargeSound = "Spell_nh_surge_of_healing";
+    actionGroup_ = HEALING;
+    constructAssets();
+}
+
+void VX_FullHeal::myEffect() {
+    if (auto unit = targetUnit(0)) changeLife(*unit, kHealAmount);
+    playAnimation(myClip, primaryTargetsToActOn);
+}
