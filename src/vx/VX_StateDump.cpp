@@ -5,6 +5,8 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+#include "vx/gridObjects/VX_WallBlock.hpp"
 
 using nlohmann::json;
 
@@ -54,10 +56,25 @@ json VX_StateDump::dump(const VX_Engine& e) {
     json units = json::array();
     for (const auto& u : e.unitsInPlay) units.push_back(unitJson(*u));
     json walls = json::array();
+    // Squares the spells change: magic walls, walled squares holding no wall (a prison)
+    // and open gateways.
+    json magicWalls = json::array();
+    json walledSquares = json::array();
+    json gateways = json::array();
     if (e.grid)
         for (int x = 0; x < VX_Grid::gridWidth; ++x)
-            for (int y = 0; y < VX_Grid::gridHeight; ++y)
-                if (auto piece = e.grid->getGamePiece(x, y); piece && piece->occupied() == -1) walls.push_back({x, y});
+            for (int y = 0; y < VX_Grid::gridHeight; ++y) {
+                auto piece = e.grid->getGamePiece(x, y);
+                if (piece && piece->occupied() == -1) {
+                    walls.push_back({x, y});
+                    if (auto* wall = dynamic_cast<const VX_WallBlock*>(piece.get()); wall && wall->isMagical())
+                        magicWalls.push_back({x, y});
+                }
+                const VX_Space* square = e.grid->getSpace(x, y);
+                if (!square) continue;
+                if (square->isWallBlock && !(piece && piece->occupied() == -1)) walledSquares.push_back({x, y});
+                if (square->hasGateway) gateways.push_back({x, y});
+            }
     json turnOrder = json::array();
     for (const auto& p : e.turnOrder) turnOrder.push_back(p ? p->playerId() : -1);
     auto taking = e.playerTakingTurn();
@@ -73,6 +90,9 @@ json VX_StateDump::dump(const VX_Engine& e) {
              {"teamFinishingPlaces", e.teamFinishingPlaces},
              {"units", units},
              {"walls", walls},
+             {"magicWalls", magicWalls},
+             {"walledSquares", walledSquares},
+             {"gateways", gateways},
              {"tileset", e.grid ? e.grid->currentTileset() : std::string()},
              {"turnTime", e.turnTimer ? e.turnTimer->turnTime() : 0},
              {"deck", e.spellDeck() ? json{{"pile", indexes(e.spellDeck()->pile())},
