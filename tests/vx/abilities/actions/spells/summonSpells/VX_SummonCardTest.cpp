@@ -9,6 +9,7 @@
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellDeck.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
 
 using namespace vxtest;
@@ -161,4 +162,64 @@ TEST_F(SummonCardTest, ReviveBringsTheDefeatedPaladinBackWithOneLife) {
     EXPECT_EQ(unit(4).abilities[2]->getDisabledExplanation(), "");
     const std::string live = digest();
     EXPECT_EQ(replayDigest(), live);
+}
+
+// A Summoner's Army of Darkness raises the limit: both cards stay in play.
+TEST_F(SummonCardTest, ArmyOfDarknessKeepsEverySummonCardInPlay) {
+    auto& m = makeMain("Bob");
+    m.addToCommandQue(startWithOrder({Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {3, 6, 5}, {}, {}}},
+                                     orderWithTop(topCards())));
+    settle();
+    ASSERT_EQ(unit(3).unitName(), "Summoner");
+    EXPECT_EQ(player(1).maxSummons, 1000);
+    send(castAt(kIronGolemCard, "7;5", "10"));
+    send(castAt(kSkeletonsCard, "5;5,6;4", "11,12"));
+    EXPECT_EQ(summonCards(1), (std::vector<int>{kIronGolemCard, kSkeletonsCard}));
+    EXPECT_EQ(inPlayIndexes(), (std::vector<int>{kIronGolemCard, kSkeletonsCard}));
+    EXPECT_EQ(unitIdsNamed(1, "Iron Golem").size(), 1u);
+    EXPECT_EQ(unitIdsNamed(1, "Skeleton Warrior").size(), 2u);
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+// Summon Mastery gives +1 strength and +1 defense to the creatures of every summon spell
+// of its mage, its own action included.
+TEST_F(SummonCardTest, SummonMasteryStrengthensTheCreaturesOfCardsAndOfTheAction) {
+    auto& m = makeMain("Bob");
+    m.addToCommandQue(startWithOrder({Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {3, 6, 5}, {}, {}}},
+                                     orderWithTop(topCards())));
+    settle();
+    player(1).valor = 15;
+    unit(3).refreshAbilities();
+    ASSERT_TRUE(unit(3).hasAbility("Summon Mastery"));
+    send(castAt(kIronGolemCard, "7;5", "10"));
+    send(uA(3, 2, "pTT=s|pT=5;5"));
+    VX_Unit& golem = unit(unitIdsNamed(1, "Iron Golem").at(0));
+    VX_Unit& skeleton = unit(unitIdsNamed(1, "Skeleton Warrior").at(0));
+    EXPECT_EQ(golem.strengthValue(), 2);
+    EXPECT_EQ(golem.defenseValue(), 18);
+    EXPECT_EQ(skeleton.strengthValue(), 3);
+    EXPECT_EQ(skeleton.defenseValue(), 14);
+}
+
+// Revive offers squares only while a hero waits; Unsummon offers only creatures.
+TEST_F(SummonCardTest, ReviveAndUnsummonOfferOnlyWhatTheyCanUse) {
+    begin();
+    auto* revive = dynamic_cast<VX_SpellAction&>(*engine().spellDeck()->getSpellAt(kReviveCard)).spell();
+    revive->selectTargets(true, false, true);
+    EXPECT_EQ(revive->numPotentialTargets(), 0);
+    auto* unsummon = dynamic_cast<VX_SpellAction&>(*engine().spellDeck()->getSpellAt(kUnsummonCard)).spell();
+    unsummon->selectTargets(true, false, true);
+    EXPECT_EQ(unsummon->numPotentialTargets(), 0);
+    send(castAt(kIronGolemCard, "7;5", "10"));
+    unsummon->selectTargets(true, false, true);
+    ASSERT_EQ(unsummon->numPotentialTargets(), 1);
+    EXPECT_EQ(unsummon->potentialTargets[0].get(), static_cast<VX_GridObject*>(&unit(5)));
+
+    endTurn();  // Alice's Barbarian defeats the Paladin
+    send(attackCmd(2, 4, "20,20,20,20,20"));
+    endTurn();
+    revive->selectTargets(true, false, true);
+    EXPECT_GT(revive->numPotentialTargets(), 0);
+    for (const auto& t : revive->potentialTargets) EXPECT_EQ(engine().grid->getGamePiece(t->gX(), t->gY()), nullptr);
 }
