@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -7,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "abilities/abilityContainers/SpellCardFixture.hpp"
 #include "vx/VX_EngineServices.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/VX_SpellHand.hpp"
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/abilities/VX_AbilityClasses.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
@@ -89,4 +94,110 @@ TEST(VX_DeckComposition, EveryClassOfTheBlockIsRegistered) {
     std::string names;
     for (const auto& n : pending) names += " " + n;
     if (!pending.empty()) GTEST_SKIP() << "not yet registered:" << names;
+}
+
+namespace {
+
+using namespace vxtest;
+
+// Bob: Summoner (3) at (6,5), Paladin (4) at (6,6), Warrior (5) at (5,5). Alice:
+// Wizard (1) at (2,2), Barbarian (2) at (6,7) next to the Paladin. Walls at (8,3) and
+// (9,3) in sight of the Summoner.
+std::vector<Side> castSides() {
+    return {Side{"Alice", 0, {4, 2, 2}, {5, 6, 7}, {}}, Side{"Bob", 1, {3, 6, 5}, {7, 6, 6}, {12, 5, 5}}};
+}
+
+class EveryCardCastTest : public UnitBattleTest {
+protected:
+    // Bob holds the card; his Summoner has placed a skeleton and his Paladin has fallen
+    // to Alice's Barbarian, so every kind of card finds its targets.
+    void begin(int deckIndex) {
+        // Alice's hand, Bob's hand with the card first, then three turns of mana.
+        std::vector<int> others;
+        for (int i = 0; i < VX_SpellDeck::BLOCK_SIZE; ++i)
+            if (i != deckIndex) others.push_back(i);
+        std::vector<int> top(others.begin(), others.begin() + 7);
+        top.push_back(deckIndex);
+        top.insert(top.end(), others.begin() + 7, others.begin() + 7 + 6 + 9);
+        FlatRecord rec = Utils::stringToObject(startWithOrder(castSides(), orderWithTop(top)));
+        std::string layout = rec.text("mL");
+        for (int x : {8, 9}) layout[static_cast<std::size_t>(3 * 13 + x)] = 'X';
+        rec.set("mL", layout);
+        makeMain("Bob").addToCommandQue(Utils::objectToString(rec));
+        settle();
+        send(uA(3, 2, "pTT=s|pT=7;5"));
+        send("cT=eT");
+        send("cT=sT");
+        send(attackCmd(2, 4, "20,20,20,20,20"));
+        send("cT=eT");
+        send("cT=sT");
+    }
+    // The command the client writes for the card: the first offered targets, the mana
+    // cards that pay for it and the dice it draws.
+    std::string castCommand(VX_SpellAction& card) {
+        VX_Spell& s = *card.spell();
+        s.selectTargets(true, false, true);
+        auto pick = [](const VX_TargetingAction::Targets& offered, int count) {
+            if (count <= 0 || static_cast<int>(offered.size()) <= count) return offered;
+            return VX_TargetingAction::Targets(offered.begin(), offered.begin() + count);
+        };
+        s.setPrimaryTargets(pick(s.potentialTargets, s.primaryTargetCount));
+        if (s.usesSecondaryTargeting()) {
+            s.selectTargets(true, true, true);
+            s.setSecondaryTargets(pick(s.potentialTargets, s.secondaryTargetCount));
+            s.secondaryTargetingMode = false;
+        }
+        const std::string p = VX_TargetingAction::convertTargetTypeToCode(s.primaryTargetType);
+        std::string text = "cT=uA|uId=" + std::to_string(s.abilityUser()->unitId) + "|aT=S|i=" +
+                           std::to_string(card.deckIndex()) + "|pTT=" + p +
+                           "|pT=" + VX_TargetingAction::convertTargetsArrayToString(p, s.primaryTargetsToActOn);
+        if (!s.secondaryTargetsToActOn.empty()) {
+            const std::string q = VX_TargetingAction::convertTargetTypeToCode(s.secondaryTargetType);
+            text += "|sTT=" + q + "|sT=" + VX_TargetingAction::convertTargetsArrayToString(q, s.secondaryTargetsToActOn);
+        }
+        std::string paid;
+        const auto mana = player(1).manaIndexes();
+        for (int i = 0; i < s.cost() && i < static_cast<int>(mana.size()); ++i)
+            paid += (i ? "," : "") + std::to_string(mana[static_cast<std::size_t>(i)]);
+        if (!paid.empty()) text += "|cD=" + paid;
+        const auto dice = s.generateDiceRolls();
+        if (!dice.empty()) text += "|dR=" + VX_TargetingAction::convertDiceToString(dice);
+        return text;
+    }
+};
+
+}  // namespace
+
+// Every card of the block is cast by a command its holder writes: it leaves the hand,
+// the command ends with input open, no card is lost, and the replay ends alike.
+TEST_F(EveryCardCastTest, EveryRegisteredCardIsCastFromACommandList) {
+    std::vector<std::string> pending;
+    for (int i = 0; i < VX_SpellDeck::BLOCK_SIZE; ++i) {
+        const std::string name = VX_SpellDeck::CARD_BLOCK[static_cast<std::size_t>(i)].cardName;
+        SCOPED_TRACE(std::to_string(i) + " " + name);
+        begin(i);
+        auto& card = dynamic_cast<VX_SpellAction&>(*engine().spellDeck()->getSpellAt(i));
+        if (dynamic_cast<VX_PendingSpell*>(card.spell())) {
+            pending.push_back(name);
+            main.reset();
+            continue;
+        }
+        ASSERT_GE(player(1).spellHand().indexOf(&card), 0);
+        EXPECT_EQ(card.getDisabledExplanation(), "");
+        const std::string command = castCommand(card);
+        const std::size_t before = logEntries().size();
+        send(command);
+        EXPECT_LT(player(1).spellHand().indexOf(&card), 0) << command;
+        for (const auto& line : logSince(before))
+            EXPECT_EQ(line.find("fails because required targets"), std::string::npos) << command;
+        EXPECT_TRUE(engine().actionFunctionsEnabled) << command;
+        EXPECT_FALSE(engine().queueRunning()) << command;
+        EXPECT_TRUE(engine().spellDeck()->isInSync()) << command;
+        const std::string live = digest();
+        EXPECT_EQ(replayDigest(), live) << command;
+        main.reset();
+    }
+    std::string names;
+    for (const auto& n : pending) names += " \"" + n + "\"";
+    if (!pending.empty()) std::cout << "[ pending  ] cards not yet castable:" << names << "\n";
 }
