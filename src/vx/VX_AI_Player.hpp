@@ -14,6 +14,10 @@ public:
     static void setBrainFactory(std::function<std::unique_ptr<VX_AIBrain>()> factory);
 
     bool hasAIControl = false;
+    // Shifts of the discard priority of this player's healing and sacrifice cards, and of
+    // its summon cards (0 normally, negative to give such cards up first).
+    double healingDiscardMod = 0;
+    double summonDiscardMod = 0;
     void startTurn(bool grantRejoinCredit = false) override;
     void endTurn() override;
     void destruct() override;

@@ -4,12 +4,14 @@
 #include <stdexcept>
 
 #include "foundation/FlatRecord.hpp"
+#include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
+#include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
@@ -23,11 +25,11 @@ bool isUnitType(const std::string& t) { return t == "unit" || t == "ally" || t =
 VX_Engine* VX_TargetingAction::engine() const { return VX_Engine::VXEngine; }
 
 void VX_TargetingAction::initAction(VX_AbilityContainer* container, const std::string& type, const std::string& verb,
-                                    const std::string& costTypeName, int index) {
+                                    const std::string& payWith, int index) {
     myAbilityContainer = container;
     actionType = type;
     targetActionVerb = verb;
-    costType = costTypeName;
+    costType = payWith;
     myAbilityIndex = index;
 }
 
@@ -89,7 +91,7 @@ void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent)
 }
 
 void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
-    if (!object) return;
+    if (!object || learningSearch_) return;
     if (!isAITargeting) {
         if (targetCount() <= 0) markTarget(object);
     }
@@ -108,7 +110,7 @@ void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object
 
 void VX_TargetingAction::checkTarget(VX_Space& square) {
     auto* e = engine();
-    if (!e || !e->grid) return;
+    if (learningSearch_ || !e || !e->grid) return;
     const std::string type = targetType();
     auto piece = e->grid->getGamePiece(square.gX(), square.gY());
     auto reference = referenceObject();
@@ -153,11 +155,12 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
 }
 
 void VX_TargetingAction::targetSelf() {
-    if (!myAbilityUser) return;
+    if (noteSearch(Search::Self) || !myAbilityUser) return;
     enableTargeting(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock()));
 }
 
 void VX_TargetingAction::targetAny() {
+    if (noteSearch(Search::Any)) return;
     auto* e = engine();
     if (!e || !e->grid) return;
     for (int x = 0; x < VX_Grid::gridWidth; ++x)
@@ -166,15 +169,20 @@ void VX_TargetingAction::targetAny() {
 }
 
 void VX_TargetingAction::targetNumMovesAway(int steps, bool mayPassUnits) {
+    if (noteSearch(Search::NumMovesAway)) return;
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     e->grid->pathTargeting(*ref, steps, [this](VX_Space& s) { checkTarget(s); }, false, mayPassUnits);
 }
 
-void VX_TargetingAction::targetNumSpacesAway(int steps) { targetNumMovesAway(steps, true); }
+void VX_TargetingAction::targetNumSpacesAway(int steps) {
+    if (noteSearch(Search::NumSpacesAway)) return;
+    targetNumMovesAway(steps, true);
+}
 
 void VX_TargetingAction::targetSurrounding() {
+    if (noteSearch(Search::Surrounding)) return;
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
@@ -182,6 +190,7 @@ void VX_TargetingAction::targetSurrounding() {
 }
 
 void VX_TargetingAction::targetAdjacent() {
+    if (noteSearch(Search::Adjacent)) return;
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
@@ -189,6 +198,7 @@ void VX_TargetingAction::targetAdjacent() {
 }
 
 void VX_TargetingAction::targetVisible() {
+    if (noteSearch(Search::Visible)) return;
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
@@ -196,6 +206,7 @@ void VX_TargetingAction::targetVisible() {
 }
 
 void VX_TargetingAction::targetOnPath() {
+    if (noteSearch(Search::OnPath)) return;
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
@@ -228,6 +239,104 @@ std::string VX_TargetingAction::validateTargeting2() {
     if (e && !e->actionFunctionsEnabled) return "Waiting for action to complete...";
     if (e && e->isPaused) return "The game is paused.";
     return "";
+}
+
+// ---- what the computer player reads ----
+
+bool VX_TargetingAction::noteSearch(Search kind) const {
+    if (!learningSearch_) return false;
+    if (learntSearch_ == Search::Unknown) learntSearch_ = kind;
+    return true;
+}
+
+VX_TargetingAction::Search VX_TargetingAction::primarySearchKind() const {
+    if (primarySearch != Search::Unknown || !primaryTargetingMethod) return primarySearch;
+    learningSearch_ = true;
+    learntSearch_ = Search::Unknown;
+    primaryTargetingMethod();
+    learningSearch_ = false;
+    // A method that runs none of the searches is a search of its own.
+    return learntSearch_ == Search::Unknown ? Search::Custom : learntSearch_;
+}
+
+std::string VX_TargetingAction::targetingShortcut() const {
+    switch (primarySearchKind()) {
+    case Search::Visible:
+    case Search::OnPath:
+    case Search::Self:
+    case Search::Any: return TS_LOS;
+    case Search::Surrounding: return TS_SURROUNDING;
+    case Search::Adjacent: return TS_ADJACENT;
+    default: return TS_8SPACES;
+    }
+}
+
+bool VX_TargetingAction::makesSenseToMove() const {
+    const Search s = primarySearchKind();
+    return s != Search::Self && s != Search::Any;
+}
+
+bool VX_TargetingAction::isUnitAbility() const { return dynamic_cast<VX_UnitAction*>(myAbilityContainer) != nullptr; }
+
+std::string VX_TargetingAction::canBeUsedByAI(bool ignoreCost) const {
+    VX_ActionContainer* c = actionContainer();
+    return c ? c->getDisabledExplanation(true, ignoreCost) : std::string();
+}
+
+VX_AIAction::Positions VX_TargetingAction::sortPositions(const Positions& positions) const {
+    if (getPrimaryTargetCount() != 0 && isAttackSpell()) return sortPositionsByCostFirst(positions);
+    return VX_AIAction::sortPositions(positions);
+}
+
+double VX_TargetingAction::playerDiscardShift(int group) const {
+    const auto* ai = dynamic_cast<const VX_AI_Player*>(player());
+    if (!ai) return 0;
+    if (group == HEALING || group == SACRIFICE) return ai->healingDiscardMod;
+    if (group == SUMMONING) return ai->summonDiscardMod;
+    return 0;
+}
+
+int VX_TargetingAction::handSize() const {
+    const VX_Player* p = player();
+    return p ? p->cardCount() : 0;
+}
+
+void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, const std::vector<VX_AITarget>& primary) {
+    const auto keptReference = referencePoint;
+    clearTargetsToActOn();
+    if (reference) referencePoint = std::static_pointer_cast<VX_GridObject>(reference->weak_from_this().lock());
+    if (secondary) {
+        Targets chosen;
+        for (const VX_AITarget& t : primary) {
+            VX_GridObject* o = t.unit ? dynamic_cast<VX_GridObject*>(t.unit) : static_cast<VX_GridObject*>(t.space);
+            if (o) chosen.push_back(std::static_pointer_cast<VX_GridObject>(o->weak_from_this().lock()));
+        }
+        primaryTargetsToActOn = std::move(chosen);
+    }
+    selectTargets(false, secondary, true);
+    // A later human targeting measures from the user again.
+    referencePoint = keptReference;
+    secondaryTargetingMode = false;
+}
+
+std::vector<VX_AITarget> VX_TargetingAction::aiFoundTargets() const {
+    std::vector<VX_AITarget> out;
+    for (const auto& t : potentialTargets) {
+        if (auto* u = dynamic_cast<VX_Unit*>(t.get())) out.push_back(VX_AITarget::of(static_cast<VX_AIUnit*>(u)));
+        else if (auto* sq = dynamic_cast<VX_Space*>(t.get())) out.push_back(VX_AITarget::of(sq));
+    }
+    return out;
+}
+
+std::vector<VX_Space*> VX_TargetingAction::offeredSquares(const VX_Space& reference) {
+    auto* e = engine();
+    VX_Space* from = e && e->grid ? e->grid->getSpace(reference.gX(), reference.gY()) : nullptr;
+    if (!from) return {};
+    aiSelectTargets(from);
+    std::vector<VX_Space*> out;
+    for (const auto& t : potentialTargets)
+        if (auto* sq = dynamic_cast<VX_Space*>(t.get())) out.push_back(sq);
+    return out;
 }
 
 // ---- uses ----

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "vx/VX_Ability.hpp"
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_UnitServices.hpp"
 
 class VX_ActionContainer;
@@ -14,15 +16,17 @@ class VX_GridObject;
 class VX_Space;
 
 // Every action of the game: targeting, validation, the "uA" command it writes and how
-// every client performs that command.
-class VX_TargetingAction : public VX_Ability, public VX_ActionApi {
+// every client performs that command, and what the computer player reads of it (its
+// groups, hooks and orders come from VX_AIAction and are overridden per class).
+class VX_TargetingAction : public VX_Ability, public VX_ActionApi, public VX_AIAction {
 public:
     using Targets = std::vector<std::shared_ptr<VX_GridObject>>;
     using Dice = std::vector<std::vector<std::string>>;
 
-    static constexpr int STRONG_PHYSICAL_ATTACK = 14;
-    static constexpr int WEAK_PHYSICAL_ATTACK = 17;
     static constexpr int EVENT_DELAY_FRAMES = 60;
+
+    // The search a primary targeting method runs; it decides the action's reach probe.
+    enum class Search { Unknown, Self, Any, NumMovesAway, NumSpacesAway, Surrounding, Adjacent, Visible, OnPath, Custom };
 
     VX_TargetingAction() = default;
 
@@ -48,6 +52,9 @@ public:
     std::function<void()> myActionEffect;
 
     std::function<void()> primaryTargetingMethod;
+    // Set by a class whose primary method is its own search (Custom) or varies; left
+    // Unknown, the search is learnt by running the method with every search switched off.
+    Search primarySearch = Search::Unknown;
     std::string primaryTargetType = "unit";
     int primaryTargetCount = 1;
     std::function<void()> secondaryTargetingMethod;
@@ -68,7 +75,7 @@ public:
     virtual int cost() const { return myCost; }
     void setCost(int c) { myCost = c; }
     bool isCast() const { return useCastAnimation; }
-    bool usesSecondaryTargeting() const { return static_cast<bool>(secondaryTargetingMethod); }
+    bool usesSecondaryTargeting() const override { return static_cast<bool>(secondaryTargetingMethod); }
     std::string targetType() const;
     int targetCount() const { return secondaryTargetingMode ? secondaryTargetCount : primaryTargetCount; }
     Targets& targetsToActOn() { return secondaryTargetingMode ? secondaryTargetsToActOn : primaryTargetsToActOn; }
@@ -98,8 +105,28 @@ public:
     // Validation (empty text: usable).
     virtual std::string validateTargeting(bool ignoreTurn = false, bool ignoreCost = false);
     virtual std::string validateTargeting2();
-    virtual int actionGroup() const { return 0; }
-    virtual std::string targetingShortcut() const { return "TS_8Spaces"; }
+
+    // ---- what the computer player reads (VX_AIAction) ----
+    std::string abilityName() const override { return VX_Ability::abilityName(); }
+    VX_Unit* abilityUser() const override { return myAbilityUser; }
+    std::string costTypeName() const override { return costType; }
+    bool isDeckCard() const override { return costType == "Mana"; }
+    bool isUnitAbility() const override;
+    // The container's explanation with the turn tests skipped; empty without an action container.
+    std::string canBeUsedByAI(bool ignoreCost) const override;
+    // The search the primary method runs (Unknown without a method).
+    Search primarySearchKind() const;
+    std::string targetingShortcut() const override;
+    bool makesSenseToMove() const override;
+    Positions sortPositions(const Positions& positions) const override;
+    int getPrimaryTargetCount() const override { return primaryTargetCount; }
+    int getSecondaryTargetCount() const override { return secondaryTargetCount; }
+    void aiSelectTargets(VX_Space* reference, bool secondary = false,
+                         const std::vector<VX_AITarget>& primary = {}) override;
+    std::vector<VX_AITarget> aiFoundTargets() const override;
+    std::vector<VX_Space*> aiEngageSpaces() const override { return engageSpaces; }
+    int handSize() const override;
+    std::vector<VX_Space*> offeredSquares(const VX_Space& reference) override;
 
     // Uses.
     virtual void expendActionUse();
@@ -122,6 +149,7 @@ public:
 
 protected:
     VX_Engine* engine() const;
+    double playerDiscardShift(int group) const override;
     // The effect and the cast step of a performed command.
     void showAndResolve();
     void castStep();
@@ -130,4 +158,9 @@ protected:
 private:
     std::shared_ptr<VX_GridObject> referenceObject() const;
     void offer(const std::shared_ptr<VX_GridObject>& object);
+    // While the primary method runs only to learn its search, every search records its
+    // kind and returns at once.
+    bool noteSearch(Search kind) const;
+    mutable bool learningSearch_ = false;
+    mutable Search learntSearch_ = Search::Unknown;
 };

@@ -57,7 +57,7 @@ VX_AICards::HealChoice VX_AICards::assessHealingNeeds(const std::vector<VX_AIUni
         ++damaged;
         healPoints += lost > 1 ? 2 : 1;
         greatestLoss = std::max(greatestLoss, std::min(lost, MAX_COUNTED_LOSS));
-        if (u->isMage()) mageLoss = std::max(mageLoss, lost);
+        if (u->isThaumarch()) mageLoss = std::max(mageLoss, lost);
         if (u->hasEffect("Stunned") || u->hasEffect("Immobilized")) ++disabled;
     }
     for (VX_AIUnit* u : ownUnits)
@@ -94,10 +94,10 @@ VX_AICards::Payment VX_AICards::payActionCost(const VX_AIAction& action, const s
         }
         pay.paidInFull = n == cost;
     };
-    if (action.costType() == "Mana") {
+    if (action.costTypeName() == "Mana") {
         write(log, "  Discard from Mana Pool");
         mark(manaCards);
-    } else if (action.costType() == "Discard") {
+    } else if (action.costTypeName() == "Discard") {
         std::vector<VX_AIAction*> candidates;
         for (VX_AIAction* a : hand)
             if (a != protectFromDiscard) candidates.push_back(a);

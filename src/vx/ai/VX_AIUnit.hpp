@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class VX_AIAction;
+class VX_PositionEval;
 class VX_Space;
 
 // What the computer player reads of one unit: its numbers, its actions and probes, and
@@ -14,7 +16,7 @@ public:
 
     virtual std::string unitName() const = 0;
     // The player's team, -1 without a player.
-    virtual int team() const = 0;
+    virtual int playerTeam() const = 0;
     virtual int defenseValue() const = 0;
     virtual int lifeValue() const = 0;
     virtual int lifeRemaining() const = 0;
@@ -24,7 +26,8 @@ public:
     virtual double pointValue() const = 0;
     virtual bool canBeStunned() const { return true; }
     virtual bool isDefeated() const { return false; }
-    virtual bool isMage() const { return false; }
+    // The party's thaumarch (a mage).
+    virtual bool isThaumarch() const { return false; }
     virtual bool isGuardian() const { return false; }
     virtual bool hasEffect(const std::string& /*name*/) const { return false; }
     // The square it stands on, none off the board.
@@ -42,8 +45,13 @@ public:
     // Its player's enemies: units in play of another team, not defeated, in the engine's order.
     virtual std::vector<VX_AIUnit*> enemyUnits() const { return {}; }
 
+    // The action probed to advance the unit toward enemies (set by the unit's family).
+    VX_AIAction* advanceAction = nullptr;
+
+    // Scratch values only the computer player writes.
     double targetingPriority = 0;
     double actionThreat = 0;
     double unitThreat = 0;
     int isMine = 0;
+    std::vector<std::shared_ptr<VX_PositionEval>> positionEvals;
 };

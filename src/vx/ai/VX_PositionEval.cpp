@@ -77,7 +77,7 @@ std::shared_ptr<VX_PositionEval> VX_PositionEval::copyPositionEval(const VX_Posi
 bool VX_PositionEval::isAffordable(const VX_PositionEval& position, const VX_AIAction& action) {
     const int hand = action.handSize();
     if (action.isDeckCard() && hand - 1 - position.cardCost < 0) return false;
-    if (action.costType() == "Discard" && hand - action.cost() - position.cardCost < 0) return false;
+    if (action.costTypeName() == "Discard" && hand - action.cost() - position.cardCost < 0) return false;
     if (action.isBasicAttack() && position.requiresSprint) return false;
     return true;
 }

@@ -8,10 +8,10 @@ VX_TargetWithPositionEval::VX_TargetWithPositionEval(VX_AIUnit* abilityUser, VX_
     : primaryTarget(target), positionEval(std::move(position)), abilityUser_(abilityUser) {}
 
 std::vector<VX_AIUnit*> VX_TargetWithPositionEval::targetsOnSide(bool enemies) const {
-    const int team = abilityUser_ ? abilityUser_->team() : -1;
+    const int team = abilityUser_ ? abilityUser_->playerTeam() : -1;
     std::vector<VX_AIUnit*> out;
     auto consider = [&](VX_AIUnit* u) {
-        if (u && (u->team() != team) == enemies) out.push_back(u);
+        if (u && (u->playerTeam() != team) == enemies) out.push_back(u);
     };
     consider(primaryTarget);
     for (VX_AIUnit* u : secondaryTargets) consider(u);

@@ -18,7 +18,7 @@ void VX_TargetingData::calculateGreatestThreat() {
         return;
     }
     double best = 0;
-    if (action->primaryTargetCount() == 0) {
+    if (action->getPrimaryTargetCount() == 0) {
         if (!potentialTargets.empty()) {
             for (const auto& p : positionEvals) {
                 double sum = 0;
@@ -27,7 +27,7 @@ void VX_TargetingData::calculateGreatestThreat() {
                 if (sum > best) best = sum;
             }
         }
-    } else if (action->usesSecondaryTargeting() && action->secondaryTargetCount() == 0) {
+    } else if (action->usesSecondaryTargeting() && action->getSecondaryTargetCount() == 0) {
         for (const auto& c : targetWithPositionEvals) {
             double enemy = 0;
             double ally = 0;

@@ -31,14 +31,14 @@ public:
     std::vector<VX_AIAction*> moverList;
 
     std::string unitName() const override { return name; }
-    int team() const override { return teamNo; }
+    int playerTeam() const override { return teamNo; }
     int defenseValue() const override { return defense; }
     int lifeValue() const override { return life; }
     int lifeRemaining() const override { return lifeLeft; }
     double pointValue() const override { return points; }
     bool canBeStunned() const override { return stunnable; }
     bool isDefeated() const override { return defeated; }
-    bool isMage() const override { return mage; }
+    bool isThaumarch() const override { return mage; }
     bool isGuardian() const override { return guardian; }
     bool hasEffect(const std::string& e) const override {
         for (const auto& x : effects)
@@ -83,7 +83,7 @@ public:
     std::string abilityName() const override { return name; }
     VX_AIUnit* abilityUser() const override { return user; }
     int cost() const override { return costValue; }
-    std::string costType() const override { return costKind; }
+    std::string costTypeName() const override { return costKind; }
     bool isDeckCard() const override { return deckCard; }
     bool isUnitAbility() const override { return unitAbility; }
     bool isBasicAttack() const override { return basicAttack; }
@@ -98,9 +98,9 @@ public:
         return attacker ? VX_AIEstimates::getAverageDamage(*attacker, t) : damage;
     }
     double choicePriority() const override { return choice; }
-    int primaryTargetCount() const override { return targetCount; }
+    int getPrimaryTargetCount() const override { return targetCount; }
     bool usesSecondaryTargeting() const override { return secondary; }
-    int secondaryTargetCount() const override { return secondaryCount; }
+    int getSecondaryTargetCount() const override { return secondaryCount; }
     int handSize() const override { return hand; }
 };
 

@@ -5,7 +5,9 @@
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
+#include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Player.hpp"
+#include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/VX_PassiveAbility.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
 #include "vx/abilities/VX_AbilityClasses.hpp"
@@ -13,7 +15,12 @@
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 #include "vx/abilities/actions/basicActions/VX_Move.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_8Spaces.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Adjacent.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_LOS.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Surrounding.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
+#include "vx/gridObjects/attackers/units/VX_Mage.hpp"
 
 namespace {
 
@@ -57,6 +64,102 @@ void VX_Unit::RulesPass::whenDone(std::function<void()> fn) {
 VX_Unit::VX_Unit() : still_(std::make_shared<VX_StillFigure>()) {
     appendAbility(std::make_shared<VX_UnitAction>(*this, std::make_shared<VX_Move>()));
     appendAbility(std::make_shared<VX_UnitAction>(*this, std::make_shared<VX_Attack>()));
+    makeProbes();
+}
+
+void VX_Unit::makeProbes() {
+    TS_LOS = std::make_shared<VX_TS_LOS>();
+    TS_Surrounding = std::make_shared<VX_TS_Surrounding>();
+    TS_Adjacent = std::make_shared<VX_TS_Adjacent>();
+    TS_8Spaces = std::make_shared<VX_TS_8Spaces>();
+    advanceAttack_ = std::make_shared<VX_Attack>();
+    for (VX_TargetingAction* a : std::initializer_list<VX_TargetingAction*>{
+             TS_LOS.get(), TS_Surrounding.get(), TS_Adjacent.get(), TS_8Spaces.get(), advanceAttack_.get()})
+        a->assignUser(this);
+    advanceAction = advanceAttack_.get();
+}
+
+void VX_Unit::advanceByLineOfSight() { advanceAction = TS_LOS.get(); }
+
+// ---- what the computer player reads ----
+
+int VX_Unit::playerTeam() const { return ownerPlayer() ? team : -1; }
+
+VX_Space* VX_Unit::square() const {
+    auto* e = engine();
+    if (!e || !e->grid || !inPlay || x < 0 || y < 0) return nullptr;
+    return e->grid->getSpace(x, y);
+}
+
+std::vector<VX_AIAction*> VX_Unit::aiActions() const {
+    std::vector<VX_AIAction*> out;
+    if (isDefeated()) return out;
+    for (std::size_t i = 1; i < abilities.size(); ++i) {
+        auto* ua = dynamic_cast<VX_UnitAction*>(abilities[i].get());
+        VX_TargetingAction* a = ua ? ua->action() : nullptr;
+        // Charge and Flash serve movement, not engagement.
+        if (a && a->actionGroup() != VX_AIAction::OFFENSIVE_POSITIONING) out.push_back(a);
+    }
+    if (!dynamic_cast<const VX_Mage*>(this)) return out;
+    if (const VX_Player* p = ownerPlayer()) {
+        for (const auto& card : p->spellHand().spells())
+            if (auto* c = dynamic_cast<VX_ActionContainer*>(card.get()))
+                if (VX_TargetingAction* a = c->action()) out.push_back(a);
+    }
+    return out;
+}
+
+VX_AIAction* VX_Unit::probe(const std::string& name) const {
+    if (name == VX_AIAction::TS_LOS) return TS_LOS.get();
+    if (name == VX_AIAction::TS_SURROUNDING) return TS_Surrounding.get();
+    if (name == VX_AIAction::TS_ADJACENT) return TS_Adjacent.get();
+    if (name == VX_AIAction::TS_8SPACES) return TS_8Spaces.get();
+    return nullptr;
+}
+
+std::vector<VX_AIUnit*> VX_Unit::playerUnits() const {
+    std::vector<VX_AIUnit*> out;
+    if (const VX_Player* p = ownerPlayer())
+        for (const auto& u : p->units)
+            if (auto* unit = dynamic_cast<VX_Unit*>(u.get())) out.push_back(unit);
+    return out;
+}
+
+std::vector<VX_AIAction*> VX_Unit::movers() const {
+    std::vector<VX_AIAction*> out;
+    if (VX_TargetingAction* move = getActionAt(0)) out.push_back(move);
+    for (const char* name : {"Charge", "Flash"})
+        if (auto* a = dynamic_cast<VX_TargetingAction*>(getAbility(name))) out.push_back(a);
+    return out;
+}
+
+bool VX_Unit::playerTakingTurn() const {
+    auto* e = engine();
+    const VX_Player* p = ownerPlayer();
+    return e && p && e->isPlayerTakingTurn(*p);
+}
+
+std::vector<VX_AIUnit*> VX_Unit::enemyUnits() const {
+    std::vector<VX_AIUnit*> out;
+    auto* e = engine();
+    if (!e) return out;
+    for (const auto& u : e->unitsInPlay)
+        if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->team != team && !unit->isDefeated())
+            out.push_back(unit);
+    return out;
+}
+
+VX_AIAttackerStats VX_Unit::attackerStats() const {
+    VX_AIAttackerStats s;
+    s.strengthValue = strengthValue();
+    s.precisionBonus = precisionBonus();
+    s.damageBonus = damageBonus();
+    s.attackType = attackType;
+    s.exactDamage = exactDamage;
+    s.attackCausesStun = attackCausesStun;
+    s.attackCausesImmobilize = attackCausesImmobilize;
+    s.hasDualWield = hasAbility("Dual Wield");
+    return s;
 }
 
 VX_Unit::~VX_Unit() = default;
@@ -472,6 +575,11 @@ std::string VX_Unit::stateSummary() const {
 void VX_Unit::onDestruct() {
     for (auto& c : abilities) c->destruct();
     abilities.clear();
+    for (VX_TargetingAction* probe : std::initializer_list<VX_TargetingAction*>{
+             TS_LOS.get(), TS_Surrounding.get(), TS_Adjacent.get(), TS_8Spaces.get(), advanceAttack_.get()})
+        if (probe) probe->destruct();
+    advanceAction = nullptr;
+    positionEvals.clear();
     for (auto& e : statusEffects) e->removeFunction = nullptr;
     statusEffects.clear();
     removableEffects.clear();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "vx/VX_StatusEffect.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
+#include "vx/ai/VX_AIUnit.hpp"
 #include "vx/gridObjects/VX_Attacker.hpp"
 #include "vx/gridObjects/attackers/VX_UnitFigure.hpp"
 #include "vx/gridObjects/attackers/VX_UnitRoster.hpp"
@@ -14,14 +16,20 @@
 
 class VX_Ability;
 class VX_AbilityContainer;
+class VX_Attack;
 class VX_Engine;
 class VX_Space;
 class VX_TargetingAction;
+class VX_TS_8Spaces;
+class VX_TS_Adjacent;
+class VX_TS_LOS;
+class VX_TS_Surrounding;
 
 // A figure on the board that belongs to a player: a thaumarch, a guardian or a
 // summoned creature. Its numbers come from modifiers, its rules hooks from passives
-// and spells, and its abilities are named by their position in `abilities`.
-class VX_Unit : public VX_Attacker, public VX_UnitApi {
+// and spells, and its abilities are named by their position in `abilities`. The
+// computer player reads it through VX_AIUnit.
+class VX_Unit : public VX_Attacker, public VX_UnitApi, public VX_AIUnit {
 public:
     static constexpr std::uint32_t NO_OWNER_COLOR = 0x46290E;
     static constexpr int DEFAULT_SPACES_PER_MOVE = 5;
@@ -68,32 +76,30 @@ public:
     VX_HookList<> amAttackedFunctions;
     VX_HookList<> myAttackerMisses;
 
-    // Computer-player scratch.
-    double targetingPriority = 0;
-    double actionThreat = 0;
-    double unitThreat = 0;
-    int isMine = 0;
+    // The four reach probes, made with the unit and released with it.
+    std::shared_ptr<VX_TS_LOS> TS_LOS;
+    std::shared_ptr<VX_TS_Surrounding> TS_Surrounding;
+    std::shared_ptr<VX_TS_Adjacent> TS_Adjacent;
+    std::shared_ptr<VX_TS_8Spaces> TS_8Spaces;
 
     // Names and derived values.
-    const std::string& unitName() const { return myUnitName; }
+    std::string unitName() const override { return myUnitName; }
     std::string unitLinkName() const override;
     std::string unitPronoun() const;
     std::string unitPPronoun() const;
     std::string ownerPrefix() const;
     std::uint32_t unitColor() const;
     std::string getProfileArtClassName() const { return profileArtClassName; }
-    int defenseValue() const { return defense_.value(); }
-    int lifeValue() const { return life_.value(); }
-    int lifeRemaining() const { return lifeRemaining_; }
+    int defenseValue() const override { return defense_.value(); }
+    int lifeValue() const override { return life_.value(); }
+    int lifeRemaining() const override { return lifeRemaining_; }
     int baseDefenseValue() const { return defense_.base; }
     int baseLifeValue() const { return life_.base; }
     std::uint32_t defenseColor() const { return defense_.color(); }
     std::uint32_t lifeColor() const { return life_.color(); }
-    int lifeLost() const { return lifeValue() - lifeRemaining_; }
-    int healingNeeds() const { return lifeLost() * defenseValue() + lifeLost(); }
     int buffValue() const;
     int bodyGuardLife() const;
-    virtual double pointValue() const { return 0; }
+    double pointValue() const override { return 0; }
     VX_Player* ownerPlayer() const;
 
     // VX_Attacker.
@@ -142,6 +148,22 @@ public:
     void removeNegativeEffects();
     void removeAllEffects();
     void refreshUnitTint();
+
+    // VX_AIUnit.
+    int playerTeam() const override;
+    bool isThaumarch() const override { return isMage; }
+    bool isGuardian() const override { return cardType == "Guardian"; }
+    VX_Space* square() const override;
+    std::vector<VX_AIAction*> aiActions() const override;
+    VX_AIAction* probe(const std::string& name) const override;
+    std::vector<VX_AIUnit*> playerUnits() const override;
+    std::vector<VX_AIAction*> movers() const override;
+    bool playerTakingTurn() const override;
+    std::vector<VX_AIUnit*> enemyUnits() const override;
+    // The unit's numbers as the damage estimate reads them.
+    VX_AIAttackerStats attackerStats() const;
+    // Points advanceAction at the line-of-sight probe (thaumarchs and the Psionist).
+    void advanceByLineOfSight();
 
     // VX_UnitApi.
     bool isDefeated() const override { return defeated_; }
@@ -194,6 +216,9 @@ private:
     void leaveTheBoard(const std::shared_ptr<VX_Unit>& self);
     void logLine(const std::string& text) const;
     void afterDefeatDisplay();
+    void makeProbes();
+    // The separate attack that advanceAction names unless the family says otherwise.
+    std::shared_ptr<VX_Attack> advanceAttack_;
     VX_Stat defense_;
     VX_Stat life_;
     int lifeRemaining_ = 0;

@@ -1,5 +1,8 @@
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 
+#include <algorithm>
+
+#include "foundation/Utils.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
@@ -61,6 +64,20 @@ int VX_Attack::actionGroup() const {
             return WEAK_PHYSICAL_ATTACK;
     }
     return STRONG_PHYSICAL_ATTACK;
+}
+
+bool VX_Attack::makesSenseToUse(const VX_AIUnit* unit) const {
+    if (!unit || !myAbilityUser) return false;
+    const bool stunned = unit->hasEffect("Stunned");
+    if (unit->playerTeam() != myAbilityUser->playerTeam()) return !stunned || unit->lifeRemaining() <= NEARLY_DEFEATED_LIFE;
+    if (!stunned || myAbilityUser->strengthValue() > WEAK_STUN_BREAKER_STRENGTH) return false;
+    const double dice = std::max(0.0, VX_AIEstimates::getEstNumDice(getEstDamage(*unit), *unit));
+    const double p = VX_AIEstimates::getProbOfHit(0, unit->defenseValue());
+    return Utils::xOrMoreSuccess(2, dice, p) < SAFE_STUN_BREAK_CHANCE;
+}
+
+double VX_Attack::getEstDamage(const VX_AIUnit& target) const {
+    return myAbilityUser ? VX_AIEstimates::getAverageDamage(myAbilityUser->attackerStats(), target) : 0;
 }
 
 std::string VX_Attack::targetingShortcut() const {

@@ -15,12 +15,25 @@ class VX_Attack : public VX_TargetingAction {
 public:
     // Frames between an impact and the next command on a computer player's turn.
     static constexpr int COMPUTER_TURN_PAUSE_FRAMES = 46;
+    // The computer player's attack choices: an enemy this low is worth a hit even when
+    // stunned; an ally's stun is broken only by a striker this weak with a two-hit
+    // chance below the limit.
+    static constexpr int NEARLY_DEFEATED_LIFE = 2;
+    static constexpr int WEAK_STUN_BREAKER_STRENGTH = 3;
+    static constexpr double SAFE_STUN_BREAK_CHANCE = 0.5;
 
     VX_Attack();
 
     std::string abilityDescription() const override;
+    // The weak group for the roster's weak attackers, else the strong one.
     int actionGroup() const override;
     std::string targetingShortcut() const override;
+    bool isBasicAttack() const override { return true; }
+    // An enemy that is not stunned or nearly defeated; an ally only to end its stun with
+    // a weak attack that is unlikely to hit twice.
+    bool makesSenseToUse(const VX_AIUnit* unit) const override;
+    // The user's average damage against the unit.
+    double getEstDamage(const VX_AIUnit& target) const override;
     void enableTargeting(const std::shared_ptr<VX_GridObject>& object) override;
     Dice generateDiceRolls() override;
     std::string validateTargeting(bool ignoreTurn = false, bool ignoreCost = false) override;

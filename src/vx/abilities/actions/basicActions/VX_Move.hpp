@@ -29,7 +29,10 @@ public:
 
     std::string abilityName() const override { return moveType; }
     std::string abilityDescription() const override;
-    std::string targetingShortcut() const override { return "TS_8Spaces"; }
+    std::string targetingShortcut() const override { return TS_8SPACES; }
+    // The basic move is not one of the unit's paid abilities.
+    bool isUnitAbility() const override { return false; }
+    void setMoveType(const std::string& type) override { moveType = type; }
     std::string validateTargeting(bool ignoreTurn = false, bool ignoreCost = false) override;
     void expendActionUse() override;
     void resetAction() override;

@@ -7,6 +7,7 @@
 VX_Mage::VX_Mage() {
     cardType = "Thaumarch";
     isMage = true;
+    advanceByLineOfSight();
 }
 
 void VX_Mage::defeated() {

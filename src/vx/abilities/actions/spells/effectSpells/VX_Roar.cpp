@@ -26,6 +26,13 @@ VX_Roar::VX_Roar() {
     controlsProcessingQue = true;
 }
 
+double VX_Roar::getEstDamage(const VX_AIUnit& target) const {
+    const auto* enemy = dynamic_cast<const VX_Unit*>(&target);
+    const VX_TargetingAction* attack = enemy ? enemy->getActionAt(1) : nullptr;
+    if (!attack || !myAbilityUser) return 0;
+    return ATTACK_SHARE * attack->getEstDamage(*myAbilityUser);
+}
+
 VX_TargetingAction::Dice VX_Roar::generateDiceRolls() {
     Dice out;
     auto* e = engine();

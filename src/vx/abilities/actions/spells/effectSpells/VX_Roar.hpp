@@ -6,13 +6,16 @@
 // may not attack until the start of the Minotaur's owner's next turn.
 class VX_Roar : public VX_StatusEffectSpell {
 public:
-    static constexpr int DISRUPTION = 20;
     static constexpr int SUCCESS_ROLL = 8;
     static constexpr int FRAMES_PER_ROLL_SHOWN = 60;
     static constexpr int FAILURE_WAIT_FRAMES = 46;
 
     VX_Roar();
+    // The share of an enemy's attack on the Minotaur that a roar is worth.
+    static constexpr double ATTACK_SHARE = 0.65;
+
     int actionGroup() const override { return DISRUPTION; }
+    double getEstDamage(const VX_AIUnit& target) const override;
     // Exactly one roll per target, in target order.
     Dice generateDiceRolls() override;
 

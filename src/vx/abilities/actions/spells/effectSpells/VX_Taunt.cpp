@@ -1,5 +1,6 @@
 #include "vx/abilities/actions/spells/effectSpells/VX_Taunt.hpp"
 
+#include "foundation/Utils.hpp"
 #include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
@@ -22,6 +23,19 @@ VX_Taunt::VX_Taunt() {
     controlsProcessingQue = true;
     chargeSound = "Spell_Pwr_rg_repulse";
     castSound = "obj_actor_stun";
+}
+
+bool VX_Taunt::makesSenseToUse(const VX_AIUnit* unit) const {
+    const auto* enemy = dynamic_cast<const VX_Unit*>(unit);
+    if (!enemy || !myAbilityUser) return false;
+    if (enemy->attackType == "R" || enemy->attackType == "P") return false;
+    const double p = VX_AIEstimates::getProbOfHit(0, myAbilityUser->defenseValue());
+    return Utils::xOrMoreSuccess(1, enemy->strengthValue(), p) < UNLIKELY_HIT_CHANCE;
+}
+
+double VX_Taunt::getEstDamage(const VX_AIUnit& target) const {
+    const VX_TargetingAction* attack = myAbilityUser ? myAbilityUser->getActionAt(1) : nullptr;
+    return attack ? attack->getEstDamage(target) : 0;
 }
 
 VX_TargetingAction::Dice VX_Taunt::generateDiceRolls() {

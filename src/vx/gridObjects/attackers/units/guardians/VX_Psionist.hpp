@@ -5,5 +5,8 @@
 // The Psionist of the roster; its numbers and abilities are its roster row.
 class VX_Psionist : public VX_Guardian {
 public:
-    VX_Psionist() { buildFromRoster("VX_Psionist"); }
+    VX_Psionist() {
+        advanceByLineOfSight();
+        buildFromRoster("VX_Psionist");
+    }
 };
