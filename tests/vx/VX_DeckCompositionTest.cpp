@@ -12,8 +12,8 @@
 #include "abilities/abilityContainers/SpellCardFixture.hpp"
 #include "vx/VX_EngineServices.hpp"
 #include "vx/VX_Player.hpp"
-#include "vx/VX_SpellHand.hpp"
 #include "vx/VX_SpellDeck.hpp"
+#include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/VX_AbilityClasses.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/actions/VX_PendingSpell.hpp"
@@ -70,8 +70,9 @@ TEST(VX_DeckComposition, TheBlockHoldsTenCardsPerSchoolAndTenDoubles) {
         EXPECT_LE(n, 2) << cls;
         if (n == 2) doubles.insert(nameOfClass[cls]);
     }
-    EXPECT_EQ(doubles, (std::set<std::string>{"Sunder Armor", "Shield", "Ice Shards", "Fireball", "Teleport", "Sleep",
-                                              "Dispel Magic", "Healing Touch", "Iron Golem", "Skeleton Warriors"}));
+    EXPECT_EQ(doubles,
+              (std::set<std::string>{"Sunder Armor", "Shield", "Ice Shards", "Fireball", "Teleport", "Sleep",
+                                     "Dispel Magic", "Healing Touch", "Iron Golem", "Skeleton Warriors"}));
     deck.destruct();
 }
 
@@ -80,7 +81,9 @@ TEST(VX_DeckComposition, TheDoubleBlockRepeatsTheBlockInOrder) {
     VX_SpellDeck deck(services, orderOf(2 * VX_SpellDeck::BLOCK_SIZE));
     ASSERT_EQ(deck.numSpells(), 100);
     for (int i = 0; i < VX_SpellDeck::BLOCK_SIZE; ++i) {
-        EXPECT_EQ(deck.getSpellAt(i + VX_SpellDeck::BLOCK_SIZE)->spellClass(), deck.getSpellAt(i)->spellClass()) << i;
+        EXPECT_EQ(deck.getSpellAt(i + VX_SpellDeck::BLOCK_SIZE)->spellClass(),
+                  deck.getSpellAt(i)->spellClass())
+            << i;
         EXPECT_EQ(deck.getSpellAt(i + VX_SpellDeck::BLOCK_SIZE)->deckIndex(), i + VX_SpellDeck::BLOCK_SIZE);
     }
     EXPECT_EQ(deck.getSpellAt(50)->cardName(), "Archon's Might");
@@ -148,12 +151,13 @@ protected:
             s.secondaryTargetingMode = false;
         }
         const std::string p = VX_TargetingAction::convertTargetTypeToCode(s.primaryTargetType);
-        std::string text = "cT=uA|uId=" + std::to_string(s.abilityUser()->unitId) + "|aT=S|i=" +
-                           std::to_string(card.deckIndex()) + "|pTT=" + p +
-                           "|pT=" + VX_TargetingAction::convertTargetsArrayToString(p, s.primaryTargetsToActOn);
+        std::string text = "cT=uA|uId=" + std::to_string(s.abilityUser()->unitId) +
+                           "|aT=S|i=" + std::to_string(card.deckIndex()) + "|pTT=" + p + "|pT=" +
+                           VX_TargetingAction::convertTargetsArrayToString(p, s.primaryTargetsToActOn);
         if (!s.secondaryTargetsToActOn.empty()) {
             const std::string q = VX_TargetingAction::convertTargetTypeToCode(s.secondaryTargetType);
-            text += "|sTT=" + q + "|sT=" + VX_TargetingAction::convertTargetsArrayToString(q, s.secondaryTargetsToActOn);
+            text += "|sTT=" + q +
+                    "|sT=" + VX_TargetingAction::convertTargetsArrayToString(q, s.secondaryTargetsToActOn);
         }
         std::string paid;
         const auto mana = player(1).manaIndexes();

@@ -387,6 +387,7 @@ void VX_Unit::reviveOnSpace(VX_Space& square) {
     if (unitModel && !unitModel->parent())
         if (auto* e = engine(); e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
+    if (auto* animated = dynamic_cast<VX_AnimatedFigure*>(unitModel.get())) animated->currentLabel = "Idle";
     setLifeRemaining(1);
     logLine(ownerPrefix() + " has been revived" + "<br>");
     refreshUnitTint();

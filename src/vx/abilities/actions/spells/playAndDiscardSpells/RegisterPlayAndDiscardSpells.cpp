@@ -31,7 +31,8 @@ void VX_SpellCatalogue::registerPlayAndDiscardSpells() {
     VX_AbilityClasses::registerAction("VX_Reposition", [] { return std::make_shared<VX_Reposition>(); });
     VX_AbilityClasses::registerAction("VX_TouchOfDeath", [] { return std::make_shared<VX_TouchOfDeath>(); });
     VX_AbilityClasses::registerAction("VX_Bless", [] { return std::make_shared<VX_Bless>(); });
-    VX_AbilityClasses::registerAction("VX_CombatHealing", [] { return std::make_shared<VX_CombatHealing>(); });
+    VX_AbilityClasses::registerAction("VX_CombatHealing",
+                                      [] { return std::make_shared<VX_CombatHealing>(); });
     VX_AbilityClasses::registerAction("VX_Transmute", [] { return std::make_shared<VX_Transmute>(); });
     VX_AbilityClasses::registerAction("VX_Meditate", [] { return std::make_shared<VX_Meditate>(); });
 }

@@ -14,8 +14,8 @@ VX_CombatHealing::VX_CombatHealing() {
 }
 
 std::string VX_CombatHealing::abilityDescription() const {
-    return "Target ally recovers 1 lost life. " + (myAbilityUser ? myAbilityUser->unitName() : std::string()) +
-           " may not heal herself.";
+    return "Target ally recovers 1 lost life. " +
+           (myAbilityUser ? myAbilityUser->unitName() : std::string()) + " may not heal herself.";
 }
 
 // The Paladin herself is never offered.

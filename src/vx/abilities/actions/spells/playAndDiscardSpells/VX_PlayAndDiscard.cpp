@@ -45,7 +45,9 @@ VX_TargetingAction::Targets VX_PlayAndDiscard::selfTarget() const {
     return {std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())};
 }
 
-void VX_PlayAndDiscard::changeLife(VX_Unit& unit, int change) { unit.setLifeRemaining(unit.lifeRemaining() + change); }
+void VX_PlayAndDiscard::changeLife(VX_Unit& unit, int change) {
+    unit.setLifeRemaining(unit.lifeRemaining() + change);
+}
 
 void VX_PlayAndDiscard::playAnimation(const std::string& clip, const Targets& targets) {
     auto* e = engine();

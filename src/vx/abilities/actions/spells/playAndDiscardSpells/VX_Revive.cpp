@@ -31,7 +31,8 @@ std::shared_ptr<VX_Unit> VX_Revive::unitToRevive() const {
 void VX_Revive::myEffect() {
     VX_Player* p = player();
     auto hero = unitToRevive();
-    auto* square = primaryTargetsToActOn.empty() ? nullptr : dynamic_cast<VX_Space*>(primaryTargetsToActOn[0].get());
+    auto* square =
+        primaryTargetsToActOn.empty() ? nullptr : dynamic_cast<VX_Space*>(primaryTargetsToActOn[0].get());
     if (p && hero && hero->isDefeated() && square) {
         p->defeatedHeroes.pop_back();
         hero->reviveOnSpace(*square);

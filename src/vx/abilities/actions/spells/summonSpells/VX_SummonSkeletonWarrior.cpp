@@ -23,7 +23,8 @@ VX_SummonSkeletonWarrior::VX_SummonSkeletonWarrior() {
 
 // Built anew on every read: the link names the current user.
 std::string VX_SummonSkeletonWarrior::abilityDescription() const {
-    return "Summon a " + abilityNameLink() + " on target space. (Cannot be used if you control 5 or more skeletons)";
+    return "Summon a " + abilityNameLink() +
+           " on target space. (Cannot be used if you control 5 or more skeletons)";
 }
 
 int VX_SummonSkeletonWarrior::skeletonCount() const {

@@ -70,8 +70,9 @@ std::string VX_SummonSpell::abilityDescription() const {
     } else {
         article = Utils::aOrAn(abilityName(), false);
     }
-    myCardText = "Place " + article + abilityNameLink() + " on target surrounding space" + (count > 1 ? "s" : "") +
-                 "." + (count == 1 ? " It" : " They") + " can move and attack immediately.";
+    myCardText = "Place " + article + abilityNameLink() + " on target surrounding space" +
+                 (count > 1 ? "s" : "") + "." + (count == 1 ? " It" : " They") +
+                 " can move and attack immediately.";
     return myCardText;
 }
 
@@ -97,7 +98,8 @@ void VX_SummonSpell::myEffect() {
     if (auto card = deckCard(); card && owner) {
         if (static_cast<int>(owner->summonCardsInPlay.size()) >= owner->maxSummons &&
             !owner->summonCardsInPlay.empty()) {
-            if (auto* oldest = spellOfCard(owner->summonCardsInPlay.front())) oldest->removeSummonCardFromPlay();
+            if (auto* oldest = spellOfCard(owner->summonCardsInPlay.front()))
+                oldest->removeSummonCardFromPlay();
         }
         owner->summonCardsInPlay.push_back(card);
     }
@@ -124,7 +126,8 @@ void VX_SummonSpell::myEffect() {
 void VX_SummonSpell::placeCreature(VX_Space& square, std::vector<std::shared_ptr<VX_Unit>>& placed) {
     auto owner = myAbilityUser ? myAbilityUser->owner.lock() : nullptr;
     if (!owner) return;
-    auto unit = std::dynamic_pointer_cast<VX_Unit>(owner->addUnit(qualifiedCreatureClass(), {square.gX(), square.gY()}));
+    auto unit = std::dynamic_pointer_cast<VX_Unit>(
+        owner->addUnit(qualifiedCreatureClass(), {square.gX(), square.gY()}));
     if (!unit) return;
     summonsCreated.push_back(unit);
     placed.push_back(unit);

@@ -57,7 +57,8 @@ protected:
         settle(3000);
     }
     static std::string castOn(int deckIndex, int caster, const std::string& targets) {
-        return "cT=uA|uId=" + std::to_string(caster) + "|aT=S|i=" + std::to_string(deckIndex) + "|pTT=u|pT=" + targets;
+        return "cT=uA|uId=" + std::to_string(caster) + "|aT=S|i=" + std::to_string(deckIndex) +
+               "|pTT=u|pT=" + targets;
     }
     std::vector<std::string> linesWith(std::size_t from, const std::string& piece) const {
         std::vector<std::string> out;
@@ -82,7 +83,8 @@ std::vector<Side> fieldSides() {
 }  // namespace
 
 TEST_F(PlayAndDiscardCardTest, EachCardDoesItsWorkAndGoesToTheBottomOfTheDeck) {
-    begin(fieldSides(), {kTouchOfDeath, kHeal, kSleepCard, kEntangle, kDispel, kReposition, kHealingTouchCard});
+    begin(fieldSides(),
+          {kTouchOfDeath, kHeal, kSleepCard, kEntangle, kDispel, kReposition, kHealingTouchCard});
     const std::string paladin = kBob + "<u><a href='event:u4'>Paladin</a></u></font>";
 
     // Touch of Death on an adjacent ally, then Heal, capped at the life value.
@@ -99,8 +101,9 @@ TEST_F(PlayAndDiscardCardTest, EachCardDoesItsWorkAndGoesToTheBottomOfTheDeck) {
     before = logEntries().size();
     send(castOn(kSleepCard, 3, "1"));
     EXPECT_TRUE(unit(1).hasEffect("Stunned"));
-    EXPECT_EQ(linesWith(before, " is stunned."),
-              std::vector<std::string>{kAlice + "<u><a href='event:u1'>Wizard</a></u></font> is stunned.<br>"});
+    EXPECT_EQ(
+        linesWith(before, " is stunned."),
+        std::vector<std::string>{kAlice + "<u><a href='event:u1'>Wizard</a></u></font> is stunned.<br>"});
     send(castOn(kEntangle, 3, "1,2"));
     EXPECT_TRUE(unit(1).hasEffect("Immobilized"));
     EXPECT_TRUE(unit(2).hasEffect("Immobilized"));
@@ -124,8 +127,8 @@ TEST_F(PlayAndDiscardCardTest, EachCardDoesItsWorkAndGoesToTheBottomOfTheDeck) {
     EXPECT_EQ(linesWith(before, " life<br>"), std::vector<std::string>{paladin + " recovers 3 life<br>"});
 
     // Every card went to the bottom, the last lowest; none is in play.
-    EXPECT_EQ(pileBottom(7), (std::vector<int>{kHealingTouchCard, kReposition, kDispel, kEntangle, kSleepCard, kHeal,
-                                               kTouchOfDeath}));
+    EXPECT_EQ(pileBottom(7), (std::vector<int>{kHealingTouchCard, kReposition, kDispel, kEntangle, kSleepCard,
+                                               kHeal, kTouchOfDeath}));
     EXPECT_TRUE(engine().spellDeck()->cardsInPlay().empty());
     EXPECT_EQ(player(1).cardCount(), 0);
     EXPECT_EQ(unit(3).counters.manSpellsCast, 4);
@@ -155,8 +158,8 @@ TEST_F(PlayAndDiscardCardTest, DispelMagicEndsConditionalEffectsAtOnce) {
 // Bob's Fighter Mage alone: Touch of Death on itself, then Group Heal heals only it and
 // shows one clip.
 TEST_F(PlayAndDiscardCardTest, GroupHealWithTheCasterAsTheOnlyVisibleAllyShowsOneClip) {
-    begin({Side{"Alice", 0, {4, 0, 0}, {}, {}}, Side{"Bob", 1, {1, 6, 5}, {}, {}}}, {kTouchOfDeath, kGroupHeal},
-          true);
+    begin({Side{"Alice", 0, {4, 0, 0}, {}, {}}, Side{"Bob", 1, {1, 6, 5}, {}, {}}},
+          {kTouchOfDeath, kGroupHeal}, true);
     send(castOn(kTouchOfDeath, 2, "2"));
     settle(3000);
     ASSERT_EQ(unit(2).lifeRemaining(), 4);

@@ -89,33 +89,34 @@ TEST(VX_PlayAndDiscard, TheFifteenKindsCarryTheirCardData) {
         const char* text;
     };
     const Row rows[] = {
-        {"VX_DispelMagic", "Dispel Magic", "dispelMagic_icon", 4, 0, "unit", 1, 2, "obj_trenchpuzz_activate", "", "",
-         0, "Remove all status effects from target unit."},
+        {"VX_DispelMagic", "Dispel Magic", "dispelMagic_icon", 4, 0, "unit", 1, 2, "obj_trenchpuzz_activate",
+         "", "", 0, "Remove all status effects from target unit."},
         {"VX_FullHeal", "Heal", "fullHeal_icon", 4, 2, "ally", 1, 6, "Spell_nh_surge_of_healing", "", "", 0,
          "Target ally recovers 5 lost life."},
-        {"VX_ManaSurge", "Mana Surge", "manaSurge_icon", 4, 0, "unit", 0, 4, "Spell_nh_healing_cascade_charge",
-         "Spell_nu_transmute", "", 0, "Generate 1 mana."},
-        {"VX_GroupHeal", "Group Heal", "groupHeal_icon", 4, 2, "ally", 0, 6, "Spell_nh_surge_of_healing", "", "", 0,
-         "All visible allies recover 2 lost life."},
+        {"VX_ManaSurge", "Mana Surge", "manaSurge_icon", 4, 0, "unit", 0, 4,
+         "Spell_nh_healing_cascade_charge", "Spell_nu_transmute", "", 0, "Generate 1 mana."},
+        {"VX_GroupHeal", "Group Heal", "groupHeal_icon", 4, 2, "ally", 0, 6, "Spell_nh_surge_of_healing", "",
+         "", 0, "All visible allies recover 2 lost life."},
         {"VX_Revive", "Revive", "revive_icon", 4, 3, "space", 1, 5, "Spell_nh_healing_cascade_charge",
          "Spell_nh_healing_cascade_hit", "", 0,
-         "Place your last defeated hero on target space with 1 life remaining.  Hero may use actions immediately."},
+         "Place your last defeated hero on target space with 1 life remaining.  Hero may use actions "
+         "immediately."},
         {"VX_Unsummon", "Unsummon", "unsummon_icon", 4, 1, "unit", 1, 2, "Spell_nh_healing_cascade_charge",
          "Spell_Pwr_nm_healingcascade_hit", "", 0, "Destroy target creature."},
-        {"VX_Entangle", "Entangle", "entangle_icon", 3, 2, "enemy", 0, 20, "dmage_sphere", "obj_actor_stun", "", 0,
-         "All visible enemies are immobilized."},
+        {"VX_Entangle", "Entangle", "entangle_icon", 3, 2, "enemy", 0, 20, "dmage_sphere", "obj_actor_stun",
+         "", 0, "All visible enemies are immobilized."},
         {"VX_Sleep", "Sleep", "sleep_icon", 3, 1, "enemy", 1, 20, "dmage_sphere", "obj_actor_stun", "", 0,
          "Target enemy is stunned."},
-        {"VX_HealingTouch", "Healing Touch", "healingTouch_icon", 4, 1, "ally", 1, 6, "Spell_nh_surge_of_healing", "",
-         "", 0, "Target adjacent ally recovers 3 lost life."},
+        {"VX_HealingTouch", "Healing Touch", "healingTouch_icon", 4, 1, "ally", 1, 6,
+         "Spell_nh_surge_of_healing", "", "", 0, "Target adjacent ally recovers 3 lost life."},
         {"VX_Reposition", "Reposition", "reposition_icon", 3, 2, "unit", 2, 12, "dmage_sphere",
          "Spell_Pwr_rg_repulse_hit", "", 0, "Swap the positions of two units."},
         {"VX_TouchOfDeath", "Touch of Death", "touchOfDeath_icon", 3, 2, "unit", 1, 19, "dmage_sphere",
          "Spell_Pwr_rg_silence_hit", "", 0, "Target adjacent unit loses 2 life."},
         {"VX_Bless", "Bless", "bless_icon", 4, 1, "ally", 1, 1, "obj_trenchpuzz_activate", "", "B", 0,
          "Remove negative effects from target ally."},
-        {"VX_CombatHealing", "Combat Healing", "combatHealing_icon", 4, 1, "ally", 1, 6, "Spell_nh_surge_of_healing",
-         "", "H", 0, "Target ally recovers 1 lost life.  may not heal herself."},
+        {"VX_CombatHealing", "Combat Healing", "combatHealing_icon", 4, 1, "ally", 1, 6,
+         "Spell_nh_surge_of_healing", "", "H", 0, "Target ally recovers 1 lost life.  may not heal herself."},
         {"VX_Transmute", "Transmute", "transmute_icon", 3, 1, "unit", 0, 3, "Spell_nh_healing_cascade_charge",
          "Spell_nu_transmute", "N", 5, "Draw a card."},
         {"VX_Meditate", "Meditate", "meditate_icon", 3, 1, "unit", 0, 4, "Spell_nh_healing_cascade_charge",
@@ -151,7 +152,8 @@ TEST_F(PlayAndDiscardTest, PaladinHealsAnotherAllyAndBlessesANegativeEffectAway)
     ASSERT_EQ(unit(4).unitName(), "Paladin");
     auto* healing = unit(4).getActionAt(2);
     ASSERT_EQ(healing->abilityName(), "Combat Healing");
-    EXPECT_EQ(healing->abilityDescription(), "Target ally recovers 1 lost life. Paladin may not heal herself.");
+    EXPECT_EQ(healing->abilityDescription(),
+              "Target ally recovers 1 lost life. Paladin may not heal herself.");
     ASSERT_EQ(unit(4).getActionAt(3)->abilityName(), "Bless");
     endTurn();  // Alice's turn
     send(attackCmd(2, 3, "20,20,1,1"));
@@ -168,7 +170,8 @@ TEST_F(PlayAndDiscardTest, PaladinHealsAnotherAllyAndBlessesANegativeEffectAway)
     send(uA(4, 2, "pTT=u|pT=3"));
     EXPECT_EQ(unit(3).lifeRemaining(), 5);
     EXPECT_EQ(linesWith(before, " life<br>"),
-              std::vector<std::string>{kBob + "<u><a href='event:u3'>Fighter Mage</a></u></font> recovers 1 life<br>"});
+              std::vector<std::string>{
+                  kBob + "<u><a href='event:u3'>Fighter Mage</a></u></font> recovers 1 life<br>"});
     EXPECT_TRUE(engine().actionFunctionsEnabled);
 
     send(uA(4, 3, "pTT=u|pT=4"));

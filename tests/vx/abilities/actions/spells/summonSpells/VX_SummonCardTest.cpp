@@ -29,11 +29,29 @@ std::vector<Side> cardSides() {
 
 // Alice's hand, Bob's hand, Bob's first mana, Alice's first mana, Bob's second mana.
 std::vector<int> topCards() {
-    return {0,  1,  2,  5,  6,  8,  9,                                                      // Alice
-            kIronGolemCard, kSkeletonsCard, kUnsummonCard, kReviveCard, 30, 31, 32,  // Bob
-            10, 11, 12,                                                              // Bob's mana
-            14, 15, 16,                                                              // Alice's mana
-            17, 18, 19};                                                             // Bob's next mana
+    return {0,
+            1,
+            2,
+            5,
+            6,
+            8,
+            9,  // Alice
+            kIronGolemCard,
+            kSkeletonsCard,
+            kUnsummonCard,
+            kReviveCard,
+            30,
+            31,
+            32,  // Bob
+            10,
+            11,
+            12,  // Bob's mana
+            14,
+            15,
+            16,  // Alice's mana
+            17,
+            18,
+            19};  // Bob's next mana
 }
 
 class SummonCardTest : public UnitBattleTest {
@@ -93,9 +111,10 @@ TEST_F(SummonCardTest, SkeletonWarriorsAtTheLimitRemoveTheIronGolemAndItsCard) {
     std::size_t before = logEntries().size();
     send(castAt(kSkeletonsCard, "5;5,6;4", "11,12"));
     const auto lines = logSince(before);
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        kBob + "<u><a href='event:u5'>Iron Golem</a></u></font> has been removed from play<br>"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  kBob + "<u><a href='event:u5'>Iron Golem</a></u></font> has been removed from play<br>"),
+        lines.end());
     EXPECT_EQ(engine().grid->getGamePiece(7, 5), nullptr);
     EXPECT_EQ(bottomCard(), kIronGolemCard);
     EXPECT_EQ(inPlayIndexes(), std::vector<int>{kSkeletonsCard});
@@ -167,8 +186,9 @@ TEST_F(SummonCardTest, ReviveBringsTheDefeatedPaladinBackWithOneLife) {
 // A Summoner's Army of Darkness raises the limit: both cards stay in play.
 TEST_F(SummonCardTest, ArmyOfDarknessKeepsEverySummonCardInPlay) {
     auto& m = makeMain("Bob");
-    m.addToCommandQue(startWithOrder({Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {3, 6, 5}, {}, {}}},
-                                     orderWithTop(topCards())));
+    m.addToCommandQue(
+        startWithOrder({Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {3, 6, 5}, {}, {}}},
+                       orderWithTop(topCards())));
     settle();
     ASSERT_EQ(unit(3).unitName(), "Summoner");
     EXPECT_EQ(player(1).maxSummons, 1000);
@@ -186,8 +206,9 @@ TEST_F(SummonCardTest, ArmyOfDarknessKeepsEverySummonCardInPlay) {
 // of its mage, its own action included.
 TEST_F(SummonCardTest, SummonMasteryStrengthensTheCreaturesOfCardsAndOfTheAction) {
     auto& m = makeMain("Bob");
-    m.addToCommandQue(startWithOrder({Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {3, 6, 5}, {}, {}}},
-                                     orderWithTop(topCards())));
+    m.addToCommandQue(
+        startWithOrder({Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {3, 6, 5}, {}, {}}},
+                       orderWithTop(topCards())));
     settle();
     player(1).valor = 15;
     unit(3).refreshAbilities();
@@ -221,5 +242,6 @@ TEST_F(SummonCardTest, ReviveAndUnsummonOfferOnlyWhatTheyCanUse) {
     endTurn();
     revive->selectTargets(true, false, true);
     EXPECT_GT(revive->numPotentialTargets(), 0);
-    for (const auto& t : revive->potentialTargets) EXPECT_EQ(engine().grid->getGamePiece(t->gX(), t->gY()), nullptr);
+    for (const auto& t : revive->potentialTargets)
+        EXPECT_EQ(engine().grid->getGamePiece(t->gX(), t->gY()), nullptr);
 }

@@ -38,7 +38,8 @@ protected:
     std::vector<VX_Unit*> unitsNamed(VX_Player& p, const std::string& name) {
         std::vector<VX_Unit*> out;
         for (const auto& u : p.units)
-            if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->unitName() == name) out.push_back(unit);
+            if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->unitName() == name)
+                out.push_back(unit);
         return out;
     }
 };
@@ -60,16 +61,16 @@ TEST(VX_SummonSpell, TheNineSummonsCarryTheirCardData) {
     const Row rows[] = {
         {"VX_SummonSkeletonWarriors", "Skeleton Warriors", "skeletonWarriors_icon", "Skeleton Warrior", 2, 2,
          "Spell_x_fos_enchant_charge", "Spell_nm_graspingvine_hit", 7},
-        {"VX_SummonIronGolem", "Iron Golem", "ironGolem_icon", "Iron Golem", 1, 1, "Spell_x_fos_enchant_charge",
-         "Spell_nm_encase_hit", 9},
+        {"VX_SummonIronGolem", "Iron Golem", "ironGolem_icon", "Iron Golem", 1, 1,
+         "Spell_x_fos_enchant_charge", "Spell_nm_encase_hit", 9},
         {"VX_SummonCrystalGolem", "Crystal Golem", "crystalGolem_icon", "Crystal Golem", 1, 3,
          "Spell_nb_earthenembrace", "", 3},
         {"VX_SummonWaterElemental", "Water Elemental", "waterElemental_icon", "Water Elemental", 1, 2,
          "Spell_nb_lifeembrace", "", 4},
-        {"VX_SummonAirElemental", "Air Elemental", "airElemental_icon", "Air Elemental", 1, 2, "Spell_nb_windembrace",
-         "", 2},
-        {"VX_SummonFleshGolem", "Flesh Golem", "fleshGolem_icon", "Flesh Golem", 1, 3, "Spell_x_fos_enchant_charge",
-         "Spell_nm_encase_hit", 1},
+        {"VX_SummonAirElemental", "Air Elemental", "airElemental_icon", "Air Elemental", 1, 2,
+         "Spell_nb_windembrace", "", 2},
+        {"VX_SummonFleshGolem", "Flesh Golem", "fleshGolem_icon", "Flesh Golem", 1, 3,
+         "Spell_x_fos_enchant_charge", "Spell_nm_encase_hit", 1},
         {"VX_SummonEarthElemental", "Earth Elemental", "earthElemental_icon", "Earth Elemental", 1, 2,
          "Spell_nb_earthenembrace", "", 6},
         {"VX_SummonFireElemental", "Fire Elemental", "fireElemental_icon", "Fire Elemental", 1, 2,
@@ -115,16 +116,20 @@ TEST(VX_SummonSpell, CardTextsNameTheCountAndTheArticle) {
     };
     const Row rows[] = {
         {"VX_SummonIronGolem", 46,
-         "Place an <u><a href='event:cs46'>Iron Golem</a></u> on target surrounding space. It can move and attack "
+         "Place an <u><a href='event:cs46'>Iron Golem</a></u> on target surrounding space. It can move and "
+         "attack "
          "immediately."},
         {"VX_SummonSkeletonWarriors", 47,
-         "Place two <u><a href='event:cs47'>Skeleton Warriors</a></u> on target surrounding spaces. They can move and "
+         "Place two <u><a href='event:cs47'>Skeleton Warriors</a></u> on target surrounding spaces. They can "
+         "move and "
          "attack immediately."},
         {"VX_SummonFleshGolem", 45,
-         "Place a <u><a href='event:cs45'>Flesh Golem</a></u> on target surrounding space. It can move and attack "
+         "Place a <u><a href='event:cs45'>Flesh Golem</a></u> on target surrounding space. It can move and "
+         "attack "
          "immediately."},
         {"VX_SummonEarthElemental", 41,
-         "Place an <u><a href='event:cs41'>Earth Elemental</a></u> on target surrounding space. It can move and attack "
+         "Place an <u><a href='event:cs41'>Earth Elemental</a></u> on target surrounding space. It can move "
+         "and attack "
          "immediately."},
     };
     for (const Row& r : rows) {
@@ -139,9 +144,10 @@ TEST_F(SummonSpellTest, SummonersSkeletonStandsReadyAndCountsTowardNoCardLimit) 
     ASSERT_EQ(unit(3).unitName(), "Summoner");
     auto* action = unit(3).getActionAt(2);
     ASSERT_EQ(action->abilityName(), "Skeleton Warrior");
-    EXPECT_EQ(action->abilityDescription(),
-              "Summon a <u><a href='event:ca3_2'>Skeleton Warrior</a></u> on target space. (Cannot be used if you "
-              "control 5 or more skeletons)");
+    EXPECT_EQ(
+        action->abilityDescription(),
+        "Summon a <u><a href='event:ca3_2'>Skeleton Warrior</a></u> on target space. (Cannot be used if you "
+        "control 5 or more skeletons)");
     action->selectTargets(true, false, true);
     EXPECT_EQ(action->numPotentialTargets(), 8);
 
@@ -158,8 +164,9 @@ TEST_F(SummonSpellTest, SummonersSkeletonStandsReadyAndCountsTowardNoCardLimit) 
     for (int i : {0, 1}) EXPECT_EQ(s.getActionAt(i)->usesLeft, s.getActionAt(i)->usesPerTurn) << i;
     EXPECT_GT(s.getActionAt(1)->usesLeft, 0);
     EXPECT_TRUE(player(1).summonCardsInPlay.empty());
-    EXPECT_EQ(logSince(before).front(), kBob + "<u><a href='event:u3'>Summoner</a></u></font> uses "
-                                               "<u><a href='event:a3_2'>Skeleton Warrior</a></u> on (7, 5)<br>");
+    EXPECT_EQ(logSince(before).front(), kBob +
+                                            "<u><a href='event:u3'>Summoner</a></u></font> uses "
+                                            "<u><a href='event:a3_2'>Skeleton Warrior</a></u> on (7, 5)<br>");
     EXPECT_TRUE(engine().actionFunctionsEnabled);
 
     // It moves and attacks in the turn it appeared.
