@@ -31,7 +31,18 @@ public:
     virtual void discardMe();
     // Refills the shown spell card when it shows this card.
     virtual void updateAssets() {}
+    // Selection and the card's button; a plain card has neither.
+    virtual void selectMe(bool /*fromBar*/ = true) {}
+    virtual void deselectMe() {}
+    virtual void createSpellButtonAsset() {}
+    // A tap on the button selects the card (the hand is in the spell bar).
+    virtual void enableSelection() {}
+    // A tap on the button marks or unmarks the card for a payment (the hand is lent to the cost panel).
+    virtual void enableDiscardToggleSelection() {}
     virtual void destruct();
+
+    // Marked by the cost panel to pay a cost or to be discarded.
+    bool markedForDiscard = false;
 
 protected:
     void setCardOwner(VX_DeckPlayer* player) { owner_ = player; }

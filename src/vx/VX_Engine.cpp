@@ -1,4 +1,7 @@
 #include "vx/VX_Engine.hpp"
+
+#include "vx/VX_DeckCard.hpp"
+#include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
 
 #include <algorithm>
@@ -267,6 +270,9 @@ void VX_Engine::disableActionFunctions() {
 }
 
 void VX_Engine::refreshAbilityStatus() {
+    if (selectedSpell >= 0 && spellDeck_)
+        if (auto* card = dynamic_cast<VX_AbilityContainer*>(spellDeck_->getSpellAt(selectedSpell).get()))
+            card->refreshAbility();
     if (auto u = selectedUnit.lock()) u->refreshAbilities();
     const VX_Player* local = activePlayer();
     endTurnButtonEnabled = !runningCommandList() && !isPaused && !gameOver && local &&
@@ -662,7 +668,9 @@ void VX_Engine::selectSpell(int deckIndex) {
 
 void VX_Engine::deselectSelectedSpell() {
     if (selectedSpell < 0) return;
+    const int index = selectedSpell;
     selectedSpell = -1;
+    if (auto card = spellDeck_ ? spellDeck_->getSpellAt(index) : nullptr) card->deselectMe();
     if (!selectedUnit.expired()) {
         showCard("unit");
     } else {
@@ -702,7 +710,9 @@ void VX_Engine::hideCard() {
     // The summary view drops both selections.
     if (auto u = selectedUnit.lock()) u->deselectMe();
     selectedUnit.reset();
+    const int index = selectedSpell;
     selectedSpell = -1;
+    if (auto card = index >= 0 && spellDeck_ ? spellDeck_->getSpellAt(index) : nullptr) card->deselectMe();
 }
 
 // ---- set-up, start and release ----

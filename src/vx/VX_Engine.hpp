@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.hpp"
+#include "view/VX_SpellActionsPane.hpp"
+#include "view/VX_SpellDetailsPane.hpp"
 #include "vx/VX_EngineServices.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/VX_Player.hpp"
@@ -113,6 +115,9 @@ public:
     std::unique_ptr<VX_SpellDeck> spellDeck_;
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
+    // The spell card and its actions pane (`spellDetailsPane`, `spellActionsPane`).
+    VX_SpellDetailsPane spellDetailsPane;
+    VX_SpellActionsPane spellActionsPane;
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;

@@ -92,6 +92,7 @@ void VX_ManaGenerator::startPayment(VX_TargetingApi& action) {
     hadChanceToSeeTargets = true;
     confirmButton.onClick = [this, &action] { goToTargets(action); };
     confirmButton.enabled = false;
+    lendHand();
     cardsMarkedForDiscard.clear();
     manaGeneratedValue = 0;
     checkMana();
@@ -114,6 +115,7 @@ void VX_ManaGenerator::checkMana() {
 }
 
 void VX_ManaGenerator::goToTargets(VX_TargetingApi& action) {
+    takeBackHand();
     if (!action.usesSecondaryTargeting() || secondaryTargetingActivated || useSecondaryTargeting) {
         confirmButton.onClick = [&action] { action.useAction(); };
     } else {
@@ -265,6 +267,7 @@ bool VX_ManaGenerator::isMarked(const VX_DeckCard& card) const {
 
 void VX_ManaGenerator::markSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card) {
     if (!card || isMarked(*card)) return;
+    card->markedForDiscard = true;
     if (hasButtonOnScreen(*card)) {
         getMarker();
         markedWithMarker_.push_back(card.get());
@@ -275,6 +278,7 @@ void VX_ManaGenerator::markSpellForDiscard(const std::shared_ptr<VX_DeckCard>& c
     if (static_cast<int>(cardsMarkedForDiscard.size()) > cost) {
         auto oldest = cardsMarkedForDiscard.front();
         cardsMarkedForDiscard.erase(cardsMarkedForDiscard.begin());
+        oldest->markedForDiscard = false;
         auto it = std::find(markedWithMarker_.begin(), markedWithMarker_.end(), oldest.get());
         if (it != markedWithMarker_.end()) {
             markedWithMarker_.erase(it);
@@ -287,6 +291,7 @@ void VX_ManaGenerator::markSpellForDiscard(const std::shared_ptr<VX_DeckCard>& c
 
 void VX_ManaGenerator::unmarkSpellForDiscard(const std::shared_ptr<VX_DeckCard>& card) {
     if (!card) return;
+    card->markedForDiscard = false;
     auto m = std::find(markedWithMarker_.begin(), markedWithMarker_.end(), card.get());
     if (m != markedWithMarker_.end()) {
         markedWithMarker_.erase(m);
@@ -297,6 +302,23 @@ void VX_ManaGenerator::unmarkSpellForDiscard(const std::shared_ptr<VX_DeckCard>&
         cardsMarkedForDiscard.erase(it);
         if (manaGeneratedValue > 0) --manaGeneratedValue;
     }
+}
+
+void VX_ManaGenerator::lendHand() {
+    VX_Player* local = engine_.activePlayer();
+    if (!local) return;
+    handLent = true;
+    const auto cards = local->spellHand().spells();
+    for (const auto& c : cards) c->enableDiscardToggleSelection();
+}
+
+void VX_ManaGenerator::takeBackHand() {
+    if (!handLent) return;
+    handLent = false;
+    VX_Player* local = engine_.activePlayer();
+    if (!local) return;
+    const auto cards = local->spellHand().spells();
+    for (const auto& c : cards) c->enableSelection();
 }
 
 std::string VX_ManaGenerator::markedCardsText() const {
@@ -320,7 +342,7 @@ void VX_ManaGenerator::hideManaGenerator() {
     }
 }
 
-void VX_ManaGenerator::resetManaGenerator(bool /*giveLentCardsBack*/) {
+void VX_ManaGenerator::resetManaGenerator(bool giveLentCardsBack) {
     hideManaGenerator();
     hadChanceToSeeTargets = false;
     useSecondaryTargeting = false;
@@ -329,7 +351,9 @@ void VX_ManaGenerator::resetManaGenerator(bool /*giveLentCardsBack*/) {
     if (actionContainerToUse.action || actionContainerToUse.card) {
         actionContainerToUse = VX_PanelAction{};
         const auto copy = cardsMarkedForDiscard;
-        for (const auto& c : copy) unmarkSpellForDiscard(c);
+        for (const auto& c : copy)
+            if (c->markedForDiscard) unmarkSpellForDiscard(c);
+        if (giveLentCardsBack && engine_.activePlayer()) takeBackHand();
     }
     cardsMarkedForDiscard.clear();
     manaGeneratedValue = 0;

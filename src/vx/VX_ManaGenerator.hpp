@@ -76,6 +76,8 @@ public:
     bool secondaryTargetingActivated = false;
     bool hadChanceToSeeTargets = false;
     bool shown = false;
+    // The local player's hand is lent to the panel: a tap on a card marks it for payment.
+    bool handLent = false;
 
     void initiateTargeting(const VX_PanelAction& container, bool secondStep = false, bool checkSummonLimit = true);
     bool isCostPaid() const;
@@ -100,6 +102,8 @@ public:
 
 private:
     void startPayment(VX_TargetingApi& action);
+    void lendHand();
+    void takeBackHand();
     void goToTargets(VX_TargetingApi& action);
     void cancel();
     static std::string plural(const std::string& type);

@@ -142,7 +142,14 @@ void VX_Player::destruct() {
     dropTimer.reset();
 }
 
-void VX_Player::makeActivePlayer() { refreshResources(); }
+void VX_Player::makeActivePlayer() {
+    refreshResources();
+    // The bar shows the new local player's hand, each card with its button.
+    for (const auto& card : spellHand_->spells()) {
+        card->createSpellButtonAsset();
+        engine_.spellBarAddCard(*card);
+    }
+}
 
 void VX_Player::refreshCardPool() {
     playerBadge.cardsLeft = std::to_string(cardCount());

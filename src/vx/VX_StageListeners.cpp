@@ -141,7 +141,9 @@ void VX_StageListeners::linkHandler(const std::string& code) {
             return;
         case 's': {
             const auto index = vxTextToInt(code.substr(1));
-            if (e->spellDeck() && e->spellDeck()->getSpellAt(static_cast<int>(index))) e->selectSpell(static_cast<int>(index));
+            // A card outside the hand is shown without selecting its thaumarch.
+            if (auto card = e->spellDeck() ? e->spellDeck()->getSpellAt(static_cast<int>(index)) : nullptr)
+                card->selectMe(false);
             return;
         }
         case 'c':

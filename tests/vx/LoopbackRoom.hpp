@@ -67,7 +67,7 @@ public:
         if (inbox_.empty()) return false;
         auto [member, text] = std::move(inbox_.front());
         inbox_.pop_front();
-        if (member->connected) member->main.addToCommandQue(text);
+        deliver(*member, text);
         return true;
     }
     std::size_t waiting() const { return inbox_.size(); }
@@ -77,9 +77,13 @@ public:
         for (int guard = 0; guard < 10000 && !inbox_.empty(); ++guard) {
             auto [member, text] = std::move(inbox_.front());
             inbox_.pop_front();
-            if (member->connected) member->main.addToCommandQue(text);
+            deliver(*member, text);
         }
     }
+
+    // Runs before each delivery with the receiving member (a test may switch the
+    // running engine to the receiver's).
+    std::function<void(Member&)> beforeDelivery;
 
     // The room variables the engines read for seats: "player" + k holds a name.
     std::map<std::string, std::string> variables;
@@ -88,6 +92,11 @@ public:
 
 private:
     void post(Member& to, const std::string& text) { inbox_.emplace_back(&to, text); }
+    void deliver(Member& member, const std::string& text) {
+        if (!member.connected) return;
+        if (beforeDelivery) beforeDelivery(member);
+        member.main.addToCommandQue(text);
+    }
     std::vector<std::unique_ptr<Member>> members_;
     std::deque<std::pair<Member*, std::string>> inbox_;
 };

@@ -6,6 +6,9 @@
 #include <string>
 
 class VX_Engine;
+namespace platform {
+class DisplayObject;
+}
 
 // What the battle asks of a running tutorial mission.
 class VX_TutorialApi {
@@ -13,6 +16,8 @@ public:
     virtual ~VX_TutorialApi() = default;
     virtual bool actionsEnabled() const { return true; }
     virtual bool hasActiveButton() const { return false; }
+    // The one button the current step allows, or null.
+    virtual const platform::DisplayObject* activeButton() const { return nullptr; }
     virtual void showInstructionPrompt() {}
     virtual void enableHint() {}
     virtual void disableHint() {}

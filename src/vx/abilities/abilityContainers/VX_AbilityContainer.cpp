@@ -1,5 +1,7 @@
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 
+#include "vx/VX_Engine.hpp"
+
 std::string VX_AbilityContainer::getDisabledExplanation(bool, bool) { return ""; }
 
 void VX_AbilityContainer::setAbility(std::shared_ptr<VX_Ability> ability) {
@@ -8,6 +10,10 @@ void VX_AbilityContainer::setAbility(std::shared_ptr<VX_Ability> ability) {
 }
 
 void VX_AbilityContainer::destruct() {
+    if (VX_Engine* e = VX_Engine::VXEngine) {
+        if (e->spellDetailsPane.cardUser() == this) e->spellDetailsPane.setCardUser(nullptr);
+        if (e->spellActionsPane.cardUser == this) e->spellActionsPane.cardUser = nullptr;
+    }
     disabledExplanation.clear();
     buttonEnabled = false;
     if (ability_) ability_->destruct();

@@ -5,6 +5,10 @@
 
 #include "vx/VX_Ability.hpp"
 
+namespace platform {
+class Event;
+}
+
 // Binds an ability to its owner, its button and its card. The button's look is kept
 // as state for the game view to draw: enabled, and the valor badge.
 class VX_AbilityContainer {
@@ -24,6 +28,9 @@ public:
     virtual std::string getDisabledExplanation(bool ignoreTurn = false, bool ignoreCost = false);
     // Recomputes the explanation and the button.
     virtual void refreshAbility() {}
+    // A pointer click on the ability's button, or a log link to the ability (no event).
+    virtual void actionButton_Click(platform::Event* /*event*/ = nullptr) {}
+    // Takes the container off the card panes that show it, then releases the ability.
     virtual void destruct();
 
 protected:

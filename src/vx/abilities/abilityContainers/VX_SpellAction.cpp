@@ -1,6 +1,9 @@
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 
+#include "foundation/RM.hpp"
+#include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/VX_SpellHand.hpp"
@@ -22,6 +25,14 @@ std::shared_ptr<VX_Spell> makeSpell(const std::string& spellClass, const std::st
     const int position = deckIndex >= 0 ? deckIndex % kBlockSize : 0;
     pending->setSpellSchool(position / kCardsPerSchool + 1);
     return pending;
+}
+
+// Runs a member of the card while the card still exists.
+template <class Fn>
+auto whileAlive(const std::weak_ptr<VX_DeckCard>& weak, Fn fn) {
+    return [weak, fn] {
+        if (auto card = weak.lock()) fn(static_cast<VX_SpellAction&>(*card));
+    };
 }
 
 }  // namespace
@@ -49,16 +60,34 @@ bool VX_SpellAction::isSelected() const {
     return e && e->selectedSpell == deckIndex();
 }
 
+bool VX_SpellAction::isShownOnCard() const {
+    const VX_Engine* e = battle();
+    return e && e->spellActionsPane.cardUser == static_cast<const VX_AbilityContainer*>(this);
+}
+
+bool VX_SpellAction::isInLocalHand() const {
+    VX_DeckPlayer* local = engine() ? engine()->activePlayer() : nullptr;
+    return local && local->spellHand().indexOf(this) >= 0;
+}
+
+bool VX_SpellAction::isInSpellBar() const { return isInLocalHand() && !lentToPanel_; }
+
 void VX_SpellAction::takeThaumarchOf(VX_DeckPlayer& player) {
     auto* p = dynamic_cast<VX_Player*>(&player);
     if (!p || !spell()) return;
     if (auto mage = std::dynamic_pointer_cast<VX_Unit>(p->thaumarch())) spell()->assignUser(mage.get());
 }
 
+// ---- places ----
+
 void VX_SpellAction::assignToPlayer(VX_DeckPlayer& player) {
     takeThaumarchOf(player);
     spellHand_ = &player.spellHand();
+    setCardOwner(&player);
+    lentToPanel_ = false;
+    createSpellButtonAsset();
     VX_DeckCard::assignToPlayer(player);
+    enableSelection();
 }
 
 void VX_SpellAction::assignToPlayerAsMana(VX_DeckPlayer& player) {
@@ -71,7 +100,117 @@ void VX_SpellAction::discardMe() {
         if (VX_Engine* e = battle()) e->deselectSelectedSpell();
     VX_DeckCard::discardMe();
     if (spell()) spell()->assignUser(nullptr);
+    releaseButton();
 }
+
+// ---- the button ----
+
+void VX_SpellAction::createSpellButtonAsset() {
+    VX_DeckPlayer* local = engine() ? engine()->activePlayer() : nullptr;
+    if (spellButton_ || !local || cardOwner() != local) return;
+    spellButton_ = createActionButton();
+}
+
+std::shared_ptr<VX_SpellButton> VX_SpellAction::createActionButton() {
+    VX_Spell* s = spell();
+    auto button = std::make_shared<VX_SpellButton>(s ? s->iconClassName() : std::string(),
+                                                   s ? s->tintColor() : VX_Spell::schoolTint(0));
+    button->setOnClick(whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.selectMe(); }));
+    return button;
+}
+
+void VX_SpellAction::destroyActionButton() { spellButton_.reset(); }
+
+void VX_SpellAction::releaseButton() {
+    if (spellButton_) RM::destruct(spellButton_);
+}
+
+void VX_SpellAction::enableSelection() {
+    lentToPanel_ = false;
+    if (spellButton_) spellButton_->setOnClick(whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.selectMe(); }));
+}
+
+void VX_SpellAction::enableDiscardToggleSelection() {
+    lentToPanel_ = true;
+    if (!spellButton_) return;
+    spellButton_->toggleOff();
+    spellButton_->setOnClick(whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.expendForMana(); }));
+}
+
+void VX_SpellAction::expendForMana() {
+    VX_Engine* e = battle();
+    if (!e || !e->manaGenerator) return;
+    auto self = shared_from_this();
+    if (!markedForDiscard)
+        e->manaGenerator->markSpellForDiscard(self);
+    else
+        e->manaGenerator->unmarkSpellForDiscard(self);
+    e->manaGenerator->checkMana();
+}
+
+// ---- selection and the card ----
+
+void VX_SpellAction::selectMe(bool fromBar) {
+    VX_Engine* e = battle();
+    if (!e) return;
+    if (e->tutorial && !e->tutorial->actionsEnabled() && e->tutorial->activeButton() != spellButton_.get()) {
+        e->tutorial->showInstructionPrompt();
+        return;
+    }
+    e->deselectSelectedSpell();
+    if (spellButton_) spellButton_->toggleOn();
+    VX_Unit* u = user();
+    if ((fromBar || isInSpellBar()) && u && !u->isDefeated() && e->selectedUnit.lock().get() != u &&
+        u->ownerPlayer() == e->activePlayer())
+        u->selectMe();
+    e->selectSpell(deckIndex());
+    populateSpellCard();
+    refreshAbility();
+}
+
+void VX_SpellAction::deselectMe() {
+    if (spellButton_) spellButton_->toggleOff();
+    if (!isInLocalHand()) releaseButton();
+}
+
+void VX_SpellAction::populateSpellCard() {
+    VX_Engine* e = battle();
+    if (!e) return;
+    e->spellDetailsPane.setCardUser(this);
+    auto& pane = e->spellActionsPane;
+    pane.cardUser = this;
+    pane.castSpellButton.onClick = whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.castSpellFunction(); });
+    pane.discardSpellButton.onClick =
+        whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.discardSpellFunction(); });
+    pane.cancelButton.visible = true;
+    pane.cancelButton.enabled = true;
+    pane.cancelButton.onClick = [e] { e->deselectSelectedSpell(); };
+}
+
+void VX_SpellAction::updateAssets() {
+    VX_Engine* e = battle();
+    if (e && e->spellDetailsPane.cardUser() == this) e->spellDetailsPane.refresh();
+}
+
+void VX_SpellAction::castSpellFunction() {
+    VX_Engine* e = battle();
+    if (!e || !e->manaGenerator) return;
+    resetTargeting();
+    e->manaGenerator->initiateTargeting(panelAction());
+}
+
+void VX_SpellAction::discardSpellFunction() {
+    VX_Engine* e = battle();
+    if (e && e->manaGenerator) e->manaGenerator->initiateDiscard(shared_from_this());
+}
+
+VX_PanelAction VX_SpellAction::panelAction() {
+    VX_PanelAction out = VX_ActionContainer::panelAction();
+    out.card = shared_from_this();
+    return out;
+}
+
+// ---- usability ----
 
 std::string VX_SpellAction::getDisabledExplanation(bool ignoreTurn, bool ignoreCost) {
     VX_Spell* s = spell();
@@ -89,7 +228,23 @@ std::string VX_SpellAction::getDisabledExplanation(bool ignoreTurn, bool ignoreC
     return "";
 }
 
-void VX_SpellAction::refreshAbility() { disabledExplanation = getDisabledExplanation(); }
+void VX_SpellAction::refreshAbility() {
+    disabledExplanation = getDisabledExplanation();
+    VX_Engine* e = battle();
+    if (!e || !isShownOnCard()) return;
+    auto& pane = e->spellActionsPane;
+    const bool inBar = isInSpellBar();
+    pane.castSpellButton.visible = inBar;
+    pane.discardSpellButton.visible = inBar;
+    pane.instructions = inBar ? disabledExplanation : std::string();
+    const VX_Player* local = e->activePlayer();
+    pane.discardSpellButton.enabled =
+        local && e->isPlayerTakingTurn(*local) && e->actionFunctionsEnabled && !e->isPaused;
+    pane.castSpellButton.enabled = disabledExplanation.empty() && inBar;
+    if (pane.castSpellButton.enabled) castSpellFunction();
+}
+
+// ---- casting ----
 
 void VX_SpellAction::prepAction() {
     VX_Spell* s = spell();
@@ -101,6 +256,8 @@ void VX_SpellAction::prepAction() {
     if (spellHand_) spellHand_->removeSpell(self);
     if (isSelected())
         if (VX_Engine* e = battle()) e->deselectSelectedSpell();
+    // The button lives only while the card is in the local player's hand.
+    releaseButton();
     if (VX_SpellDeck* deck = engine() ? engine()->spellDeck() : nullptr) {
         if (s->spellType == VX_Spell::ATTACK_SPELL || s->spellType == VX_Spell::PLAY_AND_DISCARD)
             deck->discardSpell(self);
@@ -132,6 +289,8 @@ std::uint32_t VX_SpellAction::castingCostColor() const {
 void VX_SpellAction::destruct() {
     spellHand_ = nullptr;
     markedForDiscard = false;
+    lentToPanel_ = false;
+    releaseButton();
     VX_DeckCard::destruct();
     VX_ActionContainer::destruct();
 }

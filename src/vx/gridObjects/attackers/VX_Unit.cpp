@@ -434,6 +434,11 @@ void VX_Unit::pressActionButton(int index) {
     if (ua->buttonClick) ua->buttonClick();
 }
 
+void VX_Unit::showAbilityCard(int index) {
+    if (index < 0 || index >= numAbilities()) return;
+    abilities[static_cast<std::size_t>(index)]->actionButton_Click();
+}
+
 void VX_Unit::resetActions() {
     attackedLastTurn = false;
     for (const auto& c : abilities)

@@ -178,6 +178,8 @@ public:
     std::string hotKey(int index) const override;
     bool actionButtonEnabled(int index) const override;
     void pressActionButton(int index) override;
+    // A log link to an ability: that container's pointer-click handling without an event.
+    void showAbilityCard(int index) override;
     bool hasSelectFunction() const override { return static_cast<bool>(selectFunction); }
     void runSelectFunction() override {
         if (selectFunction) selectFunction();

@@ -70,20 +70,21 @@ constexpr int kSleep = 25;          // Manipulation, lasting effect
 constexpr int kHealingTouch = 33;   // Recovery, play and discard
 constexpr int kIronGolem = 46;      // Summon
 
-// Alice's Wizard (unit 1) at (1,5); Bob's Fighter Mage (unit 2) at (10,5). Bob moves
-// first. Bob holds the five test cards; his first mana cards are 3, 4 and 5.
+// Alice's Wizard (unit 1) at (1,5); Bob's Fighter Mage (unit 2) at (10,5) and his
+// Barbarian (unit 3) at (10,3). Bob moves first. Bob holds the five test cards; his
+// first mana cards are 3, 4 and 5.
 class SpellCardTest : public UnitBattleTest {
 protected:
     void SetUp() override {
         UnitBattleTest::SetUp();
         spells.add("VX_FireBall", "Fireball", VX_Spell::DESTRUCTION, VX_Spell::ATTACK_SPELL, 2);
         spells.add("VX_Shield", "Shield", VX_Spell::AUGMENTATION, VX_Spell::LASTING_EFFECT, 1);
-        spells.add("VX_Sleep", "Sleep", VX_Spell::MANIPULATION, VX_Spell::LASTING_EFFECT, 0);
+        spells.add("VX_Sleep", "Sleep", VX_Spell::MANIPULATION, VX_Spell::LASTING_EFFECT, 2);
         spells.add("VX_HealingTouch", "Healing Touch", VX_Spell::RECOVERY, VX_Spell::PLAY_AND_DISCARD, 0);
         spells.add("VX_SummonIronGolem", "Iron Golem", VX_Spell::SUMMON, VX_Spell::SUMMON_SPELL, 0);
     }
     static std::vector<Side> sides() {
-        return {Side{"Alice", 0, {4, 1, 5}, {}, {}}, Side{"Bob", 1, {1, 10, 5}, {}, {}}};
+        return {Side{"Alice", 0, {4, 1, 5}, {}, {}}, Side{"Bob", 1, {1, 10, 5}, {5, 10, 3}, {}}};
     }
     static std::vector<int> topCards() {
         return {40, 41, 42, 43, 44, 45, 47,                                  // Alice

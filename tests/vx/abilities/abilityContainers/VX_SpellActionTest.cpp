@@ -74,7 +74,7 @@ TEST_F(SpellCardTest, CardLifeAndSpellCountersBySchoolAndType) {
     };
     const Case cases[] = {
         {kShield, "3", true, &VX_UnitCounters::augSpellsCast},
-        {kSleep, "", true, &VX_UnitCounters::manSpellsCast},
+        {kSleep, "5,4", true, &VX_UnitCounters::manSpellsCast},
         {kHealingTouch, "", false, &VX_UnitCounters::recSpellsCast},
         {kIronGolem, "", true, &VX_UnitCounters::sumSpellsCast},
     };
@@ -154,7 +154,7 @@ TEST_F(SpellCardTest, ReplayingTheCastsGivesTheSameDigest) {
     startBattle();
     send(castCmd(kFireball, 2, "4,3"));
     send(castCmd(kShield, 2, "5"));
-    send(castCmd(kSleep, 2, ""));
+    send(castCmd(kHealingTouch, 2, ""));
     const std::string live = digest();
     const int casts = unit(2).counters.desSpellsCast + unit(2).counters.augSpellsCast;
     EXPECT_EQ(casts, 2);
