@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../../../../support/UnitBattle.hpp"
+#include "vx/VX_Grid.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_8Spaces.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Adjacent.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_LOS.hpp"
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Surrounding.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+
+using namespace vxtest;
+
+namespace {
+
+using Square = std::pair<int, int>;
+using Squares = std::set<Square>;
+
+// Alice: Wizard (1) in the corner (0,0), Paladin (2) at (1,0), walled in by (0,1), (1,1),
+// (2,1) and (3,0). Bob: Fighter Mage (3) at (12,10), Barbarian (4) at (6,5) under a wall at (6,3).
+std::vector<Side> sides() {
+    return {Side{"Alice", 0, {4, 0, 0}, {7, 1, 0}, {}}, Side{"Bob", 1, {1, 12, 10}, {5, 6, 5}, {}}};
+}
+
+const std::vector<Square> kWalls = {{0, 1}, {1, 1}, {2, 1}, {3, 0}, {6, 3}};
+
+// The sides' start squares as layoutFor writes them, with the walls.
+std::string layoutWithWalls() {
+    const auto s = sides();
+    std::string out;
+    for (int y = 0; y < VX_Grid::gridHeight; ++y)
+        for (int x = 0; x < VX_Grid::gridWidth; ++x) {
+            std::string cell = std::find(kWalls.begin(), kWalls.end(), Square{x, y}) != kWalls.end() ? "X" : "O";
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                const std::string pos = std::to_string(i + 1);
+                if (s[i].g1.x == x && s[i].g1.y == y) cell = pos + "0";
+                if (s[i].mage.x == x && s[i].mage.y == y) cell = pos + "1";
+            }
+            out += cell;
+        }
+    return out;
+}
+
+class ProbeTest : public UnitBattleTest {
+protected:
+    void SetUp() override {
+        UnitBattleTest::SetUp();
+        auto& m = makeMain("Bob");
+        FlatRecord rec = Utils::stringToObject(startText(sides()));
+        rec.set("mL", layoutWithWalls());
+        m.addToCommandQue(Utils::objectToString(rec));
+        settle();
+    }
+    // Runs the probe silently from its unit's square.
+    VX_AIAction& run(VX_AIAction* probe) {
+        VX_AIUnit* user = probe->abilityUser();
+        probe->aiSelectTargets(user->square());
+        return *probe;
+    }
+    static Squares reached(const VX_AIAction& probe) {
+        Squares out;
+        for (VX_Space* s : probe.aiEngageSpaces()) out.insert({s->gX(), s->gY()});
+        return out;
+    }
+    static std::set<VX_AIUnit*> found(const VX_AIAction& probe) {
+        std::set<VX_AIUnit*> out;
+        for (const VX_AITarget& t : probe.aiFoundTargets())
+            if (t.unit) out.insert(t.unit);
+        return out;
+    }
+    static Squares around(int x, int y, bool diagonals) {
+        Squares out = {{x, y}, {x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        if (diagonals)
+            for (int dx : {-1, 1})
+                for (int dy : {-1, 1}) out.insert({x + dx, y + dy});
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ProbeTest, NearProbesReachTheNeighboursAndTheUnitsOwnSquare) {
+    VX_Unit& barbarian = unit(4);
+    EXPECT_EQ(reached(run(barbarian.TS_Adjacent.get())), around(6, 5, false));
+    EXPECT_EQ(reached(run(barbarian.TS_Surrounding.get())), around(6, 5, true));
+    // The unit itself is among the targets of its own probe.
+    EXPECT_EQ(found(*barbarian.TS_Adjacent), (std::set<VX_AIUnit*>{&barbarian}));
+    // In the walled corner only the open neighbour counts.
+    VX_Unit& wizard = unit(1);
+    EXPECT_EQ(reached(run(wizard.TS_Adjacent.get())), (Squares{{0, 0}, {1, 0}}));
+    EXPECT_EQ(found(*wizard.TS_Adjacent), (std::set<VX_AIUnit*>{&wizard, &unit(2)}));
+}
+
+TEST_F(ProbeTest, EightSpacesPassesPiecesButNotWalls) {
+    VX_Unit& wizard = unit(1);
+    // Through the Paladin to (2,0); the walls close the corner.
+    EXPECT_EQ(reached(run(wizard.TS_8Spaces.get())), (Squares{{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(found(*wizard.TS_8Spaces), (std::set<VX_AIUnit*>{&wizard, &unit(2)}));
+    // On open ground: every square within 8 orthogonal steps.
+    const Squares open = reached(run(unit(3).TS_8Spaces.get()));
+    Squares expected;
+    for (int x = 0; x < VX_Grid::gridWidth; ++x)
+        for (int y = 0; y < VX_Grid::gridHeight; ++y)
+            if (std::abs(x - 12) + std::abs(y - 10) <= 8) expected.insert({x, y});
+    EXPECT_EQ(open, expected);
+    EXPECT_EQ(found(*unit(3).TS_8Spaces), (std::set<VX_AIUnit*>{&unit(3)}));
+}
+
+TEST_F(ProbeTest, LineOfSightStopsAtWalls) {
+    VX_Unit& barbarian = unit(4);
+    const Squares seen = reached(run(barbarian.TS_LOS.get()));
+    EXPECT_TRUE(seen.count({6, 5}));  // its own square
+    EXPECT_TRUE(seen.count({6, 4}));
+    EXPECT_TRUE(seen.count({0, 5}));
+    EXPECT_TRUE(seen.count({12, 10}));
+    EXPECT_FALSE(seen.count({6, 2}));  // behind the wall
+    EXPECT_FALSE(seen.count({6, 0}));
+    EXPECT_TRUE(found(*barbarian.TS_LOS).count(&unit(3)));
+}
+
+TEST_F(ProbeTest, ASilentRunMarksNothingAndLeavesTheReferenceAlone) {
+    VX_Unit& barbarian = unit(4);
+    VX_Space* far = engine().grid->getSpace(10, 1);
+    barbarian.TS_Adjacent->aiSelectTargets(far);
+    EXPECT_EQ(reached(*barbarian.TS_Adjacent), around(10, 1, false));
+    // The unit counts as standing on the square it is probed from.
+    EXPECT_EQ(found(*barbarian.TS_Adjacent), (std::set<VX_AIUnit*>{&barbarian}));
+    EXPECT_FALSE(far->isMarked);
+    // The next run without a square measures from the unit again.
+    barbarian.TS_Adjacent->selectTargets(false, false, true);
+    EXPECT_EQ(reached(*barbarian.TS_Adjacent), around(6, 5, false));
+}
