@@ -268,25 +268,43 @@ TEST_F(SpellBattleTest, ASamuraiMayEviscerateItself) {
 
 TEST_F(SpellBattleTest, SacrificeTradesAVisibleCreatureForUpToThreeLife) {
     start(casterSides());
-    auto skeleton = std::dynamic_pointer_cast<VX_Unit>(
-        player(1).addUnit("vx.gridObjects.attackers.units.creatures.VX_SkeletonWarrior", {10, 7}));
+    send(uA(3, 2, "pTT=s|pT=10;7"));  // the Summoner raises a skeleton
+    auto skeleton = std::dynamic_pointer_cast<VX_Unit>(engine().getUnitWithId(6));
     ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->unitName(), "Skeleton Warrior");
     auto* sacrifice = unit(3).getActionAt(3);
     // Only the creature is offered, not the Psionist or the Samurai.
     const auto targets = offered(*sacrifice);
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0], gridObject(*skeleton));
 
-    unit(3).setLifeRemaining(4);
+    // Alice's Barbarian wounds the Summoner by 2; the sacrifice restores only those 2.
+    endTurn();
+    send(uA(2, 0, "pTT=s|pT=9;4"));
+    send(attackCmd(2, 3, "20,20,1,1,1"));
+    ASSERT_EQ(unit(3).lifeRemaining(), 4);
+    endTurn();
     const std::size_t before = logEntries().size();
-    send(uA(3, 3, "pTT=u|pT=" + std::to_string(skeleton->unitId)));
+    send(uA(3, 3, "pTT=u|pT=6"));
     EXPECT_TRUE(skeleton->isDefeated());
     EXPECT_EQ(unit(3).lifeRemaining(), 6);  // capped at its life of 6
-    bool recovered = false;
-    for (const auto& line : logSince(before))
-        recovered =
-            recovered || line == kBob + "<u><a href='event:u3'>Summoner</a></u></font> recovers 3 life<br>";
-    EXPECT_TRUE(recovered);
+    const auto lines = logSince(before);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        kBob + "<u><a href='event:u3'>Summoner</a></u></font> recovers 3 life<br>"),
+              lines.end());
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+// At full life the creature is still destroyed.
+TEST_F(SpellBattleTest, SacrificeAtFullLifeStillDestroysTheCreature) {
+    start(casterSides());
+    send(uA(3, 2, "pTT=s|pT=10;7"));
+    auto skeleton = engine().getUnitWithId(6);
+    ASSERT_NE(skeleton, nullptr);
+    send(uA(3, 3, "pTT=u|pT=6"));
+    EXPECT_TRUE(skeleton->isDefeated());
+    EXPECT_EQ(unit(3).lifeRemaining(), 6);
 }
 
 TEST_F(SpellBattleTest, TeleportOffersEveryEmptySquareButAGateway) {
