@@ -16,6 +16,7 @@ VX_Charge::VX_Charge() {
     controlsProcessingQue = true;
     primaryTargetType = "space";
     primaryTargetCount = 1;
+    primarySearch = Search::NumMovesAway;
     primaryTargetingMethod = [this] {
         if (myAbilityUser) targetNumMovesAway(RANGE, myAbilityUser->canPassUnits);
     };

@@ -6,7 +6,6 @@
 // enemy. It spends neither the Move nor the sprint of the turn.
 class VX_Charge : public VX_Spell {
 public:
-    static constexpr int OFFENSIVE_POSITIONING = 13;
     static constexpr int RANGE = 4;
 
     VX_Charge();

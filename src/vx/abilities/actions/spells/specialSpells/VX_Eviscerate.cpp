@@ -21,3 +21,8 @@ VX_Eviscerate::VX_Eviscerate() {
             unit->setLifeRemaining(unit->lifeRemaining() - LIFE_LOST);
     };
 }
+
+bool VX_Eviscerate::makesSenseToUse(const VX_AIUnit* unit) const {
+    const auto* target = dynamic_cast<const VX_Unit*>(unit);
+    return target && myAbilityUser && target->team != myAbilityUser->team;
+}

@@ -6,7 +6,6 @@
 // square beside an enemy, at once.
 class VX_Flash : public VX_Spell {
 public:
-    static constexpr int OFFENSIVE_POSITIONING = 13;
     static constexpr int RANGE = 4;
 
     VX_Flash();

@@ -6,12 +6,11 @@
 // counted from its own square with its own ability to pass units.
 class VX_MindControl : public VX_Spell {
 public:
-    static constexpr int MANIPULATION_GROUP = 12;
     static constexpr int SUCCESS_ROLL = 5;
     static constexpr int RANGE = 5;
 
     VX_MindControl();
-    int actionGroup() const override { return MANIPULATION_GROUP; }
+    int actionGroup() const override { return VX_AIAction::MANIPULATION; }
     Dice generateDiceRolls() override;
     // Primary: an enemy that is neither immobilized nor stunned. Secondary: an empty square.
     void enableTargeting(const std::shared_ptr<VX_GridObject>& object) override;

@@ -33,3 +33,8 @@ VX_Scribe::VX_Scribe() {
         owner->refreshCardPool();
     };
 }
+
+bool VX_Scribe::makesSenseToUse(const VX_AIUnit*) const {
+    const VX_Player* owner = player();
+    return owner && owner->cardCount() < VX_SpellDeck::maxHandSize;
+}

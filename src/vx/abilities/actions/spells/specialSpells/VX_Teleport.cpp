@@ -4,6 +4,8 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
+#include "vx/ai/VX_AISort.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Teleport::VX_Teleport() {
@@ -38,4 +40,10 @@ void VX_Teleport::relocate(VX_Unit& unit, const VX_GridObject& square) {
         VX_BoardClips::playEffectClip("manipulation_Flash", *from, VX_BoardClips::MANIPULATION_FLASH_FRAMES);
     VX_BoardClips::playEffectClip("manipulation_Flash", square, VX_BoardClips::MANIPULATION_FLASH_FRAMES);
     unit.placeAt(square.gX(), square.gY());
+}
+
+std::vector<VX_AITarget> VX_Teleport::sortPrimaryTargets(const std::vector<VX_AITarget>& targets) const {
+    return VX_AISort::shuffledByKeys(
+        targets, [](const VX_AITarget& t) { return std::vector<double>{t.space ? t.space->risk : 0.0}; },
+        {VX_AISort::Dir::Ascending});
 }

@@ -6,7 +6,6 @@
 // turn. The effect sits on the caster; whatever removes the wall ends the effect.
 class VX_Barricade : public VX_StatusEffectSpell {
 public:
-    static constexpr int DEFENSIVE_POSITIONING = 22;
     static constexpr const char* EFFECT_NAME = "Barricade";
 
     VX_Barricade();

@@ -7,11 +7,10 @@
 // square gets its wall back.
 class VX_Gateway : public VX_StatusEffectSpell {
 public:
-    static constexpr int MANIPULATION_GROUP = 12;
     static constexpr const char* EFFECT_NAME = "Gateway";
 
     VX_Gateway();
-    int actionGroup() const override { return MANIPULATION_GROUP; }
+    int actionGroup() const override { return VX_AIAction::MANIPULATION; }
 
 protected:
     void myEffect() override;

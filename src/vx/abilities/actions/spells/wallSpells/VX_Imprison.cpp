@@ -51,3 +51,13 @@ void VX_Imprison::customRemoveEffect(const std::shared_ptr<VX_GridObject>&, cons
         }
     }
 }
+
+bool VX_Imprison::makesSenseToUse(const VX_AIUnit* unit) const {
+    const auto* target = dynamic_cast<const VX_Unit*>(unit);
+    if (!target || !myAbilityUser) return false;
+    return target->team != myAbilityUser->team;
+}
+
+double VX_Imprison::getEstDamage(const VX_AIUnit& target) const {
+    return 1 + target.pointValue() / 6;
+}

@@ -6,11 +6,13 @@
 // start of the caster's next turn, and a Gateway on the square frees it.
 class VX_Imprison : public VX_StatusEffectSpell {
 public:
-    static constexpr int DISRUPTION = 20;
     static constexpr const char* EFFECT_NAME = "Imprison";
 
     VX_Imprison();
     int actionGroup() const override { return DISRUPTION; }
+    // Against enemies; a computer player protecting its mage shuts in its own thaumarch.
+    bool makesSenseToUse(const VX_AIUnit* unit) const override;
+    double getEstDamage(const VX_AIUnit& target) const override;
 
 protected:
     Parts customEffect(const std::shared_ptr<VX_GridObject>& target) override;
