@@ -8,7 +8,9 @@
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
+#include "vx/abilities/VX_PassiveAbility.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
+#include "vx/abilities/abilityContainers/VX_PassiveContainer.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
@@ -16,6 +18,8 @@
 #include "vx/abilities/actions/spells/effectSpells/VX_Stun.hpp"
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_LOS.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
+#include "vx/gridObjects/attackers/VX_UnitClasses.hpp"
+#include "vx/gridObjects/attackers/VX_UnitRoster.hpp"
 
 using namespace vxtest;
 
@@ -343,4 +347,57 @@ TEST_F(ActionValidationTest, ProbesAndTheAdvanceAction) {
     EXPECT_NE(barbarian.advanceAction, barbarian.getActionAt(1));
     EXPECT_EQ(barbarian.advanceAction->abilityName(), "Attack");
     EXPECT_EQ(barbarian.advanceAction->abilityUser(), &barbarian);
+}
+
+TEST(VX_UnitForTheComputerPlayer, EveryClassHasItsWorthAdvanceAndAttackGroup) {
+    struct Row {
+        const char* className;
+        double points;
+        bool advancesBySight;
+        int attackGroup;
+    };
+    const std::vector<Row> rows = {
+        {"VX_FighterMage", 9, true, VX_AIAction::STRONG_PHYSICAL_ATTACK},
+        {"VX_Sorceress", 9, true, VX_AIAction::WEAK_PHYSICAL_ATTACK},
+        {"VX_Summoner", 9, true, VX_AIAction::WEAK_PHYSICAL_ATTACK},
+        {"VX_Wizard", 9, true, VX_AIAction::WEAK_PHYSICAL_ATTACK},
+        {"VX_Psionist", 3.5, true, VX_AIAction::WEAK_PHYSICAL_ATTACK},
+        {"VX_Barbarian", 3.5, false, VX_AIAction::STRONG_PHYSICAL_ATTACK},
+        {"VX_Minotaur", 3.5, false, VX_AIAction::STRONG_PHYSICAL_ATTACK},
+        {"VX_SkeletonWarrior", 0.9, false, VX_AIAction::STRONG_PHYSICAL_ATTACK},
+        {"VX_FireElemental", 1, false, VX_AIAction::STRONG_PHYSICAL_ATTACK},
+    };
+    for (const Row& r : rows) {
+        const auto* row = VX_UnitRoster::find(r.className);
+        ASSERT_NE(row, nullptr) << r.className;
+        auto unit = std::dynamic_pointer_cast<VX_Unit>(VX_UnitClasses::create(row->qualifiedName()));
+        ASSERT_NE(unit, nullptr) << r.className;
+        EXPECT_DOUBLE_EQ(unit->pointValue(), r.points) << r.className;
+        EXPECT_EQ(unit->getActionAt(1)->actionGroup(), r.attackGroup) << r.className;
+        if (r.advancesBySight) {
+            EXPECT_EQ(unit->advanceAction, unit->TS_LOS.get()) << r.className;
+        } else {
+            ASSERT_NE(unit->advanceAction, nullptr);
+            EXPECT_TRUE(unit->advanceAction->isBasicAttack()) << r.className;
+            EXPECT_NE(unit->advanceAction, unit->getActionAt(1)) << r.className;
+        }
+        unit->destruct();
+    }
+}
+
+TEST_F(ActionValidationTest, TheCounterStrikeIsAnAttackOfItsUser) {
+    startBattle();
+    VX_TargetingAction* strike = nullptr;
+    for (const auto& c : unit(kReaver).abilities)
+        if (auto* p = dynamic_cast<VX_PassiveContainer*>(c.get()); p && p->passive()->passiveAction())
+            strike = p->passive()->passiveAction();
+    ASSERT_NE(strike, nullptr);
+    EXPECT_EQ(strike->actionGroup(), VX_AIAction::STRONG_PHYSICAL_ATTACK);
+    EXPECT_TRUE(strike->isBasicAttack());
+    EXPECT_FALSE(strike->isUnitAbility());
+    EXPECT_EQ(strike->targetingShortcut(), "TS_Surrounding");
+    // Held by a passive, not an action container: never refused.
+    EXPECT_EQ(strike->canBeUsedByAI(false), "");
+    // Nor planned: the unit's engagement actions are its attack and Taunt.
+    EXPECT_EQ(unit(kReaver).aiActions(), (std::vector<VX_AIAction*>{&action(kReaver, 1), &action(kReaver, 2)}));
 }

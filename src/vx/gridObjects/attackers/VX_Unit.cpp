@@ -172,6 +172,8 @@ void VX_Unit::buildFromRoster(const std::string& name) {
         platform::trace("VX_Unit: no roster row for " + name);
         return;
     }
+    // A unit made by class rather than by the unit register still knows its roster row.
+    if (className.empty()) className = row->qualifiedName();
     myUnitName = row->unitName;
     label = row->unitName;
     mySex = row->sex;
