@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -400,4 +403,56 @@ TEST_F(ActionValidationTest, TheCounterStrikeIsAnAttackOfItsUser) {
     EXPECT_EQ(strike->canBeUsedByAI(false), "");
     // Nor planned: the unit's engagement actions are its attack and Taunt.
     EXPECT_EQ(unit(kReaver).aiActions(), (std::vector<VX_AIAction*>{&action(kReaver, 1), &action(kReaver, 2)}));
+}
+
+// ---- silent targeting for the computer player ----
+
+TEST_F(ActionValidationTest, AMoverOffersTheSquaresItReachesFromAnySquare) {
+    startBattle();
+    auto& move = action(kBarbarian, 0);
+    VX_Space* from = engine().grid->getSpace(6, 8);
+    const auto offered = move.offeredSquares(*from);
+    auto has = [&](int x, int y) {
+        return std::find(offered.begin(), offered.end(), engine().grid->getSpace(x, y)) != offered.end();
+    };
+    EXPECT_FALSE(has(6, 8));  // not the square it starts from
+    EXPECT_TRUE(has(7, 5));   // around the Minotaur
+    EXPECT_TRUE(has(6, 10));
+    EXPECT_FALSE(has(6, 6));  // the Minotaur stands there
+    EXPECT_FALSE(has(0, 0));  // too far
+    for (VX_Space* s : offered) EXPECT_LE(std::abs(s->gX() - 6) + std::abs(s->gY() - 8), 5);
+    EXPECT_FALSE(from->isMarked);
+    // A person's targeting afterwards measures from the unit again.
+    move.selectTargets(false, false, true);
+    const auto& own = move.potentialTargets;
+    EXPECT_EQ(std::count(own.begin(), own.end(), nullptr), 0);
+    for (const auto& t : own) EXPECT_LE(std::abs(t->gX() - 6) + std::abs(t->gY() - 5), 5);
+}
+
+TEST_F(ActionValidationTest, ASecondarySearchRunsWithTheGivenPrimaryTarget) {
+    startBattle();
+    struct TwoStep : VX_TargetingAction {
+        TwoStep() {
+            primaryTargetType = "enemy";
+            secondaryTargetType = "unit";
+            primaryTargetingMethod = [this] { targetVisible(); };
+            secondaryTargetingMethod = [this] { targetSurrounding(); };
+        }
+    } a;
+    a.assignUser(&unit(kFighterMage));
+    VX_Space* from = engine().grid->getSpace(5, 6);
+    a.aiSelectTargets(from);
+    const auto primary = a.aiFoundTargets();
+    ASSERT_FALSE(primary.empty());
+    for (const auto& t : primary) EXPECT_NE(t.unit->playerTeam(), unit(kFighterMage).playerTeam());
+    a.aiSelectTargets(from, true, {VX_AITarget::of(static_cast<VX_AIUnit*>(&unit(kReaver)))});
+    ASSERT_EQ(a.primaryTargetsToActOn.size(), 1u);
+    EXPECT_EQ(a.primaryTargetsToActOn[0].get(), static_cast<VX_GridObject*>(&unit(kReaver)));
+    EXPECT_FALSE(a.secondaryTargetingMode);
+    // Around (5,6): the Soul Reaver, the Barbarian, the Minotaur and the user on the probed square.
+    std::set<VX_AIUnit*> found;
+    for (const auto& t : a.aiFoundTargets()) found.insert(t.unit);
+    EXPECT_EQ(found, (std::set<VX_AIUnit*>{&unit(kReaver), &unit(kBarbarian), &unit(kMinotaur),
+                                           &unit(kFighterMage)}));
+    EXPECT_EQ(a.aiEngageSpaces().size(), 9u);
 }
