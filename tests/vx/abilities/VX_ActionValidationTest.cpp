@@ -18,6 +18,7 @@
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 #include "vx/abilities/actions/basicActions/VX_Move.hpp"
+#include "vx/abilities/actions/spells/VX_BullChargeAttack.hpp"
 #include "vx/abilities/actions/spells/effectSpells/VX_Stun.hpp"
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_LOS.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
@@ -455,4 +456,26 @@ TEST_F(ActionValidationTest, ASecondarySearchRunsWithTheGivenPrimaryTarget) {
     EXPECT_EQ(found, (std::set<VX_AIUnit*>{&unit(kReaver), &unit(kBarbarian), &unit(kMinotaur),
                                            &unit(kFighterMage)}));
     EXPECT_EQ(a.aiEngageSpaces().size(), 9u);
+}
+
+TEST_F(ActionValidationTest, TheBullChargeIsAnAbilityAttackOfItsDice) {
+    startBattle();
+    VX_TargetingAction* charge = nullptr;
+    for (const auto& c : unit(kMinotaur).abilities)
+        if (auto* p = dynamic_cast<VX_PassiveContainer*>(c.get()); p && p->passive()->passiveAction())
+            charge = p->passive()->passiveAction();
+    ASSERT_NE(charge, nullptr);
+    ASSERT_EQ(charge->abilityName(), "Bull Charge");
+    EXPECT_EQ(charge->actionGroup(), VX_AIAction::ABILITY_BASED_ATTACK);
+    EXPECT_TRUE(charge->posesThreat());
+    EXPECT_TRUE(charge->makesSenseToUse(&unit(kReaver)));
+    EXPECT_FALSE(charge->makesSenseToUse(&unit(kBarbarian)));  // an ally
+    stun(kReaver);
+    EXPECT_FALSE(charge->makesSenseToUse(&unit(kReaver)));
+    EXPECT_DOUBLE_EQ(charge->getEstDamage(unit(kWizard)), 0);  // no charge yet
+    // A charge of three dice at the Soul Reaver; the estimate follows its dice.
+    dynamic_cast<VX_BullChargeAttack&>(*charge).attackMyTarget(
+        std::dynamic_pointer_cast<VX_Unit>(engine().getUnitWithId(kReaver)), 3);
+    settle();
+    EXPECT_DOUBLE_EQ(charge->getEstDamage(unit(kWizard)), 3 * 9.0 / 20);
 }

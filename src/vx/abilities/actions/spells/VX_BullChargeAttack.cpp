@@ -53,6 +53,17 @@ VX_TargetingAction::Dice VX_BullChargeAttack::generateDiceRolls() {
     return {group};
 }
 
+bool VX_BullChargeAttack::makesSenseToUse(const VX_AIUnit* unit) const {
+    return unit && myAbilityUser && unit->playerTeam() != myAbilityUser->playerTeam() && !unit->hasEffect("Stunned");
+}
+
+double VX_BullChargeAttack::getEstDamage(const VX_AIUnit& target) const {
+    VX_AIAttackerStats charge;
+    charge.strengthValue = numDice_;
+    charge.attackType = "L";
+    return VX_AIEstimates::getAverageDamage(charge, target);
+}
+
 void VX_BullChargeAttack::destruct() {
     attacker_.reset();
     VX_TargetingAction::destruct();

@@ -18,6 +18,12 @@ public:
     Dice generateDiceRolls() override;
     void destruct() override;
 
+    int actionGroup() const override { return ABILITY_BASED_ATTACK; }
+    // An enemy that is not stunned.
+    bool makesSenseToUse(const VX_AIUnit* unit) const override;
+    // A melee attack of as many dice as the latest charge carried.
+    double getEstDamage(const VX_AIUnit& target) const override;
+
 private:
     int numDice_ = 0;
     std::shared_ptr<VX_SpellAttacker> attacker_;
