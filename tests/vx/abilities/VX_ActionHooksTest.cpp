@@ -9,6 +9,7 @@
 #include "../ai/AIFakes.hpp"
 #include "platform/core/Random.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_DispelMagic.hpp"
 #include "vx/ai/VX_PositionEval.hpp"
 #include "vx/ai/VX_TargetWithPositionEval.hpp"
 #include "vx/ai/VX_TargetingData.hpp"
@@ -372,4 +373,12 @@ TEST(VX_ActionHooks, CandidatesSortByEnemyToAllyThreatThenRiskCostAndConflicts) 
     platform::Random::setSeed(9);
     const auto out = HookAction(16).sortTargetWithPositionEvals({a, b, c});
     EXPECT_EQ(out, (VX_AIAction::Candidates{c, b, a}));
+}
+
+TEST(VX_ActionHooks, DispelMagicCountsAsHealingWhateverItsGroup) {
+    VX_DispelMagic dispel;
+    EXPECT_EQ(dispel.actionGroup(), VX_AIAction::CLEANSE);
+    EXPECT_TRUE(dispel.isCleanseAction());
+    EXPECT_TRUE(dispel.isHealingAction());
+    EXPECT_FALSE(HookAction(VX_AIAction::CLEANSE).isHealingAction());
 }

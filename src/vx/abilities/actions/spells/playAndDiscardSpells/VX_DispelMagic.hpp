@@ -6,6 +6,8 @@
 class VX_DispelMagic : public VX_PlayAndDiscard {
 public:
     VX_DispelMagic();
+    // Freeing allies counts among the computer player's healing, whatever its group.
+    bool isHealingAction() const override { return true; }
 
 protected:
     void myEffect() override;
