@@ -113,6 +113,14 @@ TEST_F(SpellBattleTest, FlashOffersSquaresBesideAnEnemyWithinFourSpaces) {
     EXPECT_EQ(replayDigest(), live);
 }
 
+TEST_F(SpellBattleTest, FlashFromBesideAnEnemyMayLandBesideItAgain) {
+    start(moverSides());
+    send(uA(3, 2, "pTT=s|pT=7;5"));
+    endTurn();
+    endTurn();
+    EXPECT_EQ(squaresOf(offered(*unit(3).getActionAt(2))), (Squares{{8, 4}, {8, 6}, {9, 5}}));
+}
+
 TEST_F(SpellBattleTest, FlashReachesAroundWallsOnlyAlongAPath) {
     // A wall at (7,5) between the Fighter Mage and the Paladin: (9,5) now lies 5 steps
     // away along any path and (7,5) is a wall; the squares above and below stay in reach.

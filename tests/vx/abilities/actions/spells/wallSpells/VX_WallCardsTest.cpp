@@ -9,6 +9,7 @@
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellDeck.hpp"
+#include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 
 using namespace vxtest;
 
@@ -35,6 +36,9 @@ class WallCardsTest : public SpellBattleTest {
 protected:
     void SetUp() override {
         SpellBattleTest::SetUp();
+        begin(false);
+    }
+    void begin(bool animated) {
         const std::vector<int> top = {
             kDispel,    0,        1,         2,         3,       4,  5,           // Alice
             kBarricade, kGateway, kImprison, kTeleport, kScribe, 28, kDispelToo,  // Bob
@@ -43,6 +47,8 @@ protected:
         FlatRecord start = Utils::stringToObject(startTextWithWalls(wallSides(), kColumnWall));
         start.set("sS", orderWithTop(top));
         auto& m = makeMain("Bob");
+        m.animated = animated;
+        m.setUseAnimations(animated);
         m.addToCommandQue(Utils::objectToString(start));
         settle();
     }
@@ -159,6 +165,26 @@ TEST_F(WallCardsTest, TeleportAndScribeCardsGoToTheBottomAtOnce) {
     EXPECT_EQ(player(1).cardCount(), 7);  // 5 after the cast, then two drawn
     EXPECT_EQ(pileBottom(1), std::vector<int>{kScribe});
     EXPECT_TRUE(engine().spellDeck()->isInSync());
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+// With animations the cast waits for the event pulse and the figure's clip; the battle
+// ends as its replay without animations does.
+TEST_F(WallCardsTest, AnimatedWallCardsEndLikeTheirReplay) {
+    endBattle();
+    begin(true);
+    send(castOn(kImprison, 3, 2, "10,11"));
+    EXPECT_TRUE(square(5, 5).isWallBlock);
+    EXPECT_EQ(clipsIn("animationsLayer", "imprison_Animation"), 1);
+    send(castAt(kBarricade, 10, 7, "12"));
+    EXPECT_NE(wallAt(10, 7), nullptr);
+    tick(VX_BoardClips::MANIPULATION_ANIMATION_FRAMES + 1);
+    EXPECT_EQ(clipsIn("animationsLayer", "manipulation_Animation"), 0);
+    endTurn();
+    endTurn();
+    EXPECT_FALSE(square(5, 5).isWallBlock);
+    EXPECT_EQ(piece(10, 7), nullptr);
     const std::string live = digest();
     EXPECT_EQ(replayDigest(), live);
 }
