@@ -46,8 +46,8 @@ public:
     static constexpr int DEFENSIVE_POSITIONING = 22;
 
     // Groups from the most willingly discarded to the least.
-    static constexpr std::array<int, 22> DISCARD_ORDER = {22, 5, 12, 17, 8, 11, 10, 19, 3, 20, 2,
-                                                          16, 15, 14, 18, 9, 7, 6, 21, 4, 1, 13};
+    static constexpr std::array<int, 22> DISCARD_ORDER = {22, 5,  12, 17, 8, 11, 10, 19, 3, 20, 2,
+                                                          16, 15, 14, 18, 9, 7,  6,  21, 4, 1,  13};
     // The group's position in DISCARD_ORDER, -1 for a group it does not hold.
     static int discardRank(int group);
 

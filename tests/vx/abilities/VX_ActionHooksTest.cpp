@@ -38,7 +38,9 @@ struct PredicateRow {
 TEST(VX_ActionHooks, GroupPredicatesHoldForTheirGroupsOnly) {
     const std::vector<PredicateRow> rows = {
         {"isAttack", [](const VX_AIAction& a) { return a.isAttack(); }, {14, 15, 16, 17, 18, 19}},
-        {"isEngageAction", [](const VX_AIAction& a) { return a.isEngageAction(); }, {10, 11, 14, 15, 16, 17, 18, 19, 20}},
+        {"isEngageAction",
+         [](const VX_AIAction& a) { return a.isEngageAction(); },
+         {10, 11, 14, 15, 16, 17, 18, 19, 20}},
         {"isProtectMageAction", [](const VX_AIAction& a) { return a.isProtectMageAction(); }, {1, 7}},
         {"isScryAction", [](const VX_AIAction& a) { return a.isScryAction(); }, {3}},
         {"isHealingAction", [](const VX_AIAction& a) { return a.isHealingAction(); }, {1, 5, 6, 21}},
@@ -47,7 +49,9 @@ TEST(VX_ActionHooks, GroupPredicatesHoldForTheirGroupsOnly) {
         {"isCleanseAction", [](const VX_AIAction& a) { return a.isCleanseAction(); }, {2}},
         {"isManipulationAction", [](const VX_AIAction& a) { return a.isManipulationAction(); }, {12}},
         {"isSupportAction", [](const VX_AIAction& a) { return a.isSupportAction(); }, {8}},
-        {"posesThreat", [](const VX_AIAction& a) { return a.posesThreat(); }, {9, 14, 15, 16, 17, 18, 19, 20}},
+        {"posesThreat",
+         [](const VX_AIAction& a) { return a.posesThreat(); },
+         {9, 14, 15, 16, 17, 18, 19, 20}},
     };
     for (const auto& row : rows) {
         for (int g = 0; g <= 22; ++g) {
@@ -62,8 +66,8 @@ TEST(VX_ActionHooks, DiscardRanksFollowTheDiscardOrder) {
         int group;
         int rank;
     };
-    for (const Row& r : std::vector<Row>{{22, 0}, {5, 1}, {17, 3}, {3, 8}, {9, 15}, {6, 17}, {21, 18}, {13, 21},
-                                         {0, -1}, {23, -1}})
+    for (const Row& r : std::vector<Row>{
+             {22, 0}, {5, 1}, {17, 3}, {3, 8}, {9, 15}, {6, 17}, {21, 18}, {13, 21}, {0, -1}, {23, -1}})
         EXPECT_EQ(VX_AIAction::discardRank(r.group), r.rank) << "group " << r.group;
     // Every group 1 to 22 appears exactly once.
     std::set<int> seen(VX_AIAction::DISCARD_ORDER.begin(), VX_AIAction::DISCARD_ORDER.end());
@@ -96,11 +100,10 @@ TEST(VX_ActionHooks, ChoicePriorityIsMinusTheThreatPerCardForEngageActionsOnly) 
         double expected;
     };
     const std::vector<Row> rows = {
-        {14, -1, "Discard", -6},  // a free action counts one
-        {10, 2, "Discard", -3},   // a unit ability: its cost
-        {11, 2, "Mana", -2},      // a deck card: one more than its cost
-        {20, 0, "Discard", -6},
-        {6, 2, "Mana", 0},        // not an engage action
+        {14, -1, "Discard", -6},                     // a free action counts one
+        {10, 2, "Discard", -3},                      // a unit ability: its cost
+        {11, 2, "Mana", -2},                         // a deck card: one more than its cost
+        {20, 0, "Discard", -6},  {6, 2, "Mana", 0},  // not an engage action
         {9, 1, "Mana", 0},
     };
     for (const Row& r : rows) {
@@ -205,9 +208,13 @@ TEST(VX_ActionHooks, PrimaryTargetsSortByTheKeysOfTheGroup) {
         {10, {{"a", 0, 1}, {"b", 0, 4}, {"c", 0, 2}}, {"b", "c", "a"}},
         {11, {{"a", 0, 1}, {"b", 0, 4}, {"c", 0, 2}}, {"b", "c", "a"}},
         // Disruption: action threat, then unit threat, then points, all descending.
-        {20, {{"a", 0, 2, 1, 9}, {"b", 0, 2, 3, 1}, {"c", 0, 5, 0, 0}, {"d", 0, 2, 3, 4}}, {"c", "d", "b", "a"}},
+        {20,
+         {{"a", 0, 2, 1, 9}, {"b", 0, 2, 3, 1}, {"c", 0, 5, 0, 0}, {"d", 0, 2, 3, 4}},
+         {"c", "d", "b", "a"}},
         // Healing: the greatest healing needs (life lost x defense + life lost) first.
-        {6, {{"a", 0, 0, 0, 0, 0, 1, 10}, {"b", 0, 0, 0, 0, 0, 2, 10}, {"c", 0, 0, 0, 0, 0, 1, 16}}, {"b", "c", "a"}},
+        {6,
+         {{"a", 0, 0, 0, 0, 0, 1, 10}, {"b", 0, 0, 0, 0, 0, 2, 10}, {"c", 0, 0, 0, 0, 0, 1, 16}},
+         {"b", "c", "a"}},
         // Protection and support: points, then own units first.
         {1, {{"a", 0, 0, 0, 3.5, 0}, {"b", 0, 0, 0, 9, 0}, {"c", 0, 0, 0, 3.5, 1}}, {"b", "c", "a"}},
         {7, {{"a", 0, 0, 0, 3.5, 0}, {"b", 0, 0, 0, 9, 0}, {"c", 0, 0, 0, 3.5, 1}}, {"b", "c", "a"}},
@@ -256,7 +263,8 @@ TEST(VX_ActionHooks, SquareTargetsSortByThreatCostAndRisk) {
         return xs;
     };
     for (int group : {VX_AIAction::SUMMONING, VX_AIAction::REVIVE})
-        EXPECT_EQ(order(HookAction(group).sortPrimaryTargets(targets)), (std::vector<int>{3, 2, 1, 0})) << group;
+        EXPECT_EQ(order(HookAction(group).sortPrimaryTargets(targets)), (std::vector<int>{3, 2, 1, 0}))
+            << group;
     EXPECT_EQ(order(HookAction(VX_AIAction::DEFENSIVE_POSITIONING).sortPrimaryTargets(targets)).front(), 0);
 }
 
@@ -299,8 +307,8 @@ TEST(VX_ActionHooks, SecondaryTargetsAreAPermutation) {
 
 namespace {
 
-std::shared_ptr<VX_PositionEval> position(int x, double threat, bool move, int cards, int common, int conflicts,
-                                          double risk) {
+std::shared_ptr<VX_PositionEval> position(int x, double threat, bool move, int cards, int common,
+                                          int conflicts, double risk) {
     static std::vector<std::shared_ptr<VX_Space>> squares;
     auto s = std::make_shared<VX_Space>(nullptr, x, 0);
     squares.push_back(s);

@@ -49,7 +49,9 @@ protected:
         settle();
         return engine();
     }
-    std::string why(int unitId, int index) { return unit(unitId).abilities[static_cast<std::size_t>(index)]->getDisabledExplanation(); }
+    std::string why(int unitId, int index) {
+        return unit(unitId).abilities[static_cast<std::size_t>(index)]->getDisabledExplanation();
+    }
     VX_TargetingAction& action(int unitId, int index) { return *unit(unitId).getActionAt(index); }
     void stun(int unitId) { std::make_shared<VX_Stun>()->stun(unit(unitId)); }
 };
@@ -64,7 +66,8 @@ TEST_F(ActionValidationTest, AStunnedUnitMayDoNothing) {
     stun(kBarbarian);
     for (int i : {0, 1, 2}) {
         EXPECT_EQ(why(kBarbarian, i), "You cannot perform actions while stunned.") << i;
-        EXPECT_EQ(action(kBarbarian, i).canBeUsedByAI(true), "You cannot perform actions while stunned.") << i;
+        EXPECT_EQ(action(kBarbarian, i).canBeUsedByAI(true), "You cannot perform actions while stunned.")
+            << i;
     }
 }
 
@@ -102,7 +105,8 @@ TEST_F(ActionValidationTest, DuringAReplayNothingCanBeUsedNotEvenByTheComputerPl
     startBattle();
     main->setRunningCommandList(true);
     for (int u : {kBarbarian, kMinotaur, kFighterMage})
-        for (int i : {0, 1}) EXPECT_EQ(why(u, i), "You cannot perform actions in replay mode.") << u << "/" << i;
+        for (int i : {0, 1})
+            EXPECT_EQ(why(u, i), "You cannot perform actions in replay mode.") << u << "/" << i;
     // Another player's unit: the turn tests come first for a person, not for the computer player.
     EXPECT_EQ(why(kWizard, 1), "You cannot perform actions with another players' units.");
     EXPECT_EQ(action(kWizard, 1).canBeUsedByAI(true), "You cannot perform actions in replay mode.");
@@ -145,7 +149,8 @@ TEST_F(ActionValidationTest, IgnoringCostsSkipsTheManaButNotTheCardsInHand) {
         if (card && card->spell()->cost() > 0 && card->spell()->canBeUsedByAI(true).empty()) paid = card;
     }
     ASSERT_NE(paid, nullptr);
-    EXPECT_EQ(paid->spell()->canBeUsedByAI(false), "You do not have enough mana to pay the cost of this spell.");
+    EXPECT_EQ(paid->spell()->canBeUsedByAI(false),
+              "You do not have enough mana to pay the cost of this spell.");
     EXPECT_EQ(paid->spell()->canBeUsedByAI(true), "");
     EXPECT_TRUE(paid->spell()->isDeckCard());
     // Roar costs two cards; one stays in Bob's hand.
@@ -312,10 +317,12 @@ TEST_F(ActionValidationTest, AUnitAnswersTheComputerPlayer) {
     EXPECT_EQ(barbarian.square()->gY(), 5);
     // Engagement actions: the attack, but not Charge (it serves movement).
     EXPECT_EQ(barbarian.aiActions(), (std::vector<VX_AIAction*>{barbarian.getActionAt(1)}));
-    EXPECT_EQ(barbarian.movers(), (std::vector<VX_AIAction*>{barbarian.getActionAt(0), barbarian.getActionAt(2)}));
+    EXPECT_EQ(barbarian.movers(),
+              (std::vector<VX_AIAction*>{barbarian.getActionAt(0), barbarian.getActionAt(2)}));
     // The thaumarch adds every card in its player's hand.
     const auto mageActions = mage.aiActions();
-    EXPECT_EQ(mageActions.size(), 1 + 1 + player(1).spellHand().spells().size());  // Attack, Dragon's Fury, cards
+    EXPECT_EQ(mageActions.size(),
+              1 + 1 + player(1).spellHand().spells().size());  // Attack, Dragon's Fury, cards
     EXPECT_EQ(mageActions.front(), mage.getActionAt(1));
     EXPECT_TRUE(mageActions.back()->isDeckCard());
     EXPECT_EQ(mage.playerUnits().size(), 3u);
@@ -403,7 +410,8 @@ TEST_F(ActionValidationTest, TheCounterStrikeIsAnAttackOfItsUser) {
     // Held by a passive, not an action container: never refused.
     EXPECT_EQ(strike->canBeUsedByAI(false), "");
     // Nor planned: the unit's engagement actions are its attack and Taunt.
-    EXPECT_EQ(unit(kReaver).aiActions(), (std::vector<VX_AIAction*>{&action(kReaver, 1), &action(kReaver, 2)}));
+    EXPECT_EQ(unit(kReaver).aiActions(),
+              (std::vector<VX_AIAction*>{&action(kReaver, 1), &action(kReaver, 2)}));
 }
 
 // ---- silent targeting for the computer player ----

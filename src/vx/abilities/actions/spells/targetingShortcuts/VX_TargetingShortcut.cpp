@@ -1,6 +1,7 @@
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TargetingShortcut.hpp"
 
-VX_TargetingShortcut::VX_TargetingShortcut(const std::string& name, Search search) : probeName_("TS_" + name) {
+VX_TargetingShortcut::VX_TargetingShortcut(const std::string& name, Search search)
+    : probeName_("TS_" + name) {
     myAbilityName = name;
     myIconClassName = "attack_icon";
     myAbilityDescription = "Targeting shortcut";

@@ -36,7 +36,8 @@ std::string layoutWithWalls() {
     std::string out;
     for (int y = 0; y < VX_Grid::gridHeight; ++y)
         for (int x = 0; x < VX_Grid::gridWidth; ++x) {
-            std::string cell = std::find(kWalls.begin(), kWalls.end(), Square{x, y}) != kWalls.end() ? "X" : "O";
+            std::string cell =
+                std::find(kWalls.begin(), kWalls.end(), Square{x, y}) != kWalls.end() ? "X" : "O";
             for (std::size_t i = 0; i < s.size(); ++i) {
                 const std::string pos = std::to_string(i + 1);
                 if (s[i].g1.x == x && s[i].g1.y == y) cell = pos + "0";
