@@ -17,3 +17,8 @@ void VX_Bless::myEffect() {
     if (auto unit = targetUnit(0)) unit->removeNegativeEffects();
     playAnimation(myClip, primaryTargetsToActOn);
 }
+
+bool VX_Bless::makesSenseToUse(const VX_AIUnit* unit) const {
+    const auto* u = dynamic_cast<const VX_Unit*>(unit);
+    return u && u->hasNegativeEffect();
+}

@@ -28,3 +28,7 @@ void VX_CombatHealing::myEffect() {
     if (auto unit = targetUnit(0)) changeLife(*unit, 1);
     playAnimation(myClip, primaryTargetsToActOn);
 }
+
+bool VX_CombatHealing::makesSenseToUse(const VX_AIUnit* unit) const {
+    return unit && unit->lifeRemaining() < unit->lifeValue();
+}

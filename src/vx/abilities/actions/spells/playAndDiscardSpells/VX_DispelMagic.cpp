@@ -1,6 +1,31 @@
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_DispelMagic.hpp"
 
+#include <cmath>
+
+#include "vx/VX_AI_Player.hpp"
+#include "vx/ai/VX_AISort.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+
+namespace {
+
+constexpr const char* CLEANSE_PHASE = "cleanse";
+
+// The planning phase of the spell's player when it is a computer player, else none.
+const VX_AI_Player* plannerOf(const VX_Player* player) {
+    return dynamic_cast<const VX_AI_Player*>(player);
+}
+
+// The computer player's planning phase; its planner does not name its phases yet.
+std::string phaseOf(const VX_AI_Player&) {
+    return "";
+}
+
+bool inCleansePhase(const VX_Player* player) {
+    const VX_AI_Player* ai = plannerOf(player);
+    return ai && phaseOf(*ai) == CLEANSE_PHASE;
+}
+
+}  // namespace
 
 VX_DispelMagic::VX_DispelMagic() {
     describe("Dispel Magic", "dispelMagic_icon", RECOVERY, 0, "Remove all status effects from target unit.");
@@ -17,4 +42,42 @@ VX_DispelMagic::VX_DispelMagic() {
 void VX_DispelMagic::myEffect() {
     if (auto unit = targetUnit(0)) unit->removeAllEffects();
     playAnimation(myClip, primaryTargetsToActOn);
+}
+
+bool VX_DispelMagic::isBoostedEnemy(const VX_Unit& unit, int casterTeam) {
+    if (unit.playerTeam() == casterTeam || unit.hasEffect("Stunned")) return false;
+    const bool mightier = unit.strengthValue() > unit.baseStrengthValue() &&
+                          (unit.hasEffect("Bloodlust") || unit.hasEffect("Archon's Might"));
+    return mightier || unit.defenseValue() > unit.baseDefenseValue() ||
+           unit.lifeValue() > unit.baseLifeValue() || unit.hasEffect("Barricade");
+}
+
+bool VX_DispelMagic::isHamperedAlly(const VX_Unit& unit, int casterTeam) {
+    return unit.playerTeam() == casterTeam &&
+           (unit.hasEffect("Imprison") || unit.hasEffect("Stunned") || unit.hasEffect("Immobilized"));
+}
+
+bool VX_DispelMagic::makesSenseToUse(const VX_AIUnit* unit) const {
+    const auto* u = dynamic_cast<const VX_Unit*>(unit);
+    if (!u) return false;
+    const int team = myAbilityUser ? myAbilityUser->playerTeam() : -1;
+    if (plannerOf(player()))
+        return inCleansePhase(player()) ? isBoostedEnemy(*u, team) : isHamperedAlly(*u, team);
+    return isBoostedEnemy(*u, team) || isHamperedAlly(*u, team);
+}
+
+// A computer player cleansing takes the most boosted enemy first; otherwise (tutorial
+// hints sort for people too) the most valuable unit, the player's own first.
+std::vector<VX_AITarget> VX_DispelMagic::sortPrimaryTargets(const std::vector<VX_AITarget>& targets) const {
+    using Dir = VX_AISort::Dir;
+    const bool cleansing = inCleansePhase(player());
+    return VX_AISort::shuffledByKeys(
+        targets,
+        [cleansing](const VX_AITarget& t) {
+            const auto* u = dynamic_cast<const VX_Unit*>(t.unit);
+            if (!u) return std::vector<double>(2, std::nan(""));
+            if (cleansing) return std::vector<double>{static_cast<double>(u->buffValue()), u->pointValue()};
+            return std::vector<double>{u->pointValue(), static_cast<double>(u->isMine)};
+        },
+        {Dir::Descending, Dir::Descending});
 }

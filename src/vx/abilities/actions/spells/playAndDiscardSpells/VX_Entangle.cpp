@@ -1,6 +1,7 @@
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Entangle.hpp"
 
 #include "vx/abilities/actions/spells/effectSpells/VX_Immobilize.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Entangle::VX_Entangle() {
@@ -20,4 +21,8 @@ void VX_Entangle::myEffect() {
     for (std::size_t i = 0; i < primaryTargetsToActOn.size(); ++i)
         if (auto unit = targetUnit(i)) std::make_shared<VX_Immobilize>()->immobilize(*unit);
     playAnimation(myClip, primaryTargetsToActOn);
+}
+
+double VX_Entangle::getEstDamage(const VX_AIUnit& target) const {
+    return VX_AIEstimates::getEstDamageImmobilize(target);
 }

@@ -6,6 +6,7 @@
 class VX_Entangle : public VX_PlayAndDiscard {
 public:
     VX_Entangle();
+    double getEstDamage(const VX_AIUnit& target) const override;
 
 protected:
     void myEffect() override;

@@ -20,3 +20,14 @@ void VX_FullHeal::myEffect() {
     if (auto unit = targetUnit(0)) changeLife(*unit, kHealAmount);
     playAnimation(myClip, primaryTargetsToActOn);
 }
+
+namespace {
+constexpr int kWorthHealing = 3;
+constexpr int kMageWorthHealing = 2;
+}  // namespace
+
+bool VX_FullHeal::makesSenseToUse(const VX_AIUnit* unit) const {
+    if (!unit) return false;
+    return unit->lifeLost() >= kWorthHealing ||
+           (unit->isThaumarch() && unit->lifeLost() >= kMageWorthHealing);
+}

@@ -21,3 +21,7 @@ void VX_GroupHeal::myEffect() {
         if (auto unit = targetUnit(i)) changeLife(*unit, kHealAmount);
     playAnimation(myClip, primaryTargetsToActOn);
 }
+
+bool VX_GroupHeal::makesSenseToUse(const VX_AIUnit* unit) const {
+    return SHOULD_BE_USED && unit && unit->lifeRemaining() < unit->lifeValue();
+}

@@ -20,3 +20,11 @@ void VX_HealingTouch::myEffect() {
     if (auto unit = targetUnit(0)) changeLife(*unit, kHealAmount);
     playAnimation(myClip, primaryTargetsToActOn);
 }
+
+namespace {
+constexpr int kWorthHealing = 2;
+}
+
+bool VX_HealingTouch::makesSenseToUse(const VX_AIUnit* unit) const {
+    return unit && unit->lifeLost() >= kWorthHealing;
+}

@@ -45,6 +45,10 @@ VX_TargetingAction::Targets VX_PlayAndDiscard::selfTarget() const {
     return {std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())};
 }
 
+bool VX_PlayAndDiscard::isOtherTeam(const VX_AIUnit& unit) const {
+    return !myAbilityUser || unit.playerTeam() != myAbilityUser->playerTeam();
+}
+
 void VX_PlayAndDiscard::changeLife(VX_Unit& unit, int change) {
     unit.setLifeRemaining(unit.lifeRemaining() + change);
 }

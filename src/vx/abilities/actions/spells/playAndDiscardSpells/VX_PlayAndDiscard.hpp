@@ -16,16 +16,8 @@ public:
     static constexpr const char* MANIPULATION_ANIMATION = "manipulation_Animation";
     static constexpr const char* MANIPULATION_FLASH = "manipulation_Flash";
 
-    // The computer player's action groups of the family.
-    static constexpr int RESTORATIVE = 1;
-    static constexpr int CLEANSE = 2;
-    static constexpr int SCRYING = 3;
-    static constexpr int ENERGIZING = 4;
-    static constexpr int REVIVE = 5;
-    static constexpr int HEALING = 6;
-    static constexpr int MANIPULATION_GROUP = 12;
-    static constexpr int GUARANTEED_DAMAGE = 19;
-    static constexpr int DISRUPTION = 20;
+    // The action group of Reposition (the school's name hides the group's here).
+    static constexpr int MANIPULATION_GROUP = VX_AIAction::MANIPULATION;
 
     VX_PlayAndDiscard();
 
@@ -47,6 +39,8 @@ protected:
     Targets selfTarget() const;
     // Sets the remaining life of the unit through its setter by the change.
     static void changeLife(VX_Unit& unit, int change);
+    // Whether the unit is of another team than the caster.
+    bool isOtherTeam(const VX_AIUnit& unit) const;
 
     std::string myClip = RECOVERY_ANIMATION;
     int actionGroup_ = 0;

@@ -10,6 +10,7 @@ public:
     inline static int CHOICE_PRIORITY = 0;
 
     VX_Revive();
+    double choicePriority() const override { return CHOICE_PRIORITY; }
     // The hero the next cast brings back: the last of the player's defeated heroes.
     std::shared_ptr<VX_Unit> unitToRevive() const;
 

@@ -2,10 +2,6 @@
 
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
-namespace {
-constexpr int kLifeLoss = 2;
-}
-
 VX_TouchOfDeath::VX_TouchOfDeath() {
     describe("Touch of Death", "touchOfDeath_icon", MANIPULATION, 2, "Target adjacent unit loses 2 life.");
     primaryTargetType = "unit";
@@ -20,6 +16,10 @@ VX_TouchOfDeath::VX_TouchOfDeath() {
 
 // Through the life setter, so a body guard takes the loss in the unit's place.
 void VX_TouchOfDeath::myEffect() {
-    if (auto unit = targetUnit(0)) changeLife(*unit, -kLifeLoss);
+    if (auto unit = targetUnit(0)) changeLife(*unit, -LIFE_LOSS);
     playAnimation(myClip, primaryTargetsToActOn);
+}
+
+bool VX_TouchOfDeath::makesSenseToUse(const VX_AIUnit* unit) const {
+    return unit && isOtherTeam(*unit);
 }

@@ -9,6 +9,7 @@
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_UnitFigure.hpp"
 #include "vx/gridObjects/attackers/VX_UnitRoster.hpp"
@@ -86,6 +87,20 @@ std::shared_ptr<VX_DeckCard> VX_SummonSpell::deckCard() const {
 VX_SummonSpell* VX_SummonSpell::spellOfCard(const std::shared_ptr<VX_DeckCard>& card) {
     auto* container = dynamic_cast<VX_ActionContainer*>(card.get());
     return container ? dynamic_cast<VX_SummonSpell*>(container->action()) : nullptr;
+}
+
+bool VX_SummonSpell::underSummonLimit() const {
+    const VX_Player* p = player();
+    return p && static_cast<int>(p->summonCardsInPlay.size()) < p->maxSummons;
+}
+
+bool VX_SummonSpell::makesSenseToUse(const VX_AIUnit*) const {
+    return underSummonLimit();
+}
+
+double VX_SummonSpell::getEstDamage(const VX_AIUnit& target) const {
+    if (!creature_ || !underSummonLimit()) return 0;
+    return VX_AIEstimates::getAverageDamage(creature_->attackerStats(), target);
 }
 
 void VX_SummonSpell::myEffect() {

@@ -17,8 +17,6 @@ class VX_Unit;
 // only maxSummons such cards in play: one more removes the oldest card's creatures.
 class VX_SummonSpell : public VX_Spell, public std::enable_shared_from_this<VX_SummonSpell> {
 public:
-    static constexpr int SUMMONING = 9;
-
     VX_SummonSpell();
 
     // The roster class of every creature placed ("VX_IronGolem").
@@ -41,8 +39,14 @@ public:
     static VX_SummonSpell* spellOfCard(const std::shared_ptr<VX_DeckCard>& card);
 
     int actionGroup() const override { return SUMMONING; }
-    std::string targetingShortcut() const override { return "TS_8Spaces"; }
-    int choicePriorityValue() const { return choicePriority_; }
+    std::string targetingShortcut() const override { return TS_8SPACES; }
+    double choicePriority() const override { return choicePriority_; }
+    // Every summon spell, the Summoner's action included, waits while the player's
+    // summon cards in play reach its limit.
+    bool makesSenseToUse(const VX_AIUnit* unit) const override;
+    // The prototype creature's average damage against the unit, under the limit.
+    double getEstDamage(const VX_AIUnit& target) const override;
+    bool underSummonLimit() const;
 
     void destruct() override;
 

@@ -11,6 +11,8 @@
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
+#include "vx/gridObjects/attackers/units/VX_Creature.hpp"
 
 using namespace vxtest;
 
@@ -244,4 +246,20 @@ TEST_F(SummonCardTest, ReviveAndUnsummonOfferOnlyWhatTheyCanUse) {
     EXPECT_GT(revive->numPotentialTargets(), 0);
     for (const auto& t : revive->potentialTargets)
         EXPECT_EQ(engine().grid->getGamePiece(t->gX(), t->gY()), nullptr);
+}
+
+// Every summon spell waits while the summon cards in play reach the limit; under it the
+// prototype creature's average damage is the estimate.
+TEST_F(SummonCardTest, SummonHooksFollowTheSummonLimit) {
+    begin();
+    auto* skeletons = dynamic_cast<VX_SummonSpell*>(
+        dynamic_cast<VX_SpellAction&>(*engine().spellDeck()->getSpellAt(kSkeletonsCard)).spell());
+    ASSERT_NE(skeletons, nullptr);
+    EXPECT_TRUE(skeletons->makesSenseToUse(&unit(2)));
+    EXPECT_EQ(skeletons->getEstDamage(unit(2)),
+              VX_AIEstimates::getAverageDamage(skeletons->creature()->attackerStats(), unit(2)));
+    EXPECT_GT(skeletons->getEstDamage(unit(2)), 0);
+    send(castAt(kIronGolemCard, "7;5", "10"));
+    EXPECT_FALSE(skeletons->makesSenseToUse(&unit(2)));
+    EXPECT_EQ(skeletons->getEstDamage(unit(2)), 0);
 }

@@ -93,7 +93,7 @@ TEST(VX_SummonSpell, TheNineSummonsCarryTheirCardData) {
         EXPECT_EQ(s->castSound, r.castSound) << r.cls;
         EXPECT_EQ(s->actionGroup(), 9) << r.cls;
         EXPECT_EQ(s->targetingShortcut(), "TS_8Spaces") << r.cls;
-        EXPECT_EQ(s->choicePriorityValue(), r.priority) << r.cls;
+        EXPECT_EQ(s->choicePriority(), r.priority) << r.cls;
         // The prototype: no player, no id, its passives that need no valor active.
         ASSERT_NE(s->creature(), nullptr) << r.cls;
         EXPECT_EQ(s->creature()->unitName(), r.creature) << r.cls;
