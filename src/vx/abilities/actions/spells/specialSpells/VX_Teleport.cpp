@@ -28,12 +28,14 @@ VX_Teleport::VX_Teleport() {
 
 void VX_Teleport::relocate(VX_Unit& unit, const VX_GridObject& square) {
     auto* e = VX_Engine::VXEngine;
-    if (!e || !e->grid || !e->grid->getSpace(square.gX(), square.gY())) return;
+    VX_Space* target = e && e->grid ? e->grid->getSpace(square.gX(), square.gY()) : nullptr;
+    if (!target) return;
     auto piece = e->grid->getGamePiece(square.gX(), square.gY());
-    if (piece && piece.get() != static_cast<VX_GridObject*>(&unit)) {
-        // Taken since the command was written: the board keeps one piece per square.
-        platform::trace("VX_Teleport: the square (" + std::to_string(square.gX()) + ", " +
-                        std::to_string(square.gY()) + ") is taken; the unit stays");
+    // Taken since the command was written (the board keeps one piece per square), or an
+    // open gateway, where the wall will return.
+    if ((piece && piece.get() != static_cast<VX_GridObject*>(&unit)) || target->hasGateway || target->isWallBlock) {
+        platform::trace("VX_Teleport: the unit cannot stand on (" + std::to_string(square.gX()) + ", " +
+                        std::to_string(square.gY()) + "); it stays");
         return;
     }
     if (VX_Space* from = e->grid->getSpace(unit.x, unit.y))

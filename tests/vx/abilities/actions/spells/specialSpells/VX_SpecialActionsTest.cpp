@@ -324,6 +324,9 @@ TEST_F(SpellBattleTest, TeleportOffersEveryEmptySquareButAGateway) {
     EXPECT_EQ(squares.size(), 13u * 11u - 4u - 1u);
     EXPECT_EQ(std::count(squares.begin(), squares.end(), std::make_pair(12, 10)), 0);
     EXPECT_EQ(std::count(squares.begin(), squares.end(), std::make_pair(6, 5)), 0);
+    // A command naming the gateway or a wall leaves the caster where it stands.
+    cast<VX_Teleport>(unit(3), {squareTarget(12, 10)});
+    EXPECT_EQ(piece(6, 5), gridObject(unit(3)));
     square(12, 10).hasGateway = false;
     cast<VX_Teleport>(unit(3), {squareTarget(12, 10)});
     EXPECT_EQ(piece(12, 10), gridObject(unit(3)));
