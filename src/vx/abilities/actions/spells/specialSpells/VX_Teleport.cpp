@@ -33,7 +33,8 @@ void VX_Teleport::relocate(VX_Unit& unit, const VX_GridObject& square) {
     auto piece = e->grid->getGamePiece(square.gX(), square.gY());
     // Taken since the command was written (the board keeps one piece per square), or an
     // open gateway, where the wall will return.
-    if ((piece && piece.get() != static_cast<VX_GridObject*>(&unit)) || target->hasGateway || target->isWallBlock) {
+    if ((piece && piece.get() != static_cast<VX_GridObject*>(&unit)) || target->hasGateway ||
+        target->isWallBlock) {
         platform::trace("VX_Teleport: the unit cannot stand on (" + std::to_string(square.gX()) + ", " +
                         std::to_string(square.gY()) + "); it stays");
         return;

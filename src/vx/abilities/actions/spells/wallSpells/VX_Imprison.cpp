@@ -1,10 +1,23 @@
 #include "vx/abilities/actions/spells/wallSpells/VX_Imprison.hpp"
 
+#include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+
+namespace {
+
+constexpr const char* ENGAGE_PHASE = "engageEnemies";
+constexpr const char* PROTECT_MAGE_PHASE = "protectMage";
+
+// The phase the computer player is planning in; its planner does not name its phases yet.
+std::string planningPhaseOf(const VX_AI_Player&) {
+    return "";
+}
+
+}  // namespace
 
 VX_Imprison::VX_Imprison() {
     myAbilityName = EFFECT_NAME;
@@ -55,7 +68,16 @@ void VX_Imprison::customRemoveEffect(const std::shared_ptr<VX_GridObject>&, cons
 bool VX_Imprison::makesSenseToUse(const VX_AIUnit* unit) const {
     const auto* target = dynamic_cast<const VX_Unit*>(unit);
     if (!target || !myAbilityUser) return false;
-    return target->team != myAbilityUser->team;
+    const bool enemy = target->team != myAbilityUser->team;
+    const auto* ai = dynamic_cast<const VX_AI_Player*>(player());
+    if (!ai) return enemy;
+    const std::string phase = planningPhaseOf(*ai);
+    if (phase == ENGAGE_PHASE) return enemy;
+    if (phase == PROTECT_MAGE_PHASE) {
+        auto mage = ai->thaumarch();
+        return mage && mage.get() == static_cast<const VX_UnitApi*>(target);
+    }
+    return false;
 }
 
 double VX_Imprison::getEstDamage(const VX_AIUnit& target) const {
