@@ -7,6 +7,7 @@
 
 #include "../../../abilityContainers/SpellCardFixture.hpp"
 #include "vx/VX_DeckCard.hpp"
+#include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
@@ -262,4 +263,18 @@ TEST_F(SummonCardTest, SummonHooksFollowTheSummonLimit) {
     send(castAt(kIronGolemCard, "7;5", "10"));
     EXPECT_FALSE(skeletons->makesSenseToUse(&unit(2)));
     EXPECT_EQ(skeletons->getEstDamage(unit(2)), 0);
+}
+
+// At the limit the cost panel first names the card whose creatures will go.
+TEST_F(SummonCardTest, CastingAtTheLimitWarnsOfTheCardThatWillBeRemoved) {
+    begin();
+    main->settings["showActionWarnings"] = true;
+    send(castAt(kIronGolemCard, "7;5", "10"));
+    auto& skeletons = dynamic_cast<VX_SpellAction&>(*engine().spellDeck()->getSpellAt(kSkeletonsCard));
+    skeletons.castSpellFunction();
+    EXPECT_EQ(engine().manaGenerator->instructions,
+              "WARNING: You can only have 1 summon spell in play at a time.  If you cast this spell, \"Iron "
+              "Golem\" "
+              "will be removed. Continue?");
+    EXPECT_EQ(unitIdsNamed(1, "Iron Golem"), std::vector<int>{5});
 }
