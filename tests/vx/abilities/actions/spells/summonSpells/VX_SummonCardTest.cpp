@@ -278,3 +278,30 @@ TEST_F(SummonCardTest, CastingAtTheLimitWarnsOfTheCardThatWillBeRemoved) {
               "will be removed. Continue?");
     EXPECT_EQ(unitIdsNamed(1, "Iron Golem"), std::vector<int>{5});
 }
+
+// With two guardians down, Revive brings back the one defeated last.
+TEST_F(SummonCardTest, ReviveBringsBackTheGuardianDefeatedLast) {
+    auto& m = makeMain("Bob");
+    m.addToCommandQue(startWithOrder(
+        {Side{"Alice", 0, {4, 0, 0}, {5, 4, 5}, {}}, Side{"Bob", 1, {1, 6, 5}, {7, 3, 5}, {10, 4, 6}}},
+        orderWithTop(topCards())));
+    settle();
+    ASSERT_EQ(unit(5).unitName(), "Samurai");
+    endTurn();
+    send(attackCmd(2, 4, "20,20,20,20,20"));
+    endTurn();
+    endTurn();
+    send(attackCmd(2, 5, "20,20,20,20,20"));
+    endTurn();
+    ASSERT_TRUE(unit(4).isDefeated());
+    ASSERT_TRUE(unit(5).isDefeated());
+    std::string paid;
+    for (int c : player(1).manaIndexes()) paid += (paid.empty() ? "" : ",") + std::to_string(c);
+    send("cT=uA|uId=3|aT=S|i=35|pTT=s|pT=6;7|cD=" + paid);
+    EXPECT_FALSE(unit(5).isDefeated());
+    EXPECT_TRUE(unit(4).isDefeated());
+    ASSERT_EQ(player(1).defeatedHeroes.size(), 1u);
+    EXPECT_EQ(player(1).defeatedHeroes[0].get(), static_cast<VX_UnitApi*>(&unit(4)));
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
