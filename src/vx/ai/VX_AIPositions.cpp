@@ -20,8 +20,20 @@ void write(const VX_AIPositions::ThoughtLog& log, const std::string& line) {
 VX_AIPositions::Positions VX_AIPositions::getPositionDataForUnit(VX_AIUnit& unit, const VX_AIAction* action,
                                                                  const ThoughtLog& log) {
     const std::vector<VX_AIAction*> movers = unit.movers();
-    if (!movers.empty() && !unit.playerTakingTurn()) movers.front()->setMoveType(MOVE);
+    // Enemies are judged by a plain move. Their move is put back as it was afterwards:
+    // only this client plans, so nothing it probes may stay changed in the battle.
+    std::string keptMoveType;
+    if (!movers.empty() && !unit.playerTakingTurn()) {
+        keptMoveType = movers.front()->abilityName();
+        movers.front()->setMoveType(MOVE);
+    }
+    Positions positions = reach(unit, movers, action, log);
+    if (!keptMoveType.empty()) movers.front()->setMoveType(keptMoveType);
+    return positions;
+}
 
+VX_AIPositions::Positions VX_AIPositions::reach(VX_AIUnit& unit, const std::vector<VX_AIAction*>& movers,
+                                                const VX_AIAction* action, const ThoughtLog& log) {
     Positions positions;
     positions.push_back(std::make_shared<VX_PositionEval>(unit.square()));
     if (!unit.square()) return positions;

@@ -28,4 +28,8 @@ struct VX_AIPositions {
     // The expected damage the unit would take on the square from its enemies' next turn.
     static double getSpaceRiskForUnit(const VX_Space* square, const VX_AIUnit& unit);
     static void getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit);
+
+private:
+    static Positions reach(VX_AIUnit& unit, const std::vector<VX_AIAction*>& movers, const VX_AIAction* action,
+                           const ThoughtLog& log);
 };

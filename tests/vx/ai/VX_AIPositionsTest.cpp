@@ -174,7 +174,7 @@ TEST_F(Reach, ChargeIsLeftOutWhenTheHandCannotAlsoPayTheCard) {
     EXPECT_GT(VX_AIPositions::getPositionDataForUnit(unit, &card).size(), 1u);
 }
 
-TEST_F(Reach, EnemiesAreJudgedByAPlainMove) {
+TEST_F(Reach, EnemiesAreJudgedByAPlainMoveAndKeepTheirOwn) {
     place(3, 3);
     auto move = mover(GridMover::Kind::Move, 5);
     move->name = "Sprint";
@@ -187,8 +187,13 @@ TEST_F(Reach, EnemiesAreJudgedByAPlainMove) {
     enemy.on = grid->getSpace(3, 3);
     enemy.moverList = {move.get()};
     auto positions = VX_AIPositions::getPositionDataForUnit(enemy);
-    EXPECT_EQ(move->lastMoveType, "Move");
-    for (size_t i = 1; i < positions.size(); ++i) EXPECT_TRUE(positions[i]->requiresMove);
+    ASSERT_GT(positions.size(), 1u);
+    for (size_t i = 1; i < positions.size(); ++i) {
+        EXPECT_TRUE(positions[i]->requiresMove);
+        EXPECT_FALSE(positions[i]->requiresSprint);
+    }
+    // Only this client plans: the battle must not keep what the probe changed.
+    EXPECT_EQ(move->name, "Sprint");
 }
 
 TEST(VX_AIPositions, MovementDistancesPassUnitsAndAvoidWalls) {

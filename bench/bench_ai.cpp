@@ -1,0 +1,112 @@
+// The computer player: the time to judge one turn's position in the middle of a battle
+// (six heroes and a few creatures on the board), and a whole two-player battle played
+// headless from its start to its winner.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "foundation/Animate.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "platform/core/Trace.hpp"
+#include "shell/BattleCommand.hpp"
+#include "vx/VX_AI_Player.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/ai/VX_AIPlayerBrain.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/services/VX_HeadlessMain.hpp"
+
+namespace {
+
+constexpr int kHeroes = 6;
+constexpr int kMinCreatures = 2;
+
+void setUp() {
+    platform::setTraceQuiet(true);
+    platform::Clock::useManualTime(0);
+}
+
+struct Census {
+    int heroes = 0;
+    int creatures = 0;
+};
+
+Census census(const VX_Engine& e) {
+    Census c;
+    for (const auto& u : e.unitsInPlay) {
+        const auto* unit = dynamic_cast<const VX_Unit*>(u.get());
+        if (!unit || unit->isDefeated()) continue;
+        (unit->isThaumarch() || unit->isGuardian() ? c.heroes : c.creatures)++;
+    }
+    return c;
+}
+
+// A battle cut at the start of a computer player's turn with every hero standing and
+// creatures summoned: the first such cut among a few seeds.
+std::string midGameList() {
+    for (std::uint64_t seed = 1; seed < 200; ++seed) {
+        for (int turns = 3; turns < 12; ++turns) {
+            shell::BattleOptions o;
+            o.headless = true;
+            o.seed = seed;
+            o.turnLimit = turns;
+            const auto r = shell::playBattle(o);
+            if (r.finished) break;
+            VX_HeadlessMain main;
+            main.replaying = true;
+            std::string error;
+            if (!main.runCommandList(r.commandList, error) || !main.engine) continue;
+            const Census c = census(*main.engine);
+            if (c.heroes == kHeroes && c.creatures >= kMinCreatures) return r.commandList;
+        }
+    }
+    return "";
+}
+
+void BM_PlanOneTurnMidGame(benchmark::State& state) {
+    setUp();
+    const std::string list = midGameList();
+    if (list.empty()) {
+        state.SkipWithError("no mid-game position found");
+        return;
+    }
+    VX_HeadlessMain main;
+    main.replaying = true;  // the computer player waits: only the judgement is timed
+    std::string error;
+    main.runCommandList(list, error);
+    auto* player = main.engine ? dynamic_cast<VX_AI_Player*>(main.engine->playerTakingTurn().get()) : nullptr;
+    if (!player) {
+        state.SkipWithError("no computer player takes the turn");
+        return;
+    }
+    VX_AIPlayerBrain brain;
+    VX_AITurn& turn = brain.turnFor(*player);
+    for (auto _ : state) {
+        turn.prepareTurnData();
+        benchmark::DoNotOptimize(turn.availableActions.size());
+    }
+    state.counters["units"] = static_cast<double>(main.engine->unitsInPlay.size());
+}
+BENCHMARK(BM_PlanOneTurnMidGame)->Unit(benchmark::kMillisecond);
+
+void BM_WholeTwoPlayerBattle(benchmark::State& state) {
+    setUp();
+    std::uint64_t seed = 1;
+    int turns = 0;
+    int battles = 0;
+    for (auto _ : state) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = seed++;
+        const auto r = shell::playBattle(o);
+        turns += r.turns;
+        ++battles;
+        benchmark::DoNotOptimize(r.digest);
+    }
+    state.counters["turns"] = benchmark::Counter(turns / static_cast<double>(battles));
+}
+BENCHMARK(BM_WholeTwoPlayerBattle)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,126 @@
+#include "vx/ai/VX_AITargeting.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/NumberText.hpp"
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIPositions.hpp"
+#include "vx/ai/VX_AIUnit.hpp"
+#include "vx/ai/VX_PositionEval.hpp"
+#include "vx/ai/VX_TargetWithPositionEval.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+
+namespace {
+
+void write(const VX_AITargeting::ThoughtLog& log, const std::string& line) {
+    if (log) log(line);
+}
+
+bool listed(const std::vector<VX_AITarget>& list, const VX_AITarget& t) {
+    return std::find(list.begin(), list.end(), t) != list.end();
+}
+
+
+}  // namespace
+
+std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_AIAction& a, bool fresh,
+                                                                            bool alliesOnly, const ThoughtLog& log,
+                                                                            const std::string& userLabel) {
+    auto record = std::make_unique<VX_TargetingData>(&a);
+    VX_AIUnit* u = a.abilityUser();
+    const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
+    write(log, "Get targeting data for " + label + " with action '" + a.abilityName() + "'");
+    if (!u) return record;
+    const std::string reason = a.canBeUsedByAI(true);
+    if (!reason.empty()) {
+        write(log, "This action cannot be used because: " + reason);
+        return record;
+    }
+
+    if (fresh)
+        record->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, &a, log);
+    else if (a.makesSenseToMove())
+        record->positionEvals = VX_PositionEval::filterCopyArrayofPositionEvals(u->positionEvals, a);
+    else
+        record->positionEvals = {std::make_shared<VX_PositionEval>(u->square())};
+
+    const int needed = a.getPrimaryTargetCount();
+    for (const auto& p : record->positionEvals) {
+        if (!p->space()) continue;
+        a.aiSelectTargets(p->space());
+        const std::vector<VX_AITarget> found = a.aiFoundTargets();
+        if (static_cast<int>(found.size()) >= needed) {
+            record->spacesWithTargets.push_back(p->space());
+            for (const VX_AITarget& t : found) {
+                p->addTargetForThisPosition(t);
+                if (listed(record->potentialTargets, t)) continue;
+                if (!a.makesSenseToUse(t.unit)) continue;
+                if (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam())) continue;
+                record->potentialTargets.push_back(t);
+            }
+        }
+        for (VX_Space* s : a.aiEngageSpaces())
+            if (std::find(record->engageSpaces.begin(), record->engageSpaces.end(), s) == record->engageSpaces.end())
+                record->engageSpaces.push_back(s);
+    }
+
+    for (const VX_AITarget& t : record->potentialTargets) {
+        VX_TargetingData::Positions from;
+        for (const auto& p : record->positionEvals)
+            if (listed(p->targetsForThisPosition, t)) from.push_back(p);
+        std::vector<std::vector<VX_AIUnit*>> candidates;
+        if (a.usesSecondaryTargeting()) {
+            for (const auto& p : from) {
+                a.aiSelectTargets(p->space(), true, {t});
+                std::vector<VX_AIUnit*> units;
+                for (const VX_AITarget& s : a.aiFoundTargets())
+                    if (s.unit) units.push_back(s.unit);
+                candidates.push_back(units);
+                auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);
+                c->secondaryTargets = units;
+                record->targetWithPositionEvals.push_back(c);
+            }
+            record->secondaryTargets.push_back(std::move(candidates));
+        }
+        record->positionsForTargets.push_back(std::move(from));
+    }
+    return record;
+}
+
+void VX_AITargeting::calculateSpaceTargetTacticalData(VX_TargetingData& r, const Placement& placement,
+                                                      const ThoughtLog& log) {
+    VX_AIAction* a = r.action;
+    VX_AIUnit* u = a ? a->abilityUser() : nullptr;
+    if (!u) return;
+    for (std::size_t i = 0; i < r.potentialTargets.size(); ++i) {
+        VX_Space* square = r.potentialTargets[i].space;
+        if (!square || r.potentialTargets[i].unit) return;
+        double threat = 0;
+        if (placement && placement(*a, square, threat)) square->actionThreat = threat;
+        double cheapest = std::numeric_limits<double>::infinity();
+        if (i < r.positionsForTargets.size())
+            for (const auto& p : r.positionsForTargets[i]) cheapest = std::min<double>(cheapest, p->positionCost());
+        square->positionCost = cheapest == std::numeric_limits<double>::infinity() ? 0 : cheapest;
+        square->risk = VX_AIPositions::getSpaceRiskForUnit(square, *u);
+        write(log, "(" + std::to_string(square->gX()) + ", " + std::to_string(square->gY()) +
+                       ") risk: " + platform::numberToText(square->risk));
+    }
+}
+
+void VX_AITargeting::calculateUnitTargetTacticalData(VX_TargetingData& r) {
+    VX_AIUnit* u = r.action ? r.action->abilityUser() : nullptr;
+    if (!u) return;
+    const std::vector<VX_AIUnit*> own = u->playerUnits();
+    for (const VX_AITarget& t : r.potentialTargets) {
+        if (!t.unit) return;
+        t.unit->isMine = std::find(own.begin(), own.end(), t.unit) != own.end() ? 1 : 0;
+    }
+}
+
+bool VX_AITargeting::unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut, bool threatsOnly) {
+    for (VX_AIAction* a : unit.aiActions())
+        if (a && a->targetingShortcut() == shortcut && (!threatsOnly || a->posesThreat())) return true;
+    return false;
+}

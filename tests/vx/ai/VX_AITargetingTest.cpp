@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AITurnFakes.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
+#include "vx/ai/VX_PositionEval.hpp"
+#include "vx/ai/VX_TargetWithPositionEval.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
+#include "vx/support/BoardFixtures.hpp"
+
+namespace {
+
+// A unit with three stored positions and an action scripted per square.
+struct TargetingData : ::testing::Test {
+    std::shared_ptr<VX_Grid> grid = boardWithWalls({});
+    FakeAIUnit me, friendUnit, foe;
+    ScriptedAction action;
+    VX_Space* a = grid->getSpace(2, 2);
+    VX_Space* b = grid->getSpace(3, 2);
+    VX_Space* c = grid->getSpace(4, 2);
+
+    void SetUp() override {
+        me.name = "Knight";
+        me.on = a;
+        me.sameSide = {&me, &friendUnit};
+        friendUnit.name = "Cleric";
+        foe.name = "Ogre";
+        foe.teamNo = 2;
+        for (VX_Space* s : {a, b, c}) me.positionEvals.push_back(std::make_shared<VX_PositionEval>(s));
+        action.name = "Strike";
+        action.user = &me;
+    }
+    std::unique_ptr<VX_TargetingData> data(bool alliesOnly = false) {
+        return VX_AITargeting::getTargetingDataForAction(action, false, alliesOnly);
+    }
+    static std::vector<VX_Space*> squaresOf(const VX_TargetingData::Positions& list) {
+        std::vector<VX_Space*> out;
+        for (const auto& p : list) out.push_back(p->space());
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(TargetingData, AnActionOnEverythingInReachListsEveryPositionAsOneWithTargets) {
+    action.targetCount = 0;
+    action.reaches[b] = {VX_AITarget::of(&foe)};
+    const auto d = data();
+    EXPECT_EQ(d->spacesWithTargets, (std::vector<VX_Space*>{a, b, c}));
+    EXPECT_EQ(d->potentialTargets, (std::vector<VX_AITarget>{VX_AITarget::of(&foe)}));
+}
+
+TEST_F(TargetingData, ATargetReachedFromThreePositionsHasThemInOrderAndOneCandidateEach) {
+    action.secondary = true;
+    action.secondaryCount = 0;
+    for (VX_Space* s : {c, a, b}) action.reaches[s] = {VX_AITarget::of(&foe)};
+    action.secondaries[&foe] = {VX_AITarget::of(&friendUnit)};
+    const auto d = data();
+    ASSERT_EQ(d->positionsForTargets.size(), 1u);
+    EXPECT_EQ(squaresOf(d->positionsForTargets[0]), (std::vector<VX_Space*>{a, b, c}));
+    ASSERT_EQ(d->targetWithPositionEvals.size(), 3u);
+    ASSERT_EQ(d->secondaryTargets.size(), 1u);
+    ASSERT_EQ(d->secondaryTargets[0].size(), 3u);
+    for (const auto& list : d->secondaryTargets[0]) EXPECT_EQ(list, std::vector<VX_AIUnit*>{&friendUnit});
+    EXPECT_EQ(d->targetWithPositionEvals[2]->positionEval->space(), c);
+    EXPECT_EQ(d->targetWithPositionEvals[0]->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit});
+}
+
+TEST_F(TargetingData, WithoutSecondaryTargetingNoCandidatesAreMade) {
+    action.reaches[a] = {VX_AITarget::of(&foe)};
+    const auto d = data();
+    EXPECT_TRUE(d->secondaryTargets.empty());
+    EXPECT_TRUE(d->targetWithPositionEvals.empty());
+}
+
+TEST_F(TargetingData, AlliesOnlyKeepsAnEnemyInReachOutOfThePotentialTargets) {
+    action.reaches[a] = {VX_AITarget::of(&foe), VX_AITarget::of(&me)};
+    const auto d = data(true);
+    EXPECT_EQ(d->potentialTargets, std::vector<VX_AITarget>{VX_AITarget::of(&me)});
+    EXPECT_EQ(d->positionEvals[0]->targetsForThisPosition.size(), 2u);
+}
+
+TEST_F(TargetingData, TooFewTargetsGiveNoTargetsButTheExaminedSquaresStillCount) {
+    action.targetCount = 2;
+    action.reaches[a] = {VX_AITarget::of(&foe)};
+    action.engages[a] = {b, c};
+    action.engages[b] = {c, a};
+    const auto d = data();
+    EXPECT_TRUE(d->potentialTargets.empty());
+    EXPECT_TRUE(d->spacesWithTargets.empty());
+    EXPECT_TRUE(d->positionEvals[0]->targetsForThisPosition.empty());
+    EXPECT_EQ(d->engageSpaces, (std::vector<VX_Space*>{b, c, a}));
+}
+
+TEST_F(TargetingData, TargetsNotWorthItAreReachedButNotPotential) {
+    struct Picky : ScriptedAction {
+        bool makesSenseToUse(const VX_AIUnit* u) const override { return u && u->unitName() != "Ogre"; }
+    } picky;
+    picky.name = "Heal";
+    picky.user = &me;
+    picky.reaches[a] = {VX_AITarget::of(&foe), VX_AITarget::of(&friendUnit)};
+    const auto d = VX_AITargeting::getTargetingDataForAction(picky, false);
+    EXPECT_EQ(d->potentialTargets, std::vector<VX_AITarget>{VX_AITarget::of(&friendUnit)});
+    EXPECT_EQ(d->positionEvals[0]->targetsForThisPosition.size(), 2u);
+}
+
+TEST_F(TargetingData, AnUnusableActionGivesAnEmptyRecordAndSaysWhy) {
+    action.reason = "Defeated units cannot perform actions.";
+    action.reaches[a] = {VX_AITarget::of(&foe)};
+    std::vector<std::string> log;
+    const auto d = VX_AITargeting::getTargetingDataForAction(
+        action, false, false, [&](const std::string& l) { log.push_back(l); }, "Bot's Knight");
+    EXPECT_TRUE(d->positionEvals.empty());
+    EXPECT_TRUE(d->potentialTargets.empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"Get targeting data for Bot's Knight with action 'Strike'",
+                                             "This action cannot be used because: Defeated units cannot perform "
+                                             "actions."}));
+}
+
+TEST_F(TargetingData, AnActionThatDoesNotMoveIsJudgedFromTheUnitsSquareOnly) {
+    struct Still : ScriptedAction {
+        bool makesSenseToMove() const override { return false; }
+    } still;
+    still.user = &me;
+    still.reaches[b] = {VX_AITarget::of(&foe)};
+    const auto d = VX_AITargeting::getTargetingDataForAction(still, false);
+    EXPECT_EQ(squaresOf(d->positionEvals), std::vector<VX_Space*>{a});
+    EXPECT_TRUE(d->potentialTargets.empty());
+}
+
+TEST_F(TargetingData, UnitTargetsLearnWhetherTheyAreTheUsersOwn) {
+    action.reaches[a] = {VX_AITarget::of(&friendUnit), VX_AITarget::of(&foe)};
+    foe.isMine = 1;
+    const auto d = data();
+    VX_AITargeting::calculateUnitTargetTacticalData(*d);
+    EXPECT_EQ(friendUnit.isMine, 1);
+    EXPECT_EQ(foe.isMine, 0);
+}
+
+TEST_F(TargetingData, SquareTargetsGetTheirPlacementThreatCheapestCostAndRisk) {
+    me.positionEvals[1]->requiresMove = true;
+    me.positionEvals[2]->cardCost = 2;
+    VX_Space* target = grid->getSpace(5, 5);
+    for (VX_Space* s : {b, c}) action.reaches[s] = {VX_AITarget::of(target)};
+    const auto d = data();
+    int simulated = 0;
+    VX_AITargeting::calculateSpaceTargetTacticalData(*d, [&](VX_AIAction&, VX_Space* s, double& threat) {
+        ++simulated;
+        threat = s == target ? 2.5 : 0;
+        return true;
+    });
+    EXPECT_EQ(simulated, 1);
+    EXPECT_EQ(target->actionThreat, 2.5);
+    EXPECT_EQ(target->positionCost, 1);
+    EXPECT_EQ(target->risk, 0);
+}
+
+TEST(UnitTargetingType, AskedForThreatsOnlyAnActionThatPosesNoneDoesNotCount) {
+    FakeAIUnit u;
+    FakeAIAction heal, strike;
+    heal.shortcut = "TS_LOS";
+    strike.shortcut = "TS_Surrounding";
+    strike.threatening = true;
+    u.actions = {&heal, &strike};
+    EXPECT_TRUE(VX_AITargeting::unitHasTargetingType(u, "TS_LOS"));
+    EXPECT_FALSE(VX_AITargeting::unitHasTargetingType(u, "TS_LOS", true));
+    EXPECT_TRUE(VX_AITargeting::unitHasTargetingType(u, "TS_Surrounding", true));
+    EXPECT_FALSE(VX_AITargeting::unitHasTargetingType(u, "TS_Adjacent"));
+}
