@@ -13,7 +13,17 @@
 #include "vx/ai/VX_AIPositions.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Bless.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_CombatHealing.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_FullHeal.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_GroupHeal.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_HealingTouch.hpp"
+#include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Revive.hpp"
+#include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/gridObjects/attackers/units/VX_Creature.hpp"
 
 namespace {
 
@@ -195,9 +205,37 @@ bool VX_AIPlayerBrain::unitAlive(const VX_AIUnit* unit) const {
     return false;
 }
 
-void VX_AIPlayerBrain::applyHealChoice(const VX_AICards::HealChoice&) {}
+void VX_AIPlayerBrain::applyHealChoice(const VX_AICards::HealChoice& c) {
+    VX_Bless::CHOICE_PRIORITY = c.bless;
+    VX_GroupHeal::CHOICE_PRIORITY = c.groupHeal;
+    VX_GroupHeal::SHOULD_BE_USED = c.groupHealShouldBeUsed;
+    VX_FullHeal::CHOICE_PRIORITY = c.fullHeal;
+    VX_HealingTouch::CHOICE_PRIORITY = c.healingTouch;
+    VX_CombatHealing::CHOICE_PRIORITY = c.combatHealing;
+    VX_Revive::CHOICE_PRIORITY = c.revive;
+}
 
-bool VX_AIPlayerBrain::simulatePlacement(VX_AIAction&, VX_Space*, double&) { return false; }
+// A summon card's creature is put on the square for the length of the judgement and
+// taken off again. A revived hero is not tried: marking it alive would change the battle
+// on this client only.
+bool VX_AIPlayerBrain::simulatePlacement(VX_AIAction& action, VX_Space* square, double& threat) {
+    auto* e = engine();
+    auto* spell = dynamic_cast<VX_SummonSpell*>(&action);
+    if (!e || !e->grid || !square || !spell || !player_) return false;
+    const std::shared_ptr<VX_Creature>& creature = spell->creature();
+    if (!creature || e->grid->getGamePiece(square->gX(), square->gY())) return false;
+    auto* attack = dynamic_cast<VX_TargetingAction*>(creature->getAbility("Attack"));
+    if (!attack) return false;
+    creature->resetActions();
+    creature->setPlayer(std::static_pointer_cast<VX_Player>(player_->shared_from_this()));
+    creature->team = player_->team;
+    e->grid->changeGridPosition(creature, square->gX(), square->gY());
+    const auto data = VX_AITargeting::getTargetingDataForAction(*attack);
+    data->calculateGreatestThreat();
+    threat = data->threat;
+    e->grid->removeFromGrid(creature);
+    return true;
+}
 
 void VX_AIPlayerBrain::waitFrames(int frames, std::function<void()> fn) {
     if (auto* e = engine()) e->afterFrames(frames, std::move(fn));
