@@ -27,7 +27,8 @@ json unitJson(const VX_UnitApi& u) {
                 {"defeated", u.isDefeated()},
                 {"counters",
                  {c.attacksMade, c.diceRolled, c.diceRolledAgainst, c.damageDealt, c.damageTaken, c.timesDefeated,
-                  c.creaturesDefeated, c.guardiansDefeated, c.magesDefeated, c.abilitiesUsed}}};
+                  c.creaturesDefeated, c.guardiansDefeated, c.magesDefeated, c.abilitiesUsed, c.augSpellsCast,
+                  c.desSpellsCast, c.manSpellsCast, c.recSpellsCast, c.sumSpellsCast}}};
     if (const std::string state = u.stateSummary(); !state.empty()) out["state"] = state;
     return out;
 }

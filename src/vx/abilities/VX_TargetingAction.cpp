@@ -93,10 +93,43 @@ void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent)
 void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
     if (!object || learningSearch_) return;
     if (!isAITargeting) {
-        if (targetCount() <= 0) markTarget(object);
+        if (targetCount() <= 0)
+            markTarget(object);
+        else if (enableTargets)
+            enableTapOn(object);
     }
     if (std::find(potentialTargets.begin(), potentialTargets.end(), object) == potentialTargets.end())
         potentialTargets.push_back(object);
+}
+
+void VX_TargetingAction::enableTapOn(const std::shared_ptr<VX_GridObject>& object) {
+    auto* e = engine();
+    VX_Space* square = e && e->grid ? e->grid->getSpace(object->gX(), object->gY()) : nullptr;
+    if (!square) return;
+    std::weak_ptr<VX_GridObject> weak = object;
+    square->enableSelection([this, e, weak] {
+        // Only while this action still has its marks on the board.
+        if (e->activeTargetingAction != static_cast<VX_ActionApi*>(this)) return;
+        if (auto target = weak.lock()) targetTapped(target);
+    });
+}
+
+void VX_TargetingAction::targetTapped(const std::shared_ptr<VX_GridObject>& object) {
+    auto* e = engine();
+    VX_ManaGenerator* panel = e ? e->manaGenerator.get() : nullptr;
+    auto& list = targetsToActOn();
+    if (std::find(list.begin(), list.end(), object) != list.end()) {
+        if (panel) panel->confirmButton.click();
+        return;
+    }
+    markTarget(object);
+    if (e->grid) e->grid->markSpace(true, object->gX(), object->gY());
+    VX_TargetingApi* shown = panel ? panel->actionContainerToUse.action : nullptr;
+    if (!shown) return;
+    if (static_cast<int>(list.size()) >= targetCount())
+        panel->confirmTargets(*shown);
+    else
+        panel->selectTargets(*shown);
 }
 
 void VX_TargetingAction::enableTargeting(const std::shared_ptr<VX_GridObject>& object) { offer(object); }

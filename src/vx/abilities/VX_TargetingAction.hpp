@@ -89,6 +89,9 @@ public:
     void indicatePotentialTargets(bool secondary = false) { selectTargets(false, secondary); }
     // A tap on an offered object.
     void markTarget(const std::shared_ptr<VX_GridObject>& object);
+    // The player's tap on an offered target: marks it and moves the cost panel on; a tap
+    // on a marked target presses the panel's confirm button.
+    void targetTapped(const std::shared_ptr<VX_GridObject>& object);
 
     // The eight searches.
     void targetSelf();
@@ -156,6 +159,8 @@ protected:
     int myCost = 0;
 
 private:
+    // The square of an offered target answers taps while targets are chosen.
+    void enableTapOn(const std::shared_ptr<VX_GridObject>& object);
     std::shared_ptr<VX_GridObject> referenceObject() const;
     void offer(const std::shared_ptr<VX_GridObject>& object);
     // While the primary method runs only to learn its search, every search records its

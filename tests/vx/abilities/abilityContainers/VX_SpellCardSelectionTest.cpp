@@ -52,11 +52,14 @@ TEST_F(SpellCardTest, TappingACastableCardSelectsItsThaumarchShowsTheCardAndStar
     EXPECT_EQ(panel.instructions,
               "Select an unit in range to cast \"Shield\". Potential targets are marked with a blue reticle.");
 
-    // Choosing the caster and confirming writes the action command with the payment.
-    shield.spell()->markTarget(std::static_pointer_cast<VX_GridObject>(unit(2).weak_from_this().lock()));
-    panel.confirmTargets(*panel.actionContainerToUse.action);
+    // Tapping the caster's square marks it; tapping it again writes the action command
+    // with the payment.
+    auto* square = e.grid->getSpace(10, 5);
+    ASSERT_TRUE(square->selectFunction);
+    square->selectFunction();
     EXPECT_EQ(panel.instructions, "Click the selected unit again to confirm your selection and perform this action.");
-    panel.confirmButton.click();
+    EXPECT_TRUE(entriesWith("cT=uA").empty());
+    square->selectFunction();
     settle();
     const auto casts = entriesWith("cT=uA");
     ASSERT_EQ(casts.size(), 1u) << commandList();

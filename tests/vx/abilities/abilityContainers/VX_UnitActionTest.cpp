@@ -65,6 +65,16 @@ TEST_F(UnitActionTest, TappingADisabledButtonShowsTheCardAndAnEnabledOneStartsTa
     EXPECT_TRUE(e.manaGenerator->shown);
     EXPECT_EQ(e.manaGenerator->instructions, "Select a space in range where you would like to move. Potential target spaces are lit.");
     EXPECT_GT(bobMove.action()->numPotentialTargets(), 0);
+
+    // Tapping a square in range, then tapping it again, moves the unit there.
+    auto* square = e.grid->getSpace(9, 5);
+    ASSERT_TRUE(square->selectFunction);
+    square->selectFunction();
+    EXPECT_EQ(e.manaGenerator->instructions, "Click the selected space again to move there.");
+    square->selectFunction();
+    settle();
+    EXPECT_EQ(unit(2).x, 9);
+    EXPECT_EQ(entriesWith("cT=uA").size(), 1u);
 }
 
 TEST_F(UnitActionTest, ALogLinkShowsTheCardOnlyWhileTheButtonIsDisabled) {
