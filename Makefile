@@ -16,14 +16,16 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# With a display the game opens its window; without one it plays the demo duel headless
-# and writes a screenshot of the sample screen.
+# With a display the game opens its window; without one two computer players fight a
+# battle headless (its command list goes to out/battle.txt) and a screenshot of the sample
+# screen is written.
 run: deps build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/bin/vexmoor $(RUN_ARGS); \
 	else \
-	  $(BUILD)/bin/vexmoor replay assets/demo/duel.txt 2>/dev/null && \
-	  mkdir -p out && $(BUILD)/bin/vexmoor --screenshot out/screen.png; \
+	  mkdir -p out && \
+	  $(BUILD)/bin/vexmoor battle --headless --out out/battle.txt $(RUN_ARGS) && \
+	  $(BUILD)/bin/vexmoor --screenshot out/screen.png; \
 	fi
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -86,3 +86,18 @@ TEST_F(ComputerTurnTest, TheFirstCommandOfATurnComesAfterTheInitialPauseAndEachA
         EXPECT_GE(shortestGap, VX_AITurn::DELAY_FRAMES);
     }
 }
+
+TEST_F(ComputerTurnTest, AWatchedReplayCutInAComputerPlayersTurnAddsNothing) {
+    auto spec = duel("0,1");
+    spec.players[0].name = "Bot 1";
+    spec.players[0].bot = true;
+    const std::string list = wrap({Utils::objectToString(startRecord(spec)), "cT=sT|gId=-1"});
+    auto& m = makeMain("Observer");
+    m.replaying = true;
+    std::string error;
+    ASSERT_TRUE(m.runCommandList(list, error)) << error;
+    const std::string before = m.list;
+    tick(400);
+    EXPECT_EQ(m.list, before);
+    EXPECT_EQ(count(m.list, "cT=uA"), 0);
+}

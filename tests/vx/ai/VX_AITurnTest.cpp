@@ -8,6 +8,7 @@
 #include "platform/core/NumberText.hpp"
 #include "platform/core/Random.hpp"
 #include "vx/ai/VX_AITurn.hpp"
+#include "vx/ai/VX_PositionEval.hpp"
 #include "vx/support/BoardFixtures.hpp"
 
 namespace {
@@ -366,4 +367,52 @@ TEST_F(TurnTest, TheAdvanceStaysWhenNoPositionIsNewOrTheUnitStandsOnItsBestSquar
     h.tick(VX_AITurn::DELAY_FRAMES + 1);
     EXPECT_TRUE(h.thought("I'm already on my desired space, so I will stay in my current position."));
     EXPECT_EQ(h.commands, std::vector<std::string>{"eT"});
+}
+
+TEST_F(TurnTest, AvailableActionsFallIntoTheCategoriesTheirGroupsName) {
+    auto& attackAction = attack("Attack");
+    auto& bless = attack("Bless", 1);
+    bless.threatening = false;
+    auto& spent = attack("Strike");
+    spent.reasonWithCost = "You do not have enough mana to pay the cost of this spell.";
+    turn.prepareTurnData();
+    EXPECT_EQ(turn.availableActions.size(), 3u);
+    EXPECT_EQ(turn.categoryList("engage"), std::vector<VX_AIAction*>{&attackAction});
+    EXPECT_EQ(turn.categoryList("protectMage"), std::vector<VX_AIAction*>{&bless});
+    EXPECT_EQ(turn.categoryList("healing"), std::vector<VX_AIAction*>{&bless});
+    EXPECT_TRUE(turn.categoryList("support").empty());
+    EXPECT_TRUE(host.thought("ENGAGE ACTIONS: 1"));
+    EXPECT_TRUE(host.thought("     Knight: Attack"));
+}
+
+TEST_F(TurnTest, ASquareFromWhichTwoActionsFindTargetsCountsTwiceForEach) {
+    auto& first = attack("Attack");
+    auto& second = attack("Strike");
+    auto& third = attack("Kick");
+    third.reaches.clear();
+    turn.prepareTurnData();
+    ASSERT_FALSE(first.tD().positionEvals.empty());
+    EXPECT_EQ(first.tD().positionEvals[0]->commonGround, 2);
+    EXPECT_EQ(second.tD().positionEvals[0]->commonGround, 2);
+    ASSERT_FALSE(third.tD().positionEvals.empty());
+    EXPECT_EQ(third.tD().positionEvals[0]->commonGround, 0) << "an action without targets counts nothing";
+}
+
+TEST_F(TurnTest, AnEnemyGetsFreshDataOnlyForTheReachOfItsThreats) {
+    FakeAIAction claw;
+    claw.group = 14;
+    claw.threatening = true;
+    claw.shortcut = "TS_Surrounding";
+    foe.actions = {&claw};
+    auto surrounding = std::make_unique<ScriptedAction>();
+    surrounding->user = &foe;
+    surrounding->reaches[foe.on] = {VX_AITarget::of(&foe)};
+    auto sight = std::make_unique<ScriptedAction>();
+    sight->user = &foe;
+    sight->reaches[foe.on] = {VX_AITarget::of(&foe)};
+    foe.probes = {{"TS_Surrounding", surrounding.get()}, {"TS_LOS", sight.get()}};
+    turn.prepareTurnData();
+    EXPECT_EQ(surrounding->tD().potentialTargets, std::vector<VX_AITarget>{VX_AITarget::of(&foe)});
+    EXPECT_TRUE(sight->references.empty());
+    EXPECT_TRUE(sight->tD().positionEvals.empty());
 }
