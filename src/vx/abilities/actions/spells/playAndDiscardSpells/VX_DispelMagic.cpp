@@ -10,19 +10,14 @@ namespace {
 
 constexpr const char* CLEANSE_PHASE = "cleanse";
 
-// The planning phase of the spell's player when it is a computer player, else none.
+// The spell's player when it is a computer player, else none.
 const VX_AI_Player* plannerOf(const VX_Player* player) {
     return dynamic_cast<const VX_AI_Player*>(player);
 }
 
-// The computer player's planning phase; its planner does not name its phases yet.
-std::string phaseOf(const VX_AI_Player&) {
-    return "";
-}
-
 bool inCleansePhase(const VX_Player* player) {
     const VX_AI_Player* ai = plannerOf(player);
-    return ai && phaseOf(*ai) == CLEANSE_PHASE;
+    return ai && ai->activePhase() == CLEANSE_PHASE;
 }
 
 }  // namespace

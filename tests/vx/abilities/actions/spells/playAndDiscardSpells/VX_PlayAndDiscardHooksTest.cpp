@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../../../../support/UnitBattle.hpp"
+#include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Modifier.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/VX_AbilityClasses.hpp"
@@ -16,6 +17,7 @@
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_HealingTouch.hpp"
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Revive.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
+#include "vx/services/VX_AIServices.hpp"
 
 using namespace vxtest;
 
@@ -157,4 +159,60 @@ TEST_F(PlayAndDiscardHooksTest, DispelMagicLooksForBoostedEnemiesAndHamperedAlli
     const auto order = dispel->sortPrimaryTargets({VX_AITarget::of(&unit(4)), VX_AITarget::of(&unit(3))});
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0].unit, static_cast<VX_AIUnit*>(&unit(3)));
+}
+
+namespace {
+
+// A planner that only names the phase the test sets.
+std::string gPhase = "start";
+class PhaseBrain : public VX_AIBrain {
+public:
+    std::string activePhase() const override { return gPhase; }
+};
+
+}  // namespace
+
+// Alice is a computer player whose planner names the phase the test sets.
+class DispelMagicPlannerTest : public UnitBattleTest {
+protected:
+    void SetUp() override {
+        UnitBattleTest::SetUp();
+        VX_AI_Player::setBrainFactory([] { return std::make_unique<PhaseBrain>(); });
+        makeMain("Bob");
+        std::string text = startText(hookSides());
+        const std::string human = "n:Alice;iB:0";
+        text.replace(text.find(human), human.size(), "n:Alice;iB:1");
+        main->addToCommandQue(text);
+        settle();
+    }
+    void TearDown() override {
+        UnitBattleTest::TearDown();
+        VX_AI_Player::setBrainFactory(nullptr);
+        gPhase = "start";
+    }
+};
+
+// A computer player cleanses boosted enemies in its "cleanse" phase and frees hampered
+// allies in the others; cleansing, the most boosted enemy goes first.
+TEST_F(DispelMagicPlannerTest, ItsSenseFollowsThePlanningPhase) {
+    ASSERT_NE(dynamic_cast<VX_AI_Player*>(&player(0)), nullptr);
+    auto dispel = VX_AbilityClasses::createAction("VX_DispelMagic");
+    dispel->initAction(nullptr, "Spell", "Cast", "Mana", 0);
+    dispel->assignUser(&unit(1));  // Alice's Wizard
+    VX_Unit& enemy = unit(3);
+    VX_Unit& other = unit(4);
+    VX_Unit& ally = unit(2);
+    enemy.addDefenseModifier(std::make_shared<VX_Modifier>("Shield", 10, VX_Modifier::DEFENSE));
+    other.addDefenseModifier(std::make_shared<VX_Modifier>("Shield", 2, VX_Modifier::DEFENSE));
+    std::make_shared<VX_Stun>()->stun(ally);
+
+    gPhase = "cleanse";
+    EXPECT_TRUE(dispel->makesSenseToUse(&enemy));
+    EXPECT_FALSE(dispel->makesSenseToUse(&ally));
+    const auto order = dispel->sortPrimaryTargets({VX_AITarget::of(&other), VX_AITarget::of(&enemy)});
+    EXPECT_EQ(order.at(0).unit, static_cast<VX_AIUnit*>(&enemy));
+    gPhase = "healUnits";
+    EXPECT_FALSE(dispel->makesSenseToUse(&enemy));
+    EXPECT_TRUE(dispel->makesSenseToUse(&ally));
+    dispel->destruct();
 }
