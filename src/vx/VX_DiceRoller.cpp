@@ -66,7 +66,7 @@ void VX_DiceRoller::track(const AnimateProcessPtr& process) {
 
 void VX_DiceRoller::rollDice(const std::vector<int>& results, int targetDefense, int precisionBonus,
                              std::shared_ptr<platform::DisplayObject> leftProfile,
-                             std::shared_ptr<platform::DisplayObject> rightProfile) {
+                             std::shared_ptr<platform::DisplayObject> rightProfile, bool naturalTwentyHits) {
     Animate::killProcessArray(processes_);
     RM::removeFromDisplay(small_);
     RM::removeFromDisplay(large_);
@@ -74,6 +74,7 @@ void VX_DiceRoller::rollDice(const std::vector<int>& results, int targetDefense,
 
     targetDefense_ = targetDefense;
     precisionBonus_ = precisionBonus;
+    naturalTwentyHits_ = naturalTwentyHits;
     RM::destruct(leftProfile_);
     RM::destruct(rightProfile_);
     leftProfile_ = std::move(leftProfile);
@@ -160,7 +161,8 @@ void VX_DiceRoller::glowHits() {
     for (std::size_t i = 0; i < shownSlots_.size(); ++i) {
         VX_DieSlot* die = selected_->slot(shownSlots_[i]);
         const int shownValue = results_[i];
-        if (die && (shownValue >= targetDefense_ || shownValue - precisionBonus_ == kNaturalTwenty)) {
+        const bool naturalTwenty = naturalTwentyHits_ && shownValue - precisionBonus_ == kNaturalTwenty;
+        if (die && (shownValue >= targetDefense_ || naturalTwenty)) {
             die->glowing = true;
         }
     }

@@ -35,9 +35,11 @@ public:
     std::vector<int> generateDiceResults(int count) const;
 
     // Shows the results unchanged and returns at once; the roller owns both portraits.
+    // Without naturalTwentyHits (attacks that hit on a fixed number) a natural 20 glows
+    // only when it reaches the number, so only the dice that hit glow.
     void rollDice(const std::vector<int>& results, int targetDefense = 99, int precisionBonus = 0,
                   std::shared_ptr<platform::DisplayObject> leftProfile = nullptr,
-                  std::shared_ptr<platform::DisplayObject> rightProfile = nullptr);
+                  std::shared_ptr<platform::DisplayObject> rightProfile = nullptr, bool naturalTwentyHits = true);
     // Frames from the last rollDice until the roller has left the display.
     int diceDelay() const { return diceDelay_; }
     // 50 + 10 n for up to 6 results, 80 + 10 n from 7 on.
@@ -83,6 +85,7 @@ private:
     std::vector<int> shownSlots_;
     int targetDefense_ = 99;
     int precisionBonus_ = 0;
+    bool naturalTwentyHits_ = true;
     int diceDelay_ = 0;
     int width_ = AUTHORED_WIDTH;
     int height_ = AUTHORED_HEIGHT;

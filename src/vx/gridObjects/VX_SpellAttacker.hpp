@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "vx/gridObjects/VX_Attacker.hpp"
 
 class VX_TargetingAction;
@@ -18,8 +16,6 @@ public:
     VX_Player* player() const override;
     // Removes every temporary modifier; a new base of -1 keeps the strength base.
     void resetAttackStats(int newBase = -1);
-    // What follows the attack line; by default the spell's next step (the next command).
-    std::function<void()> afterStrike;
 
 private:
     VX_TargetingAction* action_;

@@ -40,6 +40,6 @@ void VX_BullCharge::bullChargeAttack(int distance) {
     e->waitingOnAnimation = true;
     VX_Attack::handOverContinuation();
     e->processNextCommand();
-    if (e->isTurnController() && attack_) attack_->attackMyTarget(t, distance + EXTRA_DICE);
+    if (e->isTurnController() && attack_) attack_->attackMyTarget(t, distance);
     target.reset();
 }

@@ -9,8 +9,6 @@ class VX_BullChargeAttack;
 // At the end of a sprint, an enemy straight ahead is attacked with 2 + distance dice.
 class VX_BullCharge : public VX_PassiveAbility {
 public:
-    static constexpr int EXTRA_DICE = 2;
-
     explicit VX_BullCharge(VX_Unit& unit) : VX_PassiveAbility(unit) { describeAs("VX_BullCharge"); }
 
     // The enemy the next charge strikes, or empty.

@@ -9,7 +9,6 @@
 #include "vx/VX_DiceRoller.hpp"
 #include "vx/abilities/actions/basicActions/VX_AttackRules.hpp"
 #include "vx/abilities/actions/basicActions/VX_Move.hpp"
-#include "vx/gridObjects/VX_SpellAttacker.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 
@@ -142,6 +141,8 @@ void VX_Attack::attackTarget(const std::shared_ptr<VX_UnitApi>& target, const st
 
 void VX_Attack::handOverContinuation() { ++handOvers; }
 
+std::uint64_t VX_Attack::handOverCount() { return handOvers; }
+
 int VX_Attack::getNumHits(const VX_Attacker& attacker, const VX_Unit& target, std::vector<int>& dice) {
     return VX_AttackRules::getNumHits(attacker, target.defenseValue(), dice);
 }
@@ -171,7 +172,7 @@ void VX_Attack::attack(VX_Attacker& attacker, const std::shared_ptr<VX_Unit>& ta
     std::weak_ptr<VX_Unit> weakTarget = target;
     if (e->showDice() && e->useAnimations() && e->diceRoller) {
         e->diceRoller->rollDice(dice, VX_AttackRules::numberToReach(attacker.attackType, target->defenseValue()),
-                                attacker.precisionBonus());
+                                attacker.precisionBonus(), nullptr, nullptr, attacker.attackType != "P");
         // The roller belongs to the battle's events layer; the view adds it there.
         e->afterFrames(e->diceRoller->diceDelay(), [weakAttacker, weakTarget, dice] {
             auto a = weakAttacker.lock();
@@ -204,10 +205,6 @@ void VX_Attack::strike(VX_Attacker& attacker, const std::shared_ptr<VX_Unit>& ta
             auto* self = static_cast<VX_Unit*>(static_cast<VX_GridObject*>(u.get()));
             showHitOrMiss(*self, self->myTarget.lock());
         });
-        return;
-    }
-    if (auto* spell = dynamic_cast<VX_SpellAttacker*>(&attacker); spell && spell->afterStrike) {
-        spell->afterStrike();
         return;
     }
     e->processNextCommand();

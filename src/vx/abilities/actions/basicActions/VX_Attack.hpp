@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     // did so then leaves the continuation to it, even when the derived attack has
     // already ended inside the hook.
     static void handOverContinuation();
+    // How many hand-overs there have been; an attack spell compares it across its impacts.
+    static std::uint64_t handOverCount();
 
 private:
     static void strike(VX_Attacker& attacker, const std::shared_ptr<VX_Unit>& target, const std::vector<int>& dice);

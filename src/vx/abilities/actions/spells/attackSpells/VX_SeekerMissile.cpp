@@ -1,0 +1,17 @@
+#include "vx/abilities/actions/spells/attackSpells/VX_SeekerMissile.hpp"
+
+#include "vx/services/VX_SpellVisuals.hpp"
+
+VX_SeekerMissile::VX_SeekerMissile() {
+    myAbilityName = "Seeker Missile";
+    myIconClassName = "seekerMissile_icon";
+    myAbilityDescription = "Roll 4 attack dice against a unit up to 8 spaces away.";
+    setCost(1);
+    myStrengthValue = 4;
+    myAttackAnimationClass = VX_SpellVisuals::METEOR;
+    chargeSound = "Spell_nm_ripple_charge";
+    primaryTargetType = "unit";
+    primaryTargetCount = 1;
+    primaryTargetingMethod = [this] { targetNumSpacesAway(kReach); };
+    constructAssets();
+}

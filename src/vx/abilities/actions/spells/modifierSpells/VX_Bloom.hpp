@@ -1,0 +1,10 @@
+#pragma once
+
+#include "vx/abilities/actions/spells/modifierSpells/VX_ModifierSpell.hpp"
+
+// Life +1 on an ally until it is defeated; taking it off takes the life again.
+class VX_Bloom : public VX_ModifierSpell {
+public:
+    VX_Bloom();
+    int actionGroup() const override { return SUPPORT; }
+};

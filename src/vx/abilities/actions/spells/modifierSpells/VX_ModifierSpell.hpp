@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vx/abilities/actions/spells/effectSpells/VX_StatusEffectSpell.hpp"
+
+class VX_Modifier;
+
+// A status-effect spell that raises or lowers a unit's numbers while its effect lasts:
+// four amounts become stat modifiers named after the spell, added when the effect is
+// placed and taken off by its removal, whatever ends it. A thaumarch with "Augment
+// Superior" casts the deck cards one further from zero, as "Superior " + the name.
+class VX_ModifierSpell : public VX_StatusEffectSpell {
+public:
+    static constexpr int DEFENSIVE_BUFF = 7;
+    static constexpr int SUPPORT = 8;
+    static constexpr int OFFENSIVE_BUFF = 10;
+    static constexpr int NEGATIVE_BUFF = 11;
+    // Frames after the effect clip before the queue goes on: the clip's length + 1.
+    static constexpr int CLIP_EXTRA_FRAMES = 1;
+
+    VX_ModifierSpell();
+
+    int attackModifier = 0;
+    int defenseModifier = 0;
+    int lifeModifier = 0;
+    int precisionBonusModifier = 0;
+    double persistentBonus = 1;
+
+    bool isModifierSpell() const override { return true; }
+    int actionGroup() const override { return OFFENSIVE_BUFF; }
+    std::string effectText() const override;
+
+    // True when a deck card holds the spell.
+    bool isDeckCardSpell() const { return actionType == "Spell" || !deckCard.expired(); }
+    // A deck card cast by a thaumarch whose "Augment Superior" is active.
+    bool isSuperiorCast() const;
+    // The amount the spell would place now: moved one further from zero for a Superior cast.
+    int castAmount(int amount) const;
+
+    // What the computer player's average-damage estimate adds (no spell has a damage amount).
+    int strengthMod() const { return castAmount(attackModifier); }
+    int precisionBonusMod() const { return castAmount(precisionBonusModifier); }
+    int damageBonusMod() const { return 0; }
+    int defenseMod() const { return castAmount(defenseModifier); }
+
+protected:
+    Parts customEffect(const std::shared_ptr<VX_GridObject>& target) override;
+    void customRemoveEffect(const std::shared_ptr<VX_GridObject>& target, const Parts& parts) override;
+    // One effect clip and one effect per primary target; the queue goes on after the
+    // clip's wait, or at once without animations.
+    void myEffect() override;
+    // The internal spells' placing: the effect at once, without a command, clip or wait.
+    void placeOn(VX_Unit& unit);
+};
