@@ -50,7 +50,8 @@ public:
     using EffectClipHook = std::function<void(const std::string& clip, const VX_GridObject& at)>;
     static EffectClipHook showEffectClip;
 
-    static std::shared_ptr<VX_SpellAnimationApi> makeAnimation(const std::string& kind, const VX_GridObject& from,
+    static std::shared_ptr<VX_SpellAnimationApi> makeAnimation(const std::string& kind,
+                                                               const VX_GridObject& from,
                                                                const VX_GridObject& target);
     static void effectClip(const std::string& clip, const VX_GridObject& at);
 };

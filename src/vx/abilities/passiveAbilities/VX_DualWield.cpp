@@ -11,7 +11,9 @@ VX_DualWield::VX_DualWield(VX_Unit& unit)
     describeAs("VX_DualWield");
 }
 
-bool VX_DualWield::penaltyActive() const { return penalty_ && !penalty_->myStatusEffects().empty(); }
+bool VX_DualWield::penaltyActive() const {
+    return penalty_ && !penalty_->myStatusEffects().empty();
+}
 
 void VX_DualWield::myEffect() {
     auto* attack = user().getActionAt(1);

@@ -7,7 +7,8 @@ VX_BullChargeAttack::VX_BullChargeAttack() {
     myAbilityName = "Bull Charge";
     myIconClassName = "bullCharge_icon";
     myAbilityDescription =
-        "If Minotaur is facing an enemy at the end of his sprint, roll attack dice equal to 2 plus the distance he "
+        "If Minotaur is facing an enemy at the end of his sprint, roll attack dice equal to 2 plus the "
+        "distance he "
         "sprinted against them.";
     myCost = -1;
     useCastAnimation = false;

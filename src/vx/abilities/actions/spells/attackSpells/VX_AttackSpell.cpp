@@ -31,20 +31,26 @@ VX_AttackSpell::VX_AttackSpell() {
     myActionEffect = [this] { myEffect(); };
 }
 
-VX_AttackSpell::~VX_AttackSpell() { Animate::killProcess(loop_); }
+VX_AttackSpell::~VX_AttackSpell() {
+    Animate::killProcess(loop_);
+}
 
 void VX_AttackSpell::constructAssets() {
     VX_Spell::constructAssets();
-    mySpellAttacker = std::make_shared<VX_SpellAttacker>(*this, myStrengthValue, myAttackType, myHitPlus, myDamagePlus);
+    mySpellAttacker =
+        std::make_shared<VX_SpellAttacker>(*this, myStrengthValue, myAttackType, myHitPlus, myDamagePlus);
 }
 
-int VX_AttackSpell::actionGroup() const { return isDeckCardSpell() ? NON_STUNNING_DESTRUCTION : ABILITY_BASED_ATTACK; }
+int VX_AttackSpell::actionGroup() const {
+    return isDeckCardSpell() ? NON_STUNNING_DESTRUCTION : ABILITY_BASED_ATTACK;
+}
 
 void VX_AttackSpell::prepareAttacker() {
     if (!mySpellAttacker) constructAssets();
     mySpellAttacker->resetAttackStats();
     if (!isDeckCardSpell()) return;
-    if (auto* mage = dynamic_cast<VX_Mage*>(myAbilityUser)) mage->onCastDestruction.run({mySpellAttacker.get()});
+    if (auto* mage = dynamic_cast<VX_Mage*>(myAbilityUser))
+        mage->onCastDestruction.run({mySpellAttacker.get()});
 }
 
 VX_TargetingAction::Dice VX_AttackSpell::generateDiceRolls() {
@@ -58,7 +64,8 @@ VX_TargetingAction::Dice VX_AttackSpell::generateDiceRolls() {
     const std::size_t count = primaryTargetsToActOn.size() + secondaryTargetsToActOn.size();
     for (std::size_t i = 0; i < count; ++i) {
         std::vector<std::string> group;
-        for (int r : roller.generateDiceResults(mySpellAttacker->strengthValue())) group.push_back(std::to_string(r));
+        for (int r : roller.generateDiceResults(mySpellAttacker->strengthValue()))
+            group.push_back(std::to_string(r));
         out.push_back(std::move(group));
     }
     return out;
@@ -99,7 +106,8 @@ void VX_AttackSpell::myEffect() {
     e->processNextCommand();
 }
 
-void VX_AttackSpell::attackTarget(const std::shared_ptr<VX_UnitApi>& target, const std::vector<std::string>& rolls) {
+void VX_AttackSpell::attackTarget(const std::shared_ptr<VX_UnitApi>& target,
+                                  const std::vector<std::string>& rolls) {
     auto unit = std::dynamic_pointer_cast<VX_Unit>(target);
     auto* e = engine();
     if (!unit || !mySpellAttacker) {
@@ -124,20 +132,24 @@ void VX_AttackSpell::showAnimation() {
     }
     const int n = static_cast<int>(targets.size());
     if (!e->useAnimations()) {
-        for (int i = 0; i < n; ++i) animationFunction(targets[static_cast<std::size_t>(i)], &VX_AttackSpell::spellImpact2, i == n - 1);
+        for (int i = 0; i < n; ++i)
+            animationFunction(targets[static_cast<std::size_t>(i)], &VX_AttackSpell::spellImpact2,
+                              i == n - 1);
         return;
     }
     std::vector<std::weak_ptr<VX_Unit>> order(targets.begin(), targets.end());
     std::weak_ptr<int> alive = alive_;
     Animate::killProcess(loop_);
-    loop_ = Animate::overTimeForLoop(
-        VX_SpellVisuals::iterationDelay(myAttackAnimationClass), n, [this, alive, order, n](int i) {
-            if (!alive.lock() || i < 0 || i >= n) return;
-            animationFunction(order[static_cast<std::size_t>(i)].lock(), &VX_AttackSpell::spellImpact2, i == n - 1);
-        });
+    loop_ = Animate::overTimeForLoop(VX_SpellVisuals::iterationDelay(myAttackAnimationClass), n,
+                                     [this, alive, order, n](int i) {
+                                         if (!alive.lock() || i < 0 || i >= n) return;
+                                         animationFunction(order[static_cast<std::size_t>(i)].lock(),
+                                                           &VX_AttackSpell::spellImpact2, i == n - 1);
+                                     });
 }
 
-void VX_AttackSpell::animationFunction(const std::shared_ptr<VX_Unit>& target, ImpactStep impactStep, bool last) {
+void VX_AttackSpell::animationFunction(const std::shared_ptr<VX_Unit>& target, ImpactStep impactStep,
+                                       bool last) {
     auto* e = engine();
     if (!e) return;
     std::shared_ptr<VX_SpellAnimationApi> animation;

@@ -35,7 +35,8 @@ public:
 
     // The sub-commands' work.
     bool isAttackSpell() const override { return true; }
-    void attackTarget(const std::shared_ptr<VX_UnitApi>& target, const std::vector<std::string>& rolls) override;
+    void attackTarget(const std::shared_ptr<VX_UnitApi>& target,
+                      const std::vector<std::string>& rolls) override;
     void showAnimation() override;
 
     const std::string& attackType() const { return myAttackType; }

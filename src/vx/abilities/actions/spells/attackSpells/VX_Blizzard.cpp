@@ -5,7 +5,8 @@
 VX_Blizzard::VX_Blizzard() {
     myAbilityName = "Blizzard";
     myIconClassName = "blizzard_icon";
-    myAbilityDescription = "Roll 3 attack dice against each visible enemy.  Any units that take damage are stunned.";
+    myAbilityDescription =
+        "Roll 3 attack dice against each visible enemy.  Any units that take damage are stunned.";
     setCost(3);
     myStrengthValue = 3;
     myAttackAnimationClass = VX_SpellVisuals::BLIZZARD;

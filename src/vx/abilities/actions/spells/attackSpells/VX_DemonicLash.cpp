@@ -6,7 +6,8 @@
 VX_DemonicLash::VX_DemonicLash() {
     myAbilityName = "Demonic Lash";
     myIconClassName = "demonicLash_icon";
-    myAbilityDescription = "Roll 3 attack dice against target unit.  If any dice hit, unit loses exactly 2 life.";
+    myAbilityDescription =
+        "Roll 3 attack dice against target unit.  If any dice hit, unit loses exactly 2 life.";
     setCost(1);
     myStrengthValue = 3;
     myAttackAnimationClass = VX_SpellVisuals::DEMONIC_LASH;

@@ -5,7 +5,8 @@
 VX_Disintegrate::VX_Disintegrate() {
     myAbilityName = "Disintegrate";
     myIconClassName = "disintegrate_icon";
-    myAbilityDescription = "Roll 4 attack dice against an adjacent unit. If unit is damaged, they lose an additional 2 life.";
+    myAbilityDescription =
+        "Roll 4 attack dice against an adjacent unit. If unit is damaged, they lose an additional 2 life.";
     setCost(3);
     myStrengthValue = 4;
     myAttackAnimationClass = VX_SpellVisuals::FIRE_BALL;

@@ -29,6 +29,7 @@ void VX_FireBall::targetAroundPrimary() {
     auto* e = engine();
     if (!e || !e->grid || primaryTargetsToActOn.empty() || !primaryTargetsToActOn[0]) return;
     const auto primary = primaryTargetsToActOn[0];
-    e->grid->pathTargeting(*primary, 1, [this, &primary](VX_Space& s) { offerUnitAt(s.gX(), s.gY(), primary.get()); },
-                           true, true);
+    e->grid->pathTargeting(
+        *primary, 1, [this, &primary](VX_Space& s) { offerUnitAt(s.gX(), s.gY(), primary.get()); }, true,
+        true);
 }

@@ -6,6 +6,7 @@
 class VX_FireBall : public VX_AttackSpell {
 public:
     VX_FireBall();
+
 private:
     void targetAroundPrimary();
 };

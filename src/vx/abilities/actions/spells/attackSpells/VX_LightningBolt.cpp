@@ -9,7 +9,8 @@
 VX_LightningBolt::VX_LightningBolt() {
     myAbilityName = "Lightning Bolt";
     myIconClassName = "lightningBolt_icon";
-    myAbilityDescription = "Roll 3 attack dice against a unit on same row, column, or diagonal and each unit in between.";
+    myAbilityDescription =
+        "Roll 3 attack dice against a unit on same row, column, or diagonal and each unit in between.";
     setCost(0);
     hotKey = "B";
     myRequiredValor = 5;

@@ -6,6 +6,7 @@
 class VX_LightningBolt : public VX_AttackSpell {
 public:
     VX_LightningBolt();
+
 private:
     void targetBetweenUserAndPrimary();
 };

@@ -3,7 +3,9 @@
 VX_Inspire::VX_Inspire() {
     myAbilityName = "Inspire";
     myIconClassName = "inspire_icon";
-    myAbilityDescription = "Add 4 to target ally’s attack dice until the start of your next turn. Inspire does not apply to spells or abilities.";
+    myAbilityDescription =
+        "Add 4 to target ally’s attack dice until the start of your next turn. Inspire does not apply to "
+        "spells or abilities.";
     setCost(1);
     hotKey = "I";
     precisionBonusModifier = 4;

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string signedAmount(int amount) { return (amount > 0 ? "+" : "") + std::to_string(amount); }
+std::string signedAmount(int amount) {
+    return (amount > 0 ? "+" : "") + std::to_string(amount);
+}
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 VX_SunderArmor::VX_SunderArmor() {
     myAbilityName = "Sunder Armor";
     myIconClassName = "sunderArmor_icon";
-    myAbilityDescription = "Target enemy with Defense of 15 or greater gets Defense -4 until the end of your turn.";
+    myAbilityDescription =
+        "Target enemy with Defense of 15 or greater gets Defense -4 until the end of your turn.";
     setCost(1);
     defenseModifier = -4;
     setEffectDuration(UNTIL_END_OF_TURN);

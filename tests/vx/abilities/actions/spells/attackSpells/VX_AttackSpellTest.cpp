@@ -33,8 +33,8 @@ std::string link(int id, const std::string& name) {
 }
 
 std::string fireballLine(const std::string& owner, int id, const std::string& name, const std::string& dice) {
-    return kBob + "Fireball</font> attacks " + owner + link(id, name) + " with  dice roll of [<font color=\"#FFFFFF\">" +
-           dice + "</font>]<br>";
+    return kBob + "Fireball</font> attacks " + owner + link(id, name) +
+           " with  dice roll of [<font color=\"#FFFFFF\">" + dice + "</font>]<br>";
 }
 
 // Bob's Sorceress (4) at (1,5) and Bard (5) at (5,4); Alice's Wizard (1) at (7,5),
@@ -74,7 +74,8 @@ TEST_F(AttackSpellTest, FireballOffersTheUnitsAroundItsTargetInSearchOrder) {
     start(fireballSides());
     auto* fireball = unit(4).getActionAt(3);
     ASSERT_NE(dynamic_cast<VX_FireBall*>(fireball), nullptr);
-    EXPECT_EQ(fireball->abilityDescription(), "Roll 4 attack dice against target unit and each unit surrounding it.");
+    EXPECT_EQ(fireball->abilityDescription(),
+              "Roll 4 attack dice against target unit and each unit surrounding it.");
     EXPECT_EQ(fireball->cost(), 2);
     EXPECT_EQ(fireball->hotKey, "F");
     EXPECT_EQ(fireball->requiredValor(), 10);
@@ -98,21 +99,22 @@ TEST_F(AttackSpellTest, FireballStrikesEachTargetInOrderThenAppliesAllAtOneImpac
     const std::size_t before = logEntries().size();
     send(uA(4, 3, kFireball));
     const std::string valor = "<font color='#009900'><b>Bob</b></font> earns ";
-    EXPECT_EQ(logSince(before),
-              (std::vector<std::string>{
-                  kBob + "<u><a href='event:u4'>Sorceress</a></u></font> uses <u><a href='event:a4_3'>Fireball</a></u> on " +
-                      kAlice + link(2, "Paladin") + "<br>",
-                  fireballLine(kAlice, 2, "Paladin", "20,20,1,1"),
-                  valor + "1 of 3 possible Valor for attacking enemy units this round<br>",
-                  fireballLine(kAlice, 3, "Warrior", "1,1,1,1"),
-                  valor + "2 of 3 possible Valor for attacking enemy units this round<br>",
-                  fireballLine(kAlice, 1, "Wizard", "20,1,1,1"),
-                  valor + "3 of 3 possible Valor for attacking enemy units this round<br>",
-                  fireballLine(kBob, 5, "Bard", "15,15,15,15"),
-                  kAlice + link(2, "Paladin") + " loses 2 life<br>",
-                  kAlice + link(1, "Wizard") + " loses 1 life<br>",
-                  kBob + link(5, "Bard") + " loses 4 life<br>",
-              }));
+    EXPECT_EQ(logSince(before), (std::vector<std::string>{
+                                    kBob +
+                                        "<u><a href='event:u4'>Sorceress</a></u></font> uses <u><a "
+                                        "href='event:a4_3'>Fireball</a></u> on " +
+                                        kAlice + link(2, "Paladin") + "<br>",
+                                    fireballLine(kAlice, 2, "Paladin", "20,20,1,1"),
+                                    valor + "1 of 3 possible Valor for attacking enemy units this round<br>",
+                                    fireballLine(kAlice, 3, "Warrior", "1,1,1,1"),
+                                    valor + "2 of 3 possible Valor for attacking enemy units this round<br>",
+                                    fireballLine(kAlice, 1, "Wizard", "20,1,1,1"),
+                                    valor + "3 of 3 possible Valor for attacking enemy units this round<br>",
+                                    fireballLine(kBob, 5, "Bard", "15,15,15,15"),
+                                    kAlice + link(2, "Paladin") + " loses 2 life<br>",
+                                    kAlice + link(1, "Wizard") + " loses 1 life<br>",
+                                    kBob + link(5, "Bard") + " loses 4 life<br>",
+                                }));
     EXPECT_EQ(unit(2).lifeRemaining(), 3);
     EXPECT_EQ(unit(3).lifeRemaining(), 6);
     EXPECT_EQ(unit(1).lifeRemaining(), 5);
@@ -142,7 +144,8 @@ TEST_F(AttackSpellTest, AnimatedFireballShowsEachTargetsDiceAndEndsAsTheStillOne
     std::vector<int> turnEndFrames;
     int maxQueued = 0;
     std::size_t seen = before;
-    for (int frame = 0; frame < 4000 && (engine().queueRunning() || !engine().actionFunctionsEnabled); ++frame) {
+    for (int frame = 0; frame < 4000 && (engine().queueRunning() || !engine().actionFunctionsEnabled);
+         ++frame) {
         tick();
         maxQueued = std::max(maxQueued, static_cast<int>(engine().queueLength()));
         const auto all = logEntries();
@@ -155,7 +158,8 @@ TEST_F(AttackSpellTest, AnimatedFireballShowsEachTargetsDiceAndEndsAsTheStillOne
     ASSERT_EQ(attackFrames.size(), 4u);
     ASSERT_EQ(lifeFrames.size(), 3u);
     const int delay = VX_DiceRoller::diceDelayFor(4);
-    for (std::size_t i = 1; i < attackFrames.size(); ++i) EXPECT_GE(attackFrames[i] - attackFrames[i - 1], delay - 1);
+    for (std::size_t i = 1; i < attackFrames.size(); ++i)
+        EXPECT_GE(attackFrames[i] - attackFrames[i - 1], delay - 1);
     EXPECT_EQ(lifeFrames.front(), lifeFrames.back());
     EXPECT_GE(lifeFrames.front(), attackFrames.back());
     ASSERT_EQ(turnEndFrames.size(), 1u);
@@ -180,11 +184,14 @@ TEST_F(AttackSpellTest, SingleTargetSpellsCountTheirHitsTheirOwnWay) {
         bool stunned;
     };
     const std::vector<Case> cases = {
-        {"Demonic Lash, three hits", [] { return std::make_shared<VX_DemonicLash>(); }, 1, "20,20,20", 3, false},
+        {"Demonic Lash, three hits", [] { return std::make_shared<VX_DemonicLash>(); }, 1, "20,20,20", 3,
+         false},
         {"Demonic Lash, one hit", [] { return std::make_shared<VX_DemonicLash>(); }, 1, "16,1,1", 3, false},
         {"Demonic Lash, no hit", [] { return std::make_shared<VX_DemonicLash>(); }, 1, "15,1,1", 5, false},
-        {"Disintegrate, one hit", [] { return std::make_shared<VX_Disintegrate>(); }, 5, "16,1,1,1", 2, false},
-        {"Psychic Blast, 13 or more", [] { return std::make_shared<VX_PsychicBlast>(); }, 1, "13,12,20", 3, false},
+        {"Disintegrate, one hit", [] { return std::make_shared<VX_Disintegrate>(); }, 5, "16,1,1,1", 2,
+         false},
+        {"Psychic Blast, 13 or more", [] { return std::make_shared<VX_PsychicBlast>(); }, 1, "13,12,20", 3,
+         false},
         {"Ice Shards, a hit", [] { return std::make_shared<VX_IceShards>(); }, 1, "17,1,1", 4, true},
         {"Ice Shards, a miss", [] { return std::make_shared<VX_IceShards>(); }, 1, "15,1,1", 5, false},
         {"Seeker Missile", [] { return std::make_shared<VX_SeekerMissile>(); }, 1, "16,16,16,1", 2, false},
@@ -216,8 +223,9 @@ TEST_F(AttackSpellTest, LightningBoltTakesTheUnitsBetweenFromTheTargetTowardTheC
     EXPECT_EQ(ids(bolt->potentialTargets), (std::vector<int>{1, 4}));
     const std::size_t before = logEntries().size();
     send(uA(3, 2, "pTT=u|pT=2|sTT=u|sT=1,4|dR=20,1,1;20,20,1;1,1,1"));
-    EXPECT_EQ(lifeLines(before), (std::vector<std::string>{kAlice + link(2, "Paladin") + " loses 1 life<br>",
-                                                           kAlice + link(1, "Wizard") + " loses 2 life<br>"}));
+    EXPECT_EQ(lifeLines(before),
+              (std::vector<std::string>{kAlice + link(2, "Paladin") + " loses 1 life<br>",
+                                        kAlice + link(1, "Wizard") + " loses 2 life<br>"}));
 }
 
 TEST_F(AttackSpellTest, FinishingShotOffersOnlyUnitsWithOneLifeLeft) {
@@ -259,7 +267,8 @@ TEST_F(AttackSpellTest, BlizzardAnimatesEachEnemyInTurnAndStunsThoseItDamages) {
                 if (all[seen].find(" loses ") != std::string::npos) lifeFrames.push_back(frame);
         };
         scan(0);
-        for (int frame = 1; frame < 4000 && (engine().queueRunning() || !engine().actionFunctionsEnabled); ++frame) {
+        for (int frame = 1; frame < 4000 && (engine().queueRunning() || !engine().actionFunctionsEnabled);
+             ++frame) {
             tick();
             scan(frame);
         }
