@@ -104,16 +104,16 @@ namespace {
 using namespace vxtest;
 
 // Bob: Summoner (3) at (6,5), Paladin (4) at (6,6), Warrior (5) at (5,5). Alice:
-// Wizard (1) at (2,2), Barbarian (2) at (6,7) next to the Paladin. Walls at (8,3) and
-// (9,3) in sight of the Summoner.
+// Wizard (1) at (2,2), Warrior (2, defense 17, so Sunder Armor finds a target) at (6,7)
+// next to the Paladin. Walls at (8,3) and (9,3) in sight of the Summoner.
 std::vector<Side> castSides() {
-    return {Side{"Alice", 0, {4, 2, 2}, {5, 6, 7}, {}}, Side{"Bob", 1, {3, 6, 5}, {7, 6, 6}, {12, 5, 5}}};
+    return {Side{"Alice", 0, {4, 2, 2}, {12, 6, 7}, {}}, Side{"Bob", 1, {3, 6, 5}, {7, 6, 6}, {12, 5, 5}}};
 }
 
 class EveryCardCastTest : public UnitBattleTest {
 protected:
     // Bob holds the card; his Summoner has placed a skeleton and his Paladin has fallen
-    // to Alice's Barbarian, so every kind of card finds its targets.
+    // to Alice's Warrior, so every kind of card finds its targets.
     void begin(int deckIndex) {
         // Alice's hand, Bob's hand with the card first, then three turns of mana.
         std::vector<int> others;
