@@ -481,9 +481,10 @@ TEST_F(ActionValidationTest, TheBullChargeIsAnAbilityAttackOfItsDice) {
     stun(kReaver);
     EXPECT_FALSE(charge->makesSenseToUse(&unit(kReaver)));
     EXPECT_DOUBLE_EQ(charge->getEstDamage(unit(kWizard)), 0);  // no charge yet
-    // A charge of three dice at the Soul Reaver; the estimate follows its dice.
+    // A charge at the Soul Reaver after a sprint of three squares rolls 3 + 2 dice; the
+    // estimate follows its dice.
     dynamic_cast<VX_BullChargeAttack&>(*charge).attackMyTarget(
         std::dynamic_pointer_cast<VX_Unit>(engine().getUnitWithId(kReaver)), 3);
     settle();
-    EXPECT_DOUBLE_EQ(charge->getEstDamage(unit(kWizard)), 3 * 9.0 / 20);
+    EXPECT_DOUBLE_EQ(charge->getEstDamage(unit(kWizard)), 5 * 9.0 / 20);
 }

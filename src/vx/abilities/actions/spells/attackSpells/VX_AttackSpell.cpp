@@ -7,6 +7,7 @@
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 #include "vx/abilities/actions/basicActions/VX_AttackRules.hpp"
 #include "vx/abilities/actions/spells/effectSpells/VX_Stun.hpp"
+#include "vx/ai/VX_AIUnit.hpp"
 #include "vx/gridObjects/VX_SpellAttacker.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/gridObjects/attackers/units/VX_Mage.hpp"
@@ -43,6 +44,31 @@ void VX_AttackSpell::constructAssets() {
 
 int VX_AttackSpell::actionGroup() const {
     return isDeckCardSpell() ? NON_STUNNING_DESTRUCTION : ABILITY_BASED_ATTACK;
+}
+
+bool VX_AttackSpell::makesSenseToUse(const VX_AIUnit* unit) const {
+    return unit && myAbilityUser && unit->playerTeam() != myAbilityUser->playerTeam() &&
+           !unit->hasEffect("Stunned");
+}
+
+VX_AIAttackerStats VX_AttackSpell::attackerStats() const {
+    VX_AIAttackerStats s;
+    s.attackType = myAttackType;
+    s.strengthValue = myStrengthValue;
+    s.precisionBonus = myHitPlus;
+    s.damageBonus = myDamagePlus;
+    if (mySpellAttacker) {
+        s.strengthValue = mySpellAttacker->strengthValue();
+        s.precisionBonus = mySpellAttacker->precisionBonus();
+        s.damageBonus = mySpellAttacker->damageBonus();
+        s.exactDamage = mySpellAttacker->exactDamage;
+        s.attackCausesStun = mySpellAttacker->attackCausesStun;
+    }
+    return s;
+}
+
+double VX_AttackSpell::getEstDamage(const VX_AIUnit& target) const {
+    return VX_AIEstimates::getAverageDamage(attackerStats(), target);
 }
 
 void VX_AttackSpell::prepareAttacker() {

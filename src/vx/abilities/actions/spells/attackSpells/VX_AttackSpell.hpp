@@ -7,6 +7,7 @@
 
 #include "foundation/AnimateProcess.hpp"
 #include "vx/abilities/actions/VX_Spell.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
 
 class VX_SpellAttacker;
 class VX_Unit;
@@ -18,9 +19,6 @@ class VX_Unit;
 // at its impact. The sub-commands are rebuilt from the action command, never sent.
 class VX_AttackSpell : public VX_Spell {
 public:
-    static constexpr int ABILITY_BASED_ATTACK = 15;
-    static constexpr int NON_STUNNING_DESTRUCTION = 16;
-    static constexpr int STUNNING_DESTRUCTION = 18;
     static constexpr const char* SUB_COMMAND = "sA";
 
     VX_AttackSpell();
@@ -32,6 +30,12 @@ public:
 
     Dice generateDiceRolls() override;
     int actionGroup() const override;
+    // A unit of another team that is not stunned.
+    bool makesSenseToUse(const VX_AIUnit* unit) const override;
+    // The average damage of the spell's attacker against the unit.
+    double getEstDamage(const VX_AIUnit& target) const override;
+    // The spell attacker's numbers as the computer player's estimates read them.
+    VX_AIAttackerStats attackerStats() const;
 
     // The sub-commands' work.
     bool isAttackSpell() const override { return true; }

@@ -14,10 +14,6 @@ class VX_Modifier;
 // Superior" casts the deck cards one further from zero, as "Superior " + the name.
 class VX_ModifierSpell : public VX_StatusEffectSpell {
 public:
-    static constexpr int DEFENSIVE_BUFF = 7;
-    static constexpr int SUPPORT = 8;
-    static constexpr int OFFENSIVE_BUFF = 10;
-    static constexpr int NEGATIVE_BUFF = 11;
     // Frames after the effect clip before the queue goes on: the clip's length + 1.
     static constexpr int CLIP_EXTRA_FRAMES = 1;
 
