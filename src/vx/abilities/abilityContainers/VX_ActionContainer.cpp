@@ -23,8 +23,8 @@ void VX_ActionContainer::resetTargeting() {
 }
 
 void VX_ActionContainer::destruct() {
-    if (VX_Engine* e = VX_Engine::VXEngine; e && adapter_ && e->manaGenerator &&
-                                             e->manaGenerator->actionContainerToUse.action == adapter_.get())
+    if (VX_Engine* e = VX_Engine::VXEngine;
+        e && adapter_ && e->manaGenerator && e->manaGenerator->actionContainerToUse.action == adapter_.get())
         e->manaGenerator->resetManaGenerator(false);
     adapter_.reset();
     VX_AbilityContainer::destruct();

@@ -18,7 +18,8 @@ namespace {
 constexpr int kBlockSize = 50;
 constexpr int kCardsPerSchool = 10;
 
-std::shared_ptr<VX_Spell> makeSpell(const std::string& spellClass, const std::string& cardName, int deckIndex) {
+std::shared_ptr<VX_Spell> makeSpell(const std::string& spellClass, const std::string& cardName,
+                                    int deckIndex) {
     auto spell = std::dynamic_pointer_cast<VX_Spell>(VX_AbilityClasses::createAction(spellClass));
     if (spell) return spell;
     auto pending = std::make_shared<VX_PendingSpell>(cardName, spellClass, 0);
@@ -37,8 +38,8 @@ auto whileAlive(const std::weak_ptr<VX_DeckCard>& weak, Fn fn) {
 
 }  // namespace
 
-VX_SpellAction::VX_SpellAction(VX_EngineServices* engine, const std::string& spellClass, const std::string& cardName,
-                               int deckIndex)
+VX_SpellAction::VX_SpellAction(VX_EngineServices* engine, const std::string& spellClass,
+                               const std::string& cardName, int deckIndex)
     : VX_DeckCard(engine, spellClass, cardName, deckIndex) {
     auto made = makeSpell(spellClass, cardName, deckIndex);
     setAbility(made);
@@ -46,9 +47,13 @@ VX_SpellAction::VX_SpellAction(VX_EngineServices* engine, const std::string& spe
     made->prepAction = [this] { prepAction(); };
 }
 
-VX_Engine* VX_SpellAction::battle() const { return dynamic_cast<VX_Engine*>(engine()); }
+VX_Engine* VX_SpellAction::battle() const {
+    return dynamic_cast<VX_Engine*>(engine());
+}
 
-VX_Unit* VX_SpellAction::user() const { return spell() ? spell()->abilityUser() : nullptr; }
+VX_Unit* VX_SpellAction::user() const {
+    return spell() ? spell()->abilityUser() : nullptr;
+}
 
 VX_Player* VX_SpellAction::cardPlayer() const {
     if (auto* holder = dynamic_cast<VX_Player*>(cardOwner())) return holder;
@@ -70,7 +75,9 @@ bool VX_SpellAction::isInLocalHand() const {
     return local && local->spellHand().indexOf(this) >= 0;
 }
 
-bool VX_SpellAction::isInSpellBar() const { return isInLocalHand() && !lentToPanel_; }
+bool VX_SpellAction::isInSpellBar() const {
+    return isInLocalHand() && !lentToPanel_;
+}
 
 void VX_SpellAction::takeThaumarchOf(VX_DeckPlayer& player) {
     auto* p = dynamic_cast<VX_Player*>(&player);
@@ -119,7 +126,9 @@ std::shared_ptr<VX_SpellButton> VX_SpellAction::createActionButton() {
     return button;
 }
 
-void VX_SpellAction::destroyActionButton() { spellButton_.reset(); }
+void VX_SpellAction::destroyActionButton() {
+    spellButton_.reset();
+}
 
 void VX_SpellAction::releaseButton() {
     if (spellButton_) RM::destruct(spellButton_);
@@ -127,7 +136,8 @@ void VX_SpellAction::releaseButton() {
 
 void VX_SpellAction::enableSelection() {
     lentToPanel_ = false;
-    if (spellButton_) spellButton_->setOnClick(whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.selectMe(); }));
+    if (spellButton_)
+        spellButton_->setOnClick(whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.selectMe(); }));
 }
 
 void VX_SpellAction::enableDiscardToggleSelection() {
@@ -179,7 +189,8 @@ void VX_SpellAction::populateSpellCard() {
     e->spellDetailsPane.setCardUser(this);
     auto& pane = e->spellActionsPane;
     pane.cardUser = this;
-    pane.castSpellButton.onClick = whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.castSpellFunction(); });
+    pane.castSpellButton.onClick =
+        whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.castSpellFunction(); });
     pane.discardSpellButton.onClick =
         whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.discardSpellFunction(); });
     pane.cancelButton.visible = true;
@@ -270,12 +281,23 @@ void VX_SpellAction::prepAction() {
     if (p) p->refreshCardPool();
     if (!u) return;
     switch (s->spellSchool()) {
-        case VX_Spell::AUGMENTATION: ++u->counters.augSpellsCast; break;
-        case VX_Spell::DESTRUCTION: ++u->counters.desSpellsCast; break;
-        case VX_Spell::MANIPULATION: ++u->counters.manSpellsCast; break;
-        case VX_Spell::RECOVERY: ++u->counters.recSpellsCast; break;
-        case VX_Spell::SUMMON: ++u->counters.sumSpellsCast; break;
-        default: break;
+        case VX_Spell::AUGMENTATION:
+            ++u->counters.augSpellsCast;
+            break;
+        case VX_Spell::DESTRUCTION:
+            ++u->counters.desSpellsCast;
+            break;
+        case VX_Spell::MANIPULATION:
+            ++u->counters.manSpellsCast;
+            break;
+        case VX_Spell::RECOVERY:
+            ++u->counters.recSpellsCast;
+            break;
+        case VX_Spell::SUMMON:
+            ++u->counters.sumSpellsCast;
+            break;
+        default:
+            break;
     }
 }
 

@@ -34,9 +34,13 @@ VX_UnitAction::VX_UnitAction(VX_Unit& unit, std::shared_ptr<VX_TargetingAction> 
     }
 }
 
-VX_UnitAction::~VX_UnitAction() { dropButton(); }
+VX_UnitAction::~VX_UnitAction() {
+    dropButton();
+}
 
-VX_Engine* VX_UnitAction::battle() const { return VX_Engine::VXEngine; }
+VX_Engine* VX_UnitAction::battle() const {
+    return VX_Engine::VXEngine;
+}
 
 bool VX_UnitAction::isShownOnCard() const {
     const VX_Engine* e = battle();
@@ -102,7 +106,8 @@ VX_PanelAction VX_UnitAction::panelAction() {
     VX_PanelAction out = VX_ActionContainer::panelAction();
     if (unit_)
         for (const auto& c : unit_->abilities)
-            if (auto* attack = dynamic_cast<VX_Attack*>(c->ability())) out.attackHasUsesLeft = attack->usesLeft > 0;
+            if (auto* attack = dynamic_cast<VX_Attack*>(c->ability()))
+                out.attackHasUsesLeft = attack->usesLeft > 0;
     return out;
 }
 

@@ -33,9 +33,8 @@ class SpellRegistration {
 public:
     void add(const std::string& className, const std::string& name, int school, int type, int cost) {
         if (!saved_.count(className)) saved_[className] = VX_AbilityClasses::actionFactory(className);
-        VX_AbilityClasses::registerAction(className, [=] {
-            return std::make_shared<CountingSpell>(name, school, type, cost);
-        });
+        VX_AbilityClasses::registerAction(
+            className, [=] { return std::make_shared<CountingSpell>(name, school, type, cost); });
     }
     ~SpellRegistration() {
         for (auto& [name, factory] : saved_) VX_AbilityClasses::registerAction(name, factory);
@@ -64,11 +63,11 @@ inline std::string startWithOrder(const std::vector<Side>& sides, const std::str
 }
 
 // Deck indexes used by the card tests.
-constexpr int kFireball = 13;       // Destruction, attack spell
-constexpr int kShield = 7;          // Augmentation, lasting effect
-constexpr int kSleep = 25;          // Manipulation, lasting effect
-constexpr int kHealingTouch = 33;   // Recovery, play and discard
-constexpr int kIronGolem = 46;      // Summon
+constexpr int kFireball = 13;      // Destruction, attack spell
+constexpr int kShield = 7;         // Augmentation, lasting effect
+constexpr int kSleep = 25;         // Manipulation, lasting effect
+constexpr int kHealingTouch = 33;  // Recovery, play and discard
+constexpr int kIronGolem = 46;     // Summon
 
 // Alice's Wizard (unit 1) at (1,5); Bob's Fighter Mage (unit 2) at (10,5) and his
 // Barbarian (unit 3) at (10,3). Bob moves first. Bob holds the five test cards; his
@@ -87,9 +86,11 @@ protected:
         return {Side{"Alice", 0, {4, 1, 5}, {}, {}}, Side{"Bob", 1, {1, 10, 5}, {5, 10, 3}, {}}};
     }
     static std::vector<int> topCards() {
-        return {40, 41, 42, 43, 44, 45, 47,                                  // Alice
-                kFireball, kShield, kSleep, kHealingTouch, kIronGolem, 30, 31,  // Bob
-                3, 4, 5};                                                    // Bob's first mana
+        return {40,         41,      42,     43,
+                44,         45,      47,  // Alice
+                kFireball,  kShield, kSleep, kHealingTouch,
+                kIronGolem, 30,      31,  // Bob
+                3,          4,       5};  // Bob's first mana
     }
     VX_Engine& startBattle(bool animated = false) {
         auto& m = makeMain("Bob");

@@ -34,10 +34,10 @@ TEST_F(SpellCardTest, EveryCardIsASpellContainerWithTheDeckIndexAsItsIndex) {
 TEST_F(SpellCardTest, TheUserFollowsThePlayerThatHoldsTheCard) {
     startBattle();
     VX_Unit& bobMage = unit(2);
-    EXPECT_EQ(card(kFireball).user(), &bobMage);     // in Bob's hand
-    EXPECT_EQ(card(3).user(), &bobMage);             // in Bob's mana pool
-    EXPECT_EQ(card(40).user(), &unit(1));            // in Alice's hand
-    EXPECT_EQ(card(0).user(), nullptr);              // still in the pile
+    EXPECT_EQ(card(kFireball).user(), &bobMage);      // in Bob's hand
+    EXPECT_EQ(card(3).user(), &bobMage);              // in Bob's mana pool
+    EXPECT_EQ(card(40).user(), &unit(1));             // in Alice's hand
+    EXPECT_EQ(card(0).user(), nullptr);               // still in the pile
     EXPECT_EQ(card(0).getDisabledExplanation(), "");  // a card without user explains nothing
     EXPECT_EQ(card(kFireball).spellHand(), &player(1).spellHand());
 }
@@ -98,10 +98,10 @@ TEST_F(SpellCardTest, CardLifeAndSpellCountersBySchoolAndType) {
 TEST_F(SpellCardTest, ACastNamingACardOutsideTheActingPlayersHandIsSkipped) {
     startBattle();
     const std::string before = digest();
-    send(castCmd(40, 2, ""));        // Alice's card
-    send(castCmd(kFireball, 1, ""));  // Bob's card named with Alice's thaumarch
-    send(castCmd(0, 2, ""));          // a card of the pile
-    send(castCmd(99, 2, ""));         // no such card
+    send(castCmd(40, 2, ""));             // Alice's card
+    send(castCmd(kFireball, 1, ""));      // Bob's card named with Alice's thaumarch
+    send(castCmd(0, 2, ""));              // a card of the pile
+    send(castCmd(99, 2, ""));             // no such card
     send("cT=uA|uId=2|aT=S|pTT=u|pT=2");  // no index
     EXPECT_EQ(digest(), before);
     EXPECT_TRUE(inHand(1, kFireball));

@@ -11,7 +11,9 @@ using namespace vxtest;
 
 namespace {
 
-void tap(VX_SpellButton& button) { button.onClick()(); }
+void tap(VX_SpellButton& button) {
+    button.onClick()();
+}
 
 }  // namespace
 
@@ -49,15 +51,17 @@ TEST_F(SpellCardTest, TappingACastableCardSelectsItsThaumarchShowsTheCardAndStar
     EXPECT_EQ(panel.actionContainerToUse.card.get(), &shield);
     EXPECT_EQ(panel.markedCardsText(), "3");
     EXPECT_TRUE(card(3).markedForDiscard);
-    EXPECT_EQ(panel.instructions,
-              "Select an unit in range to cast \"Shield\". Potential targets are marked with a blue reticle.");
+    EXPECT_EQ(
+        panel.instructions,
+        "Select an unit in range to cast \"Shield\". Potential targets are marked with a blue reticle.");
 
     // Tapping the caster's square marks it; tapping it again writes the action command
     // with the payment.
     auto* square = e.grid->getSpace(10, 5);
     ASSERT_TRUE(square->selectFunction);
     square->selectFunction();
-    EXPECT_EQ(panel.instructions, "Click the selected unit again to confirm your selection and perform this action.");
+    EXPECT_EQ(panel.instructions,
+              "Click the selected unit again to confirm your selection and perform this action.");
     EXPECT_TRUE(entriesWith("cT=uA").empty());
     square->selectFunction();
     settle();

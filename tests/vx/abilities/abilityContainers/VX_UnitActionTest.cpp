@@ -31,7 +31,8 @@ void click(VX_TouchButton& button) {
 class UnitActionTest : public SpellCardTest {
 protected:
     VX_UnitAction& ability(int unitId, int index) {
-        auto* ua = dynamic_cast<VX_UnitAction*>(unit(unitId).abilities.at(static_cast<std::size_t>(index)).get());
+        auto* ua =
+            dynamic_cast<VX_UnitAction*>(unit(unitId).abilities.at(static_cast<std::size_t>(index)).get());
         if (!ua) throw std::runtime_error("not a unit action");
         return *ua;
     }
@@ -63,7 +64,8 @@ TEST_F(UnitActionTest, TappingADisabledButtonShowsTheCardAndAnEnabledOneStartsTa
     click(*bobMove.actionButton());
     EXPECT_EQ(e.manaGenerator->actionContainerToUse.action, bobMove.panelAction().action);
     EXPECT_TRUE(e.manaGenerator->shown);
-    EXPECT_EQ(e.manaGenerator->instructions, "Select a space in range where you would like to move. Potential target spaces are lit.");
+    EXPECT_EQ(e.manaGenerator->instructions,
+              "Select a space in range where you would like to move. Potential target spaces are lit.");
     EXPECT_GT(bobMove.action()->numPotentialTargets(), 0);
 
     // Tapping a square in range, then tapping it again, moves the unit there.
