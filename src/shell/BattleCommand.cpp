@@ -41,12 +41,14 @@ struct BattleMap {
 
 // Eight start positions around the edges, three slots each side by side.
 const BattleMap kMaps[] = {
-    {1, 0,
+    {1,
+     0,
      {"10 11 12 O O O O O O O 20 21 22", "O O O O O O O O O O O O O", "O O O X O O O O O X O O O",
       "30 O O O O O X O O O O O 40", "31 O O O O O O O O O O O 41", "32 O O X O O O O O X O O 42",
       "O O O O O O O O O O O O O", "O O O X O O O O O X O O O", "50 O O O O O X O O O O O 60",
       "51 O O O O O O O O O O O 61", "52 70 71 72 O O O O O 80 81 82 62"}},
-    {2, 3,
+    {2,
+     3,
      {"10 11 12 O O O O O O O 20 21 22", "O O O O O O O O O O O O O", "O O O O O O O O O O O O O",
       "30 O O O X X O X X O O O 40", "31 O O O O O O O O O O O 41", "32 O O O O O O O O O O O 42",
       "O O O O O O O O O O O O O", "O O O O X X O X X O O O O", "50 O O O O O O O O O O O 60",
@@ -80,13 +82,14 @@ FlatRecord startRecord(const BattleOptions& o, const BattleMap& map) {
     std::string ps;
     for (int i = 0; i < o.players; ++i) {
         const std::vector<int> mages(std::begin(kMageClasses), std::end(kMageClasses));
-        const std::vector<int> guardians = Utils::shuffleArray(
-            std::vector<int>(std::begin(kGuardianClasses), std::end(kGuardianClasses)));
+        const std::vector<int> guardians =
+            Utils::shuffleArray(std::vector<int>(std::begin(kGuardianClasses), std::end(kGuardianClasses)));
         const int mage = Utils::shuffleArray(mages).front();
         const int base = 100 + 3 * i;
         ps += (i ? "," : "");
-        ps += "n:Bot " + std::to_string(i + 1) + ";iB:1;sZ:" + std::to_string(zones[static_cast<std::size_t>(i)]) +
-              ";t:" + std::to_string(i) + ";c:" + std::to_string(i) + ";vxCId:" + std::to_string(mage) +
+        ps += "n:Bot " + std::to_string(i + 1) +
+              ";iB:1;sZ:" + std::to_string(zones[static_cast<std::size_t>(i)]) + ";t:" + std::to_string(i) +
+              ";c:" + std::to_string(i) + ";vxCId:" + std::to_string(mage) +
               ";vxHId:" + std::to_string(base + 1) + ";g1CId:" + std::to_string(guardians[0]) +
               ";g2CId:" + std::to_string(guardians[1]) + ";g1HId:" + std::to_string(base + 2) +
               ";g2HId:" + std::to_string(base + 3) + ";vxId:0";
@@ -133,7 +136,9 @@ std::string plainLog(const VX_Engine& engine) {
 
 }  // namespace
 
-int battleMapCount() { return static_cast<int>(std::size(kMaps)); }
+int battleMapCount() {
+    return static_cast<int>(std::size(kMaps));
+}
 
 BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;

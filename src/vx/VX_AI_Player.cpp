@@ -23,15 +23,19 @@ VX_AI_Player::VX_AI_Player(VX_Engine& engine, const FlatRecord& record, std::vec
 }
 
 void VX_AI_Player::startTurn(bool grantRejoinCredit) {
-    if (!engine_.runningCommandList() && (engine_.isGameHost() || engine_.isSinglePlayerGame())) hasAIControl = true;
+    if (!engine_.runningCommandList() && (engine_.isGameHost() || engine_.isSinglePlayerGame()))
+        hasAIControl = true;
     if (engine_.log) engine_.log->clearAILog();
     brain_->beginTurn(*this);
     VX_Player::startTurn(grantRejoinCredit);
-    if (engine_.isTurnController() && engine_.isPlayerTakingTurn(*this) && !watchingReplay()) brain_->takeTurn(*this);
+    if (engine_.isTurnController() && engine_.isPlayerTakingTurn(*this) && !watchingReplay())
+        brain_->takeTurn(*this);
 }
 
 // A watched replay only shows what was recorded: its computer players never act.
-bool VX_AI_Player::watchingReplay() const { return engine_.VXMain && engine_.VXMain->watchingReplay(); }
+bool VX_AI_Player::watchingReplay() const {
+    return engine_.VXMain && engine_.VXMain->watchingReplay();
+}
 
 void VX_AI_Player::endTurn() {
     brain_->endTurn(*this);
@@ -47,6 +51,10 @@ void VX_AI_Player::startAITurn() {
     if (!watchingReplay()) brain_->startAITurn(*this);
 }
 
-void VX_AI_Player::processNextAICommand() { brain_->processNextAICommand(*this); }
+void VX_AI_Player::processNextAICommand() {
+    brain_->processNextAICommand(*this);
+}
 
-void VX_AI_Player::unpauseCommandQue() { brain_->unpauseCommandQue(*this); }
+void VX_AI_Player::unpauseCommandQue() {
+    brain_->unpauseCommandQue(*this);
+}

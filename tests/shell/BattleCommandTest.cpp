@@ -103,7 +103,8 @@ TEST_F(BattleCommandTest, OptionsOutsideTheirRangesAreRefused) {
         int players;
         int map;
     };
-    for (const Case c : {Case{false, 2, 1}, Case{true, 1, 1}, Case{true, 9, 1}, Case{true, 2, 0}, Case{true, 2, 99}}) {
+    for (const Case c :
+         {Case{false, 2, 1}, Case{true, 1, 1}, Case{true, 9, 1}, Case{true, 2, 0}, Case{true, 2, 99}}) {
         shell::BattleOptions o;
         o.headless = c.headless;
         o.players = c.players;

@@ -75,13 +75,16 @@ public:
     virtual void applyHealChoice(const VX_AICards::HealChoice& /*choice*/) {}
     // The threat of what the action would place on the square (a summoned creature or a
     // revived hero), judged by its attack from there; false when the action places nothing.
-    virtual bool simulatePlacement(VX_AIAction& /*action*/, VX_Space* /*square*/, double& /*threat*/) { return false; }
+    virtual bool simulatePlacement(VX_AIAction& /*action*/, VX_Space* /*square*/, double& /*threat*/) {
+        return false;
+    }
 
     // Acting.
     virtual void waitFrames(int frames, std::function<void()> fn) = 0;
     // Marks the cards, sets the targets and issues "uA"; false when nothing could be issued.
     virtual bool useAction(VX_AIAction& action, const std::vector<VX_AITarget>& primary,
-                           const std::vector<VX_AIUnit*>& secondary, const std::vector<VX_AIAction*>& cards) = 0;
+                           const std::vector<VX_AIUnit*>& secondary,
+                           const std::vector<VX_AIAction*>& cards) = 0;
     // Issues "dS" for the card and lets the engine carry it out.
     virtual void discard(VX_AIAction& card) = 0;
     // Issues "eT".

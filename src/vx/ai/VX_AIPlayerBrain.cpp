@@ -9,10 +9,6 @@
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
-#include "vx/ai/VX_AIAction.hpp"
-#include "vx/ai/VX_AIPositions.hpp"
-#include "vx/ai/VX_AIUnit.hpp"
-#include "vx/gridObjects/VX_Space.hpp"
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Bless.hpp"
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_CombatHealing.hpp"
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_FullHeal.hpp"
@@ -20,8 +16,12 @@
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_HealingTouch.hpp"
 #include "vx/abilities/actions/spells/playAndDiscardSpells/VX_Revive.hpp"
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIPositions.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
+#include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_TargetingData.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/gridObjects/attackers/units/VX_Creature.hpp"
 
@@ -49,7 +49,9 @@ VX_SpellAction* deckCardOf(const VX_AIAction& action) {
 
 }  // namespace
 
-VX_Engine* VX_AIPlayerBrain::engine() const { return player_ ? &player_->battle() : nullptr; }
+VX_Engine* VX_AIPlayerBrain::engine() const {
+    return player_ ? &player_->battle() : nullptr;
+}
 
 // ---- VX_AIBrain ----
 
@@ -83,7 +85,9 @@ void VX_AIPlayerBrain::endTurn(VX_AI_Player& player) {
     turn_.endTurn();
 }
 
-void VX_AIPlayerBrain::clearPlan() { turn_.destruct(); }
+void VX_AIPlayerBrain::clearPlan() {
+    turn_.destruct();
+}
 
 // ---- VX_AIHost ----
 
@@ -100,22 +104,34 @@ bool VX_AIPlayerBrain::gameOver() const {
     return !e || !player_ || e->gameOver;
 }
 
-bool VX_AIPlayerBrain::isPracticeGame() const { return engine() && engine()->isPracticeGame; }
+bool VX_AIPlayerBrain::isPracticeGame() const {
+    return engine() && engine()->isPracticeGame;
+}
 
-bool VX_AIPlayerBrain::isPaused() const { return engine() && engine()->isPaused; }
+bool VX_AIPlayerBrain::isPaused() const {
+    return engine() && engine()->isPaused;
+}
 
 bool VX_AIPlayerBrain::engineSettled() const {
     const auto* e = engine();
     return !e || (!e->queueRunning() && e->actionFunctionsEnabled && !e->waitingOnAnimation);
 }
 
-bool VX_AIPlayerBrain::engineIdle() const { return !engine() || !engine()->queueRunning(); }
+bool VX_AIPlayerBrain::engineIdle() const {
+    return !engine() || !engine()->queueRunning();
+}
 
-std::string VX_AIPlayerBrain::playerName() const { return player_ ? player_->playerName : ""; }
+std::string VX_AIPlayerBrain::playerName() const {
+    return player_ ? player_->playerName : "";
+}
 
-std::string VX_AIPlayerBrain::playerColor() const { return player_ ? player_->playerColor : "'#FFFFFF'"; }
+std::string VX_AIPlayerBrain::playerColor() const {
+    return player_ ? player_->playerColor : "'#FFFFFF'";
+}
 
-std::vector<VX_AIUnit*> VX_AIPlayerBrain::units() const { return player_ ? aiUnits(player_->units) : std::vector<VX_AIUnit*>{}; }
+std::vector<VX_AIUnit*> VX_AIPlayerBrain::units() const {
+    return player_ ? aiUnits(player_->units) : std::vector<VX_AIUnit*>{};
+}
 
 std::vector<VX_AIUnit*> VX_AIPlayerBrain::enemyUnits() const {
     return player_ ? aiUnits(player_->getEnemyUnits()) : std::vector<VX_AIUnit*>{};
@@ -144,7 +160,9 @@ int VX_AIPlayerBrain::summonCardsInPlay() const {
     return player_ ? static_cast<int>(player_->summonCardsInPlay.size()) : 0;
 }
 
-int VX_AIPlayerBrain::maxSummons() const { return player_ ? player_->maxSummons : 1; }
+int VX_AIPlayerBrain::maxSummons() const {
+    return player_ ? player_->maxSummons : 1;
+}
 
 std::string VX_AIPlayerBrain::unitLabel(const VX_AIUnit& unit) const {
     const auto* u = dynamic_cast<const VX_Unit*>(&unit);
@@ -174,7 +192,8 @@ bool VX_AIPlayerBrain::isInHand(const VX_AIAction& action) const {
 }
 
 void VX_AIPlayerBrain::calculateMovementDistances(VX_Space* origin) {
-    if (auto* e = engine(); e && e->grid && origin) VX_AIPositions::calculateMovementDistances(*e->grid, *origin);
+    if (auto* e = engine(); e && e->grid && origin)
+        VX_AIPositions::calculateMovementDistances(*e->grid, *origin);
 }
 
 int VX_AIPlayerBrain::pathLength(VX_Space* square) const {
@@ -242,7 +261,8 @@ void VX_AIPlayerBrain::waitFrames(int frames, std::function<void()> fn) {
 }
 
 bool VX_AIPlayerBrain::useAction(VX_AIAction& action, const std::vector<VX_AITarget>& primary,
-                                 const std::vector<VX_AIUnit*>& secondary, const std::vector<VX_AIAction*>& cards) {
+                                 const std::vector<VX_AIUnit*>& secondary,
+                                 const std::vector<VX_AIAction*>& cards) {
     auto* e = engine();
     auto* ta = dynamic_cast<VX_TargetingAction*>(&action);
     if (!e || !ta || e->gameOver) return false;

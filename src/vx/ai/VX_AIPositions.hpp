@@ -30,6 +30,6 @@ struct VX_AIPositions {
     static void getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit);
 
 private:
-    static Positions reach(VX_AIUnit& unit, const std::vector<VX_AIAction*>& movers, const VX_AIAction* action,
-                           const ThoughtLog& log);
+    static Positions reach(VX_AIUnit& unit, const std::vector<VX_AIAction*>& movers,
+                           const VX_AIAction* action, const ThoughtLog& log);
 };

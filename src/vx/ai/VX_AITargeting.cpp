@@ -22,11 +22,11 @@ bool listed(const std::vector<VX_AITarget>& list, const VX_AITarget& t) {
     return std::find(list.begin(), list.end(), t) != list.end();
 }
 
-
 }  // namespace
 
 std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_AIAction& a, bool fresh,
-                                                                            bool alliesOnly, const ThoughtLog& log,
+                                                                            bool alliesOnly,
+                                                                            const ThoughtLog& log,
                                                                             const std::string& userLabel) {
     auto record = std::make_unique<VX_TargetingData>(&a);
     VX_AIUnit* u = a.abilityUser();
@@ -62,7 +62,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             }
         }
         for (VX_Space* s : a.aiEngageSpaces())
-            if (std::find(record->engageSpaces.begin(), record->engageSpaces.end(), s) == record->engageSpaces.end())
+            if (std::find(record->engageSpaces.begin(), record->engageSpaces.end(), s) ==
+                record->engageSpaces.end())
                 record->engageSpaces.push_back(s);
     }
 
@@ -101,7 +102,8 @@ void VX_AITargeting::calculateSpaceTargetTacticalData(VX_TargetingData& r, const
         if (placement && placement(*a, square, threat)) square->actionThreat = threat;
         double cheapest = std::numeric_limits<double>::infinity();
         if (i < r.positionsForTargets.size())
-            for (const auto& p : r.positionsForTargets[i]) cheapest = std::min<double>(cheapest, p->positionCost());
+            for (const auto& p : r.positionsForTargets[i])
+                cheapest = std::min<double>(cheapest, p->positionCost());
         square->positionCost = cheapest == std::numeric_limits<double>::infinity() ? 0 : cheapest;
         square->risk = VX_AIPositions::getSpaceRiskForUnit(square, *u);
         write(log, "(" + std::to_string(square->gX()) + ", " + std::to_string(square->gY()) +
@@ -119,7 +121,8 @@ void VX_AITargeting::calculateUnitTargetTacticalData(VX_TargetingData& r) {
     }
 }
 
-bool VX_AITargeting::unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut, bool threatsOnly) {
+bool VX_AITargeting::unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut,
+                                          bool threatsOnly) {
     for (VX_AIAction* a : unit.aiActions())
         if (a && a->targetingShortcut() == shortcut && (!threatsOnly || a->posesThreat())) return true;
     return false;

@@ -19,7 +19,8 @@ struct VX_AITargeting {
     // With fresh positions the user's reach is searched anew (affordable with the action);
     // otherwise the user's stored positions are filtered. With allies only, the potential
     // targets are the units of the user's own team.
-    static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(VX_AIAction& action, bool freshPositions = true,
+    static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(VX_AIAction& action,
+                                                                       bool freshPositions = true,
                                                                        bool alliesOnly = false,
                                                                        const ThoughtLog& log = {},
                                                                        const std::string& userLabel = "");
@@ -30,5 +31,6 @@ struct VX_AITargeting {
     // Unit targets: whether each belongs to the user's player.
     static void calculateUnitTargetTacticalData(VX_TargetingData& record);
     // Whether some action of the unit reaches like the named probe (and, when asked, poses a threat).
-    static bool unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut, bool threatsOnly = false);
+    static bool unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut,
+                                     bool threatsOnly = false);
 };

@@ -19,7 +19,9 @@ const std::array<const char*, VX_AITurn::CATEGORY_COUNT> VX_AITurn::ACTION_CATEG
 
 namespace {
 
-std::string num(double v) { return platform::numberToText(v); }
+std::string num(double v) {
+    return platform::numberToText(v);
+}
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -30,16 +32,26 @@ const char* const PROBES[] = {"TS_LOS", "TS_Surrounding", "TS_Adjacent", "TS_8Sp
 
 bool inCategory(const VX_AIAction& a, int category) {
     switch (category) {
-        case 0: return a.isProtectMageAction();
-        case 1: return a.isScryAction();
-        case 2: return a.isHealingAction();
-        case 3: return a.isSummonAction();
-        case 4: return a.isEnergizeAction();
-        case 5: return a.isCleanseAction();
-        case 6: return a.isEngageAction();
-        case 7: return a.isManipulationAction();
-        case 8: return a.isSupportAction();
-        default: return false;
+        case 0:
+            return a.isProtectMageAction();
+        case 1:
+            return a.isScryAction();
+        case 2:
+            return a.isHealingAction();
+        case 3:
+            return a.isSummonAction();
+        case 4:
+            return a.isEnergizeAction();
+        case 5:
+            return a.isCleanseAction();
+        case 6:
+            return a.isEngageAction();
+        case 7:
+            return a.isManipulationAction();
+        case 8:
+            return a.isSupportAction();
+        default:
+            return false;
     }
 }
 
@@ -47,19 +59,26 @@ bool inCategory(const VX_AIAction& a, int category) {
 
 VX_AITurn::VX_AITurn(VX_AIHost& host) : host_(host) {}
 
-VX_AITurn::~VX_AITurn() { *alive_ = false; }
+VX_AITurn::~VX_AITurn() {
+    *alive_ = false;
+}
 
 std::vector<VX_AIAction*>& VX_AITurn::categoryList(const std::string& name) {
     for (int i = 0; i < CATEGORY_COUNT; ++i)
-        if (name == ACTION_CATEGORIES[static_cast<std::size_t>(i)]) return categories[static_cast<std::size_t>(i)];
+        if (name == ACTION_CATEGORIES[static_cast<std::size_t>(i)])
+            return categories[static_cast<std::size_t>(i)];
     static std::vector<VX_AIAction*> none;
     none.clear();
     return none;
 }
 
-void VX_AITurn::think(const std::string& line) { host_.think(line); }
+void VX_AITurn::think(const std::string& line) {
+    host_.think(line);
+}
 
-void VX_AITurn::rule() { think(std::string(RULE_WIDTH, '-')); }
+void VX_AITurn::rule() {
+    think(std::string(RULE_WIDTH, '-'));
+}
 
 void VX_AITurn::setPhase(const std::string& phase) {
     myActivePhase = phase;
@@ -107,9 +126,13 @@ void VX_AITurn::destruct() {
     alive_ = std::make_shared<bool>(true);
 }
 
-void VX_AITurn::addToCommandQue(Step step) { commandQue.push_back(std::move(step)); }
+void VX_AITurn::addToCommandQue(Step step) {
+    commandQue.push_back(std::move(step));
+}
 
-void VX_AITurn::insertCommandInQue(Step step) { commandQue.push_front(std::move(step)); }
+void VX_AITurn::insertCommandInQue(Step step) {
+    commandQue.push_front(std::move(step));
+}
 
 void VX_AITurn::startAITurn() {
     prepareTurnData();
@@ -214,7 +237,8 @@ void VX_AITurn::categorizeAvailableActions() {
         list.clear();
         for (std::size_t i = 0; i < availableActions.size(); ++i)
             if (usable[i] && inCategory(*availableActions[i], c)) list.push_back(availableActions[i]);
-        think(upper(ACTION_CATEGORIES[static_cast<std::size_t>(c)]) + " ACTIONS: " + std::to_string(list.size()));
+        think(upper(ACTION_CATEGORIES[static_cast<std::size_t>(c)]) +
+              " ACTIONS: " + std::to_string(list.size()));
         for (VX_AIAction* a : list) {
             VX_AIUnit* u = a->abilityUser();
             think("     " + (u ? u->unitName() : std::string()) + ": " + a->abilityName());
@@ -234,7 +258,8 @@ void VX_AITurn::getMyTargetingData() {
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
         VX_AIUnit* u = a->abilityUser();
-        a->setTD(VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : ""));
+        a->setTD(
+            VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : ""));
         a->tD().calculateGreatestThreat();
     }
     think("");
@@ -250,7 +275,8 @@ void VX_AITurn::getEnemyTargetingData() {
         for (const char* name : PROBES) {
             if (!VX_AITargeting::unitHasTargetingType(*e, name, true)) continue;
             if (VX_AIAction* probe = e->probe(name))
-                probe->setTD(VX_AITargeting::getTargetingDataForAction(*probe, false, true, log, host_.unitLabel(*e)));
+                probe->setTD(
+                    VX_AITargeting::getTargetingDataForAction(*probe, false, true, log, host_.unitLabel(*e)));
         }
     }
     think("");
@@ -265,7 +291,8 @@ void VX_AITurn::analyzeTargetingData() {
             for (const auto& p : a->tD().positionEvals)
                 for (VX_AIAction* b : actions) {
                     const auto& spaces = b->tD().spacesWithTargets;
-                    if (std::find(spaces.begin(), spaces.end(), p->space()) != spaces.end()) ++p->commonGround;
+                    if (std::find(spaces.begin(), spaces.end(), p->space()) != spaces.end())
+                        ++p->commonGround;
                 }
         }
     }
@@ -287,7 +314,9 @@ void VX_AITurn::addActionsToQue(const std::vector<VX_AIAction*>& actions) {
     if (actions.empty()) return;
     const std::vector<VX_AIAction*> sorted = VX_AISort::shuffledByKeys(
         actions,
-        [](VX_AIAction* a) { return std::vector<double>{static_cast<double>(a->actionGroup()), a->choicePriority()}; },
+        [](VX_AIAction* a) {
+            return std::vector<double>{static_cast<double>(a->actionGroup()), a->choicePriority()};
+        },
         {VX_AISort::Dir::Ascending, VX_AISort::Dir::Ascending});
     think("ACTIONS ON QUE TO BE PERFORMED: ");
     for (VX_AIAction* a : sorted) {
@@ -314,7 +343,8 @@ void VX_AITurn::energize() {
     think("--ENERGIZE--");
     setPhase("energize");
     if (!assessHealingNeeds()) setHealingDiscardMod(VX_AICards::HEALING_DISCARD_SHIFT);
-    if (host_.summonCardsInPlay() >= host_.maxSummons()) setSummonDiscardMod(VX_AICards::SUMMON_DISCARD_SHIFT);
+    if (host_.summonCardsInPlay() >= host_.maxSummons())
+        setSummonDiscardMod(VX_AICards::SUMMON_DISCARD_SHIFT);
     addActionsToQue(categories[Energize]);
     addToCommandQue([this] { healUnits(false); });
     processNextAICommand();

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int UNREACHABLE_DISTANCE = 1000;
 
-
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -83,8 +82,8 @@ void VX_AITurn::useAction(VX_AIAction* action, const VX_AIUnit* user, const std:
     }
     // Earlier steps of the same chain may have spent what this one needed: it is not issued.
     const VX_AICards::Payment pay =
-        VX_AICards::payActionCost(*action, host_.manaActions(), host_.handActions(), protectFromDiscard, &discardMods,
-                                  [this](const std::string& l) { think(l); });
+        VX_AICards::payActionCost(*action, host_.manaActions(), host_.handActions(), protectFromDiscard,
+                                  &discardMods, [this](const std::string& l) { think(l); });
     if (!pay.paidInFull) {
         think("Not enough left to pay for " + action->abilityName() + "; it is not used.");
         processNextAICommand();
@@ -139,8 +138,8 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
         return;
     }
     const auto log = [this](const std::string& l) { think(l); };
-    std::unique_ptr<VX_TargetingData> d = VX_AITargeting::getTargetingDataForAction(a, true, false, log,
-                                                                                   host_.unitLabel(*u));
+    std::unique_ptr<VX_TargetingData> d =
+        VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u));
     d->calculateGreatestThreat();
     if (d->potentialTargets.empty()) {
         think("There are no targets for " + a.abilityName());
@@ -154,7 +153,8 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
     const std::string type = host_.targetType(a);
     if (type == "space")
         VX_AITargeting::calculateSpaceTargetTacticalData(
-            *d, [this](VX_AIAction& x, VX_Space* s, double& t) { return host_.simulatePlacement(x, s, t); }, log);
+            *d, [this](VX_AIAction& x, VX_Space* s, double& t) { return host_.simulatePlacement(x, s, t); },
+            log);
     else if (type == "unit" || type == "ally" || type == "enemy")
         VX_AITargeting::calculateUnitTargetTacticalData(*d);
 
@@ -178,12 +178,13 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
         }
     } else {
         const std::vector<VX_AITarget> order = a.sortPrimaryTargets(d->potentialTargets);
-        const auto first = order.empty() ? d->potentialTargets.end()
-                                         : std::find(d->potentialTargets.begin(), d->potentialTargets.end(), order[0]);
+        const auto first = order.empty()
+                               ? d->potentialTargets.end()
+                               : std::find(d->potentialTargets.begin(), d->potentialTargets.end(), order[0]);
         if (first != d->potentialTargets.end()) {
             const auto i = static_cast<std::size_t>(first - d->potentialTargets.begin());
-            const Positions from = i < d->positionsForTargets.size() ? a.sortPositions(d->positionsForTargets[i])
-                                                                     : Positions{};
+            const Positions from =
+                i < d->positionsForTargets.size() ? a.sortPositions(d->positionsForTargets[i]) : Positions{};
             if (!from.empty()) {
                 p = from.front();
                 targets = {order[0]};
@@ -192,7 +193,8 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
                     targets.assign(here.begin(), here.begin() + std::min<std::ptrdiff_t>(n, here.size()));
                 }
                 if (a.usesSecondaryTargeting() && !targets.empty()) {
-                    const auto ti = std::find(d->potentialTargets.begin(), d->potentialTargets.end(), targets[0]);
+                    const auto ti =
+                        std::find(d->potentialTargets.begin(), d->potentialTargets.end(), targets[0]);
                     const auto k = static_cast<std::size_t>(ti - d->potentialTargets.begin());
                     if (k < d->secondaryTargets.size() && k < d->positionsForTargets.size()) {
                         const auto& ps = d->positionsForTargets[k];
@@ -276,19 +278,26 @@ void VX_AITurn::moveToStrategicPosition(VX_AIAction& a, const Positions& l) {
     }
     VX_Space* g = nullptr;
     if (!candidates.empty()) {
-        const Positions order = VX_AISort::shuffledByKeys(
-            candidates, [](const std::shared_ptr<VX_PositionEval>& c) { return std::vector<double>{c->priorityToDistanceRatio()}; },
-            {VX_AISort::Dir::Descending});
+        const Positions order =
+            VX_AISort::shuffledByKeys(candidates,
+                                      [](const std::shared_ptr<VX_PositionEval>& c) {
+                                          return std::vector<double>{c->priorityToDistanceRatio()};
+                                      },
+                                      {VX_AISort::Dir::Descending});
         g = order.front()->space();
         think("Desired Engage Space: " + coords(g, ", "));
     }
 
     if (!g) {
-        think("I tried finding closest path through unit obstacles; there must be a magical wall blocking my path.");
+        think(
+            "I tried finding closest path through unit obstacles; there must be a magical wall blocking my "
+            "path.");
     } else if (g == u->square()) {
         think("I'm already on my desired space, so I will stay in my current position.");
     } else {
-        think("My desired space is further away than I can reach this turn, so I will move to the best space I can.");
+        think(
+            "My desired space is further away than I can reach this turn, so I will move to the best space I "
+            "can.");
         for (const auto& p : l) {
             host_.calculateMovementDistances(p->space());
             p->distance = host_.pathLength(g);
@@ -327,7 +336,8 @@ void VX_AITurn::moveToStrategicPosition(VX_AIAction& a, const Positions& l) {
 
 // ---- resources ----
 
-std::vector<VX_AIAction*> VX_AITurn::pickActionsByResourcesAvailable(const std::vector<VX_AIAction*>& actions) {
+std::vector<VX_AIAction*> VX_AITurn::pickActionsByResourcesAvailable(
+    const std::vector<VX_AIAction*>& actions) {
     think("PICK ACTIONS BY RESOURCES AVAILABLE");
     think("Mana Left: " + std::to_string(host_.manaCount()));
     think("Cards Left: " + std::to_string(host_.cardCount()));
@@ -397,7 +407,8 @@ void VX_AITurn::discardForBetterCards() {
         const std::vector<VX_AIAction*> hand = host_.handActions();
         if (hand.empty()) break;
         VX_AIAction* first = VX_AICards::sortForDiscard(hand, &discardMods).front();
-        if (!(VX_AICards::discardPriority(first->actionGroup(), &discardMods) <= VX_AICards::DISCARD_THRESHOLD))
+        if (!(VX_AICards::discardPriority(first->actionGroup(), &discardMods) <=
+              VX_AICards::DISCARD_THRESHOLD))
             continue;
         think("Discard " + first->abilityName());
         host_.discard(*first);

@@ -22,17 +22,19 @@ public:
     // Secondary candidates by primary target unit.
     std::map<const VX_AIUnit*, std::vector<VX_AITarget>> secondaries;
     std::string kindOfTarget = "unit";
-    std::vector<VX_Space*> offers;  // a mover's squares from any reference...
+    std::vector<VX_Space*> offers;                                 // a mover's squares from any reference...
     std::map<const VX_Space*, std::vector<VX_Space*>> offersFrom;  // ...unless given for that one
     std::vector<VX_Space*> references;
 
-    void aiSelectTargets(VX_Space* reference, bool secondaryMode, const std::vector<VX_AITarget>& primary) override {
+    void aiSelectTargets(VX_Space* reference, bool secondaryMode,
+                         const std::vector<VX_AITarget>& primary) override {
         references.push_back(reference);
         found_.clear();
         engaged_.clear();
         if (secondaryMode) {
             if (!primary.empty())
-                if (auto it = secondaries.find(primary.front().unit); it != secondaries.end()) found_ = it->second;
+                if (auto it = secondaries.find(primary.front().unit); it != secondaries.end())
+                    found_ = it->second;
             return;
         }
         if (auto it = reaches.find(reference); it != reaches.end()) found_ = it->second;
@@ -130,8 +132,11 @@ public:
     void phaseChanged(const std::string& p) override { phase = p; }
     void discardModsChanged(const VX_AICards::DiscardMods& m) override { mods = m; }
     bool unitAlive(const VX_AIUnit*) const override { return true; }
-    void waitFrames(int frames, std::function<void()> fn) override { waits_.emplace_back(frame + frames, std::move(fn)); }
-    bool useAction(VX_AIAction& a, const std::vector<VX_AITarget>& primary, const std::vector<VX_AIUnit*>& secondary,
+    void waitFrames(int frames, std::function<void()> fn) override {
+        waits_.emplace_back(frame + frames, std::move(fn));
+    }
+    bool useAction(VX_AIAction& a, const std::vector<VX_AITarget>& primary,
+                   const std::vector<VX_AIUnit*>& secondary,
                    const std::vector<VX_AIAction*>& cards) override {
         std::string text = "uA " + a.abilityName();
         for (const VX_AITarget& t : primary)

@@ -115,9 +115,10 @@ TEST_F(TargetingData, AnUnusableActionGivesAnEmptyRecordAndSaysWhy) {
         action, false, false, [&](const std::string& l) { log.push_back(l); }, "Bot's Knight");
     EXPECT_TRUE(d->positionEvals.empty());
     EXPECT_TRUE(d->potentialTargets.empty());
-    EXPECT_EQ(log, (std::vector<std::string>{"Get targeting data for Bot's Knight with action 'Strike'",
-                                             "This action cannot be used because: Defeated units cannot perform "
-                                             "actions."}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Get targeting data for Bot's Knight with action 'Strike'",
+                                        "This action cannot be used because: Defeated units cannot perform "
+                                        "actions."}));
 }
 
 TEST_F(TargetingData, AnActionThatDoesNotMoveIsJudgedFromTheUnitsSquareOnly) {

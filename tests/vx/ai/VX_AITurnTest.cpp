@@ -97,17 +97,24 @@ TEST_F(TurnTest, APlayerWithNothingUsableGoesThroughEveryPhaseToTheEndOfTurn) {
     turn.takeTurn();
     host.tick(VX_AITurn::DELAY_FRAMES + 1);
     EXPECT_EQ(host.commands, std::vector<std::string>{"eT"});
-    const std::vector<std::string> phases = {
-        "### START AI THOUGHT PROCESS ###", "--ENERGIZE--",          "--HEAL UNITS--",
-        "--SUMMON CREATURES--",             "--SCRY FOR CARDS--",    "--SUMMON CREATURES--",
-        "--CLEANSE--",                      "--DETERMINE ENGAGEMENT STRATEGY--",
-        "--SUPPORT AND PROTECT--",          "--SUPPORT AND ADVANCE--", "--DISCARD FOR BETTER CARDS--",
-        "##END AI THOUGHT PROCESS##"};
+    const std::vector<std::string> phases = {"### START AI THOUGHT PROCESS ###",
+                                             "--ENERGIZE--",
+                                             "--HEAL UNITS--",
+                                             "--SUMMON CREATURES--",
+                                             "--SCRY FOR CARDS--",
+                                             "--SUMMON CREATURES--",
+                                             "--CLEANSE--",
+                                             "--DETERMINE ENGAGEMENT STRATEGY--",
+                                             "--SUPPORT AND PROTECT--",
+                                             "--SUPPORT AND ADVANCE--",
+                                             "--DISCARD FOR BETTER CARDS--",
+                                             "##END AI THOUGHT PROCESS##"};
     std::size_t at = 0;
     for (const auto& line : host.thoughts)
         if (at < phases.size() && line == phases[at]) ++at;
     EXPECT_EQ(at, phases.size()) << "missing from " << phases[std::min(at, phases.size() - 1)];
-    EXPECT_TRUE(host.thought("No allies need healing, lower priority of healing spells for discarding purposes."));
+    EXPECT_TRUE(
+        host.thought("No allies need healing, lower priority of healing spells for discarding purposes."));
     EXPECT_TRUE(host.thought("Still no summon actions available, moving on..."));
     EXPECT_EQ(turn.discardMods.healingDiscardMod, VX_AICards::HEALING_DISCARD_SHIFT);
     EXPECT_EQ(host.phase, "end");
