@@ -6,5 +6,7 @@
 class VX_FinishingShot : public VX_AttackSpell {
 public:
     void enableTargeting(const std::shared_ptr<VX_GridObject>& object) override;
+    // The chance that the Rogue's own attack leaves the target at 1 life, times the shot's damage.
+    double getEstDamage(const VX_AIUnit& target) const override;
     VX_FinishingShot();
 };

@@ -6,5 +6,7 @@
 class VX_ArmorOfAegis : public VX_ModifierSpell {
 public:
     VX_ArmorOfAegis();
+    static constexpr double CHOICE_PRIORITY = 2;
+    double choicePriority() const override { return CHOICE_PRIORITY; }
     int actionGroup() const override { return SUPPORT; }
 };

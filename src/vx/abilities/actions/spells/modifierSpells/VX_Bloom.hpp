@@ -6,5 +6,7 @@
 class VX_Bloom : public VX_ModifierSpell {
 public:
     VX_Bloom();
+    static constexpr double CHOICE_PRIORITY = 1;
+    double choicePriority() const override { return CHOICE_PRIORITY; }
     int actionGroup() const override { return SUPPORT; }
 };

@@ -1,7 +1,11 @@
 #include "vx/abilities/actions/spells/modifierSpells/VX_ModifierSpell.hpp"
 
+#include <algorithm>
+
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Modifier.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/gridObjects/attackers/units/VX_Mage.hpp"
 #include "vx/services/VX_SpellVisuals.hpp"
@@ -10,6 +14,12 @@ namespace {
 
 std::string signedAmount(int amount) {
     return (amount > 0 ? "+" : "") + std::to_string(amount);
+}
+
+// The unit's basic attack, whose targeting data the estimates read.
+VX_TargetingAction* attackOf(const VX_AIUnit& unit) {
+    const auto* u = dynamic_cast<const VX_Unit*>(&unit);
+    return u ? u->getActionAt(1) : nullptr;
 }
 
 }  // namespace
@@ -101,4 +111,95 @@ void VX_ModifierSpell::myEffect() {
 void VX_ModifierSpell::placeOn(VX_Unit& unit) {
     clearStatusEffects();
     enchant(std::static_pointer_cast<VX_GridObject>(unit.weak_from_this().lock()));
+}
+
+bool VX_ModifierSpell::makesSenseToUse(const VX_AIUnit* unit) const {
+    if (!unit) return false;
+    const int group = actionGroup();
+    if (group == OFFENSIVE_BUFF) {
+        auto* attack = attackOf(*unit);
+        if (!attack) return false;
+        const auto& targets = attack->tD().potentialTargets;
+        const bool reachesEnemy = std::any_of(targets.begin(), targets.end(), [unit](const VX_AITarget& t) {
+            return t.unit && t.unit->playerTeam() != unit->playerTeam();
+        });
+        if (!reachesEnemy) return false;
+    }
+    if (group == NEGATIVE_BUFF && getEstDamage(*unit) == 0) return false;
+    return !unit->hasEffect(abilityName());
+}
+
+VX_AIModifierAmounts VX_ModifierSpell::estimateAmounts() const {
+    VX_AIModifierAmounts m;
+    m.strengthMod = strengthMod();
+    m.precisionBonusMod = precisionBonusMod();
+    m.damageBonusMod = damageBonusMod();
+    m.defenseMod = defenseMod();
+    return m;
+}
+
+VX_ModifierSpell::Gain VX_ModifierSpell::offensiveGain(const VX_AIUnit& unit) const {
+    const auto* u = dynamic_cast<const VX_Unit*>(&unit);
+    auto* attack = attackOf(unit);
+    if (!u || !attack) return {};
+    const VX_AIAttackerStats stats = u->attackerStats();
+    const VX_AIModifierAmounts amounts = estimateAmounts();
+    double plain = 0, with = 0, plainThreat = 0, withThreat = 0;
+    for (const auto& t : attack->tD().potentialTargets) {
+        if (!t.unit || t.unit->playerTeam() == unit.playerTeam()) continue;
+        const double d = VX_AIEstimates::getAverageDamage(stats, *t.unit) * persistentBonus;
+        if (d > plain) {
+            plain = d;
+            with = VX_AIEstimates::getAverageDamage(stats, *t.unit, &amounts) * persistentBonus;
+        }
+        const double threat = VX_AIEstimates::getThreatAgainstTargetWithAvgDamage(d, *t.unit);
+        if (threat > plainThreat) {
+            plainThreat = threat;
+            withThreat = VX_AIEstimates::getThreatAgainstTargetWithAvgDamage(with, *t.unit);
+        }
+    }
+    return {with - plain, withThreat - plainThreat};
+}
+
+double VX_ModifierSpell::negativeBuffEstimate(const VX_AIUnit& unit) const {
+    if (!myAbilityUser) return 0;
+    const VX_AIModifierAmounts amounts = estimateAmounts();
+    double plain = 0, with = 0;
+    for (VX_AIUnit* own : myAbilityUser->playerUnits()) {
+        auto* attack = own ? attackOf(*own) : nullptr;
+        const auto* ownUnit = dynamic_cast<const VX_Unit*>(own);
+        if (!attack || !ownUnit) continue;
+        auto& targets = attack->tD().potentialTargets;
+        std::stable_sort(targets.begin(), targets.end(), [](const VX_AITarget& a, const VX_AITarget& b) {
+            const double pa = a.unit ? a.unit->targetingPriority : 0;
+            const double pb = b.unit ? b.unit->targetingPriority : 0;
+            return pa > pb;
+        });
+        if (targets.empty() || targets.front().unit != &unit) continue;
+        plain += attack->getEstDamage(unit);
+        with += VX_AIEstimates::getAverageDamage(ownUnit->attackerStats(), unit, &amounts);
+    }
+    return (with - plain) * persistentBonus;
+}
+
+double VX_ModifierSpell::getEstDamage(const VX_AIUnit& target) const {
+    switch (actionGroup()) {
+        case OFFENSIVE_BUFF:
+            return offensiveGain(target).damage;
+        case NEGATIVE_BUFF:
+            return negativeBuffEstimate(target);
+        default:
+            return 0;
+    }
+}
+
+double VX_ModifierSpell::getThreat(const VX_AIUnit& target) const {
+    switch (actionGroup()) {
+        case OFFENSIVE_BUFF:
+            return offensiveGain(target).threat;
+        case NEGATIVE_BUFF:
+            return VX_AIEstimates::getThreatAgainstTargetWithAvgDamage(negativeBuffEstimate(target), target);
+        default:
+            return 0;
+    }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vx/abilities/actions/spells/effectSpells/VX_StatusEffectSpell.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
 
 class VX_Modifier;
 
@@ -42,7 +43,23 @@ public:
     int damageBonusMod() const { return 0; }
     int defenseMod() const { return castAmount(defenseModifier); }
 
+    // The computer player's hooks: an offensive buff makes sense on a unit whose attack
+    // reaches an enemy, a negative buff where it gains damage; never on a unit that
+    // already carries the effect.
+    bool makesSenseToUse(const VX_AIUnit* unit) const override;
+    double getEstDamage(const VX_AIUnit& target) const override;
+    double getThreat(const VX_AIUnit& target) const override;
+
 protected:
+    // The damage and threat an offensive buff adds to the unit's best attack.
+    struct Gain {
+        double damage = 0;
+        double threat = 0;
+    };
+    Gain offensiveGain(const VX_AIUnit& unit) const;
+    VX_AIModifierAmounts estimateAmounts() const;
+    // The damage the caster's units gain against the unit when they attack it first.
+    double negativeBuffEstimate(const VX_AIUnit& unit) const;
     Parts customEffect(const std::shared_ptr<VX_GridObject>& target) override;
     void customRemoveEffect(const std::shared_ptr<VX_GridObject>& target, const Parts& parts) override;
     // One effect clip and one effect per primary target; the queue goes on after the
