@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -96,7 +95,7 @@ TEST(VX_DeckComposition, EveryClassOfTheBlockIsRegistered) {
     const auto pending = pendingClasses();
     std::string names;
     for (const auto& n : pending) names += " " + n;
-    if (!pending.empty()) GTEST_SKIP() << "not yet registered:" << names;
+    EXPECT_TRUE(pending.empty()) << "not registered:" << names;
 }
 
 namespace {
@@ -174,7 +173,7 @@ protected:
 
 // Every card of the block is cast by a command its holder writes: it leaves the hand,
 // the command ends with input open, no card is lost, and the replay ends alike.
-TEST_F(EveryCardCastTest, EveryRegisteredCardIsCastFromACommandList) {
+TEST_F(EveryCardCastTest, EveryCardOfTheBlockIsCastFromACommandList) {
     std::vector<std::string> pending;
     for (int i = 0; i < VX_SpellDeck::BLOCK_SIZE; ++i) {
         const std::string name = VX_SpellDeck::CARD_BLOCK[static_cast<std::size_t>(i)].cardName;
@@ -203,5 +202,5 @@ TEST_F(EveryCardCastTest, EveryRegisteredCardIsCastFromACommandList) {
     }
     std::string names;
     for (const auto& n : pending) names += " \"" + n + "\"";
-    if (!pending.empty()) std::cout << "[ pending  ] cards not yet castable:" << names << "\n";
+    EXPECT_TRUE(pending.empty()) << "cards still pending:" << names;
 }

@@ -16,6 +16,7 @@ using namespace vxtest;
 
 namespace {
 
+constexpr int kBloom = 4;
 constexpr int kEntangle = 21;
 constexpr int kReposition = 24;
 constexpr int kSleepCard = 25;
@@ -189,6 +190,53 @@ TEST_F(PlayAndDiscardCardTest, ManaSurgeDrawsOneManaCard) {
     EXPECT_EQ(player(1).manaCount(), before + 1);
     EXPECT_EQ(player(1).manaIndexes().back(), top);
     EXPECT_EQ(player(1).playerBadge.manaLeft, std::to_string(before + 1));
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+// Bloom's extra life leaves with Dispel Magic: 3 of 5 becomes 4 of 6 and back to 3 of 5.
+TEST_F(PlayAndDiscardCardTest, DispelMagicTakesBloomsLifeAway) {
+    begin(fieldSides(), {kTouchOfDeath, kBloom, kDispel});
+    send(castOn(kTouchOfDeath, 3, "4"));
+    ASSERT_EQ(unit(4).lifeRemaining(), 3);
+    send(castOn(kBloom, 3, "4"));
+    EXPECT_EQ(unit(4).lifeRemaining(), 4);
+    EXPECT_EQ(unit(4).lifeValue(), 6);
+    ASSERT_TRUE(unit(4).hasEffect("Bloom"));
+    const std::size_t before = logEntries().size();
+    send(castOn(kDispel, 3, "4"));
+    EXPECT_FALSE(unit(4).hasEffect("Bloom"));
+    EXPECT_EQ(unit(4).lifeRemaining(), 3);
+    EXPECT_EQ(unit(4).lifeValue(), 5);
+    EXPECT_EQ(
+        linesWith(before, " life<br>"),
+        std::vector<std::string>{kBob + "<u><a href='event:u4'>Paladin</a></u></font> loses 1 life<br>"});
+    EXPECT_FALSE(unit(4).isDefeated());
+    const std::string live = digest();
+    EXPECT_EQ(replayDigest(), live);
+}
+
+// A unit that Bloom keeps at 1 life is defeated when Dispel Magic takes Bloom off.
+TEST_F(PlayAndDiscardCardTest, DispelMagicOnBloomAtOneLifeDefeatsTheUnit) {
+    // Alice's Barbarian (2) at (7,6) stands next to Bob's Paladin (4) at (6,6).
+    begin({Side{"Alice", 0, {4, 2, 2}, {5, 7, 6}, {}}, Side{"Bob", 1, {1, 6, 5}, {7, 6, 6}, {}}},
+          {kBloom, kDispel});
+    send(castOn(kBloom, 3, "4"));
+    ASSERT_EQ(unit(4).lifeRemaining(), 6);
+    send("cT=eT");
+    send("cT=sT");
+    send(attackCmd(2, 4, "20,20,20,20,20"));
+    ASSERT_EQ(unit(4).lifeRemaining(), 1);
+    send("cT=eT");
+    send("cT=sT");
+    const std::size_t before = logEntries().size();
+    send(castOn(kDispel, 3, "4"));
+    const std::string paladin = kBob + "<u><a href='event:u4'>Paladin</a></u></font>";
+    EXPECT_EQ(linesWith(before, paladin + " "),
+              (std::vector<std::string>{paladin + " loses 1 life<br>", paladin + " is defeated!<br>"}));
+    EXPECT_TRUE(unit(4).isDefeated());
+    EXPECT_EQ(unit(4).lifeRemaining(), 0);
+    EXPECT_TRUE(engine().actionFunctionsEnabled);
     const std::string live = digest();
     EXPECT_EQ(replayDigest(), live);
 }
