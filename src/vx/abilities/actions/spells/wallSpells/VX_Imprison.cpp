@@ -12,11 +12,6 @@ namespace {
 constexpr const char* ENGAGE_PHASE = "engageEnemies";
 constexpr const char* PROTECT_MAGE_PHASE = "protectMage";
 
-// The phase the computer player is planning in; its planner does not name its phases yet.
-std::string planningPhaseOf(const VX_AI_Player&) {
-    return "";
-}
-
 }  // namespace
 
 VX_Imprison::VX_Imprison() {
@@ -71,7 +66,7 @@ bool VX_Imprison::makesSenseToUse(const VX_AIUnit* unit) const {
     const bool enemy = target->team != myAbilityUser->team;
     const auto* ai = dynamic_cast<const VX_AI_Player*>(player());
     if (!ai) return enemy;
-    const std::string phase = planningPhaseOf(*ai);
+    const std::string phase = ai->activePhase();
     if (phase == ENGAGE_PHASE) return enemy;
     if (phase == PROTECT_MAGE_PHASE) {
         auto mage = ai->thaumarch();

@@ -6,6 +6,7 @@
 
 #include "../wallSpells/SpellBattle.hpp"
 #include "platform/core/Random.hpp"
+#include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/VX_SpellHand.hpp"
@@ -19,6 +20,7 @@
 #include "vx/abilities/actions/spells/wallSpells/VX_Barricade.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_Gateway.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_Imprison.hpp"
+#include "vx/services/VX_AIServices.hpp"
 
 using namespace vxtest;
 
@@ -139,4 +141,55 @@ TEST_F(SpecialHooksTest, TeleportTakesTheSafestSquaresFirst) {
     EXPECT_EQ(sorted[0].space, &square(2, 2));
     EXPECT_EQ(sorted[1].space, &square(3, 3));
     EXPECT_EQ(sorted[2].space, &square(1, 1));
+}
+
+namespace {
+
+// A planner that only names the phase it is in.
+class PhaseBrain : public VX_AIBrain {
+public:
+    static inline std::string phase = "start";
+    std::string activePhase() const override { return phase; }
+};
+
+// Installs the phase planner for one test; the default planner comes back afterwards.
+struct PhaseBrainInstalled {
+    PhaseBrainInstalled() {
+        VX_AI_Player::setBrainFactory([] { return std::make_unique<PhaseBrain>(); });
+    }
+    ~PhaseBrainInstalled() { VX_AI_Player::setBrainFactory(nullptr); }
+};
+
+}  // namespace
+
+struct PhaseRow {
+    const char* phase;
+    int targetId;
+    bool makesSense;
+};
+
+// Alice is a computer player: Wizard (1), Barbarian (2); Bob's Summoner (3).
+TEST_F(SpellBattleTest, ImprisonForAComputerPlayerFollowsItsPlanningPhase) {
+    PhaseBrainInstalled planner;
+    std::string text = startText(casterSides());
+    const auto at = text.find("n:Alice;iB:0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 12, "n:Alice;iB:1");
+    auto& m = makeMain("Bob");
+    m.addToCommandQue(text);
+    settle();
+    ASSERT_NE(dynamic_cast<VX_AI_Player*>(&player(0)), nullptr);
+    auto imprison = std::make_shared<VX_Imprison>();
+    imprison->assignUser(&unit(1));
+    const PhaseRow rows[] = {
+        {"engageEnemies", 3, true}, {"engageEnemies", 2, false}, {"protectMage", 1, true},
+        {"protectMage", 2, false},  {"protectMage", 3, false},   {"healUnits", 3, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.phase) + " " + std::to_string(row.targetId));
+        PhaseBrain::phase = row.phase;
+        EXPECT_EQ(imprison->makesSenseToUse(&unit(row.targetId)), row.makesSense);
+    }
+    imprison.reset();
+    endBattle();
 }
