@@ -6,6 +6,7 @@
 #include "vx/abilities/actions/spells/specialSpells/VX_Eviscerate.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_Flash.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_MindControl.hpp"
+#include "vx/abilities/actions/spells/specialSpells/VX_Protect.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_Sacrifice.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_Scribe.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_Teleport.hpp"
@@ -17,5 +18,6 @@ void VX_SpellCatalogue::registerSpecialSpells() {
     VX_AbilityClasses::registerAction("VX_Flash", [] { return std::make_shared<VX_Flash>(); });
     VX_AbilityClasses::registerAction("VX_MindControl", [] { return std::make_shared<VX_MindControl>(); });
     VX_AbilityClasses::registerAction("VX_Charge", [] { return std::make_shared<VX_Charge>(); });
+    VX_AbilityClasses::registerAction("VX_Protect", [] { return std::make_shared<VX_Protect>(); });
     VX_AbilityClasses::registerAction("VX_Eviscerate", [] { return std::make_shared<VX_Eviscerate>(); });
 }
