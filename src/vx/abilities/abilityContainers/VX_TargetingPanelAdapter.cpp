@@ -71,9 +71,7 @@ void VX_TargetingPanelAdapter::useAction() {
 void VX_TargetingPanelAdapter::acceptSprint() {
     auto* move = dynamic_cast<VX_Move*>(action_);
     if (!move) return;
+    // Only a flag: the sprint's own command spends the Attack on every client, so a
+    // sprint cancelled after this answer leaves no client apart from the others.
     move->acceptSprintWarning();
-    VX_Unit* unit = move->abilityUser();
-    if (!unit) return;
-    for (const auto& c : unit->abilities)
-        if (auto* attack = dynamic_cast<VX_Attack*>(c->ability())) attack->exhaustActionUses();
 }

@@ -152,3 +152,25 @@ TEST_F(UnitActionTest, AnAbilityWhoseCardIsShownStartsTargetingWhenItBecomesUsab
     attack.refreshAbility();
     EXPECT_EQ(e.manaGenerator->actionContainerToUse.action, attack.panelAction().action);
 }
+
+TEST_F(UnitActionTest, AnsweringTheSprintQuestionSpendsNothingUntilTheSprintIsPerformed) {
+    startBattle();
+    auto& e = engine();
+    auto& barbarian = unit(3);
+    send(moveCmd(3, 10, 2));
+    auto* move = dynamic_cast<VX_Move*>(barbarian.getActionAt(0));
+    ASSERT_NE(move, nullptr);
+    ASSERT_EQ(move->moveType, "Sprint");
+    auto& moveAbility = ability(3, 0);
+    moveAbility.refreshAbility();
+    click(*moveAbility.actionButton());
+    ASSERT_TRUE(e.manaGenerator->confirmButton.onClick);
+    e.manaGenerator->confirmButton.onClick();  // "Forgo attacking to sprint?"
+    ASSERT_TRUE(e.manaGenerator->cancelButton.onClick);
+    e.manaGenerator->cancelButton.onClick();
+    // A cancelled sprint leaves this client's Attack as every other client sees it.
+    EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 1);
+    send(moveCmd(3, 10, 0));
+    EXPECT_EQ(barbarian.y, 0);
+    EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 0);
+}
