@@ -50,17 +50,12 @@ VX_AbilityClasses::ActionFactory VX_AbilityClasses::actionFactory(const std::str
 }
 
 std::shared_ptr<VX_TargetingAction> VX_AbilityClasses::createAction(const std::string& className) {
-    VX_SpellCatalogue::registerAll();
-    auto it = actions().find(className);
-    if (it == actions().end() || !it->second) return nullptr;
-    return it->second();
+    auto factory = actionFactory(className);
+    return factory ? factory() : nullptr;
 }
 
 std::shared_ptr<VX_TargetingAction> VX_AbilityClasses::makeAction(const VX_UnitRoster::Ability& ability, VX_Unit&) {
-    VX_SpellCatalogue::registerAll();
-    auto it = actions().find(ability.className);
-    if (it != actions().end() && it->second)
-        if (auto action = it->second()) return action;
+    if (auto action = createAction(ability.className)) return action;
     return std::make_shared<VX_PendingSpell>(ability.name, ability.className, ability.requiredValor);
 }
 
