@@ -32,6 +32,10 @@ public:
     void quit();
     // One frame by hand: poll input, tick the clock once, show the frame.
     void step();
+    // The DPI of the display the window is on (its diagonal DPI); 0 when unknown.
+    int screenDpi() const;
+    // Writes the frame last shown as a PNG; false when there is none or it cannot be written.
+    bool saveScreenshot(const std::string& path) const;
 
 private:
     struct Impl;
