@@ -42,7 +42,8 @@ void VX_Log::appendToGameLog(const std::string& text) {
 
 void VX_Log::appendToCommandLog(const std::string& text) {
     ++numCmdLogEntries;
-    cmdLog += numbered(numCmdLogEntries) + text + "<br>";
+    // Command text comes from other clients: shown as text, it can open no markup.
+    cmdLog += numbered(numCmdLogEntries) + vxtext::htmlEscape(text) + "<br>";
     refreshWindow();
 }
 

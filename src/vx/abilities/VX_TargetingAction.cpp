@@ -514,8 +514,7 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
     if (auto* deck = e->spellDeck()) {
         for (const auto& c : paidCards) {
             const int index = std::atoi(c.c_str());
-            if (index >= 0 && index < deck->numSpells())
-                if (auto card = deck->getSpellAt(index)) card->discardMe();
+            if (auto card = deck->getSpellAt(index)) card->discardMe();
         }
     }
     if (VX_Player* owner = player()) owner->refreshCardPool();
