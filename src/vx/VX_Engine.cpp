@@ -660,6 +660,8 @@ void VX_Engine::deselectSelectedUnit() {
 }
 
 void VX_Engine::selectSpell(int deckIndex) {
+    // Back from a creature's card: the unit panes show the unit they showed before.
+    if (auto previous = previousUnitCardUser.lock()) view_->setUnitCardUser(previous.get());
     previousUnitCardUser.reset();
     resetTargetingSelection(true);
     selectedSpell = deckIndex;
@@ -692,6 +694,13 @@ void VX_Engine::switchActivePlayerTo(const std::shared_ptr<VX_Player>& player) {
     activePlayer_ = player;
     if (player) player->makeActivePlayer();
     refreshAbilityStatus();
+}
+
+void VX_Engine::setSpellCardEffect(VX_StatusEffect* effect) {
+    spellCardEffect_ = effect;
+    if (effect) spellDetailsPane->setCardUser(effect);
+    else if (spellDetailsPane->effectUser()) spellDetailsPane->forget(spellDetailsPane->effectUser());
+    view_->showEffectCard(effect);
 }
 
 void VX_Engine::toggleUnitTeamMarkers() {
