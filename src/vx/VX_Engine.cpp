@@ -1,5 +1,6 @@
 #include "vx/VX_Engine.hpp"
 
+#include "foundation/RM.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
@@ -747,7 +748,7 @@ void VX_Engine::initGame() {
     VX_StageListeners::addStageListeners();
     grid = std::make_shared<VX_Grid>();
     log = std::make_unique<VX_Log>(this);
-    manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
     diceRoller = std::make_shared<VX_DiceRoller>();
     turnTimer->setTurnTime(turnTimer->turnTime());
     resourceBar.timeField = turnTimer->turnTimeText;
@@ -786,7 +787,7 @@ void VX_Engine::startGame(const FlatRecord& start) {
     if (VXMain) VXMain->commandList() += entry;
     if (!log) log = std::make_unique<VX_Log>(this);
     if (!grid) grid = std::make_shared<VX_Grid>();
-    if (!manaGenerator) manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    if (!manaGenerator) manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
     log->appendToCommandLog(entry);
 
     const std::size_t n = records.size();
@@ -946,7 +947,12 @@ void VX_Engine::destruct() {
     if (grid) grid->destruct();
     grid.reset();
     if (log) log->destruct();
-    manaGenerator.reset();
+    if (manaGenerator) RM::destruct(manaGenerator);
+    // The card panes stay reachable (released) for containers that outlive the battle.
+    for (std::shared_ptr<platform::DisplayObject> pane :
+         {std::shared_ptr<platform::DisplayObject>(spellDetailsPane), std::shared_ptr<platform::DisplayObject>(spellActionsPane)})
+        RM::destruct(pane);
+    spellCardEffect_ = nullptr;
     if (turnTimer) turnTimer->destruct();
     if (VXEngine == this) VXEngine = nullptr;
     VXMain = nullptr;

@@ -110,7 +110,7 @@ public:
     std::unique_ptr<VX_TurnTimer> turnTimer;
     std::shared_ptr<VX_Grid> grid;
     std::unique_ptr<VX_Log> log;
-    std::unique_ptr<VX_ManaGenerator> manaGenerator;
+    std::shared_ptr<VX_ManaGenerator> manaGenerator;
     std::shared_ptr<VX_DiceRoller> diceRoller;
     std::unique_ptr<VX_SpellDeck> spellDeck_;
     std::shared_ptr<VX_TutorialApi> tutorial;

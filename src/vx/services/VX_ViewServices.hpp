@@ -65,6 +65,9 @@ public:
     virtual void spellBarAddCard(VX_DeckCard& /*card*/) {}
     virtual void spellBarRemoveCard(VX_DeckCard& /*card*/) {}
     virtual void spellBarRemoveAllCards() {}
+    // The cost panel borrows the local player's hand cards while they pay for an ability.
+    virtual void spellBarPoolCards(VX_Player& /*player*/) {}
+    virtual void spellBarReturnCards(VX_Player& /*player*/) {}
 
     // The battle screen's controls as the keyboard presses them; headless, none is enabled.
     virtual bool chatButtonEnabled() const { return false; }
