@@ -312,6 +312,10 @@ def pinch(out):
     return hand() if False else path(a, stroke=LIGHT, sw=4) + heads + circle(32, 32, 6, PAL["skin"])
 
 
+def spell_card():
+    return rect(18, 10, 28, 44, PAL["parchment"], rx=4, sw=2.5) + rect(23, 15, 18, 34, PAL["cloth"], rx=2, stroke="none")
+
+
 def dual_swords():
     return sword(-35) + sword(35)
 

@@ -6,6 +6,8 @@
 
 class VX_DeckCard;
 class VX_Player;
+class VX_StatusEffect;
+class VX_UnitApi;
 
 // What a player's badge in the players pane shows; the view draws it, the rules
 // write it. Headless battles keep it as plain state.
@@ -52,6 +54,20 @@ public:
     virtual void switchView(const std::string& /*name*/) {}
     virtual void badgeChanged(VX_Player& /*player*/) {}
     virtual void updateLog() {}
+    // The unit card and the unit actions pane show a unit (null: none).
+    virtual void setUnitCardUser(VX_UnitApi* /*unit*/) {}
+    // The own-units pane of the local player: emptied, then one portrait per unit.
+    virtual void clearUnitProfiles() {}
+    virtual void addUnitProfile(VX_UnitApi& /*unit*/) {}
+    // The spell card shows a status effect (null: the card keeps what it shows).
+    virtual void showEffectCard(VX_StatusEffect* /*effect*/) {}
+    // The spell bar of the local player.
+    virtual void spellBarAddCard(VX_DeckCard& /*card*/) {}
+    virtual void spellBarRemoveCard(VX_DeckCard& /*card*/) {}
+    virtual void spellBarRemoveAllCards() {}
+    // The cost panel borrows the local player's hand cards while they pay for an ability.
+    virtual void spellBarPoolCards(VX_Player& /*player*/) {}
+    virtual void spellBarReturnCards(VX_Player& /*player*/) {}
 
     // The battle screen's controls as the keyboard presses them; headless, none is enabled.
     virtual bool chatButtonEnabled() const { return false; }
