@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ public:
 
     // The running engine; null between battles.
     static VX_Engine* VXEngine;
+    // Makes the drawn battle screen at initGame; unset (headless) the view stays the null view.
+    using ViewFactory = std::function<std::unique_ptr<VX_GameViewApi>(VX_Engine&)>;
+    static ViewFactory& viewFactory();
 
     // Creates the engine for a battle (start record) or a mission (number text).
     static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const FlatRecord& startRecord);
@@ -105,6 +109,14 @@ public:
     std::weak_ptr<VX_UnitApi> previousCardUserUnit;
     int previousCardUserSpell = -1;
     std::weak_ptr<VX_UnitApi> previousUnitCardUser;
+    // The unit both unit panes (the unit card and its actions pane) show.
+    std::weak_ptr<VX_UnitApi> unitCardUser;
+
+    // Display layers, bottom to top, added by initGame.
+    std::shared_ptr<platform::DisplayObjectContainer> interfaceLayer, eventsLayer, chatOverlayLayer, popupsLayer,
+        logLayer, tutorialLayer;
+    // The board's container, the bottom-most child of the interface layer: what pan and zoom move.
+    std::shared_ptr<platform::DisplayObjectContainer> gridContainer;
 
     // Parts.
     std::unique_ptr<VX_TurnTimer> turnTimer;
@@ -241,6 +253,7 @@ public:
 private:
     VX_Engine(VX_MainApi* main, bool mission);
     void construct();
+    void createLayers();
     bool settingOr(const char* name, bool fallback) const;
     void endGame(bool noTeamAlive);
     void showResultPrompt(const std::string& title, const std::string& message);
@@ -258,5 +271,6 @@ private:
     bool destructed_ = false;
     VX_GameViewApi nullView_;
     VX_GameViewApi* view_ = &nullView_;
+    std::unique_ptr<VX_GameViewApi> ownedView_;
     std::string resultEndSound_;
 };
