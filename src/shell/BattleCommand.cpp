@@ -77,7 +77,7 @@ std::vector<int> permutation(int n) {
 
 // The start command a host would write: parties, zones, turn order, deck and music orders
 // all drawn from the seeded random source.
-FlatRecord startRecord(const BattleOptions& o, const BattleMap& map) {
+FlatRecord startRecord(const BattleOptions& o, const BattleMap& map, int seat, const std::string& person) {
     const std::vector<int> zones = permutation(kMaxPlayers);
     std::string ps;
     for (int i = 0; i < o.players; ++i) {
@@ -87,8 +87,9 @@ FlatRecord startRecord(const BattleOptions& o, const BattleMap& map) {
         const int mage = Utils::shuffleArray(mages).front();
         const int base = 100 + 3 * i;
         ps += (i ? "," : "");
-        ps += "n:Bot " + std::to_string(i + 1) +
-              ";iB:1;sZ:" + std::to_string(zones[static_cast<std::size_t>(i)]) + ";t:" + std::to_string(i) +
+        const bool personSeat = i + 1 == seat;
+        ps += "n:" + (personSeat ? person : "Bot " + std::to_string(i + 1)) + ";iB:" + (personSeat ? "0" : "1") +
+              ";sZ:" + std::to_string(zones[static_cast<std::size_t>(i)]) + ";t:" + std::to_string(i) +
               ";c:" + std::to_string(i) + ";vxCId:" + std::to_string(mage) +
               ";vxHId:" + std::to_string(base + 1) + ";g1CId:" + std::to_string(guardians[0]) +
               ";g2CId:" + std::to_string(guardians[1]) + ";g1HId:" + std::to_string(base + 2) +
@@ -140,13 +141,19 @@ int battleMapCount() {
     return static_cast<int>(std::size(kMaps));
 }
 
+std::string battleStartText(const BattleOptions& o, int seat, const std::string& person) {
+    platform::Random::setSeed(o.seed);
+    const BattleMap& map = kMaps[static_cast<std::size_t>((o.map - 1) % battleMapCount())];
+    return Utils::objectToString(startRecord(o, map, seat, person));
+}
+
 BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;
     platform::Random::setSeed(o.seed);
     const BattleMap& map = kMaps[static_cast<std::size_t>((o.map - 1) % battleMapCount())];
     VX_HeadlessMain main;
     main.spName = "Observer";
-    main.addToCommandQue(Utils::objectToString(startRecord(o, map)));
+    main.addToCommandQue(Utils::objectToString(startRecord(o, map, 0, "")));
     auto& clock = platform::FrameClock::instance();
     std::size_t scanned = 0;
     std::size_t turnEnds = 0;
