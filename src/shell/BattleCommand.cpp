@@ -41,9 +41,13 @@ MapItem chooseMap(const BattleOptions& o) {
     return Utils::shuffleArray(fitting).front();
 }
 
-FlatRecord startRecord(const BattleOptions& o, const MapItem& map) {
+// The start command a host would write; seat (1-based, 0 for none) is the person's party.
+FlatRecord startRecord(const BattleOptions& o, const MapItem& map, int seat, const std::string& person) {
     std::vector<VX_StartCommand::Party> parties;
-    for (int i = 0; i < o.players; ++i) parties.push_back({"Bot " + std::to_string(i + 1), true});
+    for (int i = 0; i < o.players; ++i) {
+        const bool personSeat = i + 1 == seat;
+        parties.push_back({personSeat ? person : "Bot " + std::to_string(i + 1), !personSeat});
+    }
     return VX_StartCommand::build(parties, map, {});
 }
 
@@ -74,13 +78,19 @@ int battleMapCount() {
     return static_cast<int>(VX_BuiltInMapData::all().size());
 }
 
+std::string battleStartText(const BattleOptions& o, int seat, const std::string& person) {
+    platform::Random::setSeed(o.seed);
+    const MapItem map = chooseMap(o);
+    return Utils::objectToString(startRecord(o, map, seat, person));
+}
+
 BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;
     platform::Random::setSeed(o.seed);
     const MapItem map = chooseMap(o);
     VX_HeadlessMain main;
     main.spName = "Observer";
-    main.addToCommandQue(Utils::objectToString(startRecord(o, map)));
+    main.addToCommandQue(Utils::objectToString(startRecord(o, map, 0, "")));
     auto& clock = platform::FrameClock::instance();
     std::size_t scanned = 0;
     std::size_t turnEnds = 0;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "shell/BattleCommand.hpp"
+#include "shell/BattleScreenCommand.hpp"
 #include "shell/ContactSheetCommand.hpp"
 #include "shell/ReplayCommand.hpp"
 #include "shell/SampleScreen.hpp"
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
     battleCmd->add_option("--out", battle.out, "Write the command list to this file");
     battleCmd->add_option("--turn-limit", battle.turnLimit, "Turns after which the battle ends as a draw")
         ->check(CLI::Range(1, 100000));
+    int seat = 0;
+    battleCmd->add_option("--seat", seat, "Seat played by a person (1 to --players); the others are computer players");
+    std::string stageSize;
+    shell::BattleScreenOptions screen;
+    battleCmd->add_option("--size", stageSize, "Stage size WxH (headless), or the window's first size");
+    battleCmd->add_option("--dpi", screen.script.dpi, "Screen DPI of a headless run")->check(CLI::Range(1, 2000));
+    battleCmd->add_option("--script", screen.script.script, "Headless: play this script of taps, keys and checks");
+    battleCmd->add_option("--screenshot", screen.screenshot, "In the window, F12 writes the screen to this PNG");
     std::string contactSheet;
     app.add_option("--contact-sheet", contactSheet, "Render all art of the bundles into one PNG and exit");
     CLI11_PARSE(app, argc, argv);
@@ -42,6 +51,18 @@ int main(int argc, char** argv) {
     if (!contactSheet.empty()) return shell::runContactSheet(contactSheet);
 
     if (*replayCmd) return shell::runReplay(replay, std::cout, std::cerr);
+    if (*battleCmd && seat > 0) {
+        screen.battle = battle;
+        screen.seat = seat;
+        if (!stageSize.empty()) {
+            if (!shell::parseStageSize(stageSize, screen.script.width, screen.script.height)) {
+                std::cerr << "vexmoor battle: --size must be WxH, for example 800x480\n";
+                return 2;
+            }
+            screen.sizeGiven = true;
+        }
+        return shell::runBattleScreen(screen, std::cout, std::cerr);
+    }
     if (*battleCmd) return shell::runBattle(battle, std::cout, std::cerr);
     if (!screenshot.empty()) return shell::writeSampleScreenshot(screenshot, frames);
 

@@ -4,6 +4,7 @@
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
+#include "foundation/RM.hpp"
 
 #include <algorithm>
 #include <set>
@@ -22,6 +23,11 @@
 #include "vx/gridObjects/VX_StartZone.hpp"
 
 VX_Engine* VX_Engine::VXEngine = nullptr;
+
+VX_Engine::ViewFactory& VX_Engine::viewFactory() {
+    static ViewFactory factory;
+    return factory;
+}
 
 namespace {
 
@@ -655,6 +661,7 @@ void VX_Engine::selectUnit(const std::shared_ptr<VX_UnitApi>& unit) {
     previousUnitCardUser.reset();
     deselectSelectedSpell();
     selectedUnit = unit;
+    unitCardUser = unit;
     showCard("unit");
 }
 
@@ -688,12 +695,18 @@ void VX_Engine::deselectSelectedSpell() {
 }
 
 void VX_Engine::resetTargetingSelection(bool full) {
+    if (activeTargetingAction) activeTargetingAction->clearAnimations();
     activeTargetingAction = nullptr;
     if (manaGenerator) manaGenerator->resetManaGenerator(full);
     if (!full) return;
     for (auto& u : unitsInPlay) u->enableSelection();
     resetCursor();
-    lineOfSightToolOn = false;
+    if (lineOfSightToolOn) {
+        lineOfSightToolOn = false;
+        view_->lineOfSightToolEnded();
+    }
+    // The square overlay and the sight tool would otherwise keep taking the board's taps.
+    if (grid) grid->disableTools();
 }
 
 void VX_Engine::switchActivePlayerTo(const std::shared_ptr<VX_Player>& player) {
@@ -752,11 +765,18 @@ void VX_Engine::initGame() {
     if (VXMain && !VXMain->isActivated()) return;
     gameInitialized = true;
     setSurrenderButton(true);
-    VX_StageListeners::addStageListeners();
+    VX_StageListeners::addStageListeners(stage());
+    createLayers();
     grid = std::make_shared<VX_Grid>();
+    gridContainer->addChild(grid);
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
     diceRoller = std::make_shared<VX_DiceRoller>();
+    if (auto& make = viewFactory()) {
+        ownedView_ = make(*this);
+        setView(ownedView_.get());
+        view_->initScreen();
+    }
     turnTimer->setTurnTime(turnTimer->turnTime());
     resourceBar.timeField = turnTimer->turnTimeText;
     if (turnTimer->isPaused) resourceBar.timeColor = 0x999999;
@@ -766,6 +786,27 @@ void VX_Engine::initGame() {
         startGame(missionParams);
     }
     saveGame();
+}
+
+void VX_Engine::createLayers() {
+    auto layer = [this](const char* name) {
+        auto l = std::make_shared<platform::DisplayObjectContainer>();
+        l->name = name;
+        addChild(l);
+        return l;
+    };
+    interfaceLayer = layer("interfaceLayer");
+    eventsLayer = layer("eventsLayer");
+    chatOverlayLayer = layer("chatOverlayLayer");
+    chatOverlayLayer->mouseEnabled = chatOverlayLayer->mouseChildren = false;
+    popupsLayer = layer("popupsLayer");
+    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
+    logLayer = layer("logLayer");
+    tutorialLayer = layer("tutorialLayer");
+    tutorialLayer->mouseEnabled = false;
+    gridContainer = std::make_shared<platform::DisplayObjectContainer>();
+    gridContainer->name = "gridContainer";
+    interfaceLayer->addChildAt(gridContainer, 0);
 }
 
 namespace {
@@ -864,10 +905,10 @@ void VX_Engine::startGame(const FlatRecord& start) {
     log->appendToGameLog(id != -1 ? "<b>Game #" + std::to_string(id) + " Started</b><br>"
                                   : std::string("<b>Game Started</b><br>"));
     if (!runningCommandList() && !turnOrder.empty()) turnOrder[0]->sendStartTurnCmd();
-    if (static_cast<int>(musicOrder.size()) == view_->playlistSize()) {
-        view_->setTrackOrder(musicOrder);
-        if (playMusic()) view_->nextTrack();
-    }
+    // An order of another length leaves the order as it was; the position starts over all the same.
+    if (static_cast<int>(musicOrder.size()) == view_->playlistSize()) view_->setTrackOrder(musicOrder);
+    view_->setTrackIndex(0);
+    if (playMusic()) view_->nextTrack();
     gameStarted = true;
     if (VXMain) {
         VXMain->runQuedVXEngineCommands();
@@ -924,6 +965,8 @@ void VX_Engine::destruct() {
     diceRoller.reset();
     view_->stopMusic();
     VX_StageListeners::removeStageListeners();
+    view_->destruct();
+    setView(nullptr);
     activePlayer_.reset();
     selectedUnit.reset();
     selectedSpell = -1;
@@ -962,6 +1005,10 @@ void VX_Engine::destruct() {
         RM::destruct(pane);
     spellCardEffect_ = nullptr;
     if (turnTimer) turnTimer->destruct();
+    for (auto* l : {&interfaceLayer, &eventsLayer, &chatOverlayLayer, &popupsLayer, &logLayer, &tutorialLayer,
+                    &gridContainer})
+        if (*l) RM::destruct(*l);
+    ownedView_.reset();
     if (VXEngine == this) VXEngine = nullptr;
     VXMain = nullptr;
 }

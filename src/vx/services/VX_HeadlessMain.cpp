@@ -111,6 +111,7 @@ void VX_HeadlessMain::addToCommandQue(const std::string& text) {
 void VX_HeadlessMain::startBattle(const std::string& startText) {
     endGame();
     engine = VX_Engine::create(this, Utils::stringToObject(startText));
+    if (onEngineCreated) onEngineCreated(*engine);
     engine->onAddedToStage();
 }
 
