@@ -1,5 +1,7 @@
 #include "vx/VX_Engine.hpp"
 
+#include "vx/services/VX_SpellVisuals.hpp"
+
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
@@ -16,6 +18,7 @@
 #include "vx/VX_SkillRating.hpp"
 #include "vx/VX_StageListeners.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/services/VX_Text.hpp"
 #include "vx/static/VX_StaticData.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
@@ -58,6 +61,8 @@ std::shared_ptr<VX_Engine> VX_Engine::createMission(VX_MainApi* main, const std:
 
 void VX_Engine::construct() {
     VXEngine = this;
+    VX_SpellVisuals::spellAnimationsCreated = 0;
+    VX_SpellVisuals::spellAnimationsDestroyed = 0;
     turnTimer = std::make_unique<VX_TurnTimer>(*this);
     setGameStatus(1);
     if (!isMission) {
@@ -680,6 +685,7 @@ void VX_Engine::deselectSelectedSpell() {
 
 void VX_Engine::resetTargetingSelection(bool full) {
     activeTargetingAction = nullptr;
+    VX_BoardMarks::clearTargetMarks();
     if (manaGenerator) manaGenerator->resetManaGenerator(full);
     if (!full) return;
     for (auto& u : unitsInPlay) u->enableSelection();
@@ -936,6 +942,8 @@ void VX_Engine::destruct() {
     spellDeck_.reset();
     if (grid) grid->destruct();
     grid.reset();
+    platform::trace("spellAnimationsCreated: " + std::to_string(VX_SpellVisuals::spellAnimationsCreated));
+    platform::trace("spellAnimationsDestroyed: " + std::to_string(VX_SpellVisuals::spellAnimationsDestroyed));
     if (log) log->destruct();
     manaGenerator.reset();
     if (turnTimer) turnTimer->destruct();

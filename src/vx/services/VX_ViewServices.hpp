@@ -6,6 +6,7 @@
 
 class VX_DeckCard;
 class VX_Player;
+class VX_UnitApi;
 
 // What a player's badge in the players pane shows; the view draws it, the rules
 // write it. Headless battles keep it as plain state.
@@ -52,6 +53,10 @@ public:
     virtual void switchView(const std::string& /*name*/) {}
     virtual void badgeChanged(VX_Player& /*player*/) {}
     virtual void updateLog() {}
+    // The event pop-up of an action being performed: its icon, its user and first target
+    // (either may be null); it stands for the action's event wait.
+    virtual void showActionEvent(const std::string& /*iconArt*/, const VX_UnitApi* /*user*/,
+                                 const VX_UnitApi* /*target*/) {}
 
     // The battle screen's controls as the keyboard presses them; headless, none is enabled.
     virtual bool chatButtonEnabled() const { return false; }
