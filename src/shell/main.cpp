@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     replayCmd->add_flag("--html", replay.html, "Print the log as the engine writes it");
     replayCmd->add_flag("--state", replay.state, "Print the canonical battle state as JSON");
     replayCmd->add_flag("--digest", replay.digest, "Print the SHA-1 of the battle state");
+    replayCmd->add_flag("--animate", replay.animate,
+                        "Run it with figures, spell animations and markers, headless; fails when an animation "
+                        "is left unreleased");
     shell::BattleOptions battle;
     auto* battleCmd = app.add_subcommand("battle", "Play a battle between computer players to its end");
     battleCmd->add_flag("--headless", battle.headless, "Run without a window (frames as fast as possible)");

@@ -1,6 +1,9 @@
 #include "vx/VX_Engine.hpp"
 
 #include "foundation/RM.hpp"
+
+#include "vx/services/VX_SpellVisuals.hpp"
+
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
@@ -18,6 +21,7 @@
 #include "vx/VX_SkillRating.hpp"
 #include "vx/VX_StageListeners.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/services/VX_Text.hpp"
 #include "vx/static/VX_StaticData.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
@@ -67,6 +71,8 @@ void VX_Engine::construct() {
     Animate::GroupScope animateScope(animateGroup);
     scheduler.animateGroup = animateGroup;
     VXEngine = this;
+    VX_SpellVisuals::spellAnimationsCreated = 0;
+    VX_SpellVisuals::spellAnimationsDestroyed = 0;
     turnTimer = std::make_unique<VX_TurnTimer>(*this);
     setGameStatus(1);
     if (!isMission) {
@@ -697,6 +703,7 @@ void VX_Engine::deselectSelectedSpell() {
 void VX_Engine::resetTargetingSelection(bool full) {
     if (activeTargetingAction) activeTargetingAction->clearAnimations();
     activeTargetingAction = nullptr;
+    VX_BoardMarks::clearTargetMarks();
     if (manaGenerator) manaGenerator->resetManaGenerator(full);
     if (!full) return;
     for (auto& u : unitsInPlay) u->enableSelection();
@@ -997,6 +1004,8 @@ void VX_Engine::destruct() {
     spellDeck_.reset();
     if (grid) grid->destruct();
     grid.reset();
+    platform::trace("spellAnimationsCreated: " + std::to_string(VX_SpellVisuals::spellAnimationsCreated));
+    platform::trace("spellAnimationsDestroyed: " + std::to_string(VX_SpellVisuals::spellAnimationsDestroyed));
     if (log) log->destruct();
     if (manaGenerator) RM::destruct(manaGenerator);
     // The card panes stay reachable (released) for containers that outlive the battle.

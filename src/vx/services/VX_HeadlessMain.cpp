@@ -134,7 +134,7 @@ bool VX_HeadlessMain::runCommandList(const std::string& listText, std::string& e
         }
     }
     runningCommandList_ = true;
-    useAnimations_ = false;
+    useAnimations_ = animateCommandList;
     pendingList_.assign(entries.begin() + 1, entries.end());
     startBattle(entries[0]);
     return true;

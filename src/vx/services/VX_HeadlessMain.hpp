@@ -25,6 +25,7 @@ public:
 
     std::shared_ptr<VX_Engine> engine;
     bool animated = false;  // useAnimations outside command lists
+    bool animateCommandList = false;  // useAnimations while a command list runs
     bool useAnimations_ = false;
     bool runningCommandList_ = false;
     bool activated = true;

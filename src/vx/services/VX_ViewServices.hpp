@@ -81,6 +81,11 @@ public:
     virtual void spellBarPoolCards(VX_Player& /*player*/) {}
     virtual void spellBarReturnCards(VX_Player& /*player*/) {}
 
+    // The event pop-up of an action being performed: its icon, its user and first target
+    // (either may be null); it stands for the action's event wait.
+    virtual void showActionEvent(const std::string& /*iconArt*/, const VX_UnitApi* /*user*/,
+                                 const VX_UnitApi* /*target*/) {}
+
     // The battle screen's controls as the keyboard presses them; headless, none is enabled.
     virtual bool chatButtonEnabled() const { return false; }
     virtual bool chatInputShown() const { return false; }
