@@ -1,5 +1,7 @@
 #include "shell/BattleCommand.hpp"
 
+#include <array>
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <vector>
@@ -84,8 +86,15 @@ BattleResult playBattle(const BattleOptions& o) {
     std::size_t turnEnds = 0;
     std::size_t lastLength = 0;
     int quietFrames = 0;
+    using TurnClock = std::chrono::steady_clock;
+    TurnClock::time_point turnStart = TurnClock::now();
     while (main.engine && !main.engine->gameOver) {
-        turnEnds += countNewTurnEnds(main.list, scanned);
+        if (const std::size_t ended = countNewTurnEnds(main.list, scanned)) {
+            const TurnClock::time_point now = TurnClock::now();
+            result.turnMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - turnStart).count());
+            turnStart = now;
+            turnEnds += ended;
+        }
         if (static_cast<int>(turnEnds) >= o.turnLimit) break;
         quietFrames = main.list.size() == lastLength ? quietFrames + 1 : 0;
         lastLength = main.list.size();

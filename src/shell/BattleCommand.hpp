@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -25,6 +26,9 @@ struct BattleResult {
     std::string commandList;
     std::string digest;
     std::string log;  // the game log as plain text, one entry a line
+    // The wall time of each turn in milliseconds, from the end of the turn before (or the
+    // start) to the frame that recorded its end: what the benchmarks read.
+    std::vector<double> turnMilliseconds;
 };
 
 // The built-in maps the command draws from.

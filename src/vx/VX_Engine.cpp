@@ -97,11 +97,12 @@ bool VX_Engine::isSpectator() const {
     return server()->isSpectator();
 }
 
+// Repaired as the players' names are, so that the local player is still found by name.
 std::string VX_Engine::myName() const {
-    if (!VXMain) return spName;
-    if (isConnected()) return server()->myName();
-    if (!spName.empty()) return spName;
-    return VXMain->storedSpName();
+    if (!VXMain) return vxtext::validUtf8(spName);
+    if (isConnected()) return vxtext::validUtf8(server()->myName());
+    if (!spName.empty()) return vxtext::validUtf8(spName);
+    return vxtext::validUtf8(VXMain->storedSpName());
 }
 
 bool VX_Engine::isGameHost() const { return VXMain ? VXMain->isGameHost() : true; }

@@ -119,8 +119,8 @@ public:
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
     // The spell card and its actions pane (`spellDetailsPane`, `spellActionsPane`).
-    VX_SpellDetailsPane spellDetailsPane;
-    VX_SpellActionsPane spellActionsPane;
+    std::shared_ptr<VX_SpellDetailsPane> spellDetailsPane = std::make_shared<VX_SpellDetailsPane>();
+    std::shared_ptr<VX_SpellActionsPane> spellActionsPane = std::make_shared<VX_SpellActionsPane>();
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;

@@ -80,10 +80,16 @@ struct WindowHost::Impl {
             if (e.motion.which != SDL_TOUCH_MOUSEID) s.pointerMove(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) s.pointerDown(e.button.x, e.button.y);
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) s.pointerDown(e.button.x, e.button.y);
+            else if (e.button.button == SDL_BUTTON_RIGHT) s.secondaryPointerDown(e.button.x, e.button.y, Stage::kRightButton);
+            else if (e.button.button == SDL_BUTTON_MIDDLE) s.secondaryPointerDown(e.button.x, e.button.y, Stage::kMiddleButton);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) s.pointerUp(e.button.x, e.button.y);
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) s.pointerUp(e.button.x, e.button.y);
+            else if (e.button.button == SDL_BUTTON_RIGHT) s.secondaryPointerUp(e.button.x, e.button.y, Stage::kRightButton);
+            else if (e.button.button == SDL_BUTTON_MIDDLE) s.secondaryPointerUp(e.button.x, e.button.y, Stage::kMiddleButton);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID) {
@@ -238,5 +244,19 @@ int WindowHost::run() {
 }
 
 void WindowHost::quit() { impl_->running = false; }
+
+int WindowHost::screenDpi() const {
+    if (!impl_->window) return 0;
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) return 0;
+    return static_cast<int>(ddpi + 0.5f);
+}
+
+bool WindowHost::saveScreenshot(const std::string& path) const {
+    const BitmapData& f = impl_->frameRenderer.frame();
+    if (f.disposed() || f.width() <= 0 || f.height() <= 0) return false;
+    return saveImagePng(f, path);
+}
 
 }  // namespace platform

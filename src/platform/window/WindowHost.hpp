@@ -38,6 +38,10 @@ public:
     // The window's close button: when set, it is called instead of ending `run`, and the
     // program decides (it takes its exit road and calls quit()).
     std::function<void()> onCloseRequested;
+    // The DPI of the display the window is on (its diagonal DPI); 0 when unknown.
+    int screenDpi() const;
+    // Writes the frame last shown as a PNG; false when there is none or it cannot be written.
+    bool saveScreenshot(const std::string& path) const;
 
 private:
     struct Impl;
