@@ -138,6 +138,11 @@ def main():
     if not os.path.exists(header_path) or open(header_path).read() != text:
         with open(header_path, "w") as f:
             f.write(text)
+    icon_path = os.path.join(out_dir, "vexmoor.svg")
+    icon_text = splash.icon()
+    if not os.path.exists(icon_path) or open(icon_path).read() != icon_text:
+        with open(icon_path, "w") as f:
+            f.write(icon_text)
     splash_path = os.path.join(os.path.dirname(header_path), "SplashArt.hpp")
     splash_text = splash.splash_header()
     if not os.path.exists(splash_path) or open(splash_path).read() != splash_text:

@@ -67,6 +67,15 @@ def flames():
     return out
 
 
+def icon():
+    """128 x 128: the program's icon, the logo's emblem on a dark rounded square."""
+    defs = lin_grad("bgi", "#3b2f4a", "#15111c")
+    body = rect(4, 4, 120, 120, "url(#bgi)", stroke=PAL["gold"], sw=4, rx=24)
+    body += group(poly([(0, -44), (14, 0), (0, 44), (-14, 0)], PAL["arcane"]) +
+                  path("M-36 36 L36 -36 M-36 -36 L36 36", stroke=PAL["steel"], sw=8), transform="translate(64 64)")
+    return doc(128, 128, body, defs=defs)
+
+
 def splash_header():
     """The C++ header with the splash art as SVG texts."""
     parts = [("kBackgroundSvg", background()), ("kVexmoorLogoSvg", vexmoor_logo()),
