@@ -10,7 +10,10 @@
 #include "platform/window/WindowHost.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
+#include "shell/ScriptDriver.hpp"
 #include "shell/VX_Main.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_StateDump.hpp"
 
 namespace {
 volatile std::sig_atomic_t gExitSignal = 0;
@@ -84,8 +87,21 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
     installExitSignals();
     VX_Program::Options po;
     po.storeDirectory = o.storeDirectory;
-    po.headless = o.headless || !o.screenshot.empty();
+    po.headless = o.headless || !o.screenshot.empty() || !o.script.empty();
     VX_Program program(po);
+    if (!o.script.empty()) {
+        program.start();
+        ScriptDriver::Hooks hooks;
+        hooks.digest = [&program] {
+            auto* m = program.main();
+            return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
+        };
+        ScriptDriver driver(program.sharedStage(), hooks, out);
+        const int status = driver.runFile(o.script, err);
+        program.requestExit();
+        if (!program.exitReason().empty()) err << "vexmoor: " << program.exitReason() << "\n";
+        return status != 0 ? status : program.exitCode();
+    }
     if (po.headless) {
         program.start();
         int frame = 0;

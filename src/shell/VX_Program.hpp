@@ -42,6 +42,7 @@ public:
     }
 
     platform::Stage& stage() { return *stage_; }
+    const std::shared_ptr<platform::Stage>& sharedStage() const { return stage_; }
     VX_App& app() { return *app_; }
     // The main controller once the bundles are in, else null.
     VX_Main* main() const;
@@ -69,6 +70,8 @@ struct ProgramRunOptions {
     // Headless: frames to run before stopping (0: until the program ends itself).
     int frames = 0;
     std::string screenshot;
+    // Headless: plays this script of player actions from the splash on, then takes the exit road.
+    std::string script;
 };
 
 // `vexmoor` and `vexmoor --headless`: the program from the splash on; SIGTERM takes the

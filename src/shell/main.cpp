@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     shell::ProgramRunOptions program;
     app.add_option("--store", program.storeDirectory,
                    "Folder of the local store (default: $XDG_DATA_HOME/vexmoor or ~/.local/share/vexmoor)");
+    app.add_option("--script", program.script,
+                   "Run headless from the splash on, playing this script of player actions (see README)");
     app.add_option("--screenshot", program.screenshot, "Run headless, write a PNG of the last frame and exit");
     auto* framesOpt = app.add_option("--frames", program.frames, "Headless: frames to run (default: until it ends)")
                           ->check(CLI::Range(1, 10000000));

@@ -53,10 +53,9 @@ protected:
         for (const auto& d : extraDirs) std::filesystem::remove_all(d, ec);
     }
 
-    VX_Program& startProgram(const std::filesystem::path& store) {
+    VX_Program& startProgram(const std::filesystem::path& store, VX_Program::Options o = {}) {
         program.reset();
         RM::flushDeferredReleases();
-        VX_Program::Options o;
         o.storeDirectory = store.string();
         program = std::make_unique<VX_Program>(o);
         program->start();

@@ -83,7 +83,7 @@ TEST_F(VX_MainTest, EndingABattleStopsOnlyTheBattlesOwnFrameProcesses) {
     // The screen the battle came from slides in as usual.
     ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().singlePlayerMenuScreen; }));
     frames(80);
-    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 110);
+    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 150);
 }
 
 TEST_F(VX_MainTest, WatchReplayFromTheEndOfGamePromptPlaysTheFinishedBattleWithItsPausesAgain) {
@@ -141,4 +141,53 @@ TEST(VX_MainProcessTest, SigtermTakesTheExitRoadOfTheRunningProgram) {
     const auto file = nlohmann::json::parse(stored);
     EXPECT_TRUE(file["values"]["stats"].is_object());
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(VX_MainTest, ANameWithACommandSeparatorIsRefusedWithAMessageAndNeverReachesAStartCommand) {
+    for (const char* bad : {"Al|ia", "Al=ia", "Al;ia", "Al:ia", "Al,ia", "Al<c>ia", ""}) {
+        EXPECT_FALSE(main().setSpName(bad)) << bad;
+        EXPECT_EQ(promptTitle(), VX_Main::kBadNameTitle);
+        EXPECT_EQ(main().spName, VX_Main::kDefaultSpName);
+        main().hidePrompt();
+    }
+    EXPECT_TRUE(main().setSpName("Alia the Bold"));
+    EXPECT_EQ(main().spName, "Alia the Bold");
+    // A stored name that holds a separator is not taken at the next start.
+    nlohmann::json stored = nlohmann::json::parse(std::ifstream(storeDir / "vexmoor.json"));
+    EXPECT_EQ(stored["values"]["spn"], "Alia the Bold");
+    stored["values"]["spn"] = "Mal|cT=eT";
+    std::ofstream(storeDir / "vexmoor.json") << stored.dump();
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    EXPECT_EQ(main().spName, VX_Main::kDefaultSpName);
+}
+
+TEST_F(VX_MainTest, ANewBattleOverASavedOneAsksFirstAndCancelLeavesTheMenuTakingInput) {
+    ASSERT_TRUE(inBattle());
+    ASSERT_TRUE(waitFor([&] { return main().engine()->endTurnButtonEnabled; }, ProgramTest::kMaxBattleFrames));
+    const std::string saved = nlohmann::json::parse(std::ifstream(storeDir / "vexmoor.json"))["values"]["gameInProgress"];
+    ASSERT_FALSE(saved.empty());
+    program->requestExit();
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    ASSERT_EQ(promptTitle(), VX_Main::kResumeTitle);
+    ASSERT_TRUE(tapPromptButton("No"));
+    ASSERT_TRUE(openSinglePlayerMenu());
+    EXPECT_TRUE(main().singlePlayerMenuScreen->resumeGameButton->visible);
+    tap(*main().singlePlayerMenuScreen->quickBattleButton);
+    EXPECT_FALSE(main().singlePlayerMenuScreen->takesInput());  // during the jive
+    ASSERT_TRUE(waitFor([&] { return main().activePrompt != nullptr; }));
+    EXPECT_EQ(promptTitle(), VX_SinglePlayerMenuScreen::kInProgressTitle);
+    ASSERT_TRUE(tapPromptButton("Cancel"));
+    frames(2);
+    EXPECT_EQ(main().activeScreen, main().singlePlayerMenuScreen);
+    EXPECT_TRUE(main().singlePlayerMenuScreen->takesInput());
+    EXPECT_EQ(main().engine(), nullptr);
+    tap(*main().singlePlayerMenuScreen->quickBattleButton);
+    ASSERT_TRUE(waitFor([&] { return main().activePrompt != nullptr; }));
+    ASSERT_TRUE(tapPromptButton("Continue"));
+    ASSERT_TRUE(waitFor([&] { return main().engine() && main().engine()->gameStarted; }));
+    EXPECT_FALSE(main().isResumingGame());
+    const std::string now = nlohmann::json::parse(std::ifstream(storeDir / "vexmoor.json"))["values"]["gameInProgress"];
+    EXPECT_NE(now, saved);
 }

@@ -54,6 +54,7 @@ VX_MessagePrompt::VX_MessagePrompt(const std::string& title, const std::string& 
     : VX_Prompt("VX_MessagePrompt", title, message, params, kMessagePaneWidth, kMessagePaneHeight) {
     okButton = makeButton("OK", (kMessagePaneWidth - kButtonWidth) / 2, kMessagePaneHeight - kButtonBottom,
                           kButtonWidth, kButtonHeight);
+    okButton->name = "okButton";
     finishLayout();
 }
 
@@ -151,7 +152,9 @@ VX_OkOrCancelPrompt::VX_OkOrCancelPrompt(const std::string& title, const std::st
     : VX_Prompt("VX_OkOrCancelPrompt", title, message, params, kMessagePaneWidth, kMessagePaneHeight) {
     const double y = kMessagePaneHeight - kButtonBottom;
     okButton = makeButton("OK", kMessagePaneWidth / 2.0 - kButtonWidth - 10, y, kButtonWidth, kButtonHeight);
+    okButton->name = "okButton";
     cancelButton = makeButton("Cancel", kMessagePaneWidth / 2.0 + 10, y, kButtonWidth, kButtonHeight);
+    cancelButton->name = "cancelButton";
     finishLayout();
 }
 
@@ -178,6 +181,7 @@ VX_ProcessingRequestPrompt::VX_ProcessingRequestPrompt(const std::string&, const
     : VX_Prompt("VX_ProcessingRequestPrompt", kTitle, kMessage, params, kMessagePaneWidth, kMessagePaneHeight) {
     closeButton = makeButton("Close", (kMessagePaneWidth - kButtonWidth) / 2, kMessagePaneHeight - kButtonBottom,
                              kButtonWidth, kButtonHeight);
+    closeButton->name = "closeButton";
     finishLayout();
 }
 
@@ -217,6 +221,7 @@ VX_HeroPrompt::VX_HeroPrompt(const std::string& title, const std::string& messag
     promptMessage->x = 160;
     promptMessage->setWidth(380);
     closeButton = makeButton("Close", 560 - kButtonWidth - 20, 340 - 70, kButtonWidth, 50);
+    closeButton->name = "closeButton";
     finishLayout();
 }
 

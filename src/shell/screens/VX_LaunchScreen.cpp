@@ -26,8 +26,9 @@ constexpr int kExitFrames = 45;
 constexpr double kSorceressWidth = 200;
 constexpr double kFlameX = 150, kFlameY = 40;
 
-std::shared_ptr<VX_TouchButton> button(const std::string& label, double x, double y, double w, double h) {
+std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::string& label, double x, double y, double w, double h) {
     auto b = std::make_shared<VX_TouchButton>(label);
+    b->name = name;
     b->setSize(w, h);
     b->x = x;
     b->y = y;
@@ -43,10 +44,10 @@ VX_LaunchScreen::VX_LaunchScreen() {
     quillstoneLogo->setSize(180, 71);
     quillstoneLogo->x = 600;
     quillstoneLogo->y = 395;
-    playButton = button("Single Player", 470, 170, 240, 64);
-    multiplayerButton = button("Multiplayer", 470, 250, 240, 64);
-    menuButton = button("Menu", 470, 330, 115, 52);
-    versionButton = button("v" + VX_App::appVersion, 595, 330, 115, 52);
+    playButton = button("playButton", "Single Player", 470, 170, 240, 64);
+    multiplayerButton = button("multiplayerButton", "Multiplayer", 470, 250, 240, 64);
+    menuButton = button("menuButton", "Menu", 470, 330, 115, 52);
+    versionButton = button("versionButton", "v" + VX_App::appVersion, 595, 330, 115, 52);
     sorceress = std::make_shared<platform::DisplayObjectContainer>();
     sorceress->x = 40;
     sorceress->y = 120;

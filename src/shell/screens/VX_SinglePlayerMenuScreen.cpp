@@ -14,9 +14,11 @@ constexpr double kPictureStartY = 480;
 constexpr double kSmallStartY = 600;
 constexpr int kSlideIn = 30;
 constexpr int kSlideOut = 20;
+const std::string kPictureFont = "<font size = '26'>";
 
-std::shared_ptr<VX_TouchButton> button(const std::string& label, double x, double y, double w, double h) {
+std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::string& label, double x, double y, double w, double h) {
     auto b = std::make_shared<VX_TouchButton>(label);
+    b->name = name;
     b->setSize(w, h);
     b->x = x;
     b->y = y;
@@ -26,11 +28,11 @@ std::shared_ptr<VX_TouchButton> button(const std::string& label, double x, doubl
 }  // namespace
 
 VX_SinglePlayerMenuScreen::VX_SinglePlayerMenuScreen() {
-    tutorialButton = button("Tutorial Missions", 40, 110, 230, 200);
-    quickBattleButton = button("Quick Battle", 285, 110, 230, 200);
-    customBattleButton = button("Custom Battle", 530, 110, 230, 200);
-    backButton = button("Back", 40, 390, 140, 60);
-    resumeGameButton = button("Resume Game", 580, 390, 180, 60);
+    tutorialButton = button("tutorialButton", kPictureFont + "Tutorial Missions", 40, 150, 230, 150);
+    quickBattleButton = button("quickBattleButton", kPictureFont + "Quick Battle", 285, 150, 230, 150);
+    customBattleButton = button("customBattleButton", kPictureFont + "Custom Battle", 530, 150, 230, 150);
+    backButton = button("backButton", "Back", 40, 390, 140, 60);
+    resumeGameButton = button("resumeGameButton", "Resume Game", 580, 390, 180, 60);
     tutorialHomeY_ = tutorialButton->y;
     quickHomeY_ = quickBattleButton->y;
     customHomeY_ = customBattleButton->y;
