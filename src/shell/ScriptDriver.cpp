@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -307,6 +308,14 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         }
         out_ << hook();
         if (verb == "digest") out_ << "\n";
+        return true;
+    }
+    if (verb == "kill") {
+        if (args != 0) return wrongArgs("kill");
+        out_.flush();
+        // Ends the process at once, as a kill -9 would: no exit road, no flush of anything.
+        if (hooks_.kill) hooks_.kill();
+        else std::_Exit(kKilledStatus);
         return true;
     }
     error = "unknown command \"" + verb + "\"";

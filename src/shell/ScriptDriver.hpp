@@ -32,7 +32,7 @@ bool parseStageSize(const std::string& text, int& width, int& height);
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
 //   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
-//   screenshot FILE | texts | digest | layout
+//   screenshot FILE | texts | digest | layout | kill
 class ScriptDriver {
 public:
     struct Hooks {
@@ -44,7 +44,10 @@ public:
         std::function<void(int width, int height)> resized;
         // The label of a control the default rules do not know (empty: none).
         std::function<std::string(const platform::DisplayObject&)> controlLabel;
+        // "kill": ends the run at once; empty hook: the process exits with kKilledStatus.
+        std::function<void()> kill;
     };
+    static constexpr int kKilledStatus = 137;
 
     ScriptDriver(std::shared_ptr<platform::Stage> stage, Hooks hooks, std::ostream& out);
     ~ScriptDriver();

@@ -1,9 +1,6 @@
 #include "vx/VX_Engine.hpp"
 
-#include "foundation/RM.hpp"
-
 #include "vx/services/VX_SpellVisuals.hpp"
-
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"

@@ -28,6 +28,8 @@ struct WindowHost::Impl {
     SDL_Cursor* hand = nullptr;
     bool handShown = false;
     bool running = false;
+    bool closeRequested = false;
+    Uint64 nextFrame = 0;
     bool needPresent = true;
     std::deque<SDL_Event> queue;
     std::map<SDL_FingerID, int> fingers;
@@ -59,7 +61,7 @@ struct WindowHost::Impl {
     void pollInto() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_QUIT) closeRequested = true;
             else queue.push_back(e);
         }
     }
@@ -212,22 +214,31 @@ bool WindowHost::open(const Options& o) {
 
 void WindowHost::step() {
     impl_->pollInto();
+    if (impl_->closeRequested) {
+        impl_->closeRequested = false;
+        if (onCloseRequested) onCloseRequested();
+        else impl_->running = false;
+    }
     FrameClock::instance().tick();
+}
+
+void WindowHost::pace() {
+    Impl& im = *impl_;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (im.nextFrame == 0) im.nextFrame = now;
+    im.nextFrame += Uint64(FrameClock::instance().frameDurationMs() / 1000.0 * double(freq));
+    if (now < im.nextFrame) SDL_Delay(Uint32(double(im.nextFrame - now) * 1000.0 / double(freq)));
+    else if (now - im.nextFrame > freq) im.nextFrame = now;  // far behind (a debugger stop): do not race to catch up
 }
 
 int WindowHost::run() {
     Impl& im = *impl_;
     if (!im.window) return 1;
     im.running = true;
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 next = SDL_GetPerformanceCounter();
     while (im.running) {
         step();
-        double frameMs = FrameClock::instance().frameDurationMs();
-        next += Uint64(frameMs / 1000.0 * double(freq));
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < next) SDL_Delay(Uint32(double(next - now) * 1000.0 / double(freq)));
-        else if (now - next > freq) next = now;  // far behind (a debugger stop): do not race to catch up
+        pace();
     }
     return 0;
 }

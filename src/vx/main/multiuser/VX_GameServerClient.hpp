@@ -50,6 +50,8 @@ public:
     void logUserIn(const std::string& name, const std::string& password = "");
     void logUserOut();
     void leaveGameRoom() override;
+    // The battle's chat reaches the room through the client's own public message.
+    void sendPublicMessage(const std::string& text) override { platform::ServerClient::sendPublicMessage(text); }
     void gotoGameList();
 
     // ---- Room traffic ----
