@@ -1,5 +1,7 @@
 #include "storage/SqliteStorage.hpp"
 
+#include "Names.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -143,11 +145,9 @@ ALTER TABLE accounts ADD COLUMN role INTEGER NOT NULL DEFAULT 0;
 };
 
 // Lower-cases the ASCII letters, as the login digest lower-cases the name; other bytes stay.
-std::string nameKey(const std::string& name) {
-    std::string key = name;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
+// Names are unique and found after Unicode normalisation with case folding; for ASCII names
+// this is the lower-cased name, as keys were written before.
+std::string nameKey(const std::string& name) { return vxserver::foldName(name); }
 
 constexpr int kOverallType = 0;
 
