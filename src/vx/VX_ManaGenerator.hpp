@@ -59,6 +59,10 @@ struct VX_PanelButton {
 // and puts the sprint, summon and discard questions. It changes no shared state.
 class VX_ManaGenerator {
 public:
+    // The sprint question. Confirming it spends nothing: the attack goes only when the
+    // sprint's own command runs, so a cancelled sprint keeps it.
+    static constexpr const char* kSprintQuestion =
+        "Forgo attacking to sprint?  (Sprinting uses up this unit's attack for this turn)";
     static constexpr int kMarkerPoolStart = 2;
     static constexpr int kMarkerPoolGrowth = 1;
 

@@ -113,7 +113,7 @@ void VX_AnimatedFigure::playDefeat(Step gone) {
 
 void VX_AnimatedFigure::fadeOut(Step gone) {
     std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
-    Animate::onFramesElapsed(DEFEAT_HOLD_FRAMES, [this, weak, gone = std::move(gone)] {
+    Animate::onFramesElapsed(DEFEAT_HOLD_FRAMES, [weak, gone = std::move(gone)] {
         if (!weak.lock()) return;
         auto self = std::static_pointer_cast<VX_AnimatedFigure>(weak.lock());
         Animate::changeMyPropToOverTime(self, "alpha", 0, FADE_FRAMES, [weak, gone] {
