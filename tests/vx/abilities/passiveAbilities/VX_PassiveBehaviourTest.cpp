@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ int cardIndex(const std::string& name) {
 class PassiveBehaviourTest : public UnitBattleTest {
 protected:
     static constexpr int kFighterMage = 1, kBarbarian = 2, kWizard = 3, kRogue = 4, kCreature = 5;
-    void begin(const std::vector<Side>& sides = {Side{"Alice", 0, {1, 4, 5}, {5, 4, 6}, {}},
-                                                Side{"Bob", 1, {4, 6, 5}, {9, 10, 5}, {}}}) {
+    static std::vector<Side> defaultSides() {
+        return {Side{"Alice", 0, {1, 4, 5}, {5, 4, 6}, {}}, Side{"Bob", 1, {4, 6, 5}, {9, 10, 5}, {}}};
+    }
+    // walls: squares (x, y) that become walls on the board.
+    void begin(const std::vector<Side>& sides = defaultSides(), const std::vector<std::pair<int, int>>& walls = {}) {
         const std::vector<int> top = {0, 1, 2, 3, 4, 5, 6,  // Alice
                                       cardIndex("Crystal Golem"), cardIndex("Water Elemental"),
                                       cardIndex("Earth Elemental"), cardIndex("Air Elemental"), cardIndex("Sleep"),
@@ -35,9 +39,30 @@ protected:
                                       10, 11, 12,                                           // Bob's mana
                                       14, 15, 16,                                           // Alice's mana
                                       17, 18, 19};                                          // Bob's next
+        FlatRecord start = Utils::stringToObject(startWithOrder(sides, orderWithTop(top)));
+        start.set("mL", layoutWithWalls(sides, walls));
         auto& m = makeMain("Bob");
-        m.addToCommandQue(startWithOrder(sides, orderWithTop(top)));
+        m.addToCommandQue(Utils::objectToString(start));
         settle();
+    }
+    // The sides' start squares as layoutFor writes them (two characters a cell), the rest
+    // open or walled.
+    static std::string layoutWithWalls(const std::vector<Side>& sides, const std::vector<std::pair<int, int>>& walls) {
+        std::map<std::pair<int, int>, std::string> cells;
+        for (const auto& w : walls) cells[w] = "X";
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            const std::string pos = std::to_string(i + 1);
+            cells[{sides[i].g1.x, sides[i].g1.y}] = pos + "0";
+            cells[{sides[i].mage.x, sides[i].mage.y}] = pos + "1";
+            cells[{sides[i].g2.x, sides[i].g2.y}] = pos + "2";
+        }
+        std::string out;
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 13; ++x) {
+                auto it = cells.find({x, y});
+                out += it == cells.end() ? "O" : it->second;
+            }
+        return out;
     }
     void summon(const std::string& card, const std::string& square) {
         send("cT=uA|uId=" + std::to_string(player(1).thaumarch()->unitId) + "|aT=S|i=" +
@@ -102,12 +127,23 @@ TEST_F(PassiveBehaviourTest, GiverOfLifeHealsEveryAllyWhenItFalls) {
 }
 
 TEST_F(PassiveBehaviourTest, EtherealPassesThroughUnitsWhereOthersMayNot) {
-    begin();
+    // Column 4 is walled but for Alice's two units at (4,5) and (4,6): the far side can be
+    // reached only through them.
+    std::vector<std::pair<int, int>> walls;
+    for (int y = 0; y < 11; ++y)
+        if (y != 5 && y != 6) walls.emplace_back(4, y);
+    begin(defaultSides(), walls);
     summon("Air Elemental", "5;5");
     ASSERT_EQ(unit(kCreature).unitName(), "Air Elemental");
-    EXPECT_TRUE(unit(kCreature).canPassUnits);
-    EXPECT_FALSE(unit(kWizard).canPassUnits);
-    // (3,5) lies behind the Fighter Mage at (4,5); the elemental walks straight through.
+    auto reachesFarSide = [&](int unitId) {
+        auto& u = unit(unitId);
+        auto& move = *u.getActionAt(0);
+        move.aiSelectTargets(engine().grid->getSpace(u.x, u.y));
+        const auto found = move.aiFoundTargets();
+        return std::any_of(found.begin(), found.end(), [](const VX_AITarget& t) { return t.space && t.space->gX() < 4; });
+    };
+    EXPECT_TRUE(reachesFarSide(kCreature));
+    EXPECT_FALSE(reachesFarSide(kWizard));
     send(moveCmd(kCreature, 3, 5));
     EXPECT_EQ(unit(kCreature).x * 100 + unit(kCreature).y, 305);
 }
@@ -155,4 +191,20 @@ TEST_F(PassiveBehaviourTest, NaturesWrathAddsOneToTheSorceresssDestructionSpells
     player(1).refreshPlayerActions();
     send("cT=uA|uId=3|aT=S|i=" + std::to_string(cardIndex("Fireball")) + "|pTT=u|pT=2|cD=10,11|dR=20,1,1,1;1,1,1,1");
     EXPECT_EQ(unit(kBarbarian).lifeRemaining(), life - 2) << "one hit and the bonus";
+}
+
+// A unit at 1 life does not strike a Fire Shield in melee: the burn would defeat it.
+TEST_F(PassiveBehaviourTest, NoMeleeStrikeOnAFireShieldThatWouldBurnTheStrikerDown) {
+    begin({Side{"Alice", 0, {1, 4, 5}, {15, 5, 6}, {}}, Side{"Bob", 1, {4, 6, 5}, {9, 10, 5}, {}}});
+    constexpr int kFireElemental = 2;
+    ASSERT_EQ(unit(kFireElemental).unitName(), "Fire Elemental");
+    auto& wizardAttack = *unit(kWizard).getActionAt(1);
+    ASSERT_EQ(unit(kWizard).attackType, "L");
+    EXPECT_TRUE(wizardAttack.makesSenseToUse(&unit(kFireElemental)));
+    unit(kWizard).setLifeRemaining(1);
+    EXPECT_FALSE(wizardAttack.makesSenseToUse(&unit(kFireElemental)));
+    EXPECT_TRUE(wizardAttack.makesSenseToUse(&unit(kFighterMage))) << "no shield, no burn";
+    // A ranged strike is not burnt.
+    unit(kRogue).setLifeRemaining(1);
+    EXPECT_TRUE(unit(kRogue).getActionAt(1)->makesSenseToUse(&unit(kFireElemental)));
 }
