@@ -144,9 +144,22 @@ int runBattle(const BattleOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    // The computer players' thought log also goes to the developer trace.
+    // The computer players' thought log also goes to the developer trace: kept quiet, or
+    // written to the file asked for.
+    std::ofstream thoughts;
+    if (!o.thoughts.empty()) {
+        thoughts.open(o.thoughts, std::ios::binary);
+        if (!thoughts) {
+            err << "vexmoor battle: cannot write " << o.thoughts << "\n";
+            return 2;
+        }
+    }
     platform::setTraceQuiet(true);
+    platform::TraceSink previous;
+    if (thoughts.is_open())
+        previous = platform::setTraceSink([&thoughts](std::string_view line) { thoughts << line << '\n'; });
     const BattleResult r = playBattle(o);
+    if (thoughts.is_open()) platform::setTraceSink(std::move(previous));
     platform::setTraceQuiet(false);
     if (r.commandList.empty()) {
         err << "vexmoor battle: the battle did not start\n";

@@ -14,6 +14,8 @@ struct BattleOptions {
     int map = 0;
     int players = 2;
     std::string out;
+    // Where the computer players' thought log goes (nowhere when empty).
+    std::string thoughts;
     // Turns after which the battle ends as a draw.
     int turnLimit = 400;
 };

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, shell::battleMapCount()));
     battleCmd->add_option("--players", battle.players, "Computer players (2 to 8)")->check(CLI::Range(2, 8));
     battleCmd->add_option("--out", battle.out, "Write the command list to this file");
+    battleCmd->add_option("--thoughts", battle.thoughts, "Write the computer players' thought log to this file");
     battleCmd->add_option("--turn-limit", battle.turnLimit, "Turns after which the battle ends as a draw")
         ->check(CLI::Range(1, 100000));
     int seat = 0;

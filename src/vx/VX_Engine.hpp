@@ -264,7 +264,7 @@ public:
     void startGame(const FlatRecord& start);
     void startTutorial(const std::string& number);
     void sendClockSyncRequest();
-    void destruct();
+    void destruct() override;
     bool isDestructed() const { return destructed_; }
 
 private:

@@ -321,7 +321,18 @@ bool VX_TargetingAction::isUnitAbility() const { return dynamic_cast<VX_UnitActi
 
 std::string VX_TargetingAction::canBeUsedByAI(bool ignoreCost) const {
     VX_ActionContainer* c = actionContainer();
-    return c ? c->getDisabledExplanation(true, ignoreCost) : std::string();
+    if (!c) return "";
+    // A unit whose player is not taking the turn is judged as it will stand at its own next
+    // turn, when its use counts come back: an attack spent last turn still threatens.
+    const VX_Player* p = player();
+    const auto* e = engine();
+    if (!p || !e || e->isPlayerTakingTurn(*p) || usesLeft >= usesPerTurn) return c->getDisabledExplanation(true, ignoreCost);
+    auto& self = const_cast<VX_TargetingAction&>(*this);
+    const int spent = usesLeft;
+    self.usesLeft = usesPerTurn;
+    std::string why = c->getDisabledExplanation(true, ignoreCost);
+    self.usesLeft = spent;
+    return why;
 }
 
 VX_AIAction::Positions VX_TargetingAction::sortPositions(const Positions& positions) const {

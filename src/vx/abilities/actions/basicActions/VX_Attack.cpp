@@ -69,8 +69,18 @@ int VX_Attack::actionGroup() const {
 bool VX_Attack::makesSenseToUse(const VX_AIUnit* unit) const {
     if (!unit || !myAbilityUser) return false;
     const bool stunned = unit->hasEffect("Stunned");
-    if (unit->playerTeam() != myAbilityUser->playerTeam()) return !stunned || unit->lifeRemaining() <= NEARLY_DEFEATED_LIFE;
+    if (unit->playerTeam() != myAbilityUser->playerTeam()) {
+        // A melee strike on a Fire Shield burns the striker for 1: at 1 life it is a defeat.
+        const auto* target = dynamic_cast<const VX_Unit*>(unit);
+        const bool melee = myAbilityUser->attackType == "L" || myAbilityUser->attackType == "S";
+        if (melee && target && target->hasAbility("Fire Shield") && myAbilityUser->lifeRemaining() <= 1) return false;
+        return !stunned || unit->lifeRemaining() <= NEARLY_DEFEATED_LIFE;
+    }
     if (!stunned || myAbilityUser->strengthValue() > WEAK_STUN_BREAKER_STRENGTH) return false;
+    // Breaking a stun must never be able to defeat the ally: every die a hit, the bonus on top.
+    const VX_AIAttackerStats stats = myAbilityUser->attackerStats();
+    const int most = (stats.exactDamage > 0 ? stats.exactDamage : stats.strengthValue) + std::max(0, stats.damageBonus);
+    if (most >= unit->lifeRemaining()) return false;
     const double dice = std::max(0.0, VX_AIEstimates::getEstNumDice(getEstDamage(*unit), *unit));
     const double p = VX_AIEstimates::getProbOfHit(0, unit->defenseValue());
     return Utils::xOrMoreSuccess(2, dice, p) < SAFE_STUN_BREAK_CHANCE;

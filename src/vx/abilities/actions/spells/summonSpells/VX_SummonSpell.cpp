@@ -26,8 +26,8 @@ VX_SummonSpell::VX_SummonSpell() {
     myActionEffect = [this] { myEffect(); };
 }
 
-void VX_SummonSpell::describe(const std::string& name, const std::string& icon, int cost, int count,
-                              const std::string& creatureClass, int choicePriority) {
+void VX_SummonSpell::describeCard(const std::string& name, const std::string& icon, int cost, int count,
+                                  const std::string& creatureClass, int choicePriority) {
     myAbilityName = name;
     myIconClassName = icon;
     setCost(cost);
