@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace shell {
 
 struct BattleOptions {
     bool headless = false;
     std::uint64_t seed = 1;
-    int map = 1;
+    // 1 to 14: a built-in map by its place in the list; 0 draws one with room for everyone.
+    int map = 0;
     int players = 2;
     std::string out;
     // Turns after which the battle ends as a draw.
@@ -24,9 +26,12 @@ struct BattleResult {
     std::string commandList;
     std::string digest;
     std::string log;  // the game log as plain text, one entry a line
+    // The wall time of each turn in milliseconds, from the end of the turn before (or the
+    // start) to the frame that recorded its end: what the benchmarks read.
+    std::vector<double> turnMilliseconds;
 };
 
-// Battle maps the command knows, by id, with room for eight parties.
+// The built-in maps the command draws from.
 int battleMapCount();
 
 // Plays a battle between computer players to its end without a window: every frame is

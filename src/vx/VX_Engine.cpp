@@ -57,6 +57,8 @@ std::shared_ptr<VX_Engine> VX_Engine::createMission(VX_MainApi* main, const std:
 }
 
 void VX_Engine::construct() {
+    Animate::GroupScope animateScope(animateGroup);
+    scheduler.animateGroup = animateGroup;
     VXEngine = this;
     turnTimer = std::make_unique<VX_TurnTimer>(*this);
     setGameStatus(1);
@@ -95,11 +97,12 @@ bool VX_Engine::isSpectator() const {
     return server()->isSpectator();
 }
 
+// Repaired as the players' names are, so that the local player is still found by name.
 std::string VX_Engine::myName() const {
-    if (!VXMain) return spName;
-    if (isConnected()) return server()->myName();
-    if (!spName.empty()) return spName;
-    return VXMain->storedSpName();
+    if (!VXMain) return vxtext::validUtf8(spName);
+    if (isConnected()) return vxtext::validUtf8(server()->myName());
+    if (!spName.empty()) return vxtext::validUtf8(spName);
+    return vxtext::validUtf8(VXMain->storedSpName());
 }
 
 bool VX_Engine::isGameHost() const { return VXMain ? VXMain->isGameHost() : true; }
@@ -166,6 +169,7 @@ void VX_Engine::setSurrenderButton(bool on) {
 // ---- command queue ----
 
 void VX_Engine::processCommand(FlatRecord cmd, bool local, bool send) {
+    Animate::GroupScope animateScope(animateGroup);
     int recordId = -1;
     if (cmd.has("gId") && cmd.getInt("gId") != -1) {
         recordId = gameRecordId();
@@ -183,6 +187,7 @@ void VX_Engine::processCommand(FlatRecord cmd, bool local, bool send) {
 }
 
 void VX_Engine::addToCommandQue(FlatRecord cmd) {
+    Animate::GroupScope animateScope(animateGroup);
     if (destructed_) return;
     const std::string type = cmd.text("cT");
     if (VX_CommandQueFunctions::isImmediate(type)) {
@@ -209,6 +214,7 @@ void VX_Engine::unshiftToCommandQue(const std::string& type, FlatRecord cmd) {
 // call; the loop below runs that next command after the handler returns, so the
 // order is the same and the stack does not grow with the length of the queue.
 void VX_Engine::processNextCommand() {
+    Animate::GroupScope animateScope(animateGroup);
     if (destructed_) return;
     proceedRequested_ = true;
     if (draining_) return;
@@ -718,6 +724,7 @@ void VX_Engine::hideCard() {
 // ---- set-up, start and release ----
 
 void VX_Engine::onAddedToStage() {
+    Animate::GroupScope animateScope(animateGroup);
     onStage_ = true;
     initGame();
 }
@@ -761,6 +768,7 @@ std::vector<int> toInts(const std::vector<std::string>& items) {
 }  // namespace
 
 void VX_Engine::startGame(const FlatRecord& start) {
+    Animate::GroupScope animateScope(animateGroup);
     auto records = vxSplit(start.text("pS"), ",");
     // A battle has at most one player per start position.
     if (records.size() > static_cast<std::size_t>(VX_Grid::NUM_START_POSITIONS)) {
@@ -901,7 +909,7 @@ void VX_Engine::destruct() {
     if (destructed_) return;
     destructed_ = true;
     scheduler.cancelAll();
-    Animate::killAllProcesses();
+    Animate::killGroup(animateGroup);
     if (diceRoller) diceRoller->destruct();
     diceRoller.reset();
     view_->stopMusic();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Animate.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "view/VX_SpellActionsPane.hpp"
 #include "view/VX_SpellDetailsPane.hpp"
@@ -50,6 +51,8 @@ public:
 
     // The running engine; null between battles.
     static VX_Engine* VXEngine;
+    // The frame processes of this battle and its pieces; its release stops only these.
+    const Animate::Group animateGroup = Animate::newGroup();
 
     // Creates the engine for a battle (start record) or a mission (number text).
     static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const FlatRecord& startRecord);
@@ -116,8 +119,8 @@ public:
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
     // The spell card and its actions pane (`spellDetailsPane`, `spellActionsPane`).
-    VX_SpellDetailsPane spellDetailsPane;
-    VX_SpellActionsPane spellActionsPane;
+    std::shared_ptr<VX_SpellDetailsPane> spellDetailsPane = std::make_shared<VX_SpellDetailsPane>();
+    std::shared_ptr<VX_SpellActionsPane> spellActionsPane = std::make_shared<VX_SpellActionsPane>();
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;

@@ -46,7 +46,7 @@ std::string VX_TargetingAction::abilityUserName() const {
     return myAbilityUser ? myAbilityUser->unitName() : std::string("You");
 }
 
-std::string VX_TargetingAction::targetType() const {
+const std::string& VX_TargetingAction::targetType() const {
     const std::string& t = secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
     if (!isUnitType(t) && t != "space" && t != "wallBlock")
         throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" +
@@ -144,7 +144,7 @@ void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object
 void VX_TargetingAction::checkTarget(VX_Space& square) {
     auto* e = engine();
     if (learningSearch_ || !e || !e->grid) return;
-    const std::string type = targetType();
+    const std::string& type = targetType();
     auto piece = e->grid->getGamePiece(square.gX(), square.gY());
     auto reference = referenceObject();
     const bool isReferenceSquare = reference && reference->gX() == square.gX() && reference->gY() == square.gY();
@@ -514,8 +514,7 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
     if (auto* deck = e->spellDeck()) {
         for (const auto& c : paidCards) {
             const int index = std::atoi(c.c_str());
-            if (index >= 0 && index < deck->numSpells())
-                if (auto card = deck->getSpellAt(index)) card->discardMe();
+            if (auto card = deck->getSpellAt(index)) card->discardMe();
         }
     }
     if (VX_Player* owner = player()) owner->refreshCardPool();

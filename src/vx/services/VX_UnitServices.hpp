@@ -54,7 +54,7 @@ public:
     std::string className;
     std::string label;  // the class's display name
     std::weak_ptr<VX_Player> owner;
-    int team = 0;
+    int team = -1;  // the owner's team; -1 while the unit has none
     int x = -1;
     int y = -1;
     bool isMage = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/RM.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
@@ -596,6 +597,7 @@ void VX_Unit::onDestruct() {
     myAttackerMisses.clear();
     if (unitModel) unitModel->removeFromParent();
     unitModel.reset();
+    if (cardArt) RM::destruct(cardArt);
     myAttacker.reset();
     lastTargeter.reset();
     bodyGuard.reset();

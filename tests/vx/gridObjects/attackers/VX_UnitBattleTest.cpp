@@ -134,7 +134,8 @@ TEST_F(UnitBattleTest, RosterClassOneIsAFighterMageWithItsAbilityIndexes) {
         EXPECT_EQ(built->lifeRemaining(), row->life) << classId;
         EXPECT_EQ(built->numAbilities(), 2 + static_cast<int>(row->abilities.size())) << classId;
         EXPECT_EQ(built->unitId, 0);
-        EXPECT_EQ(built->team, 0);
+        EXPECT_EQ(built->team, -1) << classId;  // no owner: no team, never a team-0 piece
+        EXPECT_EQ(built->playerTeam(), -1) << classId;
         EXPECT_EQ(built->unitColor(), VX_Unit::NO_OWNER_COLOR);
         EXPECT_EQ(built->unitModel, nullptr);
         built->destruct();
