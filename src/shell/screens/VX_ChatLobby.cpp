@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include "foundation/Utils.hpp"
+#include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchList.hpp"
+#include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
@@ -16,6 +18,7 @@
 
 namespace {
 // The wide layout of the reference screen: the game list left, the users right.
+constexpr int kEnterKey = 13;
 constexpr double kListWidth = 190, kTop = 110, kLabel = 28, kRow = kListWidth * 52 / 226;
 
 std::shared_ptr<Zeph_TouchList> makeList(double x) {
@@ -56,6 +59,12 @@ VX_ChatLobby::VX_ChatLobby() {
     userList_lb->onChange = [this] { updateCounts(); };
     roomList_lb->onChange = [this] { updateCounts(); };
     myChatPane->sendButton->setOnClick([this] { sendChatMsg(); });
+    // Enter without Shift sends, as the send button does.
+    enterListener_ = myChatPane->input_txt->inputField->addEventListener(
+        platform::EventType::KeyDown, [this](platform::Event& e) {
+            const auto& key = static_cast<platform::KeyboardEvent&>(e);
+            if (key.keyCode == kEnterKey && !key.shiftKey) sendChatMsg();
+        });
     logOutButton->setOnClick([this] { logOut(); });
     nextNewsButton->setOnClick([this] { nextNewsItem(); });
     mapEditorButton->setOnClick([] {
@@ -162,6 +171,8 @@ void VX_ChatLobby::logOut() {
 }
 
 void VX_ChatLobby::destruct() {
+    if (myChatPane && myChatPane->input_txt)
+        myChatPane->input_txt->inputField->removeEventListener(enterListener_);
     if (userList_lb) userList_lb->destruct();
     if (roomList_lb) roomList_lb->destruct();
     RM::destruct(myChatPane);

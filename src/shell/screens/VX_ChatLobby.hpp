@@ -41,4 +41,5 @@ private:
     void fillHeader();
     std::vector<std::string> news_;
     int newsIndex_ = 0;
+    platform::EventListenerId enterListener_ = 0;
 };

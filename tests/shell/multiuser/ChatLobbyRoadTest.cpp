@@ -221,3 +221,71 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     EXPECT_EQ(main().activePrompt->messageText(), "Your connection was lost.");
     ASSERT_TRUE(live([&] { return main().activeScreen == main().launchScreen; }));
 }
+
+TEST_F(ChatLobbyRoadTest, MemberLoginThroughTheFormIsRememberedAsADigestAndTheHubShowsItsBadge) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    mu().client().portNumber = server.port;
+    // Someone is in the chat lobby already: the hub's chat badge counts them.
+    ASSERT_TRUE(other.logIn(server.port));
+    ASSERT_TRUE(other.enterChatLobby());
+
+    tap(*main().launchScreen->multiplayerButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    auto& form = *mu().multiplayerAccessScreen->loginForm;
+    EXPECT_FALSE(form.rememberMe->selected());
+    form.username->setText("Wanderer");
+    form.password->setText("Secret Pass");
+    tap(*form.rememberMe);
+    ASSERT_TRUE(form.rememberMe->selected());
+    tap(*form.loginButton);
+    ASSERT_TRUE(live([&] { return promptTitle() == "Registration Successful"; }));
+    ASSERT_TRUE(tapPromptButton("OK"));
+    ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
+    EXPECT_EQ(mu().client().myName(), "Wanderer");
+    ASSERT_TRUE(live([&] { return mu().multiplayerMenuScreen->chatLobbyButton->notifyCount() == 1; }));
+
+    // The store keeps the name and the digest, never the password.
+    const auto stored = main().mySharedObject.get("mpn");
+    EXPECT_EQ(stored, (nlohmann::json{{"n", "Wanderer"},
+                                      {"p", platform::SHA1::getHashedPassword("Wanderer", "Secret Pass")}}));
+    EXPECT_EQ(stored.dump().find("Secret"), std::string::npos);
+
+    // Logged out and back: the form shows the name and a placeholder, which logs in.
+    tap(*mu().multiplayerMenuScreen->backButton);
+    ASSERT_TRUE(
+        live([&] { return main().activeScreen == main().launchScreen && !mu().client().isConnected(); }));
+    frames(60);
+    EXPECT_EQ(promptTitle(), "");  // a wanted disconnect
+    tap(*main().launchScreen->multiplayerButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    EXPECT_EQ(form.username->text(), "Wanderer");
+    EXPECT_EQ(form.password->text(), VX_RememberedLogin::PLACEHOLDER);
+    EXPECT_TRUE(form.rememberMe->selected());
+    // Unticked before the submit: the login goes on, the store forgets it.
+    tap(*form.rememberMe);
+    tap(*form.loginButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
+    EXPECT_EQ(main().mySharedObject.get("mpn"), (nlohmann::json{{"n", ""}, {"p", ""}}));
+}
+
+TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    mu().client().portNumber = server.port;
+    tap(*main().launchScreen->multiplayerButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
+    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
+    main().hidePrompt();
+    frames(60);
+    tap(*mu().multiplayerMenuScreen->chatLobbyButton);
+    ASSERT_TRUE(onScreen(mu().chatRoomScreen));
+    auto& pane = *mu().chatRoomScreen->myChatPane;
+    tap(*pane.input_txt);
+    program->stage().textInput("a < b");
+    program->stage().keyDown(13, 13);
+    const std::string line = "<b>[ " + mu().client().myName() + " ]:</b> a &lt; b";
+    ASSERT_TRUE(live([&] { return chatHas(line); }));
+    EXPECT_EQ(pane.inputText(), "");
+}
