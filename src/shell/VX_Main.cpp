@@ -1,4 +1,5 @@
 #include "shell/VX_Main.hpp"
+#include "shell/multiuser/VX_MultiuserMain.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -122,10 +123,12 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     style->setStyleProperties("a:hover", {{"color", "#FF9933"}});
     mpClient = std::make_unique<VX_OfflineClient>(*this);
     openStore();
+    multiuser = std::make_unique<VX_MultiuserMain>(*this);
     lastStatsRefreshMs_ = platform::Clock::nowMs();
 }
 
 VX_Main::~VX_Main() {
+    multiuser.reset();
     Animate::killProcess(splashProcess_);
     Animate::killProcess(collectProcess_);
     if (VXEngine) VXEngine->destruct();
@@ -208,6 +211,7 @@ std::string VX_Main::gameHostName() const { return spName; }
 void VX_Main::createMenuScreens() {
     if (!singlePlayerMenuScreen) singlePlayerMenuScreen = std::make_shared<VX_SinglePlayerMenuScreen>();
     if (!launchScreen) launchScreen = std::make_shared<VX_LaunchScreen>();
+    if (multiuser) multiuser->createScreens();
 }
 
 void VX_Main::startMain() {
@@ -234,13 +238,16 @@ std::shared_ptr<VX_Screen> VX_Main::screenNamed(const std::string& field) const 
     if (field == "launchScreen") return launchScreen;
     if (field == "singlePlayerMenuScreen") return singlePlayerMenuScreen;
     if (field == "gameScreen") return gameScreen;
-    return nullptr;
+    return multiuser ? multiuser->screenNamed(field) : nullptr;
 }
 
 std::string VX_Main::fieldOf(const VX_Screen* screen) const {
     if (!screen) return "";
     for (const char* f : {"launchScreen", "singlePlayerMenuScreen", "gameScreen"})
         if (screenNamed(f).get() == screen) return f;
+    if (multiuser)
+        for (const auto& f : VX_MultiuserMain::screenFields())
+            if (screenNamed(f).get() == screen) return f;
     return "";
 }
 
