@@ -62,10 +62,12 @@ struct MidBattle {
     }
 };
 
+// Arg 1: tick and draw; arg 0: tick only (the figures', spells' and markers' own work).
 void BM_MidBattleFrameWithAnimations(benchmark::State& state) {
-    MidBattle battle;
+    static MidBattle battle;
     platform::Renderer renderer;
     auto& clock = platform::FrameClock::instance();
+    const bool draw = state.range(0) != 0;
     int frame = 0;
     for (auto _ : state) {
         // Three animations at a time, each started again as it has run its course.
@@ -78,12 +80,12 @@ void BM_MidBattleFrameWithAnimations(benchmark::State& state) {
         }
         ++frame;
         clock.tick();
-        renderer.renderStage(*battle.stage);
+        if (draw) renderer.renderStage(*battle.stage);
         benchmark::DoNotOptimize(renderer.frame().width());
     }
     state.counters["animations"] = VX_SpellVisuals::spellAnimationsCreated;
 }
-BENCHMARK(BM_MidBattleFrameWithAnimations)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MidBattleFrameWithAnimations)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/text/TextField.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 #include "vx/animations/VX_StatusMarker.hpp"
 #include "vx/animations/spellAnimations/VX_FireBallAnimation.hpp"
 #include "vx/animations/spellAnimations/VX_LightningAnimation.hpp"
@@ -164,6 +165,9 @@ int VX_BoardPictures::liveMarks() {
 
 void VX_BoardPictures::install() {
     VX_SpellVisuals::animationFactory = &VX_BoardPictures::makeAnimation;
+    VX_SpellVisuals::showEffectClip = [](const std::string& clip, const VX_GridObject& at) {
+        VX_BoardClips::playEffectClip(clip, at, VX_SpellVisuals::effectClipLength(clip));
+    };
     auto& h = VX_BoardMarks::hooks;
     h.statusWord = [](const VX_GridObject& at, const std::string& word) {
         showMarker(std::make_shared<VX_StatusMarker>(word), at);

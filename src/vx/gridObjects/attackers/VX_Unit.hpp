@@ -171,7 +171,7 @@ public:
     void placeAt(int col, int row) override;
     void markTeam(bool) override {}
     void selectMe() override;
-    void deselectMe() override {}
+    void deselectMe() override;
     void enableSelection() override;
     void destruct() override { VX_UnitApi::destruct(); }
     bool isUnitAction(int index) const override;
