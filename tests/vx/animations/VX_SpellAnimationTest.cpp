@@ -7,6 +7,7 @@
 #include "foundation/RM.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+#include "vx/abilities/actions/spells/attackSpells/VX_FireBall.hpp"
 #include "vx/abilities/actions/spells/attackSpells/VX_MeteorShower.hpp"
 #include "vx/animations/VX_BoardPictures.hpp"
 #include "vx/animations/VX_StatusMarker.hpp"
@@ -170,6 +171,32 @@ TEST_F(SpellAnimationTest, HighlightersLoopAndLeave) {
     VX_BoardMarks::stopHighlights();
     EXPECT_EQ(VX_BoardPictures::liveMarks(), 0);
     EXPECT_EQ(layer("markersLayer").getChildByName("VX_TargetHighlighter"), nullptr);
+}
+
+// Targeting shows a potential mark on every unit it may choose and a confirmed mark on
+// each choice; a reset of targeting takes every mark off the board.
+TEST_F(SpellAnimationTest, TargetMarksFollowTheChoicesAndGoWithTheReset) {
+    unit(4).appendAbility(std::make_shared<VX_UnitAction>(unit(4), std::make_shared<VX_FireBall>()));
+    auto* fireball = unit(4).getActionAt(unit(4).numAbilities() - 1);
+    fireball->selectTargets(true, false, false);
+    auto& marksLayer = layer("animationsLayer");
+    auto named = [&](const char* name) {
+        int n = 0;
+        for (int i = 0; i < marksLayer.numChildren(); ++i) n += marksLayer.getChildAt(i)->name == name;
+        return n;
+    };
+    const int offered = static_cast<int>(fireball->potentialTargets.size());
+    ASSERT_GT(offered, 0);
+    EXPECT_EQ(named("potentialUnitTargetingAnimation"), offered);
+    fireball->markTarget(fireball->potentialTargets.front());
+    EXPECT_EQ(named("confirmedUnitTargetingAnimation"), 1);
+    engine().resetTargetingSelection();
+    EXPECT_EQ(VX_BoardPictures::liveMarks(), 0);
+    EXPECT_EQ(named("potentialUnitTargetingAnimation"), 0);
+    EXPECT_EQ(named("confirmedUnitTargetingAnimation"), 0);
+    // Silent targeting, as the computer player runs it, shows nothing.
+    fireball->selectTargets(false, false, true);
+    EXPECT_EQ(VX_BoardPictures::liveMarks(), 0);
 }
 
 }  // namespace
