@@ -173,6 +173,27 @@ TEST_F(SpellAnimationTest, HighlightersLoopAndLeave) {
     EXPECT_EQ(layer("markersLayer").getChildByName("VX_TargetHighlighter"), nullptr);
 }
 
+// An impact with nothing to burst would leave the animation on the board for good: it
+// releases itself at once, so the counters agree at the end of the battle.
+TEST_F(SpellAnimationTest, AnImpactWithNothingToBurstReleasesTheAnimation) {
+    struct EmptyBurst : VX_SpellAnimation {
+        using VX_SpellAnimation::VX_SpellAnimation;
+        void impact() override {
+            platform::Sprite nothing;
+            explodeClip(nothing);
+        }
+    };
+    auto animation = std::make_shared<EmptyBurst>(VX_GridObject(1, 5), VX_GridObject(2, 5));
+    engine().grid->centerToSpace(*animation, VX_GridObject(2, 5), "animationsLayer");
+    std::weak_ptr<VX_SpellAnimation> weak = animation;
+    animation->impact();
+    animation.reset();
+    EXPECT_TRUE(weak.expired() || weak.lock()->isReleased());
+    tick(1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(VX_SpellVisuals::spellAnimationsCreated, VX_SpellVisuals::spellAnimationsDestroyed);
+}
+
 // Targeting shows a potential mark on every unit it may choose and a confirmed mark on
 // each choice; a reset of targeting takes every mark off the board.
 TEST_F(SpellAnimationTest, TargetMarksFollowTheChoicesAndGoWithTheReset) {
