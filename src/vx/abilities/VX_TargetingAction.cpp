@@ -94,7 +94,7 @@ void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent)
 void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
     if (!object || learningSearch_) return;
     if (!isAITargeting) {
-        if (dynamic_cast<VX_Unit*>(object.get()))
+        if (targetCount() > 0 && dynamic_cast<VX_Unit*>(object.get()))
             VX_BoardMarks::targetMark(*object, VX_BoardMarks::Mark::PotentialUnit);
         if (targetCount() <= 0)
             markTarget(object);
@@ -146,7 +146,7 @@ void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object
     std::vector<const VX_GridObject*> chosen;
     for (const auto& t : list)
         if (t) chosen.push_back(t.get());
-    VX_BoardMarks::confirmedTargets(chosen);
+    VX_BoardMarks::confirmedTargets(chosen, secondaryTargetingMode);
 }
 
 void VX_TargetingAction::checkTarget(VX_Space& square) {

@@ -559,6 +559,15 @@ void VX_Unit::selectMe() {
     e->deselectSelectedUnit();
     refreshAbilities();
     e->selectUnit(self);
+    if (unitModel && e->useAnimations()) {
+        const VX_Player* active = e->activePlayer();
+        const bool enemy = active && active->team != team;
+        unitModel->setSelected(true, enemy && !e->isSpectator());
+    }
+}
+
+void VX_Unit::deselectMe() {
+    if (unitModel) unitModel->setSelected(false, false);
 }
 
 void VX_Unit::enableSelection() {

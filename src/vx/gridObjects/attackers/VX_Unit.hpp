@@ -171,7 +171,7 @@ public:
     void placeAt(int col, int row) override;
     void markTeam(bool) override {}
     void selectMe() override;
-    void deselectMe() override {}
+    void deselectMe() override;
     void enableSelection() override;
     // A unit is tapped through its select function; the board piece's form stays the base's.
     void enableSelection(Callback select, Callback over, Callback out) override {
