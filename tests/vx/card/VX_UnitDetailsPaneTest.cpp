@@ -95,3 +95,70 @@ TEST_F(UnitCardTest, ASummonsCreatureLinksBackToTheSpell) {
     card->setCardUser(nullptr);
     creature->destruct();
 }
+
+#include "platform/RenderTestUtil.hpp"
+#include "platform/display/ArtLibrary.hpp"
+#include "platform/resources/BuiltBundles.hpp"
+#include "platform/resources/BundleArt.hpp"
+#include "view/VX_PlayerBadge.hpp"
+#include "view/VX_PlayersPane.hpp"
+#include "view/VX_SpellDetailsPane.hpp"
+#include "view/VX_UnitActionsPane.hpp"
+#include "vx/VX_Player.hpp"
+
+// The cards of a battle together, written for a look at them by eye.
+TEST_F(UnitCardTest, CardSheetRenders) {
+    static const bool art = [] {
+        platform::registerBundleArt(vxtest::builtBundles(), platform::ArtLibrary::instance());
+        return true;
+    }();
+    (void)art;
+    auto root = std::make_shared<platform::Sprite>();
+    stage->addChild(root);
+    root->addChild(card);
+    drawAt(234);
+    auto stun = std::make_shared<VX_StatusEffect>(engine(), "stun_icon", "Stunned", "Cannot act.", true);
+    unit(3).addEffect(stun);
+    card->setCardUser(&unit(3));
+    card->x = 4, card->y = 4;
+    auto actions = std::make_shared<VX_UnitActionsPane>();
+    actions->setSize(234, 234);
+    actions->setItemSize(70, 70);
+    actions->x = 4, actions->y = 214;
+    root->addChild(actions);
+    actions->setCardUser(&unit(3));
+    actions->draw();
+    auto spell = engine().spellDetailsPane;
+    spell->engine = &engine();
+    spell->setSize(234, 234);
+    spell->setItemSize(70, 70);
+    spell->x = 250, spell->y = 4;
+    root->addChild(spell);
+    spell->draw();
+    spell->setCardUser(unit(3).abilities[1].get());
+    auto effectCard = std::make_shared<VX_SpellDetailsPane>();
+    effectCard->engine = &engine();
+    effectCard->setSize(234, 234);
+    effectCard->setItemSize(70, 70);
+    effectCard->x = 250, effectCard->y = 244;
+    root->addChild(effectCard);
+    effectCard->draw();
+    effectCard->setCardUser(stun.get());
+    auto players = std::make_shared<VX_PlayersPane>();
+    players->setItemSize(300, 60);
+    players->x = 492, players->y = 4;
+    root->addChild(players);
+    for (int i = 0; i < 2; ++i) {
+        auto b = std::make_shared<VX_PlayerBadge>(player(i).playerName, i ? "fighterMage_Profile" : "wizard_Profile",
+                                                  player(i).unitColor);
+        players->addProfile(unsigned(i), b);
+    }
+    players->draw();
+    tick(2);
+    auto img = vxtest::renderStage(*stage);
+    EXPECT_TRUE(platform::saveImagePng(*img, std::string(VX_BIN_DIR) + "/../card-sheet.png"));
+    RM::destruct(effectCard);
+    RM::destruct(actions);
+    unit(3).removeEffect(stun.get());
+    stun->destruct();
+}
