@@ -6,6 +6,7 @@
 #include "vx/VX_SpellHand.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
 #include "view/VX_ProfileButton.hpp"
+#include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_StatusEffect.hpp"
 
 using namespace vxtest;
@@ -30,6 +31,13 @@ public:
         ringUnit = unit.unitId, ringColor = color, mocked = mock;
     }
     void showUnitProfilePageOf(VX_UnitApi& unit) override { pageOf = unit.unitId; }
+    void showActionEvent(std::shared_ptr<platform::DisplayObject> icon, std::shared_ptr<platform::DisplayObject> actor,
+                         std::shared_ptr<platform::DisplayObject> target) override {
+        eventIcon = icon, eventActor = actor, eventTarget = target;
+        ++events;
+    }
+    std::shared_ptr<platform::DisplayObject> eventIcon, eventActor, eventTarget;
+    int events = 0;
     int ringUnit = 0, pageOf = 0;
     std::uint32_t ringColor = 0;
     bool mocked = false;
@@ -144,4 +152,30 @@ TEST_F(HudWiringTest, ProfilesShowTheirStatAndFollowLifeAndDefeat) {
               std::to_string(bob.lifeRemaining()) + "/" + std::to_string(bob.lifeValue()));
     bob.defeat();
     EXPECT_TRUE(bob.profileButton->defeated());
+}
+
+TEST_F(HudWiringTest, AnAnimatedAttackShowsTheEventAndTheDiceBetweenTheTwoPortraits) {
+    start({Side{"Alice", 0, {4, 1, 5}, {7, 5, 5}, {}}, Side{"Bob", 1, {1, 10, 5}, {5, 6, 5}, {}}}, true);
+    engine().setView(&view);
+    main->addToCommandQue(attackCmd(4, 2, "20,16,3,15,1"));
+    std::shared_ptr<platform::DisplayObject> left, right;
+    for (int i = 0; i < 400 && !left; ++i) {
+        tick();
+        left = engine().diceRoller->leftProfile();
+        right = engine().diceRoller->rightProfile();
+    }
+    auto* attacker = dynamic_cast<VX_ProfileButton*>(left.get());
+    auto* defender = dynamic_cast<VX_ProfileButton*>(right.get());
+    ASSERT_NE(attacker, nullptr);
+    ASSERT_NE(defender, nullptr);
+    EXPECT_EQ(attacker->stat(), "strength");
+    EXPECT_EQ(attacker->art(), unit(4).profileArtClassName);
+    EXPECT_EQ(defender->stat(), "defense");
+    EXPECT_EQ(defender->art(), unit(2).profileArtClassName);
+    ASSERT_EQ(view.events, 1);
+    EXPECT_NE(view.eventIcon, nullptr);
+    EXPECT_EQ(dynamic_cast<VX_ProfileButton&>(*view.eventActor).stat(), "strength");
+    EXPECT_EQ(dynamic_cast<VX_ProfileButton&>(*view.eventTarget).stat(), "life");
+    settle();
+    engine().setView(nullptr);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace platform {
+class DisplayObject;
+}
 class VX_DeckCard;
 class VX_Player;
 class VX_StatusEffect;
@@ -68,6 +72,10 @@ public:
     virtual void hideSelectionRing(VX_UnitApi& /*unit*/) {}
     // The own-units pane turns to the page that holds the unit's portrait.
     virtual void showUnitProfilePageOf(VX_UnitApi& /*unit*/) {}
+    // The event pop-up: who acts, with what, on whom (the target may be none); it owns them.
+    virtual void showActionEvent(std::shared_ptr<platform::DisplayObject> /*actionIcon*/,
+                                 std::shared_ptr<platform::DisplayObject> /*attackerProfile*/,
+                                 std::shared_ptr<platform::DisplayObject> /*targetProfile*/) {}
     // The spell bar of the local player.
     virtual void spellBarAddCard(VX_DeckCard& /*card*/) {}
     virtual void spellBarRemoveCard(VX_DeckCard& /*card*/) {}
