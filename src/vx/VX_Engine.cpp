@@ -775,6 +775,11 @@ void VX_Engine::initGame() {
     gridContainer->addChild(grid);
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
+    spellDetailsPane->engine = this;
+    // Closing an effect's card shows the card it was opened over again.
+    spellDetailsPane->onCloseEffectCard = [this] {
+        if (!cardShowing.empty()) showCard(cardShowing);
+    };
     diceRoller = std::make_shared<VX_DiceRoller>();
     if (auto& make = viewFactory()) {
         ownedView_ = make(*this);
