@@ -36,6 +36,7 @@ namespace {
 constexpr int kDefaultWindowWidth = 1024;
 constexpr int kDefaultWindowHeight = 640;
 constexpr const char* kPersonName = "Player";
+constexpr int kDesktopDpi = 96;
 constexpr std::uint32_t kPromptColor = 0x1B1F30;
 constexpr std::uint32_t kStageColor = 0x101018;
 // The prompt box as shares of the stage, and its buttons.
@@ -200,10 +201,12 @@ int runWindow(const BattleScreenOptions& o, std::ostream& out, std::ostream& err
     platform::setTraceQuiet(true);
     int status = 0;
     {
-        BattleScreenSession session(stage, host.screenDpi());
+        // A display that does not tell its density is taken as an ordinary desktop screen.
+        const int dpi = host.screenDpi() > 0 ? host.screenDpi() : kDesktopDpi;
+        BattleScreenSession session(stage, dpi);
         session.start(o, true);
         out << "Battle screen " << stage->stageWidth() << " x " << stage->stageHeight() << " at "
-            << std::max(0, host.screenDpi()) << " DPI\n";
+            << dpi << " DPI\n";
         if (session.screen()) out << session.screen()->layoutText();
         out.flush();
         platform::ScopedListener shot;
