@@ -37,6 +37,8 @@ constexpr int kDefaultWindowWidth = 1024;
 constexpr int kDefaultWindowHeight = 640;
 constexpr const char* kPersonName = "Player";
 constexpr int kDesktopDpi = 96;
+// The open prompt hears Enter before the battle's own keys do.
+constexpr int kPromptKeyPriority = 100;
 constexpr std::uint32_t kPromptColor = 0x1B1F30;
 constexpr std::uint32_t kStageColor = 0x101018;
 // The prompt box as shares of the stage, and its buttons.
@@ -57,7 +59,7 @@ public:
                 auto first = buttons_.front();
                 if (first->onClick()) first->onClick()();
             }
-        }, true);
+        }, false, kPromptKeyPriority);
     }
     ~PromptLayer() {
         stage_->removeEventListener(keyId_);
