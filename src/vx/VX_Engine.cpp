@@ -293,6 +293,7 @@ void VX_Engine::refreshAbilityStatus() {
     const VX_Player* local = activePlayer();
     endTurnButtonEnabled = !runningCommandList() && !isPaused && !gameOver && local &&
                            isPlayerTakingTurn(*local) && actionFunctionsEnabled;
+    view_->setEndTurnButtonEnabled(endTurnButtonEnabled);
 }
 
 void VX_Engine::pauseGame() {
@@ -403,6 +404,7 @@ void VX_Engine::endTurn() {
         if (tutorial) tutorial->clearHintSequence();
         if (!selectedUnit.expired() && !lineOfSightToolOn) resetTargetingSelection();
         endTurnButtonEnabled = false;
+        view_->setEndTurnButtonEnabled(false);
         if (ending) ending->endTurn();
         turnIndex_ = (turnIndex_ + 1) % n;
         disableActionFunctions();

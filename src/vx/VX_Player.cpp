@@ -270,6 +270,7 @@ void VX_Player::startTurn(bool grantRejoinCredit) {
     engine_.enableActionFunctions();
     if (unitsAllStunned()) {
         engine_.endTurnButtonEnabled = false;
+        engine_.view()->setEndTurnButtonEnabled(false);
         if (engine_.log)
             engine_.log->appendToGameLog(nameTag() +
                                          "'s </b></font> turn will be passed to next player because all of their "
