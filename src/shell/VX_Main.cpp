@@ -208,6 +208,14 @@ std::string VX_Main::gameHostName() const { return spName; }
 void VX_Main::createMenuScreens() {
     if (!singlePlayerMenuScreen) singlePlayerMenuScreen = std::make_shared<VX_SinglePlayerMenuScreen>();
     if (!launchScreen) launchScreen = std::make_shared<VX_LaunchScreen>();
+    for (auto& [field, entry] : addedScreens_)
+        if (!entry.screen && entry.make) entry.screen = entry.make();
+}
+
+void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
+    auto& held = addedScreens_[field];
+    held = std::move(entry);
+    if (gameScreen && !held.screen && held.make) held.screen = held.make();
 }
 
 void VX_Main::startMain() {
@@ -234,13 +242,16 @@ std::shared_ptr<VX_Screen> VX_Main::screenNamed(const std::string& field) const 
     if (field == "launchScreen") return launchScreen;
     if (field == "singlePlayerMenuScreen") return singlePlayerMenuScreen;
     if (field == "gameScreen") return gameScreen;
-    return nullptr;
+    auto it = addedScreens_.find(field);
+    return it == addedScreens_.end() ? nullptr : it->second.screen;
 }
 
 std::string VX_Main::fieldOf(const VX_Screen* screen) const {
     if (!screen) return "";
     for (const char* f : {"launchScreen", "singlePlayerMenuScreen", "gameScreen"})
         if (screenNamed(f).get() == screen) return f;
+    for (const auto& [field, entry] : addedScreens_)
+        if (entry.screen.get() == screen) return field;
     return "";
 }
 
@@ -285,7 +296,8 @@ void VX_Main::resizeScreen() {
 
 void VX_Main::resizeActiveScreen() {
     if (!activeScreen) return;
-    if (activeScreen == gameScreen) {
+    const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
+    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
@@ -551,16 +563,19 @@ void VX_Main::startTutorial(const std::string& number) {
 }
 
 void VX_Main::destructMenuScreens() {
-    if (previousScreen && previousScreen == singlePlayerMenuScreen) {
-        screenBeforeGameStart = "singlePlayerMenuScreen";
-        previousScreen.reset();
-    } else if (previousScreen && previousScreen == launchScreen) {
-        screenBeforeGameStart = "launchScreen";
+    const std::string origin = fieldOf(previousScreen.get());
+    if (origin == "singlePlayerMenuScreen" || origin == "tutorialMissionsScreen" || origin == "launchScreen") {
+        screenBeforeGameStart = origin;
         previousScreen.reset();
     }
     if (stage()) stage()->setFocus(nullptr);
     RM::destruct(singlePlayerMenuScreen);
     RM::destruct(launchScreen);
+    for (auto& [field, entry] : addedScreens_)
+        if (entry.releasedForBattle && entry.screen) {
+            if (previousScreen == entry.screen) previousScreen.reset();
+            RM::destruct(entry.screen);
+        }
     Animate::killProcess(collectProcess_);
     collectProcess_ = RM::gcThen([this] {
         collectProcess_.reset();

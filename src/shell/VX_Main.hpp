@@ -67,6 +67,17 @@ public:
     void switchScreen(const std::shared_ptr<VX_Screen>& screen, bool animate = true);
     void transitionInActiveScreen(bool animate);
     void resizeScreen();
+    // A screen that another part of the program brings (lobbies, account screens), held by
+    // its field name: made by startMain, released at the start of a battle and made again
+    // at its end when `releasedForBattle`, fitted to the reference box unless it
+    // `laysItselfOut`.
+    struct ScreenEntry {
+        std::function<std::shared_ptr<VX_Screen>()> make;
+        bool releasedForBattle = true;
+        bool laysItselfOut = false;
+        std::shared_ptr<VX_Screen> screen;
+    };
+    void addScreen(const std::string& field, ScreenEntry entry);
     // The screen held in the field of that name ("launchScreen", ...), or null.
     std::shared_ptr<VX_Screen> screenNamed(const std::string& field) const;
     // The field name of a screen this controller holds ("" for none).
@@ -190,6 +201,7 @@ private:
     void storeSavedGame(const std::string& list);
 
     Options options_;
+    std::map<std::string, ScreenEntry> addedScreens_;
     std::shared_ptr<VX_Engine> VXEngine;
     nlohmann::json heroesList_;
     std::vector<std::string> quedCommandList;

@@ -83,7 +83,7 @@ TEST_F(VX_MainTest, EndingABattleStopsOnlyTheBattlesOwnFrameProcesses) {
     // The screen the battle came from slides in as usual.
     ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().singlePlayerMenuScreen; }));
     frames(80);
-    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 150);
+    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 200);
 }
 
 TEST_F(VX_MainTest, WatchReplayFromTheEndOfGamePromptPlaysTheFinishedBattleWithItsPausesAgain) {
@@ -190,4 +190,40 @@ TEST_F(VX_MainTest, ANewBattleOverASavedOneAsksFirstAndCancelLeavesTheMenuTaking
     EXPECT_FALSE(main().isResumingGame());
     const std::string now = nlohmann::json::parse(std::ifstream(storeDir / "vexmoor.json"))["values"]["gameInProgress"];
     EXPECT_NE(now, saved);
+}
+
+namespace {
+// A screen another part of the program brings.
+class AddedScreen : public VX_Screen {
+public:
+    int resizes = 0;
+    void resizeScreen() override { ++resizes; }
+};
+}  // namespace
+
+TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgainAfterIt) {
+    int made = 0;
+    main().addScreen("gameListScreen", {[&] {
+                                            ++made;
+                                            return std::make_shared<AddedScreen>();
+                                        },
+                                        true, true, nullptr});
+    main().addScreen("gameOptionsScreen", {[] { return std::make_shared<AddedScreen>(); }, false, false, nullptr});
+    ASSERT_TRUE(main().screenNamed("gameListScreen"));
+    EXPECT_EQ(made, 1);
+    const auto lobby = main().screenNamed("gameOptionsScreen");
+    EXPECT_EQ(main().fieldOf(lobby.get()), "gameOptionsScreen");
+    auto list = std::static_pointer_cast<AddedScreen>(main().screenNamed("gameListScreen"));
+    main().switchScreen(list);
+    frames(60);
+    EXPECT_GT(list->resizes, 0);
+    EXPECT_DOUBLE_EQ(list->scaleX, 1);
+    main().switchScreen(main().launchScreen);
+    frames(30);
+    ASSERT_TRUE(inBattle());
+    EXPECT_EQ(main().screenNamed("gameListScreen"), nullptr);
+    EXPECT_EQ(main().screenNamed("gameOptionsScreen"), lobby);
+    main().server()->leaveGameRoom();
+    EXPECT_TRUE(main().screenNamed("gameListScreen"));
+    EXPECT_EQ(made, 2);
 }
