@@ -122,6 +122,25 @@ public:
     bool hasCompatibleSavedGame() const;
     void resumeGame();
     void watchReplay() override;
+    // The host hands a joining player or spectator the running battle: the list with one
+    // disconnect-time-left command per player after the start command, sent to that user.
+    std::string commandListForJoiningUser() const;
+    void sendCommandList(int userId);
+    // The clock command of an asynchronous game that has run `seconds`.
+    static std::string getFakeClockSync(std::int64_t seconds);
+    // The names of the start command's player records of the game being loaded.
+    std::string getHumanPlayersList() const;
+    // Keeps an asynchronous game the server sent; an empty list gives a message instead.
+    // `loadAsyncGame` runs it once the game room is joined.
+    void loadGame(int gId, const std::string& list, int seconds, std::int64_t ableToDrop, int lastCommand,
+                  int matched = 0);
+    void loadAsyncGame();
+    void showTurnSubmitPrompt() override;
+    void loadNextGame() override;
+    void sendMatchMadeNotify() override;
+    static inline const std::string kExtension = "DEDedodi";
+    static inline const std::string kCantLoadTitle = "Can't Load Game";
+    static inline const std::string kSupportAddress = "support@vexmoor.example";
     // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
     std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
@@ -178,6 +197,9 @@ public:
 
     bool isActivated_ = true;
     int lastCmd = -1;
+    bool matchMade = false;
+    int duration = 0;
+    std::string asyncGameData;
 
 private:
     struct StageFit {
