@@ -41,9 +41,13 @@ MapItem chooseMap(const BattleOptions& o) {
     return Utils::shuffleArray(fitting).front();
 }
 
-FlatRecord startRecord(const BattleOptions& o, const MapItem& map) {
+// The start command a host would write; seat (1-based, 0 for none) is the person's party.
+FlatRecord startRecord(const BattleOptions& o, const MapItem& map, int seat, const std::string& person) {
     std::vector<VX_StartCommand::Party> parties;
-    for (int i = 0; i < o.players; ++i) parties.push_back({"Bot " + std::to_string(i + 1), true});
+    for (int i = 0; i < o.players; ++i) {
+        const bool personSeat = i + 1 == seat;
+        parties.push_back({personSeat ? person : "Bot " + std::to_string(i + 1), !personSeat});
+    }
     return VX_StartCommand::build(parties, map, {});
 }
 
@@ -74,13 +78,19 @@ int battleMapCount() {
     return static_cast<int>(VX_BuiltInMapData::all().size());
 }
 
+std::string battleStartText(const BattleOptions& o, int seat, const std::string& person) {
+    platform::Random::setSeed(o.seed);
+    const MapItem map = chooseMap(o);
+    return Utils::objectToString(startRecord(o, map, seat, person));
+}
+
 BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;
     platform::Random::setSeed(o.seed);
     const MapItem map = chooseMap(o);
     VX_HeadlessMain main;
     main.spName = "Observer";
-    main.addToCommandQue(Utils::objectToString(startRecord(o, map)));
+    main.addToCommandQue(Utils::objectToString(startRecord(o, map, 0, "")));
     auto& clock = platform::FrameClock::instance();
     std::size_t scanned = 0;
     std::size_t turnEnds = 0;
@@ -134,9 +144,22 @@ int runBattle(const BattleOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    // The computer players' thought log also goes to the developer trace.
+    // The computer players' thought log also goes to the developer trace: kept quiet, or
+    // written to the file asked for.
+    std::ofstream thoughts;
+    if (!o.thoughts.empty()) {
+        thoughts.open(o.thoughts, std::ios::binary);
+        if (!thoughts) {
+            err << "vexmoor battle: cannot write " << o.thoughts << "\n";
+            return 2;
+        }
+    }
     platform::setTraceQuiet(true);
+    platform::TraceSink previous;
+    if (thoughts.is_open())
+        previous = platform::setTraceSink([&thoughts](std::string_view line) { thoughts << line << '\n'; });
     const BattleResult r = playBattle(o);
+    if (thoughts.is_open()) platform::setTraceSink(std::move(previous));
     platform::setTraceQuiet(false);
     if (r.commandList.empty()) {
         err << "vexmoor battle: the battle did not start\n";

@@ -14,6 +14,8 @@ struct BattleOptions {
     int map = 0;
     int players = 2;
     std::string out;
+    // Where the computer players' thought log goes (nowhere when empty).
+    std::string thoughts;
     // Turns after which the battle ends as a draw.
     int turnLimit = 400;
 };
@@ -33,6 +35,10 @@ struct BattleResult {
 
 // The built-in maps the command draws from.
 int battleMapCount();
+
+// The start command of a battle with the seed's draws; the 1-based seat (0: none) is
+// played by a person of the given name, the others by computer players.
+std::string battleStartText(const BattleOptions& options, int seat, const std::string& person);
 
 // Plays a battle between computer players to its end without a window: every frame is
 // ticked at once, so a seed gives the same battle on every machine.

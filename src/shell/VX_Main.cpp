@@ -1,4 +1,5 @@
 #include "shell/VX_Main.hpp"
+#include "shell/multiuser/VX_MultiuserMain.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -124,10 +125,12 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     style->setStyleProperties("a:hover", {{"color", "#FF9933"}});
     mpClient = std::make_unique<VX_OfflineClient>(*this);
     openStore();
+    multiuser = std::make_unique<VX_MultiuserMain>(*this);
     lastStatsRefreshMs_ = platform::Clock::nowMs();
 }
 
 VX_Main::~VX_Main() {
+    multiuser.reset();
     Animate::killProcess(splashProcess_);
     Animate::killProcess(collectProcess_);
     if (VXEngine) VXEngine->destruct();
@@ -212,6 +215,7 @@ void VX_Main::createMenuScreens() {
     if (!launchScreen) launchScreen = std::make_shared<VX_LaunchScreen>();
     for (auto& [field, entry] : addedScreens_)
         if (!entry.screen && entry.make) entry.screen = entry.make();
+    if (multiuser) multiuser->createScreens();
 }
 
 void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
@@ -245,7 +249,8 @@ std::shared_ptr<VX_Screen> VX_Main::screenNamed(const std::string& field) const 
     if (field == "singlePlayerMenuScreen") return singlePlayerMenuScreen;
     if (field == "gameScreen") return gameScreen;
     auto it = addedScreens_.find(field);
-    return it == addedScreens_.end() ? nullptr : it->second.screen;
+    if (it != addedScreens_.end()) return it->second.screen;
+    return multiuser ? multiuser->screenNamed(field) : nullptr;
 }
 
 std::string VX_Main::fieldOf(const VX_Screen* screen) const {
@@ -254,6 +259,9 @@ std::string VX_Main::fieldOf(const VX_Screen* screen) const {
         if (screenNamed(f).get() == screen) return f;
     for (const auto& [field, entry] : addedScreens_)
         if (entry.screen.get() == screen) return field;
+    if (multiuser)
+        for (const auto& f : VX_MultiuserMain::screenFields())
+            if (screenNamed(f).get() == screen) return f;
     return "";
 }
 

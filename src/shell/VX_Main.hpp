@@ -26,6 +26,7 @@ class VX_Screen;
 class VX_GameScreen;
 class VX_LaunchScreen;
 class VX_SinglePlayerMenuScreen;
+class VX_MultiuserMain;
 
 // The one controller of everything outside a running battle: the three display layers
 // (screens, overlay menu, prompt), the screens, the open prompt, the local store, the
@@ -194,6 +195,8 @@ public:
     // The game-server client; offline until the lobby's client replaces it.
     std::unique_ptr<VX_ServerApi> mpClient;
     void setServerClient(std::unique_ptr<VX_ServerApi> client);
+    // The multiplayer screens and the client's road into this controller.
+    std::unique_ptr<VX_MultiuserMain> multiuser;
 
     bool isActivated_ = true;
     int lastCmd = -1;

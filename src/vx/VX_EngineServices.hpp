@@ -45,6 +45,7 @@ public:
     // The spell bar of the local player (`addCard`, `removeCard`).
     virtual void spellBarAddCard(VX_DeckCard&) {}
     virtual void spellBarRemoveCard(VX_DeckCard&) {}
+    virtual void spellBarRemoveAllCards() {}
 
     // The unit card's effect-icon size and the spell card's ability-icon rectangle.
     virtual IconRect effectIconRect() { return DEFAULT_EFFECT_ICON; }

@@ -141,3 +141,30 @@ TEST_F(BattleCommandTest, BattlesAreFoughtOnTheBuiltInMapsWithEveryPartyOnItsOwn
         EXPECT_EQ(zones.size(), static_cast<std::size_t>(o.players)) << seed;
     }
 }
+
+// Replayed with the figures' clips, spell animations and markers, frames ticked as fast
+// as the machine allows, a battle ends in the same state, and every animation made has
+// released itself.
+TEST_F(BattleCommandTest, AnimatedReplayEndsWithTheSameDigestAndBalancedAnimations) {
+    for (const auto& [seed, players] : {std::pair<std::uint64_t, int>{6, 4}, {1, 3}}) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.players = players;
+        const shell::BattleResult r = shell::playBattle(o);
+        shell::ReplayOptions replay;
+        replay.file = writeFile(r.commandList);
+        replay.digest = true;
+        replay.animate = true;
+        std::ostringstream out, err;
+        ASSERT_EQ(shell::runReplay(replay, out, err), 0) << err.str();
+        EXPECT_EQ(out.str(), r.digest + "\n") << "seed " << seed;
+        const std::string counters = err.str();
+        const auto made = counters.find("spell animations: ");
+        ASSERT_NE(made, std::string::npos) << counters;
+        int a = -1, b = -2;
+        std::sscanf(counters.c_str() + made, "spell animations: %d made, %d released", &a, &b);
+        EXPECT_GT(a, 0) << "seed " << seed;
+        EXPECT_EQ(a, b) << "seed " << seed;
+    }
+}

@@ -157,14 +157,14 @@ private:
             const int frame = data.labelFrame(label);
             if (frame == 0) continue;
             ArtLibrary* library = &library_;
-            const int id = movie.addPart([library, clipName] { return library->create(clipName); });
+            const int id = movie.addPart([library, name = clipName] { return library->create(name); });
             MovieClip::Placement placement;
             placement.name = label;
             movie.placePart(frame, id, placement);
         }
         for (const auto& [frame, calls] : data.scripts) {
-            movie.addFrameScript(frame, [calls](MovieClip& clip) {
-                for (const auto& c : calls) runCall(c, clip);
+            movie.addFrameScript(frame, [script = calls](MovieClip& clip) {
+                for (const auto& c : script) runCall(c, clip);
             });
         }
     }

@@ -121,7 +121,6 @@ private:
     bool html_ = false;
     TextFormat format_;
     std::shared_ptr<StyleSheet> styleSheet_;
-    std::uint64_t styleRevision_ = 0;
     bool wordWrap_ = false, multiline_ = false, condenseWhite_ = false;
     AutoSize autoSize_ = AutoSize::None;
     double boxWidth_ = 100, boxHeight_ = 100;

@@ -200,3 +200,17 @@ std::string VX_OutsideText::news(std::string_view html) {
     while (!open.empty()) out += "</" + open.back() + ">", open.pop_back();
     return out;
 }
+
+std::string VX_OutsideText::filterMessage(std::string_view typed) {
+    std::string out;
+    out.reserve(typed.size());
+    for (char c : typed) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}

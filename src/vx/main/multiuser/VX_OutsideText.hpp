@@ -20,4 +20,6 @@ public:
     // A news item: <b> <i> <u> <br> <p> <font color size> and <a href="http(s)://...">
     // kept (attributes rebuilt), every other tag shown as text.
     static std::string news(std::string_view html);
+    // What this client sends as chat: "<" and ">" as entities.
+    static std::string filterMessage(std::string_view typed);
 };

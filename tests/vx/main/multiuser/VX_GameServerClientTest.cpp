@@ -322,3 +322,34 @@ TEST_F(ClientTest, HostNamesSpeakTlsAndTheCertificateIsChecked) {
     ASSERT_TRUE(doubting.until([&] { return doubting.host.connectionFailures == 1; }));
     EXPECT_EQ(doubting.host.activeScreenName(), "connectScreen");
 }
+
+TEST_F(ServerRoadTest, BattleCommandsTravelThroughTheServerApiToTheOthersInTheRoom) {
+    Instance member, guest;
+    ASSERT_TRUE(member.logIn(server.port, "Wanderer", "Secret Pass"));
+    ASSERT_TRUE(guest.logIn(server.port));
+    platform::RoomSettings open;
+    open.name = "Room1";
+    open.vars = {{"gameStatus", 0}, {"clientVersion", "1.8.7"}, {"minVersion", "1.8.0"}};
+    member.client.createRoom(open);
+    ASSERT_TRUE(member.until([&] { return member.client.getActiveRoom()->variable("maxPlayers") == 2; }));
+    guest.client.joinRoom("Room1", "", false);
+    ASSERT_TRUE(guest.until([&] { return guest.client.myPlayerIndex() == 2; }));
+    // The newcomer's seat: the others send it their slot's data, to it alone.
+    ASSERT_TRUE(member.until([&] { return !member.host.lobby.dataSentTo.empty(); }));
+    EXPECT_EQ(member.host.lobby.dataSentTo, std::vector<int>{guest.client.myUserId()});
+    ASSERT_TRUE(guest.until([&] { return guest.host.lobby.myBox.first == 2; }));
+    EXPECT_EQ(guest.host.lobby.myBox.second, guest.client.myName());
+
+    // What the engine calls: the battle's view of the client.
+    VX_ServerApi& api = member.client;
+    ASSERT_TRUE(api.isConnected());
+    EXPECT_EQ(api.myName(), "Wanderer");
+    EXPECT_FALSE(api.isSpectator());
+    api.sendCmd("cT=eT|id=0");
+    api.sendCmdToGroup("cT=cS|t=5", {guest.client.myUserId()});
+    ASSERT_TRUE(guest.until([&] { return guest.host.commands.size() >= 2; }));
+    EXPECT_EQ(guest.host.commands[guest.host.commands.size() - 2], "cT=eT|id=0");
+    EXPECT_EQ(guest.host.commands.back(), "cT=cS|t=5");
+    member.settle(100);
+    EXPECT_EQ(std::count(member.host.commands.begin(), member.host.commands.end(), "cT=eT|id=0"), 0);
+}
