@@ -248,7 +248,8 @@ Json StoreRequests::loginReplyFields(Id accountId, std::int64_t previousLogin) {
 Json StoreRequests::userVariables(Id accountId) {
     auto stats = accountId == 0 ? std::nullopt : store_.playerStats(accountId);
     if (!stats) return Json::object();
-    return Json{{"rating", stats->overall.rating},   {"duelRating", stats->duel.rating},
+    // The user rows of every client read the overall rating as "avgRating".
+    return Json{{"avgRating", stats->overall.rating}, {"duelRating", stats->duel.rating},
                 {"teamRating", stats->team.rating},   {"ffaRating", stats->ffa.rating},
                 {"wins", stats->overall.wins},        {"losses", stats->overall.losses},
                 {"avatar", stats->avatar}};

@@ -34,7 +34,9 @@ VX_Player::VX_Player(VX_Engine& engine, const FlatRecord& record, std::vector<Zo
     spellHand_ = std::make_unique<VX_SpellHand>(engine, this);
     startZone.resize(3);
     defeatCheckFunc = [this] { defaultDefeatCheck(); };
-    playerName = record.text("n");
+    // A name from the start command is shown, logged and dumped: no byte of it may break UTF-8.
+    playerName = vxtext::validUtf8(record.text("n"));
+    if (playerName != record.text("n")) platform::trace("VX_Player: name with bytes that are no UTF-8 repaired");
     team = static_cast<int>(record.getInt("t"));
     colorIndex = static_cast<int>(record.getInt("c"));
     unitColor = colorAt(colorIndex);
@@ -144,7 +146,10 @@ void VX_Player::destruct() {
 
 void VX_Player::makeActivePlayer() {
     refreshResources();
-    // The bar shows the new local player's hand, each card with its button.
+    // The own-units pane and the bar show the new local player's units and hand only.
+    engine_.view()->clearUnitProfiles();
+    for (const auto& u : units) engine_.view()->addUnitProfile(*u);
+    engine_.spellBarRemoveAllCards();
     for (const auto& card : spellHand_->spells()) {
         card->createSpellButtonAsset();
         engine_.spellBarAddCard(*card);
@@ -419,7 +424,8 @@ void VX_Player::disconnect(std::int64_t time) {
     } else {
         playerBadge.disconnected = true;
         if (!engine_.gameOver && !isEliminated()) {
-            if (playerName.find("guest") != std::string::npos && !engine_.runningCommandList()) {
+            // Guests (no account) cannot rejoin, whatever their name says.
+            if (isGuest() && !engine_.runningCommandList()) {
                 FlatRecord cmd;
                 cmd.set("cT", "dP");
                 cmd.set("lC", engine_.log ? engine_.log->cmdIndex() : 0);

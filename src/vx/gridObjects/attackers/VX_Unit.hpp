@@ -173,6 +173,10 @@ public:
     void selectMe() override;
     void deselectMe() override {}
     void enableSelection() override;
+    // A unit is tapped through its select function; the board piece's form stays the base's.
+    void enableSelection(Callback select, Callback over, Callback out) override {
+        VX_GridObject::enableSelection(std::move(select), std::move(over), std::move(out));
+    }
     void destruct() override { VX_UnitApi::destruct(); }
     bool isUnitAction(int index) const override;
     std::string hotKey(int index) const override;
@@ -184,6 +188,10 @@ public:
     void runSelectFunction() override {
         if (selectFunction) selectFunction();
     }
+
+    // The portrait the unit card shows (a portrait widget), made by the card the first
+    // time the unit is shown there; the unit owns it.
+    std::shared_ptr<platform::DisplayObject> cardArt;
 
     // The figure; without animations the still figure acts at once.
     VX_UnitFigure& figure();

@@ -54,10 +54,10 @@ TEST_F(UnitActionTest, TappingADisabledButtonShowsTheCardAndAnEnabledOneStartsTa
     auto& aliceMove = ability(1, 0);
     click(*aliceMove.actionButton());
     EXPECT_EQ(e.cardShowing, "spell");
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &aliceMove);
-    EXPECT_EQ(e.spellActionsPane.instructions, "You cannot perform actions with another players' units.");
-    EXPECT_FALSE(e.spellActionsPane.castSpellButton.visible);
-    EXPECT_FALSE(e.spellActionsPane.discardSpellButton.visible);
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &aliceMove);
+    EXPECT_EQ(e.spellActionsPane->instructions, "You cannot perform actions with another players' units.");
+    EXPECT_FALSE(e.spellActionsPane->castSpellButton.visible);
+    EXPECT_FALSE(e.spellActionsPane->discardSpellButton.visible);
     EXPECT_EQ(e.manaGenerator->actionContainerToUse.action, nullptr);
 
     auto& bobMove = ability(2, 0);
@@ -83,16 +83,16 @@ TEST_F(UnitActionTest, ALogLinkShowsTheCardOnlyWhileTheButtonIsDisabled) {
     startBattle();
     auto& e = engine();
     unit(2).showAbilityCard(0);  // enabled: nothing
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), nullptr);
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), nullptr);
     unit(1).showAbilityCard(1);
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &ability(1, 1));
-    EXPECT_EQ(e.spellDetailsPane.name, "Attack");
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &ability(1, 1));
+    EXPECT_EQ(e.spellDetailsPane->name, "Attack");
     // Cancel goes back to the unit card when a unit is selected, else hides the card.
-    e.spellActionsPane.cancelButton.click();
+    e.spellActionsPane->cancelButton.click();
     EXPECT_EQ(e.cardShowing, "");
     unit(2).selectMe();
     unit(1).showAbilityCard(1);
-    e.spellActionsPane.cancelButton.click();
+    e.spellActionsPane->cancelButton.click();
     EXPECT_EQ(e.cardShowing, "unit");
 }
 
@@ -146,7 +146,7 @@ TEST_F(UnitActionTest, AnAbilityWhoseCardIsShownStartsTargetingWhenItBecomesUsab
     e.isPaused = true;
     attack.refreshAbility();
     click(*attack.actionButton());  // disabled: the card only
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &attack);
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &attack);
     EXPECT_EQ(e.manaGenerator->actionContainerToUse.action, nullptr);
     e.isPaused = false;
     attack.refreshAbility();
@@ -173,4 +173,32 @@ TEST_F(UnitActionTest, AnsweringTheSprintQuestionSpendsNothingUntilTheSprintIsPe
     send(moveCmd(3, 10, 0));
     EXPECT_EQ(barbarian.y, 0);
     EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 0);
+}
+
+// With target confirmation asked for, a second square replaces the first choice of a
+// one-target action; the chosen square confirms.
+TEST_F(UnitActionTest, ASecondTapOnAnotherTargetReplacesTheFirstOfAOneTargetAction) {
+    startBattle();
+    main->settings["requireTargetConfirmation"] = true;
+    auto& e = engine();
+    auto& bobMove = ability(2, 0);
+    click(*bobMove.actionButton());
+    auto* first = e.grid->getSpace(9, 5);
+    auto* second = e.grid->getSpace(9, 4);
+    ASSERT_TRUE(first->selectFunction);
+    ASSERT_TRUE(second->selectFunction);
+    first->selectFunction();
+    EXPECT_EQ(e.manaGenerator->instructions, "Click the selected space again to move there.");
+    second->selectFunction();
+    EXPECT_EQ(e.manaGenerator->instructions, "Click the selected space again to move there.");
+    const auto& chosen = bobMove.action()->primaryTargetsToActOn;
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0]->gX() * 100 + chosen[0]->gY(), 904);
+    EXPECT_TRUE(entriesWith("cT=uA").empty());
+    second->selectFunction();
+    settle();
+    EXPECT_EQ(unit(2).x * 100 + unit(2).y, 904);
+    const auto moves = entriesWith("cT=uA");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NE(moves[0].find("pT=9;4"), std::string::npos) << moves[0];
 }
