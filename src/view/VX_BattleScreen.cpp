@@ -47,9 +47,9 @@ VX_BattleScreen::VX_BattleScreen(VX_Engine& engine, std::function<int()> screenD
     panelDiscardButton_ = mirrorButton("panelDiscardButton", "Discard");
     panelCancelButton_ = mirrorButton("panelCancelButton", "Cancel");
     VX_Engine* e = &engine_;
-    castButton_->setOnClick([e] { e->spellActionsPane.castSpellButton.click(); });
-    discardButton_->setOnClick([e] { e->spellActionsPane.discardSpellButton.click(); });
-    cancelButton_->setOnClick([e] { e->spellActionsPane.cancelButton.click(); });
+    castButton_->setOnClick([e] { e->spellActionsPane->castSpellButton.click(); });
+    discardButton_->setOnClick([e] { e->spellActionsPane->discardSpellButton.click(); });
+    cancelButton_->setOnClick([e] { e->spellActionsPane->cancelButton.click(); });
     confirmButton_->setOnClick([e] {
         if (e->manaGenerator) e->manaGenerator->confirmButton.click();
     });
@@ -228,7 +228,7 @@ void VX_BattleScreen::refreshUnitPanes() {
 
 void VX_BattleScreen::refreshSpellPanes() {
     auto& gi = *gameInterface_;
-    const auto& sd = engine_.spellDetailsPane;
+    const auto& sd = *engine_.spellDetailsPane;
     std::string card;
     if (sd.cardUser()) {
         card = "<b>" + esc(sd.name) + "</b><br>" + esc(sd.cardType) + "  " + esc(sd.costText) + "<br>" + esc(sd.text);
@@ -236,7 +236,7 @@ void VX_BattleScreen::refreshSpellPanes() {
     const VX_ManaGenerator* panel = engine_.manaGenerator.get();
     if (panel && panel->shown) card += "<br><i>" + esc(vxtext::htmlToPlain(panel->instructions)) + "</i>";
     gi.spellDetailsPane->setText(card);
-    const auto& sa = engine_.spellActionsPane;
+    const auto& sa = *engine_.spellActionsPane;
     auto slot = [](VX_9Block& pane, const ButtonPtr& b, unsigned i) {
         if (i >= pane.menuItems.size() || pane.menuItems[i] != b) pane.addMenuItemAt(b, i);
     };
@@ -426,27 +426,27 @@ bool VX_BattleScreen::spellActionsShown() const {
 }
 
 bool VX_BattleScreen::castButtonEnabled() const {
-    return engine_.spellActionsPane.castSpellButton.enabled;
+    return engine_.spellActionsPane->castSpellButton.enabled;
 }
 
 void VX_BattleScreen::pressCastButton() {
-    engine_.spellActionsPane.castSpellButton.click();
+    engine_.spellActionsPane->castSpellButton.click();
 }
 
 bool VX_BattleScreen::discardButtonEnabled() const {
-    return engine_.spellActionsPane.discardSpellButton.enabled;
+    return engine_.spellActionsPane->discardSpellButton.enabled;
 }
 
 void VX_BattleScreen::pressDiscardButton() {
-    engine_.spellActionsPane.discardSpellButton.click();
+    engine_.spellActionsPane->discardSpellButton.click();
 }
 
 bool VX_BattleScreen::spellCancelEnabled() const {
-    return engine_.spellActionsPane.cancelButton.enabled;
+    return engine_.spellActionsPane->cancelButton.enabled;
 }
 
 void VX_BattleScreen::pressSpellCancel() {
-    engine_.spellActionsPane.cancelButton.click();
+    engine_.spellActionsPane->cancelButton.click();
 }
 
 void VX_BattleScreen::pressEndTurnButton() {
