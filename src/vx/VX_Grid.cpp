@@ -117,10 +117,12 @@ void VX_Grid::destruct() {
             RM::destruct(piece);
         }
     }
+    reachedSquares_.clear();
     for (auto& column : spacesGrid_)
         for (auto& space : column) RM::destruct(space);
     RM::destruct(tileset_);
     RM::destruct(tilesetGridBM_);
+    background_ = {};
     RM::destruct(litSpaceBD_);
     RM::destruct(darkSpaceBD_);
     RM::destruct(losMarker_);
@@ -137,14 +139,13 @@ void VX_Grid::destruct() {
     RDrawClip::destruct();
 }
 
-VX_Space* VX_Grid::getSpace(int x, int y) const {
-    if (!isOnBoard(x, y)) return nullptr;
-    return spacesGrid_[x][y].get();
-}
-
 std::shared_ptr<VX_GridObject> VX_Grid::getGamePiece(int x, int y) const {
     if (!isOnBoard(x, y)) return nullptr;
     return gameGrid_[x][y];
+}
+
+void VX_Grid::noteReached(VX_Space& square) {
+    reachedSquares_.push_back(&square);
 }
 
 bool VX_Grid::isSameCoord(const VX_GridObject& a, const VX_GridObject& b) {
@@ -168,6 +169,8 @@ platform::DisplayObjectContainer* VX_Grid::getLayer(const std::string& layerName
 void VX_Grid::loadMap(const std::string& tilesetArt, const std::string& layout) {
     if (released_) return;
     currentTileset_ = tilesetArt;
+    // A new map draws its background anew, with the art as it is registered now.
+    background_ = {};
     clearGrid();
     readLayout(layout);
     invalidate();
@@ -463,13 +466,9 @@ void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode,
 
 void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
                             bool passUnits) {
-    // Only squares the last search touched need their reach put back.
-    for (int x = 0; x < gridWidth; ++x) {
-        for (int y = 0; y < gridHeight; ++y) {
-            VX_Space& s = *spacesGrid_[x][y];
-            if (s.isMoveEnabled || s.pathToMe.size() != 1 || s.pathToMe.front() != &s) s.disableMovement();
-        }
-    }
+    // Only squares reached since the last search need their reach put back.
+    for (VX_Space* s : reachedSquares_) s->disableMovement();
+    reachedSquares_.clear();
     VX_Space* start = getSpace(origin.gX(), origin.gY());
     if (!start) return;
 
@@ -623,16 +622,66 @@ void VX_Grid::handleDraw() {
     RDrawClip::handleDraw();
 }
 
-void VX_Grid::convertToBitmap() {
+bool VX_Grid::BackgroundKey::operator==(const BackgroundKey& o) const {
+    return tileset == o.tileset && spaceSize == o.spaceSize && width == o.width && height == o.height &&
+           xOffset == o.xOffset && scale == o.scale;
+}
+
+void VX_Grid::drawBackgroundBase(const BackgroundKey& key) {
     tileset_->forceDraw();
     const auto& scratch = drawContainer();
     scratch->addChild(tileset_);
-    scratch->addChild(layers_[0].display);                        // the grid lines
-    if (isBitmapDrawn_) scratch->addChild(layers_[1].display);  // the walls
+    scratch->addChild(layers_[0].display);  // the grid lines
     const auto& background = tileset_->bitmap();
     const auto& pixels = background ? background->bitmapData() : nullptr;
-    rebuildOverlay(pixels ? pixels->width() : 0, pixels ? pixels->height() : 0);
+    background_.key = key;
+    background_.tilesWidth = pixels ? pixels->width() : 0;
+    background_.tilesHeight = pixels ? pixels->height() : 0;
+    background_.bounds = scratch->getBounds(scratch.get());
+    background_.base = snapClip(*scratch);
+    RM::removeAllChildren(scratch.get());
+    tileset_->clearCache();
+    rebuildOverlay(background_.tilesWidth, background_.tilesHeight);
+}
+
+// The background in one pass, as the base is drawn but with the walls: for walls that
+// reach outside the tiles and grid lines, which change the picture's bounds.
+std::shared_ptr<platform::BitmapData> VX_Grid::drawWholeBackground() {
+    tileset_->forceDraw();
+    const auto& scratch = drawContainer();
+    scratch->addChild(tileset_);
+    scratch->addChild(layers_[0].display);
+    scratch->addChild(layers_[1].display);
     auto snapshot = snapClip(*scratch);
+    RM::removeAllChildren(scratch.get());
+    tileset_->clearCache();
+    return snapshot;
+}
+
+void VX_Grid::convertToBitmap() {
+    // The tiles and grid lines change only with the tileset and the size: they are drawn
+    // once for them, and a redraw (a wall spell) only lays the walls over a copy.
+    const BackgroundKey key{currentTileset_, backgroundSpaceSize_, tileset_->screenWidth(),
+                            tileset_->screenHeight(), xOffSet, gridScale_};
+    if (!background_.base || !(background_.key == key)) drawBackgroundBase(key);
+    std::shared_ptr<platform::BitmapData> snapshot;
+    if (!isBitmapDrawn_) {
+        snapshot = background_.base->clone();
+    } else {
+        const auto& scratch = drawContainer();
+        scratch->addChild(layers_[1].display);  // the walls
+        const platform::Rectangle walls = scratch->getBounds(scratch.get());
+        const platform::Rectangle& b = background_.bounds;
+        if (walls.isEmpty() || (walls.left() >= b.left() && walls.top() >= b.top() && walls.right() <= b.right() &&
+                                walls.bottom() <= b.bottom())) {
+            snapshot = background_.base->clone();
+            snapshot->draw(*scratch, platform::Matrix::translation(-b.x, -b.y), nullptr, false);
+            RM::removeAllChildren(scratch.get());
+        } else {
+            RM::removeAllChildren(scratch.get());
+            snapshot = drawWholeBackground();
+        }
+    }
     if (tilesetGridBM_) {
         if (auto old = tilesetGridBM_->bitmapData()) old->dispose();
         RM::destruct(tilesetGridBM_);
@@ -641,7 +690,5 @@ void VX_Grid::convertToBitmap() {
     tilesetGridBM_->name = "tilesetGridBM";
     tilesetGridBM_->mouseEnabled = false;
     addChildAt(tilesetGridBM_, 0);
-    RM::removeAllChildren(scratch.get());
-    tileset_->clearCache();
     ++renderCount_;
 }
