@@ -634,6 +634,7 @@ void VX_Grid::drawBackgroundBase(const BackgroundKey& key) {
     scratch->addChild(layers_[0].display);  // the grid lines
     const auto& background = tileset_->bitmap();
     const auto& pixels = background ? background->bitmapData() : nullptr;
+    background_ = {};
     background_.key = key;
     background_.tilesWidth = pixels ? pixels->width() : 0;
     background_.tilesHeight = pixels ? pixels->height() : 0;
@@ -658,6 +659,91 @@ std::shared_ptr<platform::BitmapData> VX_Grid::drawWholeBackground() {
     return snapshot;
 }
 
+bool VX_Grid::WallPatch::sameAs(const WallPatch& o) const {
+    return bounds == o.bounds && data.lock() == o.data.lock() && revision == o.revision;
+}
+
+bool VX_Grid::WallPatch::meets(const WallPatch& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+}
+
+std::vector<VX_Grid::WallPatch> VX_Grid::wallPatches(const platform::DisplayObject& scratch, bool& plain) const {
+    std::vector<WallPatch> patches;
+    plain = false;
+    const auto* content = layers_[1].content.get();
+    if (!content) return patches;
+    const platform::Rectangle& b = background_.bounds;
+    for (const auto& child : content->children()) {
+        auto* skin = dynamic_cast<platform::Bitmap*>(child.get());
+        if (!skin) return patches;
+        const auto& data = skin->bitmapData();
+        if (!skin->visible || !data || data->disposed()) continue;  // draws nothing
+        if (skin->alpha != 1 || !skin->filters().empty() || !skin->colorTransform.isIdentity() || skin->mask() ||
+            skin->cacheAsBitmap())
+            return patches;
+        const platform::Rectangle r = skin->getBounds(&scratch);
+        // The whole pixels of the picture the skin's edges may touch.
+        const int left = static_cast<int>(std::floor(r.left() - b.x));
+        const int top = static_cast<int>(std::floor(r.top() - b.y));
+        const int right = static_cast<int>(std::ceil(r.right() - b.x));
+        const int bottom = static_cast<int>(std::ceil(r.bottom() - b.y));
+        patches.push_back({skin, data, data->revision(), r, left, top, right - left, bottom - top});
+    }
+    plain = true;
+    return patches;
+}
+
+// A wall skin touches only the pixels under its own square. A redraw draws anew only the
+// region of the skins that changed: it draws every skin touching that region (and no
+// other) over the base through the same transform as a whole drawing, and copies the
+// region into the last picture. Every pixel comes out as the whole drawing makes it.
+std::shared_ptr<platform::BitmapData> VX_Grid::layWalls(platform::DisplayObjectContainer& scratch) {
+    const platform::Rectangle& b = background_.bounds;
+    const platform::Matrix place = platform::Matrix::translation(-b.x, -b.y);
+    bool plain = false;
+    std::vector<WallPatch> now = wallPatches(scratch, plain);
+    std::shared_ptr<platform::BitmapData> snapshot;
+    if (!plain || !background_.last || background_.last->disposed()) {
+        snapshot = background_.base->clone();
+        snapshot->draw(scratch, place, nullptr, false);
+    } else {
+        auto listedSame = [](const std::vector<WallPatch>& list, const WallPatch& p) {
+            for (const WallPatch& q : list)
+                if (q.skin == p.skin && q.sameAs(p)) return true;
+            return false;
+        };
+        std::vector<WallPatch> region;
+        for (const WallPatch& old : background_.walls)
+            if (!listedSame(now, old)) region.push_back(old);
+        for (const WallPatch& p : now)
+            if (!listedSame(background_.walls, p)) region.push_back(p);
+        snapshot = background_.last->clone();
+        if (!region.empty()) {
+            auto touchesRegion = [&](const WallPatch& p) {
+                for (const WallPatch& r : region)
+                    if (p.meets(r)) return true;
+                return false;
+            };
+            for (const WallPatch& p : now) p.skin->visible = touchesRegion(p);
+            auto redrawn = background_.base->clone();
+            redrawn->draw(scratch, place, nullptr, false);
+            for (const WallPatch& p : now) p.skin->visible = true;
+            for (const WallPatch& r : region)
+                snapshot->copyPixels(*redrawn, {double(r.x), double(r.y), double(r.width), double(r.height)},
+                                     {double(r.x), double(r.y)}, false);
+        }
+    }
+    if (plain) {
+        // Shared with the board's bitmap, which only this drawing writes.
+        background_.last = snapshot;
+        background_.walls = std::move(now);
+    } else {
+        background_.last.reset();
+        background_.walls.clear();
+    }
+    return snapshot;
+}
+
 void VX_Grid::convertToBitmap() {
     // The tiles and grid lines change only with the tileset and the size: they are drawn
     // once for them, and a redraw (a wall spell) only lays the walls over a copy.
@@ -667,6 +753,8 @@ void VX_Grid::convertToBitmap() {
     std::shared_ptr<platform::BitmapData> snapshot;
     if (!isBitmapDrawn_) {
         snapshot = background_.base->clone();
+        background_.last.reset();
+        background_.walls.clear();
     } else {
         const auto& scratch = drawContainer();
         scratch->addChild(layers_[1].display);  // the walls
@@ -674,10 +762,10 @@ void VX_Grid::convertToBitmap() {
         const platform::Rectangle& b = background_.bounds;
         if (walls.isEmpty() || (walls.left() >= b.left() && walls.top() >= b.top() && walls.right() <= b.right() &&
                                 walls.bottom() <= b.bottom())) {
-            snapshot = background_.base->clone();
-            snapshot->draw(*scratch, platform::Matrix::translation(-b.x, -b.y), nullptr, false);
+            snapshot = layWalls(*scratch);
             RM::removeAllChildren(scratch.get());
         } else {
+            background_.last.reset();
             RM::removeAllChildren(scratch.get());
             snapshot = drawWholeBackground();
         }
