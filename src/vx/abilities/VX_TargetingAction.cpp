@@ -52,11 +52,19 @@ std::string VX_TargetingAction::abilityUserName() const {
 }
 
 const std::string& VX_TargetingAction::targetType() const {
+    targetKind();
+    return secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
+}
+
+VX_TargetingAction::TargetKind VX_TargetingAction::targetKind() const {
     const std::string& t = secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
-    if (!isUnitType(t) && t != "space" && t != "wallBlock")
-        throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" +
-                               t + "\".");
-    return t;
+    if (t == "unit") return TargetKind::Unit;
+    if (t == "ally") return TargetKind::Ally;
+    if (t == "enemy") return TargetKind::Enemy;
+    if (t == "space") return TargetKind::Space;
+    if (t == "wallBlock") return TargetKind::WallBlock;
+    throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" + t +
+                           "\".");
 }
 
 void VX_TargetingAction::clearTargetsToActOn() {
@@ -71,6 +79,35 @@ std::shared_ptr<VX_GridObject> VX_TargetingAction::referenceObject() const {
 }
 
 // ---- targeting ----
+
+// The reference of a search stays the same for all its squares: the search names it for
+// checkTarget, and the one of an enclosing search comes back when it ends.
+struct VX_TargetingAction::ReferenceScope {
+    ReferenceScope(VX_TargetingAction& action, const VX_GridObject* reference)
+        : action_(action),
+          keptReference_(action.searchReference_),
+          keptKind_(action.searchKind_),
+          keptSecondary_(action.searchSecondary_),
+          keptKindKnown_(action.searchKindKnown_) {
+        action_.searchReference_ = reference;
+        action_.searchKindKnown_ = false;
+    }
+    ~ReferenceScope() {
+        action_.searchReference_ = keptReference_;
+        action_.searchKind_ = keptKind_;
+        action_.searchSecondary_ = keptSecondary_;
+        action_.searchKindKnown_ = keptKindKnown_;
+    }
+    ReferenceScope(const ReferenceScope&) = delete;
+    ReferenceScope& operator=(const ReferenceScope&) = delete;
+
+private:
+    VX_TargetingAction& action_;
+    const VX_GridObject* keptReference_;
+    TargetKind keptKind_;
+    bool keptSecondary_;
+    bool keptKindKnown_;
+};
 
 void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent) {
     isAITargeting = silent;
@@ -156,43 +193,66 @@ void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object
 void VX_TargetingAction::checkTarget(VX_Space& square) {
     auto* e = engine();
     if (learningSearch_ || !e || !e->grid) return;
-    const std::string& type = targetType();
-    auto piece = e->grid->getGamePiece(square.gX(), square.gY());
-    auto reference = referenceObject();
+    // Runs for every square of every search the computer player weighs: the kind is read
+    // once, and the shared references are taken only where a target is offered.
+    TargetKind kind = searchKind_;
+    if (!searchReference_ || !searchKindKnown_ || searchSecondary_ != secondaryTargetingMode) {
+        kind = targetKind();
+        if (searchReference_) {
+            searchKind_ = kind;
+            searchSecondary_ = secondaryTargetingMode;
+            searchKindKnown_ = true;
+        }
+    }
+    const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(square.gX(), square.gY());
+    VX_Unit* pieceUnit = cell ? cell->asUnit() : nullptr;
+    std::shared_ptr<VX_GridObject> heldReference;
+    const VX_GridObject* reference = searchReference_;
+    if (!reference) {
+        heldReference = referenceObject();
+        reference = heldReference.get();
+    }
     const bool isReferenceSquare = reference && reference->gX() == square.gX() && reference->gY() == square.gY();
-    auto userShared = myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
-                                    : nullptr;
-    auto* pieceUnit = dynamic_cast<VX_Unit*>(piece.get());
-    if (isUnitType(type)) {
+    auto user = [this] {
+        return myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
+                             : nullptr;
+    };
+    const bool unitKind = kind == TargetKind::Unit || kind == TargetKind::Ally || kind == TargetKind::Enemy;
+    if (unitKind) {
         if (isAITargeting) {
             engageSpaces.push_back(&square);
         } else {
             e->grid->markSpace(true, square.gX(), square.gY());
         }
     }
-    if (type == "unit") {
-        if (pieceUnit && (pieceUnit != myAbilityUser || reference == userShared)) {
+    if (kind == TargetKind::Unit) {
+        if (pieceUnit && (pieceUnit != myAbilityUser || reference == user().get())) {
+            const auto piece = cell;
             enableTargeting(piece);
-        } else if (isReferenceSquare && userShared) {
-            enableTargeting(userShared);
+        } else if (isReferenceSquare) {
+            if (auto userShared = user()) enableTargeting(userShared);
         }
-    } else if (type == "ally") {
+    } else if (kind == TargetKind::Ally) {
         if (pieceUnit && myAbilityUser && pieceUnit->team == myAbilityUser->team) {
+            const auto piece = cell;
             enableTargeting(piece);
-        } else if (isReferenceSquare && userShared) {
-            enableTargeting(userShared);
+        } else if (isReferenceSquare) {
+            if (auto userShared = user()) enableTargeting(userShared);
         }
-    } else if (type == "enemy") {
-        if (pieceUnit && myAbilityUser && pieceUnit->team != myAbilityUser->team) enableTargeting(piece);
-    } else if (type == "space") {
+    } else if (kind == TargetKind::Enemy) {
+        if (pieceUnit && myAbilityUser && pieceUnit->team != myAbilityUser->team) {
+            const auto piece = cell;
+            enableTargeting(piece);
+        }
+    } else if (kind == TargetKind::Space) {
         const bool userHere = myAbilityUser && myAbilityUser->x == square.gX() && myAbilityUser->y == square.gY();
-        const bool empty = !piece && !square.hasGateway && !isReferenceSquare;
+        const bool empty = !cell && !square.hasGateway && !isReferenceSquare;
         if (empty || (userHere && !isReferenceSquare)) {
             if (!isAITargeting) e->grid->markSpace(true, square.gX(), square.gY());
             enableTargeting(std::static_pointer_cast<VX_GridObject>(square.weak_from_this().lock()));
         }
-    } else if (type == "wallBlock") {
-        if ((piece && piece->occupied() == -1) || square.removeImprison) {
+    } else if (kind == TargetKind::WallBlock) {
+        if ((cell && cell->occupied() == -1) || square.removeImprison) {
             if (!isAITargeting) e->grid->markSpace(true, square.gX(), square.gY());
             enableTargeting(std::static_pointer_cast<VX_GridObject>(square.weak_from_this().lock()));
         }
@@ -218,6 +278,7 @@ void VX_TargetingAction::targetNumMovesAway(int steps, bool mayPassUnits) {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->pathTargeting(*ref, steps, [this](VX_Space& s) { checkTarget(s); }, false, mayPassUnits);
 }
 
@@ -231,6 +292,7 @@ void VX_TargetingAction::targetSurrounding() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, true, true);
 }
 
@@ -239,6 +301,7 @@ void VX_TargetingAction::targetAdjacent() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, false, true);
 }
 
@@ -247,6 +310,7 @@ void VX_TargetingAction::targetVisible() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->losTargeting(*ref, "visibleLine", [this](VX_Space& s) { checkTarget(s); });
 }
 
@@ -255,6 +319,7 @@ void VX_TargetingAction::targetOnPath() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->losTargeting(*ref, "visiblePath", [this](VX_Space& s) { checkTarget(s); });
 }
 
@@ -377,9 +442,11 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
 
 std::vector<VX_AITarget> VX_TargetingAction::aiFoundTargets() const {
     std::vector<VX_AITarget> out;
+    out.reserve(potentialTargets.size());
     for (const auto& t : potentialTargets) {
-        if (auto* u = dynamic_cast<VX_Unit*>(t.get())) out.push_back(VX_AITarget::of(static_cast<VX_AIUnit*>(u)));
-        else if (auto* sq = dynamic_cast<VX_Space*>(t.get())) out.push_back(VX_AITarget::of(sq));
+        if (!t) continue;
+        if (auto* u = t->asUnit()) out.push_back(VX_AITarget::of(static_cast<VX_AIUnit*>(u)));
+        else if (auto* sq = t->asSpace()) out.push_back(VX_AITarget::of(sq));
     }
     return out;
 }

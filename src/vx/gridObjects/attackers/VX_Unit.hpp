@@ -109,6 +109,7 @@ public:
     std::string attackerName() const override { return unitLinkName(); }
     VX_Player* player() const override { return ownerPlayer(); }
     int occupied() const override { return team; }
+    VX_Unit* asUnit() override { return this; }
 
     // Statistics.
     void setBaseDefenseValue(int v);
