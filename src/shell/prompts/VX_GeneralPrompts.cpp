@@ -70,7 +70,8 @@ void VX_MessagePrompt::destruct() {
 
 // ---- choice ----
 
-VX_ChoicePrompt::VX_ChoicePrompt(const std::string& title, const std::string& message, const VX_PromptParams& params)
+VX_ChoicePrompt::VX_ChoicePrompt(const std::string& title, const std::string& message,
+                                 const VX_PromptParams& params)
     : VX_Prompt("VX_ChoicePrompt", title, message, params, kPaneWidth, kPaneHeight) {
     finishLayout();
     choiceButtonWidth = static_cast<unsigned>(params.number("choiceButtonWidth", choiceButtonWidth));
@@ -175,14 +176,16 @@ void VX_OkOrCancelPrompt::destruct() {
 
 VX_ProcessingRequestPrompt::VX_ProcessingRequestPrompt(const std::string&, const std::string&,
                                                        const VX_PromptParams& params)
-    : VX_Prompt("VX_ProcessingRequestPrompt", kTitle, kMessage, params, kMessagePaneWidth, kMessagePaneHeight) {
-    closeButton = makeButton("Close", (kMessagePaneWidth - kButtonWidth) / 2, kMessagePaneHeight - kButtonBottom,
-                             kButtonWidth, kButtonHeight);
+    : VX_Prompt("VX_ProcessingRequestPrompt", kTitle, kMessage, params, kMessagePaneWidth,
+                kMessagePaneHeight) {
+    closeButton = makeButton("Close", (kMessagePaneWidth - kButtonWidth) / 2,
+                             kMessagePaneHeight - kButtonBottom, kButtonWidth, kButtonHeight);
     finishLayout();
 }
 
-void VX_ProcessingRequestPrompt::setPromptParameters(const VX_PromptParams&) {
-    closeButton->setOnClick([] { closePrompt(); });
+void VX_ProcessingRequestPrompt::setPromptParameters(const VX_PromptParams& params) {
+    // "onClose": the player gave up the wait (the request's late reply is then dropped).
+    closeButton->setOnClick([fn = params.function("onClose")] { closeThen(fn); });
 }
 
 void VX_ProcessingRequestPrompt::destruct() {
@@ -192,7 +195,8 @@ void VX_ProcessingRequestPrompt::destruct() {
 
 // ---- hero ----
 
-VX_HeroPrompt::VX_HeroPrompt(const std::string& title, const std::string& message, const VX_PromptParams& params)
+VX_HeroPrompt::VX_HeroPrompt(const std::string& title, const std::string& message,
+                             const VX_PromptParams& params)
     : VX_Prompt("VX_HeroPrompt", title, message, params, 560, 340) {
     profilePane = std::make_shared<platform::DisplayObjectContainer>();
     profilePane->x = 20;

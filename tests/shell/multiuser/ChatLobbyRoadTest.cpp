@@ -10,6 +10,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/prompts/VX_GeneralPrompts.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
@@ -135,6 +136,23 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     ASSERT_TRUE(other.until(
         [&] { return !other.host.chatLobby.chat.empty() && other.host.chatLobby.chat.back() == line; }));
     shot("chat_lobby");
+
+    // A tap on the member's row asks for the profile under the waiting prompt; its reply
+    // closes the wait. Given up before the reply, the reply changes nothing.
+    int memberAt = -1;
+    for (int i = 0; i < static_cast<int>(users.size()); ++i)
+        if (users[static_cast<std::size_t>(i)]->field("userName").text() == "Wanderer") memberAt = i;
+    tapRow(*lobby.userList_lb, memberAt);
+    ASSERT_NE(prompt<VX_ProcessingRequestPrompt>(), nullptr);
+    ASSERT_TRUE(
+        live([&] { return !main().activePrompt && mu().client().pendingRequests("Game Stats") == 0; }));
+    tapRow(*lobby.userList_lb, memberAt);
+    ASSERT_TRUE(tapPromptButton("Close"));
+    main().showPrompt("VX_MessagePrompt", "Kept", "A prompt the late reply must leave open.");
+    ASSERT_TRUE(live([&] { return mu().client().pendingRequests("Game Stats") == 0; }));
+    frames(5);
+    EXPECT_EQ(promptTitle(), "Kept");
+    main().hidePrompt();
 
     // A private message from the selected user's row.
     int memberRow = -1;
