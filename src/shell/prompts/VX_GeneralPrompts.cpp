@@ -70,8 +70,7 @@ void VX_MessagePrompt::destruct() {
 
 // ---- choice ----
 
-VX_ChoicePrompt::VX_ChoicePrompt(const std::string& title, const std::string& message,
-                                 const VX_PromptParams& params)
+VX_ChoicePrompt::VX_ChoicePrompt(const std::string& title, const std::string& message, const VX_PromptParams& params)
     : VX_Prompt("VX_ChoicePrompt", title, message, params, kPaneWidth, kPaneHeight) {
     finishLayout();
     choiceButtonWidth = static_cast<unsigned>(params.number("choiceButtonWidth", choiceButtonWidth));
@@ -176,10 +175,9 @@ void VX_OkOrCancelPrompt::destruct() {
 
 VX_ProcessingRequestPrompt::VX_ProcessingRequestPrompt(const std::string&, const std::string&,
                                                        const VX_PromptParams& params)
-    : VX_Prompt("VX_ProcessingRequestPrompt", kTitle, kMessage, params, kMessagePaneWidth,
-                kMessagePaneHeight) {
-    closeButton = makeButton("Close", (kMessagePaneWidth - kButtonWidth) / 2,
-                             kMessagePaneHeight - kButtonBottom, kButtonWidth, kButtonHeight);
+    : VX_Prompt("VX_ProcessingRequestPrompt", kTitle, kMessage, params, kMessagePaneWidth, kMessagePaneHeight) {
+    closeButton = makeButton("Close", (kMessagePaneWidth - kButtonWidth) / 2, kMessagePaneHeight - kButtonBottom,
+                             kButtonWidth, kButtonHeight);
     finishLayout();
 }
 
@@ -195,8 +193,7 @@ void VX_ProcessingRequestPrompt::destruct() {
 
 // ---- hero ----
 
-VX_HeroPrompt::VX_HeroPrompt(const std::string& title, const std::string& message,
-                             const VX_PromptParams& params)
+VX_HeroPrompt::VX_HeroPrompt(const std::string& title, const std::string& message, const VX_PromptParams& params)
     : VX_Prompt("VX_HeroPrompt", title, message, params, 560, 340) {
     profilePane = std::make_shared<platform::DisplayObjectContainer>();
     profilePane->x = 20;
