@@ -251,6 +251,7 @@ TEST_F(ChatLobbyRoadTest, MemberLoginThroughTheFormIsRememberedAsADigestAndTheHu
     tap(*main().launchScreen->multiplayerButton);
     ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
     auto& form = *mu().multiplayerAccessScreen->loginForm;
+    shot("access_screen");
     EXPECT_FALSE(form.rememberMe->selected());
     form.username->setText("Wanderer");
     form.password->setText("Secret Pass");
@@ -262,6 +263,7 @@ TEST_F(ChatLobbyRoadTest, MemberLoginThroughTheFormIsRememberedAsADigestAndTheHu
     ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
     EXPECT_EQ(mu().client().myName(), "Wanderer");
     ASSERT_TRUE(live([&] { return mu().multiplayerMenuScreen->chatLobbyButton->notifyCount() == 1; }));
+    shot("hub");
 
     // The store keeps the name and the digest, never the password.
     const auto stored = main().mySharedObject.get("mpn");
@@ -306,4 +308,33 @@ TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
     const std::string line = "<b>[ " + mu().client().myName() + " ]:</b> a &lt; b";
     ASSERT_TRUE(live([&] { return chatHas(line); }));
     EXPECT_EQ(pane.inputText(), "");
+}
+
+TEST_F(ChatLobbyRoadTest, NoServerShowsTheRetryAndBackLeavesQuietly) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    std::uint16_t closedPort = 0;
+    {
+        mutest::ScriptedPeer nobody;
+        closedPort = nobody.port;
+    }  // nothing listens there now
+    mu().client().portNumber = closedPort;
+    tap(*main().launchScreen->multiplayerButton);
+    auto& connect = *mu().connectScreen;
+    ASSERT_TRUE(live([&] { return connect.connectButton->visible; }));
+    EXPECT_TRUE(connect.couldNotConnectMessage->visible);
+    EXPECT_FALSE(connect.processingRequestAnimation->visible);
+    EXPECT_EQ(main().activeScreen, mu().connectScreen);
+
+    // Retry against the running server opens the access screen.
+    mu().client().portNumber = server.port;
+    frames(60);
+    tap(*connect.connectButton);
+    EXPECT_TRUE(connect.processingRequestAnimation->visible);
+    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    tap(*mu().multiplayerAccessScreen->backButton);
+    ASSERT_TRUE(
+        live([&] { return main().activeScreen == main().launchScreen && !mu().client().isConnected(); }));
+    frames(60);
+    EXPECT_EQ(promptTitle(), "");
 }
