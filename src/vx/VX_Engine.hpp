@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/Animate.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "view/VX_SpellActionsPane.hpp"
 #include "view/VX_SpellDetailsPane.hpp"
@@ -50,6 +52,12 @@ public:
 
     // The running engine; null between battles.
     static VX_Engine* VXEngine;
+    // The frame processes of this battle and its pieces; its release stops only these.
+    const Animate::Group animateGroup = Animate::newGroup();
+
+    // Makes the drawn battle screen at initGame; unset (headless) the view stays the null view.
+    using ViewFactory = std::function<std::unique_ptr<VX_GameViewApi>(VX_Engine&)>;
+    static ViewFactory& viewFactory();
 
     // Creates the engine for a battle (start record) or a mission (number text).
     static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const FlatRecord& startRecord);
@@ -105,19 +113,27 @@ public:
     std::weak_ptr<VX_UnitApi> previousCardUserUnit;
     int previousCardUserSpell = -1;
     std::weak_ptr<VX_UnitApi> previousUnitCardUser;
+    // The unit both unit panes (the unit card and its actions pane) show.
+    std::weak_ptr<VX_UnitApi> unitCardUser;
+
+    // Display layers, bottom to top, added by initGame.
+    std::shared_ptr<platform::DisplayObjectContainer> interfaceLayer, eventsLayer, chatOverlayLayer, popupsLayer,
+        logLayer, tutorialLayer;
+    // The board's container, the bottom-most child of the interface layer: what pan and zoom move.
+    std::shared_ptr<platform::DisplayObjectContainer> gridContainer;
 
     // Parts.
     std::unique_ptr<VX_TurnTimer> turnTimer;
     std::shared_ptr<VX_Grid> grid;
     std::unique_ptr<VX_Log> log;
-    std::unique_ptr<VX_ManaGenerator> manaGenerator;
+    std::shared_ptr<VX_ManaGenerator> manaGenerator;
     std::shared_ptr<VX_DiceRoller> diceRoller;
     std::unique_ptr<VX_SpellDeck> spellDeck_;
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
     // The spell card and its actions pane (`spellDetailsPane`, `spellActionsPane`).
-    VX_SpellDetailsPane spellDetailsPane;
-    VX_SpellActionsPane spellActionsPane;
+    std::shared_ptr<VX_SpellDetailsPane> spellDetailsPane = std::make_shared<VX_SpellDetailsPane>();
+    std::shared_ptr<VX_SpellActionsPane> spellActionsPane = std::make_shared<VX_SpellActionsPane>();
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;
@@ -128,6 +144,19 @@ public:
     const VX_SpellDeck* spellDeck() const { return spellDeck_.get(); }
     std::vector<VX_DeckPlayer*> deckPlayers() override;
     void switchView(const std::string& viewName) override { view_->switchView(viewName); }
+    void spellBarAddCard(VX_DeckCard& card) override { view_->spellBarAddCard(card); }
+    void spellBarRemoveCard(VX_DeckCard& card) override { view_->spellBarRemoveCard(card); }
+    void spellBarRemoveAllCards() override { view_->spellBarRemoveAllCards(); }
+    // The status effect whose card the spell card shows; the effect clears it when released.
+    VX_StatusEffect* spellCardEffect() override { return spellCardEffect_; }
+    void setSpellCardEffect(VX_StatusEffect* effect) override;
+    // The rectangles the card layouts write; icons made later follow them.
+    IconRect effectIconRect() override { return effectIconRect_; }
+    IconRect abilityIconRect() override { return abilityIconRect_; }
+    void setUnitPortraitRect(const IconRect& r) override { unitPortraitRect_ = r; }
+    void setEffectIconRect(const IconRect& r) override { effectIconRect_ = r; }
+    void setAbilityIconRect(const IconRect& r) override { abilityIconRect_ = r; }
+    IconRect unitPortraitRect() const { return unitPortraitRect_; }
 
     // Services.
     VX_GameViewApi* view() const { return view_; }
@@ -241,6 +270,7 @@ public:
 private:
     VX_Engine(VX_MainApi* main, bool mission);
     void construct();
+    void createLayers();
     bool settingOr(const char* name, bool fallback) const;
     void endGame(bool noTeamAlive);
     void showResultPrompt(const std::string& title, const std::string& message);
@@ -258,5 +288,10 @@ private:
     bool destructed_ = false;
     VX_GameViewApi nullView_;
     VX_GameViewApi* view_ = &nullView_;
+    std::unique_ptr<VX_GameViewApi> ownedView_;
     std::string resultEndSound_;
+    VX_StatusEffect* spellCardEffect_ = nullptr;
+    IconRect unitPortraitRect_{6, 6, 110, 110};
+    IconRect effectIconRect_ = DEFAULT_EFFECT_ICON;
+    IconRect abilityIconRect_ = DEFAULT_ABILITY_ICON;
 };

@@ -146,7 +146,10 @@ void VX_Player::destruct() {
 
 void VX_Player::makeActivePlayer() {
     refreshResources();
-    // The bar shows the new local player's hand, each card with its button.
+    // The own-units pane and the bar show the new local player's units and hand only.
+    engine_.view()->clearUnitProfiles();
+    for (const auto& u : units) engine_.view()->addUnitProfile(*u);
+    engine_.spellBarRemoveAllCards();
     for (const auto& card : spellHand_->spells()) {
         card->createSpellButtonAsset();
         engine_.spellBarAddCard(*card);

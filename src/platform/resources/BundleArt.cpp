@@ -223,6 +223,30 @@ std::shared_ptr<BitmapData> rasterizeVectorArt(const ResourceRegistry& registry,
     return out;
 }
 
+std::shared_ptr<BitmapData> rasterizeSvgText(const std::string& svgText, int width, int height) {
+    if (width <= 0 || height <= 0 || width > BitmapData::kMaxSide || height > BitmapData::kMaxSide) return nullptr;
+    RsvgHandle* svg =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()), svgText.size(), nullptr);
+    if (!svg) return nullptr;
+    gdouble w = 0, h = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(svg, &w, &h) || w <= 0 || h <= 0) w = width, h = height;
+    auto out = BitmapData::create(width, height, true, 0);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, width / w, height / h);
+    RsvgRectangle viewport{0, 0, w, h};
+    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) std::memcpy(out->data() + y * width, src + y * stride, width * 4);
+    out->touch();
+    cairo_surface_destroy(surface);
+    g_object_unref(svg);
+    return out;
+}
+
 int registerBundleArt(const ResourceRegistry& registry, ArtLibrary& library) {
     auto builder = std::make_shared<Builder>(registry, library);
     int added = 0;

@@ -76,7 +76,7 @@ public:
     void setCost(int c) { myCost = c; }
     bool isCast() const { return useCastAnimation; }
     bool usesSecondaryTargeting() const override { return static_cast<bool>(secondaryTargetingMethod); }
-    std::string targetType() const;
+    const std::string& targetType() const;
     int targetCount() const { return secondaryTargetingMode ? secondaryTargetCount : primaryTargetCount; }
     Targets& targetsToActOn() { return secondaryTargetingMode ? secondaryTargetsToActOn : primaryTargetsToActOn; }
     int numPotentialTargets() const { return static_cast<int>(potentialTargets.size()); }

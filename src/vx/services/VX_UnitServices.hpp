@@ -34,6 +34,8 @@ public:
     virtual void attackTarget(const std::shared_ptr<VX_UnitApi>& /*target*/,
                               const std::vector<std::string>& /*rolls*/) {}
     virtual void showAnimation() {}
+    // Takes the action's target marks and highlights off the board.
+    virtual void clearAnimations() {}
 };
 
 // The counters of a hero read at the end of the game.

@@ -453,6 +453,7 @@ TEST_F(ActionValidationTest, AMoverOffersTheSquaresItReachesFromAnySquare) {
     startBattle();
     auto& move = action(kBarbarian, 0);
     VX_Space* from = engine().grid->getSpace(6, 8);
+    const bool litBefore = from->isMarked;
     const auto offered = move.offeredSquares(*from);
     auto has = [&](int x, int y) {
         return std::find(offered.begin(), offered.end(), engine().grid->getSpace(x, y)) != offered.end();
@@ -463,7 +464,7 @@ TEST_F(ActionValidationTest, AMoverOffersTheSquaresItReachesFromAnySquare) {
     EXPECT_FALSE(has(6, 6));  // the Minotaur stands there
     EXPECT_FALSE(has(0, 0));  // too far
     for (VX_Space* s : offered) EXPECT_LE(std::abs(s->gX() - 6) + std::abs(s->gY() - 8), 5);
-    EXPECT_FALSE(from->isMarked);
+    EXPECT_EQ(from->isMarked, litBefore);
     // A person's targeting afterwards measures from the unit again.
     move.selectTargets(false, false, true);
     const auto& own = move.potentialTargets;

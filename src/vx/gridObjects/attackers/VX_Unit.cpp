@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "foundation/RM.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/animations/VX_UnitModel.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Player.hpp"
@@ -315,6 +318,7 @@ void VX_Unit::setLifeRemaining(int v) {
         verb = " recovers ";
     }
     lifeRemaining_ = v;
+    if (d != 0) VX_BoardMarks::lifeChange(*this, -d);
     logLine(ownerPrefix() + verb + std::to_string(d < 0 ? -d : d) + " life<br>");
     if (lifeRemaining_ > lifeValue()) lifeRemaining_ = lifeValue();
     if (d > 0 && engine() && engine()->useAnimations()) figure().takeDamage();
@@ -389,7 +393,7 @@ void VX_Unit::reviveOnSpace(VX_Space& square) {
     if (unitModel && !unitModel->parent())
         if (auto* e = engine(); e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
-    if (auto* animated = dynamic_cast<VX_AnimatedFigure*>(unitModel.get())) animated->currentLabel = "Idle";
+    if (unitModel) unitModel->showIdle();
     setLifeRemaining(1);
     logLine(ownerPrefix() + " has been revived" + "<br>");
     refreshUnitTint();
@@ -530,9 +534,10 @@ void VX_Unit::placeAt(int col, int row) {
     if (e && e->grid && self && VX_Grid::isOnBoard(col, row)) e->grid->changeGridPosition(self, col, row);
     setCoordinates(col, row);
     if (!unitModel && !owner.expired()) {
-        unitModel = figureFactory ? figureFactory(*this) : std::make_shared<VX_AnimatedFigure>(art);
+        unitModel = figureFactory ? figureFactory(*this) : VX_UnitModel::create(*this);
         if (e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
+        if (unitModel && VX_Grid::isOnBoard(col, row)) unitModel->faceGridCenter(col, row);
     }
     if (unitModel) {
         unitModel->alpha = 1;
@@ -596,6 +601,7 @@ void VX_Unit::onDestruct() {
     myAttackerMisses.clear();
     if (unitModel) unitModel->removeFromParent();
     unitModel.reset();
+    if (cardArt) RM::destruct(cardArt);
     myAttacker.reset();
     lastTargeter.reset();
     bodyGuard.reset();

@@ -189,6 +189,10 @@ public:
         if (selectFunction) selectFunction();
     }
 
+    // The portrait the unit card shows (a portrait widget), made by the card the first
+    // time the unit is shown there; the unit owns it.
+    std::shared_ptr<platform::DisplayObject> cardArt;
+
     // The figure; without animations the still figure acts at once.
     VX_UnitFigure& figure();
     std::shared_ptr<VX_UnitFigure> unitModel;

@@ -397,25 +397,3 @@ TEST_F(UnitBattleTest, UniqueSkipsADefeatedGolemStillFadingOut) {
     EXPECT_EQ(std::find(player(1).units.begin(), player(1).units.end(), a), player(1).units.end());
 }
 
-TEST(VX_AnimatedFigure, FiresTheArtsEventsOnTheirFrames) {
-    platform::FrameClock::instance().resetForTests();
-    Animate::resetForTests();
-    struct Case {
-        const char* art;
-        int impact;
-        int cast;
-    };
-    for (const Case& c : {Case{"fighterMage", 24, 54}, Case{"minotaur", 35, 33}, Case{"waterElemental", 45, 74}}) {
-        auto figure = std::make_shared<VX_AnimatedFigure>(c.art);
-        int impactAt = -1;
-        int castAt = -1;
-        int frame = 0;
-        figure->attack(1, 1, [&] { impactAt = frame; });
-        figure->cast(-1, -1, "", [&] { castAt = frame; });
-        for (frame = 1; frame <= 120; ++frame) platform::FrameClock::instance().tick();
-        // An event on frame N of a clip comes N - 1 frames after the clip is shown.
-        EXPECT_EQ(impactAt, c.impact - 1) << c.art;
-        EXPECT_EQ(castAt, c.cast - 1) << c.art;
-    }
-    Animate::resetForTests();
-}

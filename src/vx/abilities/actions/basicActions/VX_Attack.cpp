@@ -4,6 +4,7 @@
 
 #include "foundation/Utils.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_DiceRoller.hpp"
@@ -229,12 +230,17 @@ void VX_Attack::showHitOrMiss(VX_Attacker& attacker, const std::shared_ptr<VX_Un
     attacker.onAttackImpactFunctions.run();
     target->amAttackedFunctions.run();
     if (target->damageReceived > 0) {
+        // The blow lands where the damage is taken: on the body guard when there is one.
+        auto guard = target->bodyGuard.lock();
+        VX_BoardMarks::hitMark(guard ? static_cast<const VX_GridObject&>(*guard) : *target);
         if (attacker.exactDamage > 0) target->damageReceived = attacker.exactDamage;
         attacker.attackHitsFunctions.run({target});
         target->damageReceived += attacker.damageBonus();
         target->setLifeRemaining(target->lifeRemaining() - target->damageReceived);
         if (target->isDefeated()) attacker.defeatedEnemyFunctions.run({target});
     } else {
+        // A unit's missed blow shows the target's guard; a spell's shows the word.
+        if (!dynamic_cast<VX_Unit*>(&attacker)) VX_BoardMarks::statusWord(*target, VX_BoardMarks::MISS);
         if (target->unitModel && e->useAnimations()) target->figure().block();
         target->myAttackerMisses.run();
     }
