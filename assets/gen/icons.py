@@ -312,6 +312,10 @@ def pinch(out):
     return hand() if False else path(a, stroke=LIGHT, sw=4) + heads + circle(32, 32, 6, PAL["skin"])
 
 
+def spell_card():
+    return rect(18, 10, 28, 44, PAL["parchment"], rx=4, sw=2.5) + rect(23, 15, 18, 34, PAL["cloth"], rx=2, stroke="none")
+
+
 def dual_swords():
     return sword(-35) + sword(35)
 
@@ -323,6 +327,7 @@ def _icons():
         "attack_icon": ("action", sword(45)), "move_icon": ("action", foot()), "sprint_icon": ("action", foot() + speed_lines()),
         "endTurn_icon": ("ui", hourglass() + small_badge(arrow_right())), "time_icon": ("ui", hourglass()),
         "los_icon": ("ui", eye(iris=PAL["iceDark"])), "life_icon": ("status", heart()), "mana_icon": ("manipulation", mana_drop()),
+        "card_icon": ("ui", spell_card()),
         "valor_icon": ("augmentation", medal()), "strength_icon": ("destruction", sword(45, PAL["flameLight"])),
         "defense_icon": ("recovery", shield(PAL["green"], PAL["natureDark"])), "shield_icon": ("action", shield()), "xMarker_icon": ("ui", xmark()),
         "turnIndicator_icon": ("ui", arrow_right(PAL["gold"])), "stun_icon": ("status", spiral()),

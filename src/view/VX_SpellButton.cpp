@@ -1,8 +1,144 @@
 #include "view/VX_SpellButton.hpp"
 
-#include "foundation/Utils.hpp"
+#include <cmath>
+#include <map>
 
-VX_SpellButton::VX_SpellButton(const std::string& icon, std::uint32_t tintColor)
-    : VX_TouchButton("", icon), tintColor_(tintColor) {
-    Utils::tintClip(this, tintColor_, kTintStrength);
+#include "foundation/RM.hpp"
+#include "view/VX_HudArt.hpp"
+
+using namespace platform;
+
+namespace {
+double nearest(double v) { return std::floor(v + 0.5); }
+
+// The card frame: parchment inside a dark-gold rim.
+std::shared_ptr<Shape> cardFrame(double w, double h) {
+    auto s = std::make_shared<Shape>();
+    if (w <= 2 || h <= 2) return s;
+    Graphics& g = s->graphics();
+    g.lineStyle(2, vxhud::GOLD_DARK);
+    g.beginGradientFill(Gradient::Type::Linear, {0xF6EACB, 0xC9B48A}, {1, 1}, {0, 255},
+                        Matrix::gradientBox(w, h, M_PI / 2));
+    g.drawRoundRect(1, 1, w - 2, h - 2, std::max(2.0, w * 0.14));
+    return s;
+}
+
+std::shared_ptr<Shape> glowFrame(double w, double h) {
+    auto s = std::make_shared<Shape>();
+    if (w <= 4 || h <= 4) return s;
+    s->graphics().lineStyle(4, 0xFFD24A, 0.95);
+    s->graphics().drawRoundRect(2, 2, w - 4, h - 4, std::max(2.0, w * 0.16));
+    return s;
+}
+}  // namespace
+
+std::uint32_t VX_SpellButton::schoolColor(const std::string& school) {
+    static const std::map<std::string, std::uint32_t> table = {{"Augmentation", 0x4D583D}, {"Destruction", 0x6B3331},
+                                                               {"Manipulation", 0x473F59}, {"Recovery", 0x5B7483},
+                                                               {"Summon", 0xD57704}};
+    auto it = table.find(school);
+    return it == table.end() ? 0xFFFFFF : it->second;
+}
+
+VX_SpellButton::VX_SpellButton(const std::string& icon, std::uint32_t tintColor) : icon_(icon), tintColor_(tintColor) {
+    initAtReferenceSize();
+    if (!icon.empty() || tintColor != 0) _zDraw = true;
+    labelText = vxhud::textField(16, 0x1A1208, true);
+    labelText->name = "labelText";
+    mouseChildren = false;
+    addChild(spellBM);
+    addChild(labelText);
+}
+
+void VX_SpellButton::setIcon(const std::string& name) {
+    if (name == icon_) return;
+    icon_ = name;
+    previewDraw();
+}
+
+void VX_SpellButton::setSpellSchool(const std::string& school) {
+    school_ = school;
+    tintColor_ = schoolColor(school);
+    previewDraw();
+}
+
+bool VX_SpellButton::glowShown() const { return glow_ && glow_->parent() == this; }
+
+void VX_SpellButton::toggleOn() {
+    toggledOn_ = true;
+    if (!glow_) glow_ = glowFrame(origWidth() * 0.86 + 4, origHeight() + 4);
+    if (glow_->parent() == this) removeChild(glow_.get());
+    addChildAt(glow_, 0);
+}
+
+void VX_SpellButton::toggleOff() {
+    toggledOn_ = false;
+    if (glow_ && glow_->parent() == this) removeChild(glow_.get());
+}
+
+void VX_SpellButton::handleDraw() {
+    const double w = myWidth, h = myHeight;
+    auto scratch = std::make_shared<Sprite>();
+    auto bg = vxhud::box(w, h, 0x000000, 0.01);
+    bg->name = "hitAreaBG";
+    scratch->addChild(bg);
+    const double cardW = nearest(0.86 * w), cardX = nearest((w - cardW) / 2);
+    auto card = cardFrame(cardW, h);
+    card->name = "spellCard";
+    card->x = cardX;
+    scratch->addChild(card);
+    auto slot = std::make_shared<Sprite>();
+    slot->name = "iconSlot";
+    vxhud::tint(slot.get(), tintColor_, 1);
+    if (!icon_.empty() && cardW > 2) {
+        auto i = vxhud::art(icon_);
+        i->setWidth(cardW - 2);
+        i->setHeight(cardW - 2);
+        slot->addChild(i);
+    }
+    slot->x = nearest((w - (cardW - 2)) / 2);
+    slot->y = nearest((h - (cardW - 2)) / 2);
+    scratch->addChild(slot);
+    // The glow frame, remade for the new size and kept in its place in the stack.
+    const bool glowOn = glowShown();
+    if (glow_) glow_->removeFromParent();
+    glow_ = glowFrame(cardW + 4, h + 4);
+    glowX_ = nearest((w - (cardW + 4)) / 2);
+    glowY_ = nearest((h - (h + 4)) / 2);
+    placeLabel();
+    vxhud::replaceBitmap(*spellBM, vxhud::flatten(*scratch, myWidth, myHeight));
+    RM::destruct(slot);
+    if (glowOn) addChildAt(glow_, 0);
+    place(wasPressed ? 1 : 0);
+    RDrawClip::handleDraw();
+}
+
+void VX_SpellButton::setLabel(const std::string& html) {
+    labelText->setHtmlText(html);
+    placeLabel();
+    place(wasPressed ? 1 : 0);
+}
+
+// The label's lower right corner sits on the card's, 2 scaled pixels in and 2 below.
+void VX_SpellButton::placeLabel() {
+    const double w = myWidth, h = myHeight, sx = myScaleX, sy = myScaleY;
+    const double cardW = nearest(0.86 * w), cardX = nearest((w - cardW) / 2);
+    labelText->scaleX = sx;
+    labelText->scaleY = sy;
+    labelX_ = nearest(cardX + cardW - labelText->width() - 2 * sx);
+    labelY_ = nearest(h - labelText->height() + 2 * sy);
+}
+
+void VX_SpellButton::place(double offset) {
+    spellBM->x = spellBM->y = offset;
+    if (glow_) glow_->x = glowX_ + offset, glow_->y = glowY_ + offset;
+    labelText->x = labelX_ + offset;
+    labelText->y = labelY_ + offset;
+}
+
+void VX_SpellButton::destruct() {
+    if (isDestructed) return;
+    if (spellBM && spellBM->bitmapData()) spellBM->bitmapData()->dispose();
+    glow_.reset();
+    RTButton::destruct();
 }

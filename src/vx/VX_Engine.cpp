@@ -1,5 +1,6 @@
 #include "vx/VX_Engine.hpp"
 
+#include "foundation/RM.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
@@ -669,6 +670,8 @@ void VX_Engine::deselectSelectedUnit() {
 }
 
 void VX_Engine::selectSpell(int deckIndex) {
+    // Back from a creature's card: the unit panes show the unit they showed before.
+    if (auto previous = previousUnitCardUser.lock()) view_->setUnitCardUser(previous.get());
     previousUnitCardUser.reset();
     resetTargetingSelection(true);
     selectedSpell = deckIndex;
@@ -707,6 +710,13 @@ void VX_Engine::switchActivePlayerTo(const std::shared_ptr<VX_Player>& player) {
     activePlayer_ = player;
     if (player) player->makeActivePlayer();
     refreshAbilityStatus();
+}
+
+void VX_Engine::setSpellCardEffect(VX_StatusEffect* effect) {
+    spellCardEffect_ = effect;
+    if (effect) spellDetailsPane->setCardUser(effect);
+    else if (spellDetailsPane->effectUser()) spellDetailsPane->forget(spellDetailsPane->effectUser());
+    view_->showEffectCard(effect);
 }
 
 void VX_Engine::toggleUnitTeamMarkers() {
@@ -755,7 +765,12 @@ void VX_Engine::initGame() {
     grid = std::make_shared<VX_Grid>();
     gridContainer->addChild(grid);
     log = std::make_unique<VX_Log>(this);
-    manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
+    spellDetailsPane->engine = this;
+    // Closing an effect's card shows the card it was opened over again.
+    spellDetailsPane->onCloseEffectCard = [this] {
+        if (!cardShowing.empty()) showCard(cardShowing);
+    };
     diceRoller = std::make_shared<VX_DiceRoller>();
     if (auto& make = viewFactory()) {
         ownedView_ = make(*this);
@@ -820,7 +835,7 @@ void VX_Engine::startGame(const FlatRecord& start) {
     if (VXMain) VXMain->commandList() += entry;
     if (!log) log = std::make_unique<VX_Log>(this);
     if (!grid) grid = std::make_shared<VX_Grid>();
-    if (!manaGenerator) manaGenerator = std::make_unique<VX_ManaGenerator>(*this);
+    if (!manaGenerator) manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
     log->appendToCommandLog(entry);
 
     const std::size_t n = records.size();
@@ -982,7 +997,12 @@ void VX_Engine::destruct() {
     if (grid) grid->destruct();
     grid.reset();
     if (log) log->destruct();
-    manaGenerator.reset();
+    if (manaGenerator) RM::destruct(manaGenerator);
+    // The card panes stay reachable (released) for containers that outlive the battle.
+    for (std::shared_ptr<platform::DisplayObject> pane :
+         {std::shared_ptr<platform::DisplayObject>(spellDetailsPane), std::shared_ptr<platform::DisplayObject>(spellActionsPane)})
+        RM::destruct(pane);
+    spellCardEffect_ = nullptr;
     if (turnTimer) turnTimer->destruct();
     for (auto* l : {&interfaceLayer, &eventsLayer, &chatOverlayLayer, &popupsLayer, &logLayer, &tutorialLayer,
                     &gridContainer})

@@ -122,14 +122,14 @@ public:
     std::unique_ptr<VX_TurnTimer> turnTimer;
     std::shared_ptr<VX_Grid> grid;
     std::unique_ptr<VX_Log> log;
-    std::unique_ptr<VX_ManaGenerator> manaGenerator;
+    std::shared_ptr<VX_ManaGenerator> manaGenerator;
     std::shared_ptr<VX_DiceRoller> diceRoller;
     std::unique_ptr<VX_SpellDeck> spellDeck_;
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
     // The spell card and its actions pane (`spellDetailsPane`, `spellActionsPane`).
-    VX_SpellDetailsPane spellDetailsPane;
-    VX_SpellActionsPane spellActionsPane;
+    std::shared_ptr<VX_SpellDetailsPane> spellDetailsPane = std::make_shared<VX_SpellDetailsPane>();
+    std::shared_ptr<VX_SpellActionsPane> spellActionsPane = std::make_shared<VX_SpellActionsPane>();
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;
@@ -140,6 +140,19 @@ public:
     const VX_SpellDeck* spellDeck() const { return spellDeck_.get(); }
     std::vector<VX_DeckPlayer*> deckPlayers() override;
     void switchView(const std::string& viewName) override { view_->switchView(viewName); }
+    void spellBarAddCard(VX_DeckCard& card) override { view_->spellBarAddCard(card); }
+    void spellBarRemoveCard(VX_DeckCard& card) override { view_->spellBarRemoveCard(card); }
+    void spellBarRemoveAllCards() override { view_->spellBarRemoveAllCards(); }
+    // The status effect whose card the spell card shows; the effect clears it when released.
+    VX_StatusEffect* spellCardEffect() override { return spellCardEffect_; }
+    void setSpellCardEffect(VX_StatusEffect* effect) override;
+    // The rectangles the card layouts write; icons made later follow them.
+    IconRect effectIconRect() override { return effectIconRect_; }
+    IconRect abilityIconRect() override { return abilityIconRect_; }
+    void setUnitPortraitRect(const IconRect& r) override { unitPortraitRect_ = r; }
+    void setEffectIconRect(const IconRect& r) override { effectIconRect_ = r; }
+    void setAbilityIconRect(const IconRect& r) override { abilityIconRect_ = r; }
+    IconRect unitPortraitRect() const { return unitPortraitRect_; }
 
     // Services.
     VX_GameViewApi* view() const { return view_; }
@@ -273,4 +286,8 @@ private:
     VX_GameViewApi* view_ = &nullView_;
     std::unique_ptr<VX_GameViewApi> ownedView_;
     std::string resultEndSound_;
+    VX_StatusEffect* spellCardEffect_ = nullptr;
+    IconRect unitPortraitRect_{6, 6, 110, 110};
+    IconRect effectIconRect_ = DEFAULT_EFFECT_ICON;
+    IconRect abilityIconRect_ = DEFAULT_ABILITY_ICON;
 };

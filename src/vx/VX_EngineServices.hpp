@@ -45,6 +45,7 @@ public:
     // The spell bar of the local player (`addCard`, `removeCard`).
     virtual void spellBarAddCard(VX_DeckCard&) {}
     virtual void spellBarRemoveCard(VX_DeckCard&) {}
+    virtual void spellBarRemoveAllCards() {}
 
     // The unit card's effect-icon size and the spell card's ability-icon rectangle.
     virtual IconRect effectIconRect() { return DEFAULT_EFFECT_ICON; }
@@ -52,6 +53,11 @@ public:
     // An icon of the art, placed and sized by the rectangle; a tap runs onTap.
     virtual std::shared_ptr<platform::DisplayObject> createEffectIcon(const std::string& art, const IconRect& rect,
                                                                       std::function<void()> onTap);
+    // The unit card's layout writes its portrait and effect-icon rectangles, the spell
+    // card's layout its ability-icon rectangle; icons made later follow them.
+    virtual void setUnitPortraitRect(const IconRect&) {}
+    virtual void setEffectIconRect(const IconRect&) {}
+    virtual void setAbilityIconRect(const IconRect&) {}
     // The status effect the spell card shows (`cardUser` of the spell details pane).
     virtual VX_StatusEffect* spellCardEffect() { return nullptr; }
     virtual void setSpellCardEffect(VX_StatusEffect*) {}

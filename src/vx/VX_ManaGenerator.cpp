@@ -2,19 +2,129 @@
 
 #include <algorithm>
 
+#include "foundation/RM.hpp"
+#include "view/VX_HudArt.hpp"
+#include "view/VX_SpellButton.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/services/VX_Text.hpp"
 
 VX_ManaGenerator::VX_ManaGenerator(VX_Engine& engine) : engine_(engine) {
+    initAtReferenceSize();
     cancelButton.onClick = [this] { cancel(); };
     discardSpellButton.onPanel = false;
+    vxhud::ensureArtRegistered();
+    confirmButtonView = std::make_shared<VX_TouchButton>("", "confirm_icon");
+    discardButtonView = std::make_shared<VX_TouchButton>("", "trash_icon");
+    cancelButtonView = std::make_shared<VX_TouchButton>("", "cancel_icon");
+    confirmButtonView->name = "confirmButton";
+    discardButtonView->name = "discardSpellButton";
+    cancelButtonView->name = "cancelButton";
+    // Each tap presses the rules' button, which acts only while it is enabled then.
+    confirmButtonView->setOnClick([this] { confirmButton.click(); });
+    discardButtonView->setOnClick([this] { discardSpellButton.click(); });
+    cancelButtonView->setOnClick([this] { cancelButton.click(); });
+    instructionsField = vxhud::textField(14, 0xFFFFFF, false, vxhud::SERIF);
+    instructionsField->name = "instructions";
+    instructionsField->setAutoSize(platform::TextField::AutoSize::None);
+    instructionsField->setMultiline(true);
+    instructionsField->setWordWrap(true);
+    instructionsField->setWidth(224);
+    instructionsField->setHeight(150);
+    addChild(instructionsField);
+    for (int i = 0; i < kMarkerPoolStart; ++i) freeMarkers_.push_back(std::make_shared<VX_IconContainer>("xMarker_icon"));
+    syncId_ = platform::FrameClock::instance().addListener(platform::FrameClock::Phase::PreRender, [this] {
+        if (stage()) sync();
+    });
 }
 
-VX_ManaGenerator::~VX_ManaGenerator() = default;
+VX_ManaGenerator::~VX_ManaGenerator() { platform::FrameClock::instance().removeListener(syncId_); }
+
+// A tutorial mission with its actions disabled lets only its highlighted button act.
+bool VX_ManaGenerator::gateAllows(const platform::DisplayObject* button) const {
+    if (!engine_.tutorial || engine_.tutorial->actionsEnabled()) return true;
+    const platform::DisplayObject* highlighted = engine_.tutorial->activeButton();
+    return highlighted && highlighted == button;
+}
+
+namespace {
+void mirror(VX_9Block& pane, const std::shared_ptr<VX_TouchButton>& view, bool shown, bool enabled, unsigned slot) {
+    const bool inSlot = pane.menuItems.size() > slot && pane.menuItems[slot] == view;
+    if (shown && !inSlot) pane.addMenuItemAt(view, slot);
+    if (!shown && inSlot) pane.removeMenuItem(view.get());
+    if (view->isEnabled() != enabled) view->setIsEnabled(enabled);
+}
+}  // namespace
+
+void VX_ManaGenerator::sync() {
+    // A lent card may stand in slot 7; the discard button then stays off the panel.
+    const bool slot7Lent = menuItems.size() > DISCARD_SLOT && menuItems[DISCARD_SLOT] &&
+                           menuItems[DISCARD_SLOT] != discardButtonView;
+    mirror(*this, confirmButtonView, confirmButton.visible, confirmButton.enabled, CONFIRM_SLOT);
+    if (!slot7Lent)
+        mirror(*this, discardButtonView, discardSpellButton.onPanel && discardSpellButton.visible,
+               discardSpellButton.enabled, DISCARD_SLOT);
+    mirror(*this, cancelButtonView, cancelButton.visible, cancelButton.enabled, CANCEL_SLOT);
+    if (instructions != shownInstructions_) {
+        shownInstructions_ = instructions;
+        instructionsField->setText(instructions);
+    }
+    syncMarkers();
+}
+
+void VX_ManaGenerator::syncMarkers() {
+    // Every marked card whose button is on display carries one marker, laid over it.
+    std::vector<std::shared_ptr<platform::DisplayObject>> wanted;
+    for (const auto& c : cardsMarkedForDiscard)
+        if (auto* card = dynamic_cast<VX_SpellAction*>(c.get()); card && card->spellButton() && card->spellButton()->parent())
+            wanted.push_back(card->spellButton());
+    for (auto it = boundMarkers_.begin(); it != boundMarkers_.end();) {
+        auto item = it->spellItem.lock();
+        if (item && std::find(wanted.begin(), wanted.end(), item) != wanted.end()) {
+            ++it;
+            continue;
+        }
+        it->marker->removeFromParent();
+        freeMarkers_.push_back(it->marker);
+        it = boundMarkers_.erase(it);
+    }
+    for (const auto& item : wanted) {
+        auto bound = std::find_if(boundMarkers_.begin(), boundMarkers_.end(),
+                                  [&](const BoundMarker& b) { return b.spellItem.lock() == item; });
+        if (bound == boundMarkers_.end()) {
+            if (freeMarkers_.empty()) freeMarkers_.push_back(std::make_shared<VX_IconContainer>("xMarker_icon"));
+            BoundMarker b{freeMarkers_.back(), item};
+            freeMarkers_.pop_back();
+            b.marker->mouseEnabled = false;
+            boundMarkers_.push_back(b);
+            bound = boundMarkers_.end() - 1;
+        }
+        auto* button = dynamic_cast<RDrawClip*>(item.get());
+        auto& m = *bound->marker;
+        if (button) m.setSize(button->drawWidth(), button->drawHeight());
+        m.x = item->x;
+        m.y = item->y;
+        if (auto* parent = item->parent()) {
+            if (m.parent() != parent || parent->getChildIndex(&m) < parent->getChildIndex(item.get()))
+                parent->addChild(bound->marker);
+        }
+        m.draw();
+    }
+}
+
+void VX_ManaGenerator::handleDraw() {
+    const double s = myScaleX;
+    instructionsField->scaleX = instructionsField->scaleY = s;
+    instructionsField->x = 5.0 / 234 * myWidth;
+    instructionsField->y = 5.0 / 234 * myHeight;
+    for (auto& m : freeMarkers_) m->setSize(itemWidth, itemHeight);
+    syncMarkers();
+    VX_9Block::handleDraw();
+}
 
 std::string VX_ManaGenerator::plural(const std::string& type) {
     std::string out;
@@ -211,7 +321,7 @@ void VX_ManaGenerator::initiateSprint(const VX_PanelAction& moveContainer) {
 
 void VX_ManaGenerator::initiateDiscard(const std::shared_ptr<VX_DeckCard>& card) {
     if (!card) return;
-    if (engine_.tutorial && !engine_.tutorial->actionsEnabled()) {
+    if (!gateAllows(discardButtonView.get())) {
         engine_.tutorial->showInstructionPrompt();
         return;
     }
@@ -233,7 +343,7 @@ void VX_ManaGenerator::initiateDiscard(const std::shared_ptr<VX_DeckCard>& card)
 }
 
 void VX_ManaGenerator::cancel() {
-    if (engine_.tutorial && !engine_.tutorial->actionsEnabled()) {
+    if (!gateAllows(cancelButtonView.get())) {
         engine_.tutorial->showInstructionPrompt();
         return;
     }
@@ -310,6 +420,7 @@ void VX_ManaGenerator::lendHand() {
     handLent = true;
     const auto cards = local->spellHand().spells();
     for (const auto& c : cards) c->enableDiscardToggleSelection();
+    engine_.view()->spellBarPoolCards(*local);
 }
 
 void VX_ManaGenerator::takeBackHand() {
@@ -319,6 +430,7 @@ void VX_ManaGenerator::takeBackHand() {
     if (!local) return;
     const auto cards = local->spellHand().spells();
     for (const auto& c : cards) c->enableSelection();
+    engine_.view()->spellBarReturnCards(*local);
 }
 
 std::string VX_ManaGenerator::markedCardsText() const {
@@ -360,9 +472,24 @@ void VX_ManaGenerator::resetManaGenerator(bool giveLentCardsBack) {
 }
 
 void VX_ManaGenerator::destruct() {
+    if (isDestructed) return;
+    platform::FrameClock::instance().removeListener(syncId_);
+    syncId_ = 0;
     cardsMarkedForDiscard.clear();
     actionContainerToUse = VX_PanelAction{};
     confirmButton.onClick = nullptr;
     discardSpellButton.onClick = nullptr;
     cancelButton.onClick = nullptr;
+    for (auto& b : boundMarkers_) RM::destruct(b.marker);
+    boundMarkers_.clear();
+    RM::destructArray(freeMarkers_);
+    // Lent hand cards in the slots belong to their cards: they are detached, never released.
+    for (auto& item : menuItems)
+        if (item && item != confirmButtonView && item != discardButtonView && item != cancelButtonView) {
+            item->removeFromParent();
+            item.reset();
+        }
+    for (auto* b : {&confirmButtonView, &discardButtonView, &cancelButtonView})
+        if (*b && (*b)->parent() != this) RM::destruct(*b);
+    VX_9Block::destruct();
 }

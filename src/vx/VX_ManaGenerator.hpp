@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/VX_9Block.hpp"
+#include "foundation/VX_IconContainer.hpp"
+#include "foundation/VX_TouchButton.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "platform/text/TextField.hpp"
+
 class VX_Engine;
 class VX_Player;
 class VX_DeckCard;
@@ -57,13 +63,15 @@ struct VX_PanelButton {
 // The targeting and cost-payment panel of the local player: it pays an action's
 // cost by marking cards, asks for the targets in words, asks for the confirmation,
 // and puts the sprint, summon and discard questions. It changes no shared state.
-class VX_ManaGenerator {
+class VX_ManaGenerator : public VX_9Block {
 public:
+    static constexpr unsigned CONFIRM_SLOT = 6, DISCARD_SLOT = 7, CANCEL_SLOT = 8;
+
     static constexpr int kMarkerPoolStart = 2;
     static constexpr int kMarkerPoolGrowth = 1;
 
     explicit VX_ManaGenerator(VX_Engine& engine);
-    ~VX_ManaGenerator();
+    ~VX_ManaGenerator() override;
 
     std::string instructions;
     VX_PanelButton confirmButton;
@@ -91,7 +99,7 @@ public:
     void showManaGenerator();
     void hideManaGenerator();
     void resetManaGenerator(bool giveLentCardsBack);
-    void destruct();
+    void destruct() override;
     // The marked cards' deck indexes in list order joined by "," (the action's cD).
     std::string markedCardsText() const;
     bool isMarked(const VX_DeckCard& card) const;
@@ -99,6 +107,21 @@ public:
     // The discard markers: a pool that hands out the last freed first.
     int markersInUse() const { return markersInUse_; }
     int markersMade() const { return markersMade_; }
+
+    // The drawn panel: real buttons that press the rules' buttons above, the instruction
+    // text and a discard marker over every marked hand card shown, copied from the state
+    // before each render while the panel is on a stage.
+    std::shared_ptr<VX_TouchButton> confirmButtonView, discardButtonView, cancelButtonView;
+    std::shared_ptr<platform::TextField> instructionsField;
+    void sync();
+    // The markers laid over card buttons now, and every marker made for the panel.
+    std::size_t markersShown() const { return boundMarkers_.size(); }
+    std::size_t markerObjectsMade() const { return boundMarkers_.size() + freeMarkers_.size(); }
+
+protected:
+    std::uint32_t origWidth() const override { return 234; }
+    std::uint32_t origHeight() const override { return 234; }
+    void handleDraw() override;
 
 private:
     void startPayment(VX_TargetingApi& action);
@@ -112,7 +135,17 @@ private:
     void getMarker();
     void disposeMarker();
 
+    bool gateAllows(const platform::DisplayObject* button) const;
+    void syncMarkers();
     VX_Engine& engine_;
+    struct BoundMarker {
+        std::shared_ptr<VX_IconContainer> marker;
+        std::weak_ptr<platform::DisplayObject> spellItem;
+    };
+    std::vector<BoundMarker> boundMarkers_;
+    std::vector<std::shared_ptr<VX_IconContainer>> freeMarkers_;
+    platform::FrameClock::ListenerId syncId_ = 0;
+    std::string shownInstructions_;
     std::vector<const VX_DeckCard*> markedWithMarker_;
     int markersFree_ = kMarkerPoolStart;
     int markersMade_ = kMarkerPoolStart;

@@ -10,6 +10,7 @@
 #include "vx/static/VX_StaticData.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/VX_TurnTimer.hpp"
 #include "vx/services/VX_Text.hpp"
 
@@ -144,7 +145,13 @@ void VX_Player::destruct() {
 
 void VX_Player::makeActivePlayer() {
     refreshResources();
-    // The bar shows the new local player's hand, each card with its button.
+    // The own-units pane and the bar show the new local player's units and hand only.
+    engine_.view()->clearUnitProfiles();
+    for (const auto& u : units) {
+        if (auto* unit = dynamic_cast<VX_Unit*>(u.get())) unit->constructProfileButton();
+        engine_.view()->addUnitProfile(*u);
+    }
+    engine_.spellBarRemoveAllCards();
     for (const auto& card : spellHand_->spells()) {
         card->createSpellButtonAsset();
         engine_.spellBarAddCard(*card);

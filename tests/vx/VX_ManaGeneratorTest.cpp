@@ -4,6 +4,10 @@
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_SpellHand.hpp"
+#include "vx/services/VX_TutorialServices.hpp"
+#include "view/VX_SpellBar.hpp"
+#include "view/VX_SpellButton.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 
 using namespace vxtest;
 
@@ -278,4 +282,151 @@ TEST_F(ManaGeneratorTest, SprintAndSummonQuestions) {
     panel->confirmButton.click();
     EXPECT_EQ(action.selections, selectionsBefore + 1);
     local->summonCardsInPlay.clear();
+}
+
+// ---- the drawn panel ----
+
+namespace {
+
+// A mission step that allows one button.
+class OneButtonMission : public VX_TutorialApi {
+public:
+    const platform::DisplayObject* allowed = nullptr;
+    int prompts = 0;
+    bool actionsEnabled() const override { return false; }
+    bool hasActiveButton() const override { return allowed != nullptr; }
+    const platform::DisplayObject* activeButton() const override { return allowed; }
+    void showInstructionPrompt() override { ++prompts; }
+    void startMission(VX_Engine&) override {}
+};
+
+void tap(platform::Stage& stage, const platform::DisplayObject& button) {
+    const auto at = button.localToGlobal({5, 5});
+    stage.pointerDown(at.x, at.y);
+    stage.pointerUp(at.x, at.y);
+}
+
+}  // namespace
+
+class DrawnPanelTest : public ManaGeneratorTest {
+protected:
+    void SetUp() override {
+        ManaGeneratorTest::SetUp();
+        stage->addChild(engine().manaGenerator);
+        panel->setSize(234, 234);
+        panel->setItemSize(66, 66);
+        panel->draw();
+    }
+    void TearDown() override {
+        engine().manaGenerator->removeFromParent();
+        ManaGeneratorTest::TearDown();
+    }
+    void frame() { tick(); }
+    std::shared_ptr<platform::Stage> stage = std::make_shared<platform::Stage>(800, 480);
+};
+
+TEST_F(DrawnPanelTest, TheQuestionShowsOnRealButtonsAndATapAnswersIt) {
+    setSettings(true, true, true);
+    auto card = local->spellHand().getSpellAt(2);
+    panel->initiateDiscard(card);
+    frame();
+    EXPECT_EQ(panel->instructionsField->text(), panel->instructions);
+    EXPECT_EQ(panel->menuItems[VX_ManaGenerator::CONFIRM_SLOT], panel->confirmButtonView);
+    EXPECT_EQ(panel->menuItems[VX_ManaGenerator::CANCEL_SLOT], panel->cancelButtonView);
+    EXPECT_EQ(panel->discardButtonView->parent(), nullptr);  // taken off for the question
+    const std::string before = main->list;
+    tap(*stage, *panel->confirmButtonView);
+    EXPECT_EQ(main->list, before + "<c>cT=dS|gId=-1|i=40</c>");
+}
+
+TEST_F(DrawnPanelTest, ADisabledConfirmDoesNothingWhenTapped) {
+    setSettings(true, true, true);
+    action.payWith = "Discard";
+    action.price = 2;
+    panel->initiateTargeting(container());
+    frame();
+    EXPECT_FALSE(panel->confirmButtonView->isEnabled());
+    tap(*stage, *panel->confirmButtonView);
+    EXPECT_EQ(action.selections, 0);
+}
+
+TEST_F(DrawnPanelTest, TheTutorialGateLetsOnlyTheHighlightedButtonAct) {
+    auto mission = std::make_shared<OneButtonMission>();
+    engine().tutorial = mission;
+    setSettings(true, true, true);
+    auto card = local->spellHand().getSpellAt(2);
+    // Highlighted confirm: the cancel button and the discard question are refused.
+    mission->allowed = panel->confirmButtonView.get();
+    panel->initiateDiscard(card);
+    EXPECT_EQ(mission->prompts, 1);
+    EXPECT_FALSE(panel->shown);
+    // Highlighted discard: the question is put.
+    mission->allowed = panel->discardButtonView.get();
+    panel->initiateDiscard(card);
+    EXPECT_EQ(mission->prompts, 1);
+    EXPECT_TRUE(panel->shown);
+    // Highlighted cancel: cancelling works.
+    mission->allowed = panel->cancelButtonView.get();
+    panel->cancelButton.click();
+    EXPECT_EQ(mission->prompts, 1);
+    EXPECT_FALSE(panel->shown);
+    engine().tutorial.reset();
+}
+
+namespace {
+
+// The screen's spell bar, as the rules reach it.
+class BarView : public VX_GameViewApi {
+public:
+    std::shared_ptr<VX_SpellBar> bar = std::make_shared<VX_SpellBar>();
+    void spellBarAddCard(VX_DeckCard& c) override {
+        if (auto* s = dynamic_cast<VX_SpellAction*>(&c)) bar->addCard(*s);
+    }
+    void spellBarRemoveCard(VX_DeckCard& c) override {
+        if (auto* s = dynamic_cast<VX_SpellAction*>(&c)) bar->removeCard(*s);
+    }
+    void spellBarPoolCards(VX_Player& p) override { bar->poolCardsForDiscarding(p); }
+    void spellBarReturnCards(VX_Player& p) override { bar->returnCardsToSpellBar(p); }
+};
+
+}  // namespace
+
+TEST_F(DrawnPanelTest, ALentHandFillsTheSlotsAroundConfirmAndCarriesTheMarks) {
+    BarView view;
+    stage->addChild(view.bar);
+    view.bar->setSize(7 * 66, 66);
+    view.bar->setItemSize(66, 66);
+    view.bar->draw();
+    view.bar->costPanel = engine().manaGenerator;
+    const auto hand = local->spellHand().spells();
+    ASSERT_EQ(hand.size(), 7u);
+    for (const auto& c : hand) view.spellBarAddCard(*c);
+    auto button = [&](std::size_t i) { return dynamic_cast<VX_SpellAction&>(*hand[i]).spellButton(); };
+    EXPECT_EQ(button(0)->label(), "1");
+    EXPECT_EQ(button(6)->label(), "7");
+    engine().setView(&view);
+    setSettings(true, true, true);
+    action.payWith = "Discard";
+    action.price = 2;
+    panel->initiateTargeting(container());
+    frame();
+    for (unsigned i = 0; i < 6; ++i) EXPECT_EQ(panel->menuItems[i], button(i)) << i;
+    EXPECT_EQ(panel->menuItems[7], button(6));
+    EXPECT_EQ(panel->menuItems[6], panel->confirmButtonView);
+    EXPECT_EQ(panel->menuItems[8], panel->cancelButtonView);
+    // Three taps on a cost of two: the oldest mark goes, two markers lie over the cards.
+    for (std::size_t i : {0u, 1u, 2u}) tap(*stage, *button(i));
+    frame();
+    EXPECT_EQ(panel->markersShown(), 2u);
+    EXPECT_FALSE(hand[0]->markedForDiscard);
+    EXPECT_TRUE(panel->confirmButtonView->isEnabled());
+    panel->resetManaGenerator(true);
+    frame();
+    EXPECT_EQ(panel->markersShown(), 0u);
+    EXPECT_FALSE(view.bar->isLending());
+    for (std::size_t i = 0; i < hand.size(); ++i) EXPECT_EQ(button(i)->parent(), view.bar->iconLayer().get()) << i;
+    // Back in the bar, a tap selects the card again instead of marking it.
+    tap(*stage, *button(3));
+    EXPECT_FALSE(hand[3]->markedForDiscard);
+    engine().setView(nullptr);
 }

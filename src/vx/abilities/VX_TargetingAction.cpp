@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "foundation/FlatRecord.hpp"
+#include "view/VX_ProfileButton.hpp"
+#include "view/VX_SpellButton.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
@@ -11,6 +13,8 @@
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
+#include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
@@ -522,6 +526,7 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
     if (useCastAnimation) writeActionToLog();
     if (prepAction) prepAction();
     if (e->showEvents() && usePulseDelay && e->useAnimations()) {
+        showActionEvent(*e);
         std::weak_ptr<platform::DisplayObject> weakUser =
             myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
         e->afterFrames(EVENT_DELAY_FRAMES, [this, weakUser] {
@@ -530,6 +535,23 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
         return;
     }
     showAndResolve();
+}
+
+// The pop-up announcing the action: a new button of its container, the actor's profile
+// (strength for an attack) and, for a single unit target other than the actor, its life.
+void VX_TargetingAction::showActionEvent(VX_Engine& e) {
+    std::shared_ptr<platform::DisplayObject> icon;
+    if (auto* card = dynamic_cast<VX_SpellAction*>(myAbilityContainer); card && card->spell())
+        icon = std::make_shared<VX_SpellButton>(iconClassName(), card->spell()->tintColor());
+    else
+        icon = std::make_shared<VX_TouchButton>("", iconClassName());
+    std::shared_ptr<platform::DisplayObject> actor, target;
+    if (myAbilityUser) actor = myAbilityUser->createActionProfile(dynamic_cast<VX_Attack*>(this) ? "strength" : "life");
+    const std::size_t count = primaryTargetsToActOn.size() + secondaryTargetsToActOn.size();
+    if (count == 1 && !primaryTargetsToActOn.empty())
+        if (auto* u = dynamic_cast<VX_Unit*>(primaryTargetsToActOn[0].get()); u && u != myAbilityUser)
+            target = u->createActionProfile("life");
+    e.view()->showActionEvent(icon, actor, target);
 }
 
 void VX_TargetingAction::showAndResolve() {

@@ -155,6 +155,7 @@ protected:
     double playerDiscardShift(int group) const override;
     // The effect and the cast step of a performed command.
     void showAndResolve();
+    void showActionEvent(VX_Engine& e);
     void castStep();
     int myCost = 0;
 

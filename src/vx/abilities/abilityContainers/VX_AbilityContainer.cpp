@@ -1,5 +1,6 @@
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 
+#include "foundation/RM.hpp"
 #include "vx/VX_Engine.hpp"
 
 std::string VX_AbilityContainer::getDisabledExplanation(bool, bool) { return ""; }
@@ -11,11 +12,12 @@ void VX_AbilityContainer::setAbility(std::shared_ptr<VX_Ability> ability) {
 
 void VX_AbilityContainer::destruct() {
     if (VX_Engine* e = VX_Engine::VXEngine) {
-        if (e->spellDetailsPane.cardUser() == this) e->spellDetailsPane.setCardUser(nullptr);
-        if (e->spellActionsPane.cardUser == this) e->spellActionsPane.cardUser = nullptr;
+        if (e->spellDetailsPane->cardUser() == this) e->spellDetailsPane->forget(this);
+        if (e->spellActionsPane->cardUser == this) e->spellActionsPane->cardUser = nullptr;
     }
     disabledExplanation.clear();
     buttonEnabled = false;
+    if (iconContainer) RM::destruct(iconContainer);
     if (ability_) ability_->destruct();
     ability_.reset();
 }

@@ -6,6 +6,7 @@
 #include "vx/VX_Ability.hpp"
 
 namespace platform {
+class DisplayObject;
 class Event;
 }
 
@@ -23,6 +24,9 @@ public:
     bool buttonEnabled = false;
     bool requiresValor = false;
     int valorAmount = 0;
+    // The large icon of the ability's card, made by the card the first time it shows
+    // the ability; the container owns it and releases it with itself.
+    std::shared_ptr<platform::DisplayObject> iconContainer;
 
     // Why the ability cannot be used now; empty when it can.
     virtual std::string getDisabledExplanation(bool ignoreTurn = false, bool ignoreCost = false);

@@ -1,5 +1,10 @@
 #include "vx/abilities/abilityContainers/VX_PassiveContainer.hpp"
 
+#include <algorithm>
+
+#include "foundation/RM.hpp"
+#include "view/VX_PassiveAbilityButton.hpp"
+#include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
@@ -11,6 +16,44 @@ VX_PassiveContainer::VX_PassiveContainer(VX_Unit&, std::shared_ptr<VX_PassiveAbi
         requiresValor = true;
         valorAmount = passive->requiredValor();
     }
+    passiveButton_ = std::make_shared<VX_PassiveAbilityButton>(passive->iconClassName(), requiresValor,
+                                                               unsigned(std::max(0, valorAmount)));
+    passiveButton_->disable();
+    // The container listens for the tap itself: the button's callback runs only while enabled.
+    passiveButton_->addEventListener(platform::EventType::Click, [this](platform::Event&) { actionButton_Click(); });
+}
+
+void VX_PassiveContainer::updateButton() {
+    if (!passiveButton_) return;
+    if (passiveButton_->requiresValor() != requiresValor) passiveButton_->setRequiresValor(requiresValor);
+    if (passiveButton_->isEnabled() != buttonEnabled) passiveButton_->setIsEnabled(buttonEnabled);
+    passiveButton_->draw();
+}
+
+void VX_PassiveContainer::actionButton_Click(platform::Event*) {
+    VX_Engine* e = VX_Engine::VXEngine;
+    if (!e) return;
+    refreshAbility();
+    e->spellDetailsPane->setCardUser(this);
+    auto& pane = *e->spellActionsPane;
+    pane.cardUser = this;
+    pane.castSpellButton.visible = false;
+    pane.discardSpellButton.visible = false;
+    pane.cancelButton.visible = true;
+    pane.cancelButton.enabled = true;
+    pane.cancelButton.onClick = [e] {
+        if (!e->selectedUnit.expired())
+            e->showCard("unit");
+        else
+            e->hideCard();
+    };
+    pane.instructions = cardInstructions();
+    e->showCard("spell");
+}
+
+void VX_PassiveContainer::destruct() {
+    if (passiveButton_) RM::destruct(passiveButton_);
+    VX_AbilityContainer::destruct();
 }
 
 std::string VX_PassiveContainer::getDisabledExplanation(bool, bool) {
@@ -32,6 +75,7 @@ std::string VX_PassiveContainer::getDisabledExplanation(bool, bool) {
 void VX_PassiveContainer::refreshAbility() {
     disabledExplanation = getDisabledExplanation();
     buttonEnabled = disabledExplanation.empty();
+    updateButton();
 }
 
 std::string VX_PassiveContainer::cardInstructions() const {

@@ -5,6 +5,8 @@
 #include "vx/abilities/VX_PassiveAbility.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 
+class VX_PassiveAbilityButton;
+
 class VX_Unit;
 
 // A passive ability in a unit's list. It activates once, at the first refresh at
@@ -18,4 +20,14 @@ public:
     void refreshAbility() override;
     // The card's instructions.
     std::string cardInstructions() const;
+    // The tile among the unit's action buttons: disabled, with the valor badge while
+    // the passive waits for valor; a tap shows the passive's card, enabled or not.
+    const std::shared_ptr<VX_PassiveAbilityButton>& passiveButton() const { return passiveButton_; }
+    // Shows the passive's card with its instructions under it.
+    void actionButton_Click(platform::Event* event = nullptr) override;
+    void destruct() override;
+
+private:
+    void updateButton();
+    std::shared_ptr<VX_PassiveAbilityButton> passiveButton_;
 };

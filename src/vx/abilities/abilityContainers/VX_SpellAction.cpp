@@ -67,7 +67,7 @@ bool VX_SpellAction::isSelected() const {
 
 bool VX_SpellAction::isShownOnCard() const {
     const VX_Engine* e = battle();
-    return e && e->spellActionsPane.cardUser == static_cast<const VX_AbilityContainer*>(this);
+    return e && e->spellActionsPane->cardUser == static_cast<const VX_AbilityContainer*>(this);
 }
 
 bool VX_SpellAction::isInLocalHand() const {
@@ -186,8 +186,8 @@ void VX_SpellAction::deselectMe() {
 void VX_SpellAction::populateSpellCard() {
     VX_Engine* e = battle();
     if (!e) return;
-    e->spellDetailsPane.setCardUser(this);
-    auto& pane = e->spellActionsPane;
+    e->spellDetailsPane->setCardUser(this);
+    auto& pane = *e->spellActionsPane;
     pane.cardUser = this;
     pane.castSpellButton.onClick =
         whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.castSpellFunction(); });
@@ -200,7 +200,7 @@ void VX_SpellAction::populateSpellCard() {
 
 void VX_SpellAction::updateAssets() {
     VX_Engine* e = battle();
-    if (e && e->spellDetailsPane.cardUser() == this) e->spellDetailsPane.refresh();
+    if (e && e->spellDetailsPane->cardUser() == this) e->spellDetailsPane->refresh();
 }
 
 void VX_SpellAction::castSpellFunction() {
@@ -243,7 +243,7 @@ void VX_SpellAction::refreshAbility() {
     disabledExplanation = getDisabledExplanation();
     VX_Engine* e = battle();
     if (!e || !isShownOnCard()) return;
-    auto& pane = e->spellActionsPane;
+    auto& pane = *e->spellActionsPane;
     const bool inBar = isInSpellBar();
     pane.castSpellButton.visible = inBar;
     pane.discardSpellButton.visible = inBar;

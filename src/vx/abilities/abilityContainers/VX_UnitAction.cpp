@@ -44,7 +44,7 @@ VX_Engine* VX_UnitAction::battle() const {
 
 bool VX_UnitAction::isShownOnCard() const {
     const VX_Engine* e = battle();
-    return e && e->cardShowing == "spell" && e->spellDetailsPane.cardUser() == this;
+    return e && e->cardShowing == "spell" && e->spellDetailsPane->cardUser() == this;
 }
 
 void VX_UnitAction::setButtonEnabled(bool on) {
@@ -85,8 +85,8 @@ void VX_UnitAction::actionButton_Click(platform::Event* event) {
 void VX_UnitAction::populateSpellCard() {
     VX_Engine* e = battle();
     if (!e) return;
-    e->spellDetailsPane.setCardUser(this);
-    auto& pane = e->spellActionsPane;
+    e->spellDetailsPane->setCardUser(this);
+    auto& pane = *e->spellActionsPane;
     pane.cardUser = this;
     pane.castSpellButton.visible = false;
     pane.discardSpellButton.visible = false;

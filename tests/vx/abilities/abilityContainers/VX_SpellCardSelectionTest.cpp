@@ -37,14 +37,14 @@ TEST_F(SpellCardTest, TappingACastableCardSelectsItsThaumarchShowsTheCardAndStar
     EXPECT_EQ(e.selectedSpell, kShield);
     EXPECT_EQ(e.selectedUnit.lock().get(), static_cast<VX_UnitApi*>(&unit(2)));
     EXPECT_TRUE(shield.spellButton()->isToggledOn());
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &shield);
-    EXPECT_EQ(e.spellDetailsPane.name, "Shield");
-    EXPECT_EQ(e.spellDetailsPane.costText, "1");
-    EXPECT_EQ(e.spellDetailsPane.cardType, "Augmentation");
-    EXPECT_TRUE(e.spellActionsPane.castSpellButton.visible);
-    EXPECT_TRUE(e.spellActionsPane.castSpellButton.enabled);
-    EXPECT_TRUE(e.spellActionsPane.discardSpellButton.enabled);
-    EXPECT_EQ(e.spellActionsPane.instructions, "");
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &shield);
+    EXPECT_EQ(e.spellDetailsPane->name, "Shield");
+    EXPECT_EQ(e.spellDetailsPane->costText, "1");
+    EXPECT_EQ(e.spellDetailsPane->cardType, "Augmentation Spell");
+    EXPECT_TRUE(e.spellActionsPane->castSpellButton.visible);
+    EXPECT_TRUE(e.spellActionsPane->castSpellButton.enabled);
+    EXPECT_TRUE(e.spellActionsPane->discardSpellButton.enabled);
+    EXPECT_EQ(e.spellActionsPane->instructions, "");
     // Straight into targeting: the first mana card is marked and the caster is offered.
     auto& panel = *e.manaGenerator;
     EXPECT_TRUE(panel.shown);
@@ -80,7 +80,7 @@ TEST_F(SpellCardTest, ADefeatedThaumarchsCardExplainsWhyAndMayStillBeDiscarded) 
     startBattle();
     unit(2).defeat();
     tap(*card(kFireball).spellButton());
-    auto& pane = engine().spellActionsPane;
+    auto& pane = *engine().spellActionsPane;
     EXPECT_EQ(pane.instructions, "You cannot cast spells because your Thaumarch was defeated.");
     EXPECT_FALSE(pane.castSpellButton.enabled);
     EXPECT_TRUE(pane.discardSpellButton.visible);
@@ -102,7 +102,7 @@ TEST_F(SpellCardTest, ADefeatedThaumarchsCardExplainsWhyAndMayStillBeDiscarded) 
 TEST_F(SpellCardTest, TheDiscardButtonFollowsTurnInputAndPause) {
     startBattle();
     tap(*card(kFireball).spellButton());
-    auto& pane = engine().spellActionsPane;
+    auto& pane = *engine().spellActionsPane;
     EXPECT_TRUE(pane.discardSpellButton.enabled);
     engine().isPaused = true;
     card(kFireball).refreshAbility();
@@ -115,7 +115,7 @@ TEST_F(SpellCardTest, ADiscountShowsTheLowerCostInGreen) {
     startBattle();
     dynamic_cast<VX_Mage&>(unit(2)).manipulationDiscount = 1;
     tap(*card(kSleep).spellButton());
-    auto& details = engine().spellDetailsPane;
+    auto& details = *engine().spellDetailsPane;
     EXPECT_EQ(details.costText, "1");
     EXPECT_EQ(details.costColor, 0x00FF00u);
     EXPECT_EQ(engine().manaGenerator->markedCardsText(), "3");
@@ -131,11 +131,11 @@ TEST_F(SpellCardTest, ALogLinkShowsACardOutsideTheHandWithoutSelectingItsThaumar
     card(40).selectMe(false);  // Alice's card, seen from Bob's client
     EXPECT_EQ(engine().selectedSpell, 40);
     EXPECT_TRUE(engine().selectedUnit.expired());
-    EXPECT_EQ(engine().spellDetailsPane.cardUser(), &card(40));
-    EXPECT_FALSE(engine().spellActionsPane.castSpellButton.visible);
-    EXPECT_EQ(engine().spellActionsPane.instructions, "");
+    EXPECT_EQ(engine().spellDetailsPane->cardUser(), &card(40));
+    EXPECT_FALSE(engine().spellActionsPane->castSpellButton.visible);
+    EXPECT_EQ(engine().spellActionsPane->instructions, "");
     // Cancel deselects it again.
-    engine().spellActionsPane.cancelButton.click();
+    engine().spellActionsPane->cancelButton.click();
     EXPECT_EQ(engine().selectedSpell, -1);
 }
 

@@ -54,10 +54,10 @@ TEST_F(UnitActionTest, TappingADisabledButtonShowsTheCardAndAnEnabledOneStartsTa
     auto& aliceMove = ability(1, 0);
     click(*aliceMove.actionButton());
     EXPECT_EQ(e.cardShowing, "spell");
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &aliceMove);
-    EXPECT_EQ(e.spellActionsPane.instructions, "You cannot perform actions with another players' units.");
-    EXPECT_FALSE(e.spellActionsPane.castSpellButton.visible);
-    EXPECT_FALSE(e.spellActionsPane.discardSpellButton.visible);
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &aliceMove);
+    EXPECT_EQ(e.spellActionsPane->instructions, "You cannot perform actions with another players' units.");
+    EXPECT_FALSE(e.spellActionsPane->castSpellButton.visible);
+    EXPECT_FALSE(e.spellActionsPane->discardSpellButton.visible);
     EXPECT_EQ(e.manaGenerator->actionContainerToUse.action, nullptr);
 
     auto& bobMove = ability(2, 0);
@@ -83,16 +83,16 @@ TEST_F(UnitActionTest, ALogLinkShowsTheCardOnlyWhileTheButtonIsDisabled) {
     startBattle();
     auto& e = engine();
     unit(2).showAbilityCard(0);  // enabled: nothing
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), nullptr);
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), nullptr);
     unit(1).showAbilityCard(1);
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &ability(1, 1));
-    EXPECT_EQ(e.spellDetailsPane.name, "Attack");
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &ability(1, 1));
+    EXPECT_EQ(e.spellDetailsPane->name, "Attack");
     // Cancel goes back to the unit card when a unit is selected, else hides the card.
-    e.spellActionsPane.cancelButton.click();
+    e.spellActionsPane->cancelButton.click();
     EXPECT_EQ(e.cardShowing, "");
     unit(2).selectMe();
     unit(1).showAbilityCard(1);
-    e.spellActionsPane.cancelButton.click();
+    e.spellActionsPane->cancelButton.click();
     EXPECT_EQ(e.cardShowing, "unit");
 }
 
@@ -146,7 +146,7 @@ TEST_F(UnitActionTest, AnAbilityWhoseCardIsShownStartsTargetingWhenItBecomesUsab
     e.isPaused = true;
     attack.refreshAbility();
     click(*attack.actionButton());  // disabled: the card only
-    EXPECT_EQ(e.spellDetailsPane.cardUser(), &attack);
+    EXPECT_EQ(e.spellDetailsPane->cardUser(), &attack);
     EXPECT_EQ(e.manaGenerator->actionContainerToUse.action, nullptr);
     e.isPaused = false;
     attack.refreshAbility();
