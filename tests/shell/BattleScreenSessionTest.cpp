@@ -134,8 +134,8 @@ protected:
         play("tap \"portrait" + std::to_string(portraitOf(psionist)) + "\"");
         if (!psionist->actionButtonEnabled(2)) return false;
         play("tap \"Psychic Blast\"");
-        play("tap \"payCard1\"");
-        play("tap? \"Confirm\"");
+        play("tap \"spellBar1\"");  // the lent hand pays: the first card of the bar
+        play("tap? \"confirmButton\"");
         VX_Unit* target = nullptr;
         for (auto* foe : enemies())
             if (!target && lit(foe->gX(), foe->gY())) target = foe;
@@ -217,8 +217,8 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     // Discard a card of the hand through the spell card's Discard button.
     const std::size_t handNow = me().spellHand().spells().size();
     play("tap \"spellBar1\"");
-    play("tap \"Discard\"");
-    play("tap? \"Confirm\"");
+    play("tap \"discardSpellButton\"");
+    play("tap? \"confirmButton\"");
     settle();
     EXPECT_EQ(me().spellHand().spells().size(), handNow - 1);
 
