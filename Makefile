@@ -5,7 +5,8 @@ TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
 RUN_ARGS ?=
 
-.PHONY: deps build run test test-only bench clean
+CLANG_BUILD ?= build-clang
+.PHONY: deps build run test test-only clang-libs bench clean
 
 deps:
 	tools/install-deps
@@ -38,6 +39,14 @@ test-only: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
+# The libraries built with clang as well: a second compiler finds what the
+# first lets pass. No tests, no sanitizers, so it costs only the compile.
+$(CLANG_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+
+clang-libs: $(CLANG_BUILD)/CMakeCache.txt
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target vx_platform vx_foundation vx_game vx_shell vx_server
+
 # Benchmarks build optimized and without sanitizers.
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF
@@ -47,4 +56,4 @@ bench: deps $(BENCH_BUILD)/CMakeCache.txt
 	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(CLANG_BUILD)

@@ -1,9 +1,12 @@
 // The computer player: the time to judge one turn's position in the middle of a battle
-// (six heroes and a few creatures on the board), and a whole two-player battle played
-// headless from its start to its winner.
+// (six heroes and a few creatures on the board), every whole turn of many seeded battles
+// (median, 99th percentile and slowest), and a whole two-player battle played headless
+// from its start to its winner.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/Animate.hpp"
 #include "platform/core/Clock.hpp"
@@ -105,6 +108,35 @@ void BM_WholeTwoPlayerBattle(benchmark::State& state) {
     }
     state.counters["turns"] = benchmark::Counter(turns / static_cast<double>(battles));
 }
+// Every turn of the battles of seeds 1 to N, each timed whole (planning, its commands and
+// the frames between them): the figures are of the turns, not of the iterations.
+void BM_TurnsOfSeededBattles(benchmark::State& state) {
+    setUp();
+    const auto battles = static_cast<std::uint64_t>(state.range(0));
+    std::vector<double> turns;
+    for (auto _ : state) {
+        turns.clear();
+        for (std::uint64_t seed = 1; seed <= battles; ++seed) {
+            shell::BattleOptions o;
+            o.headless = true;
+            o.seed = seed;
+            const auto r = shell::playBattle(o);
+            turns.insert(turns.end(), r.turnMilliseconds.begin(), r.turnMilliseconds.end());
+        }
+    }
+    if (turns.empty()) {
+        state.SkipWithError("no turn was played");
+        return;
+    }
+    std::sort(turns.begin(), turns.end());
+    auto at = [&](double share) { return turns[static_cast<std::size_t>(share * static_cast<double>(turns.size() - 1))]; };
+    state.counters["turns"] = static_cast<double>(turns.size());
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["slowest_ms"] = turns.back();
+}
+BENCHMARK(BM_TurnsOfSeededBattles)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+
 BENCHMARK(BM_WholeTwoPlayerBattle)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Load on the game server over loopback: N connections log in as guests, sit in
 // game rooms of four, and send "cmd" commands to the others in their room at a
 // fixed total rate. Reports relayed commands per second and the relay latency.
-// The server runs in a child process so each side has its own open-file limit.
+// The server runs in a child process so each side has its own open-file limit, with
+// its own limits per address: the clients come from many loopback addresses, twenty
+// to an address, as players from many machines would.
 //   VX_BENCH_CONNECTIONS (default 1000; 10000 for the full load)
 //   VX_BENCH_RATE        commands sent per second in all (default 7000: with three
 //                        receivers each, about 21,000 relayed per second)
-//   VX_BENCH_SECONDS     length of the measured phase (default 3)
+//   VX_BENCH_SECONDS     length of each measured phase (default 3)
+//   VX_BENCH_FLOOD       connections of one hostile address sending malformed frames
+//                        during a second measured phase (default 0: no flood phase)
 #include <benchmark/benchmark.h>
 
 #include "Server.hpp"
@@ -38,6 +42,16 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kRoomSize = 4;
 constexpr int kClientThreads = 4;
 constexpr int kSetupSeconds = 90;  // the whole set-up gives up after this
+constexpr int kClientsPerAddress = 20;
+constexpr int kConnectsPerWave = 8;  // under the server's new connections per address and second
+constexpr auto kWaveGap = std::chrono::milliseconds(1100);
+constexpr auto kTick = std::chrono::milliseconds(10);
+
+// The loopback address of client i: 127.1.x.y, twenty clients to each.
+asio::ip::address clientAddress(int index) {
+    const int k = index / kClientsPerAddress;
+    return asio::ip::make_address("127.1." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 1));
+}
 
 int envInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
@@ -67,13 +81,11 @@ pid_t startServerProcess(std::uint16_t& port, int& stopFd) {
         vxserver::ServerConfig c;
         c.address = "127.0.0.1";
         c.port = 0;
+        // The service limits, but for the totals this load needs.
         c.maxConnections = 1'000'000;
-        c.maxConnectionsPerAddress = 1'000'000;
-        c.messagesPerSecond = 1e6;
-        c.messageBurst = 1e6;
         c.maxGameRooms = 1'000'000;
         c.lobbyMaxUsers = 1'000'000;
-        c.idleTimeoutMs = 120'000;
+        c.maxQueuedBytesTotal = 4ull * 1024 * 1024 * 1024;
         vxserver::Server server(c, nullptr);
         server.start();
         const std::uint16_t p = server.port();
@@ -96,14 +108,14 @@ struct Shared {
     std::atomic<int> loggedIn{0};
     std::atomic<int> seated{0};
     std::atomic<int> failed{0};
-    std::atomic<bool> measuring{false};
+    std::atomic<int> phase{0};  // 0 none, 1 quiet, 2 under the flood
     std::atomic<std::int64_t> sent{0};
     std::atomic<std::int64_t> delivered{0};
 };
 
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
 public:
-    LoadClient(asio::io_context& io, Shared& shared, std::vector<std::int64_t>& latencies)
+    LoadClient(asio::io_context& io, Shared& shared, std::array<std::vector<std::int64_t>, 2>& latencies)
         : socket_(io), shared_(shared), latencies_(latencies) {}
 
     std::function<void(int roomId)> onRoomCreated;
@@ -111,6 +123,13 @@ public:
     int index = 0;
 
     void start(std::uint16_t port) {
+        std::error_code bound;
+        socket_.open(asio::ip::tcp::v4(), bound);
+        if (!bound) socket_.bind({clientAddress(index), 0}, bound);
+        if (bound) {
+            ++shared_.failed;
+            return;
+        }
         socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, [self = shared_from_this()](auto ec) {
             if (ec) {
                 ++self->shared_.failed;
@@ -122,19 +141,29 @@ public:
             self->read();
         });
     }
-    void join(int roomId) { send({{"t", "joinRoom"}, {"room", roomId}, {"password", ""}, {"spectator", false}}); }
+    // The member joins once both its login is answered and the room exists, in either order.
+    void join(int roomId) {
+        roomToJoin_ = roomId;
+        if (loggedIn_) sendJoin();
+    }
     void sendCommand() {
         if (!seated_) return;
         const std::string text = "cT=uA|t=" + std::to_string(nowNs()) + "|u=" + std::to_string(index) + "|a=5,7";
         send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
-        if (shared_.measuring) ++shared_.sent;
+        if (shared_.phase == 1) ++shared_.sent;
     }
     void close() {
         std::error_code ignored;
         socket_.close(ignored);
     }
+    int run = 0;
 
 private:
+    void sendJoin() {
+        if (roomToJoin_ < 0) return;
+        send({{"t", "joinRoom"}, {"room", roomToJoin_}, {"password", ""}, {"spectator", false}});
+        roomToJoin_ = -1;
+    }
     void send(const Json& message) {
         writes_.push_back(platform::encodeFrame(message.dump()));
         if (writes_.size() == 1 && inFlight_.empty()) writeNext();
@@ -164,9 +193,9 @@ private:
         const auto t = payload.find("cT=uA|t=");
         if (t != std::string::npos) {
             const std::int64_t sentAt = std::strtoll(payload.c_str() + t + 8, nullptr, 10);
-            if (shared_.measuring) {
-                latencies_.push_back(nowNs() - sentAt);
-                ++shared_.delivered;
+            if (const int phase = shared_.phase; phase > 0) {
+                latencies_[phase - 1].push_back(nowNs() - sentAt);
+                if (phase == 1) ++shared_.delivered;
             }
             return;
         }
@@ -174,9 +203,16 @@ private:
         if (m.is_discarded()) return;
         const std::string type = m.value("t", "");
         if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
+            if (m["data"].value("error", "?") != "") {
+                ++shared_.failed;
+                return;
+            }
             ++shared_.loggedIn;
+            loggedIn_ = true;
+            sendJoin();
             if (creator) {
-                Json room = {{"name", "Load " + std::to_string(index)}, {"password", ""}, {"maxUsers", kRoomSize},
+                // Named by run too: the rooms of an earlier repetition may not be gone yet.
+                Json room = {{"name", "Load " + std::to_string(run) + "-" + std::to_string(index)}, {"password", ""}, {"maxUsers", kRoomSize},
                              {"maxSpectators", 0}, {"isGame", true}, {"isTemp", true},
                              {"vars", Json::array({Json::array({"gameStatus", 0})})}};
                 send({{"t", "createRoom"}, {"room", room}});
@@ -192,26 +228,84 @@ private:
 
     asio::ip::tcp::socket socket_;
     Shared& shared_;
-    std::vector<std::int64_t>& latencies_;
+    std::array<std::vector<std::int64_t>, 2>& latencies_;
     platform::FrameDecoder decoder_{16 * 1024 * 1024};
     std::array<char, 8192> buffer_{};
     std::deque<std::string> writes_;
     std::vector<std::string> inFlight_;
     std::vector<asio::const_buffer> buffers_;
     bool seated_ = false;
+    bool loggedIn_ = false;
+    int roomToJoin_ = -1;
+};
+
+// A hostile address: connections that send malformed frames as fast as they can and come
+// back whenever the server closes them.
+class Flooder : public std::enable_shared_from_this<Flooder> {
+public:
+    Flooder(asio::io_context& io, std::uint16_t port, std::atomic<bool>& stop) : io_(io), port_(port), stop_(stop) {
+        for (int i = 0; i < 64; ++i) junk_ += platform::encodeFrame("{\"t\":[not json");
+    }
+    void start() {
+        if (stop_) return;
+        socket_ = std::make_unique<asio::ip::tcp::socket>(io_);
+        std::error_code ec;
+        socket_->open(asio::ip::tcp::v4(), ec);
+        if (!ec) socket_->bind({asio::ip::make_address("127.0.0.2"), 0}, ec);
+        socket_->async_connect({asio::ip::make_address("127.0.0.1"), port_}, [self = shared_from_this()](auto error) {
+            if (error) return self->retry();
+            self->write();
+            self->read();
+        });
+    }
+
+private:
+    void retry() {
+        auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(5));
+        timer->async_wait([self = shared_from_this(), timer](auto) { self->start(); });
+    }
+    void write() {
+        asio::async_write(*socket_, asio::buffer(junk_), [self = shared_from_this()](auto ec, std::size_t) {
+            if (ec || self->stop_) return;
+            self->write();
+        });
+    }
+    void read() {
+        socket_->async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t) {
+            if (!ec) return self->read();
+            std::error_code ignored;
+            self->socket_->close(ignored);
+            self->retry();
+        });
+    }
+
+    asio::io_context& io_;
+    std::uint16_t port_;
+    std::atomic<bool>& stop_;
+    std::unique_ptr<asio::ip::tcp::socket> socket_;
+    std::string junk_;
+    std::array<char, 8192> buffer_{};
 };
 
 struct ClientThread {
     asio::io_context io;
     std::vector<std::shared_ptr<LoadClient>> clients;
-    std::vector<std::int64_t> latencies;
+    std::array<std::vector<std::int64_t>, 2> latencies;
     std::thread thread;
 };
+
+double percentile(std::vector<std::int64_t>& all, double p) {
+    if (all.empty()) return 0.0;
+    std::sort(all.begin(), all.end());
+    return all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))] / 1e6;
+}
 
 void BM_ServerRelayLoad(benchmark::State& state) {
     const int connections = envInt("VX_BENCH_CONNECTIONS", 1000);
     const int rate = envInt("VX_BENCH_RATE", 7000);
     const int seconds = envInt("VX_BENCH_SECONDS", 3);
+    const char* floodText = std::getenv("VX_BENCH_FLOOD");
+    const int flood = floodText ? std::max(0, std::atoi(floodText)) : 0;
     raiseOpenFileLimit();
     std::uint16_t port = 0;
     int stopFd = -1;
@@ -221,7 +315,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
         return;
     }
 
+    int run = 0;
     for (auto _ : state) {
+        ++run;
         Shared shared;
         std::vector<std::unique_ptr<ClientThread>> threads;
         for (int t = 0; t < kClientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
@@ -229,6 +325,7 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             auto& th = *threads[(i / kRoomSize) % kClientThreads];
             auto c = std::make_shared<LoadClient>(th.io, shared, th.latencies);
             c->index = i;
+            c->run = run;
             c->creator = i % kRoomSize == 0;
             th.clients.push_back(c);
         }
@@ -242,50 +339,71 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             }
         }
         std::atomic<bool> stopTicks{false};
-        const double perTickPerThread = static_cast<double>(rate) / kClientThreads / 100.0;  // 10 ms ticks
+        const double perSecondPerThread = static_cast<double>(rate) / kClientThreads;
         for (auto& th : threads) {
             ClientThread* raw = th.get();
-            raw->latencies.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / kClientThreads + 1024);
+            for (auto& v : raw->latencies) v.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / kClientThreads + 1024);
             for (std::size_t i = 0; i < raw->clients.size(); ++i) {
                 auto c = raw->clients[i];
-                // Stagger the connects a little so the listen queue keeps up.
-                asio::post(raw->io, [c, port] { c->start(port); });
+                // An address may open only so many connections a second: its clients come in waves.
+                const int wave = (c->index % kClientsPerAddress) / kConnectsPerWave;
+                auto timer = std::make_shared<asio::steady_timer>(raw->io, wave * kWaveGap);
+                timer->async_wait([c, port, timer](auto) { c->start(port); });
             }
-            raw->thread = std::thread([raw, &shared, &stopTicks, perTickPerThread] {
+            raw->thread = std::thread([raw, &shared, &stopTicks, perSecondPerThread] {
                 asio::steady_timer tick(raw->io);
                 double credit = 0;
                 std::size_t next = 0;
+                auto last = SteadyClock::now();
                 std::function<void()> arm = [&] {
-                    tick.expires_after(std::chrono::milliseconds(10));
+                    // Due times follow each other at the tick, whenever a tick ran, and the credit
+                    // grows with the time that really passed: the rate is what was asked.
+                    tick.expires_at(tick.expiry() + kTick);
                     tick.async_wait([&](auto ec) {
                         if (ec || stopTicks) return;
+                        const auto now = SteadyClock::now();
+                        const double elapsed = std::chrono::duration<double>(now - last).count();
+                        last = now;
                         // Round the thread's clients one command at a time, so the load is even.
                         if (shared.seated > 0 && !raw->clients.empty()) {
-                            credit += perTickPerThread;
+                            credit += perSecondPerThread * elapsed;
                             for (; credit >= 1.0; credit -= 1.0) raw->clients[next++ % raw->clients.size()]->sendCommand();
                         }
                         arm();
                     });
                 };
+                tick.expires_at(SteadyClock::now());
                 arm();
-                raw->io.run_for(std::chrono::seconds(kSetupSeconds + 60));
+                raw->io.run_for(std::chrono::seconds(kSetupSeconds + 120));
             });
         }
         const auto setupDeadline = SteadyClock::now() + std::chrono::seconds(kSetupSeconds);
         while (shared.seated < connections && shared.failed == 0 && SteadyClock::now() < setupDeadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const bool ready = shared.seated >= connections;
+        std::atomic<bool> stopFlood{false};
+        asio::io_context floodIo;
+        std::thread floodThread;
         if (ready) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // warm-up
-            shared.measuring = true;
+            shared.phase = 1;
             const auto start = SteadyClock::now();
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
-            shared.measuring = false;
+            shared.phase = 0;
             const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let deliveries in flight land
             state.counters["connections"] = connections;
             state.counters["sent_per_s"] = static_cast<double>(shared.sent) / elapsed;
             state.counters["relayed_per_s"] = static_cast<double>(shared.delivered) / elapsed;
+            if (flood > 0) {
+                for (int i = 0; i < flood; ++i) std::make_shared<Flooder>(floodIo, port, stopFlood)->start();
+                floodThread = std::thread([&] { floodIo.run(); });
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                shared.phase = 2;
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                shared.phase = 0;
+                stopFlood = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let deliveries in flight land
         }
         stopTicks = true;
         for (auto& th : threads) {
@@ -294,10 +412,14 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                 raw->io.stop();
             });
         }
-        std::vector<std::int64_t> all;
+        if (floodThread.joinable()) {
+            floodIo.stop();
+            floodThread.join();
+        }
+        std::array<std::vector<std::int64_t>, 2> all;
         for (auto& th : threads) {
             th->thread.join();
-            all.insert(all.end(), th->latencies.begin(), th->latencies.end());
+            for (int p = 0; p < 2; ++p) all[p].insert(all[p].end(), th->latencies[p].begin(), th->latencies[p].end());
         }
         if (!ready) {
             state.SkipWithError(("set-up incomplete: " + std::to_string(shared.seated.load()) + " of " +
@@ -306,13 +428,15 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                                     .c_str());
             break;
         }
-        std::sort(all.begin(), all.end());
-        auto pct = [&](double p) {
-            return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))] / 1e6;
-        };
-        state.counters["p50_ms"] = pct(0.50);
-        state.counters["p99_ms"] = pct(0.99);
-        state.counters["max_ms"] = all.empty() ? 0.0 : all.back() / 1e6;
+        state.counters["p50_ms"] = percentile(all[0], 0.50);
+        state.counters["p99_ms"] = percentile(all[0], 0.99);
+        state.counters["max_ms"] = all[0].empty() ? 0.0 : all[0].back() / 1e6;
+        if (flood > 0) {
+            state.counters["flood_p50_ms"] = percentile(all[1], 0.50);
+            state.counters["flood_p99_ms"] = percentile(all[1], 0.99);
+        }
+        // The rooms of this repetition go before the next one's are made.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     close(stopFd);
     int status = 0;

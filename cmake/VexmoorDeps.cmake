@@ -12,6 +12,8 @@ find_package(SQLite3 REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto SSL)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(CLI11 REQUIRED)
+# The game server compares account names after Unicode normalisation.
+find_package(ICU REQUIRED COMPONENTS uc)
 
 # Standalone Asio is header-only and ships no CMake config on Debian.
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)

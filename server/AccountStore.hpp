@@ -36,6 +36,8 @@ public:
     virtual bool appendGameCommand(int /*recordId*/, int /*accountId*/, const std::string& /*command*/) {
         return false;
     }
+    // True when the member plays that recorded game.
+    virtual bool isGamePlayer(int /*recordId*/, int /*accountId*/) { return false; }
 };
 
 }  // namespace vxserver

@@ -59,28 +59,28 @@ std::optional<CmdTarget> parseCmdTarget(std::string_view target) {
     return out;
 }
 
-std::string commandType(std::string_view record) {
-    for (auto pair : split(record, '|')) {
-        if (pair.starts_with("cT=")) return std::string(pair.substr(3));
-    }
-    return {};
-}
-
-std::vector<std::string_view> splitCommandList(std::string_view text) {
+std::optional<std::vector<platform::FlatRecord>> readCommandText(std::string_view text) {
     constexpr std::string_view kOpen = "<c>", kClose = "</c>";
-    if (!text.starts_with(kOpen)) return {text};
-    std::vector<std::string_view> commands;
+    std::vector<platform::FlatRecord> commands;
+    auto read = [&](std::string_view command) {
+        auto record = platform::readFlatRecordStrict(command);
+        if (!record) return false;
+        commands.push_back(std::move(*record));
+        return true;
+    };
+    // Clients read a text as a list only when it begins with the list marker.
+    if (!text.starts_with(kOpen)) {
+        if (!read(text)) return std::nullopt;
+        return commands;
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (text.substr(pos, kOpen.size()) != kOpen) {
-            // Trailing text outside the markers still counts as a command.
-            commands.push_back(text.substr(pos));
-            break;
-        }
+        if (text.substr(pos, kOpen.size()) != kOpen) return std::nullopt;
         pos += kOpen.size();
         const auto end = text.find(kClose, pos);
-        commands.push_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos) return std::nullopt;
+        const auto body = text.substr(pos, end - pos);
+        if (body.find(kOpen) != std::string_view::npos || !read(body)) return std::nullopt;
         pos = end + kClose.size();
     }
     return commands;
@@ -94,9 +94,20 @@ bool isHostOnlyType(std::string_view type) {
     return false;
 }
 
-std::string firstHostOnlyCommand(std::string_view text) {
-    for (auto command : splitCommandList(text)) {
-        auto type = commandType(command);
+bool isLobbyType(std::string_view type) {
+    static constexpr std::array<std::string_view, 9> kLobby = {
+        "updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions", "updateMap", "makePlayer",
+        "makeSpectator",      "mH",                  "bootPlayer",        "banPlayer"};
+    for (auto t : kLobby)
+        if (t == type) return true;
+    return false;
+}
+
+bool isServerType(std::string_view type) { return type == "uR" || type == "rV"; }
+
+std::string firstHostOnlyCommand(const std::vector<platform::FlatRecord>& commands) {
+    for (const auto& command : commands) {
+        auto type = command.text("cT");
         if (isHostOnlyType(type)) return type;
     }
     return {};

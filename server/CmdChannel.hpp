@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/FlatRecord.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +20,19 @@ struct CmdTarget {
 // Parses "#E", "#L", "12,15", "#R41", "#R#L#E"; nothing for anything else.
 std::optional<CmdTarget> parseCmdTarget(std::string_view target);
 
-// The `cT` of a flat command record ("|" between pairs, "=" inside), or empty.
-std::string commandType(std::string_view record);
-// The commands of a command list ("<c>" + command + "</c>" repeated), or the
-// text itself when it is not a list.
-std::vector<std::string_view> splitCommandList(std::string_view text);
+// The commands of a "cmd" text read with the clients' codec: each entry of a command list
+// ("<c>" + command + "</c>" repeated) or the text itself. Nothing when a client could read the
+// text otherwise than the server: a key twice or a second "=" in a pair, text outside or
+// inside the list's entries, an entry not closed.
+std::optional<std::vector<platform::FlatRecord>> readCommandText(std::string_view text);
 // True for commands only the game host may send.
 bool isHostOnlyType(std::string_view type);
-// The first host-only command type in a text, or empty.
-std::string firstHostOnlyCommand(std::string_view text);
+// Commands of the game lobby, which seat players and set up the game.
+bool isLobbyType(std::string_view type);
+// Commands only the server writes (lobby summaries); never taken from a client.
+bool isServerType(std::string_view type);
+// The first host-only command type among the commands, or empty.
+std::string firstHostOnlyCommand(const std::vector<platform::FlatRecord>& commands);
 
 // The room ids of a summary request "cT=rV~rIds=3,8,9" (pairs in any order),
 // or nothing when the text is not one. At most `maxIds` ids are taken.

@@ -1,5 +1,11 @@
 #include "Names.hpp"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
 #include <cctype>
 
 namespace vxserver {
@@ -55,7 +61,8 @@ std::string filterChat(std::string_view text, std::size_t maxLength) {
     out.reserve(text.size());
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (ch == '<') out += "&lt;";
+        if (ch == '&') out += "&amp;";
+        else if (ch == '<') out += "&lt;";
         else if (ch == '>') out += "&gt;";
         else if (!isControl(c)) out.push_back(ch);
     }
@@ -75,6 +82,71 @@ std::string stripSeparators(std::string_view value) {
     for (char c : value)
         if (kSummarySeparators.find(c) == std::string_view::npos) out.push_back(c);
     return out;
+}
+
+}  // namespace vxserver
+
+namespace vxserver {
+
+std::string stripMarkup(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '<') {
+            const auto end = value.find('>', i);
+            if (end == std::string_view::npos) continue;  // a lone "<" is dropped below
+            i = end;
+            continue;
+        }
+        if (c == '>' || c == '&') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string foldName(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    std::string out;
+    if (U_SUCCESS(status) && !text.isBogus()) {
+        const icu::UnicodeString folded = fold->normalize(text, status);
+        if (U_SUCCESS(status)) folded.toUTF8String(out);
+    }
+    if (!U_SUCCESS(status) || out.empty()) {
+        out.assign(name);
+        for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool isUnambiguousName(std::string_view name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.find("  ") != std::string_view::npos)
+        return false;
+    UScriptCode script = USCRIPT_COMMON;
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(name.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;  // not UTF-8
+        if (c == ' ') continue;
+        const auto category = u_charType(c);
+        // Spaces other than the plain one, format and control characters, unassigned and private ones.
+        if (u_isUWhiteSpace(c) || category == U_FORMAT_CHAR || category == U_CONTROL_CHAR ||
+            category == U_UNASSIGNED || category == U_PRIVATE_USE_CHAR || category == U_SURROGATE ||
+            u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            return false;
+        UErrorCode status = U_ZERO_ERROR;
+        const UScriptCode own = uscript_getScript(c, &status);
+        if (U_FAILURE(status)) return false;
+        if (own == USCRIPT_COMMON || own == USCRIPT_INHERITED) continue;
+        if (script == USCRIPT_COMMON) script = own;
+        else if (own != script) return false;
+    }
+    return true;
 }
 
 }  // namespace vxserver

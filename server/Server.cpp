@@ -43,6 +43,9 @@ void Server::start() {
     port_ = acceptor_.local_endpoint().port();
     running_ = true;
     accept();
+    stallTimer_ = std::make_unique<asio::steady_timer>(io_);
+    shared_.heartbeat = Clock::now();
+    watchStalls();
     thread_ = std::thread([this] { io_.run(); });
 }
 
@@ -54,12 +57,35 @@ void Server::accept() {
     });
 }
 
+namespace {
+constexpr auto kStallCheck = std::chrono::milliseconds(50);
+}  // namespace
+
+void Server::watchStalls() {
+    stallTimer_->expires_after(kStallCheck);
+    stallTimer_->async_wait([this](const std::error_code& ec) {
+        if (ec || !running_) return;
+        shared_.noteStall(Clock::now());
+        watchStalls();
+    });
+}
+
+bool Server::takeConnectionSlot(const std::string& address) {
+    const auto now = Clock::now();
+    if (recentConnections_.size() > 10'000)
+        std::erase_if(recentConnections_, [&](const auto& e) { return now - e.second.second >= std::chrono::seconds(1); });
+    auto& recent = recentConnections_[address];
+    if (now - recent.second >= std::chrono::seconds(1)) recent = {now, 0};
+    return ++recent.count <= config_.newConnectionsPerAddressPerSecond;
+}
+
 void Server::onAccepted(asio::ip::tcp::socket socket) {
     std::error_code ec;
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;
     const std::string address = remote.address().to_string();
-    if (sessions_.size() >= config_.maxConnections || perAddress_[address] >= config_.maxConnectionsPerAddress) {
+    if (sessions_.size() >= config_.maxConnections || perAddress_[address] >= config_.maxConnectionsPerAddress ||
+        !takeConnectionSlot(address)) {
         socket.close(ec);
         return;
     }
@@ -67,7 +93,7 @@ void Server::onAccepted(asio::ip::tcp::socket socket) {
     ++perAddress_[address];
     auto stream = tls_ ? platform::NetStream::tls(std::move(socket), *tls_) : platform::NetStream::plain(std::move(socket));
     auto holder = std::make_shared<std::weak_ptr<Session>>();
-    auto session = std::make_shared<Session>(std::move(stream), *zone_, config_, address,
+    auto session = std::make_shared<Session>(std::move(stream), *zone_, config_, address, shared_,
                                              [this, holder](const std::string& addr) {
                                                  if (--perAddress_[addr] == 0) perAddress_.erase(addr);
                                                  if (auto s = holder->lock()) sessions_.erase(s);
@@ -92,6 +118,7 @@ void Server::stop() {
     asio::post(io_, [this] {
         std::error_code ec;
         acceptor_.close(ec);
+        if (stallTimer_) stallTimer_->cancel();
         auto all = sessions_;
         for (auto& s : all) s->abort();
     });
@@ -101,6 +128,7 @@ void Server::stop() {
     if (workers_) workers_->join();
     sessions_.clear();
     zone_.reset();
+    stallTimer_.reset();
 }
 
 }  // namespace vxserver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.hpp"
+#include "Session.hpp"
 #include "ServerConfig.hpp"
 #include "Zone.hpp"
 
@@ -45,6 +46,10 @@ public:
 private:
     void accept();
     void onAccepted(asio::ip::tcp::socket socket);
+    // True when the address may open one more connection this second.
+    bool takeConnectionSlot(const std::string& address);
+    // Notices when the network thread was held up, for the sessions' message limits.
+    void watchStalls();
 
     ServerConfig config_;
     AccountStore* store_;
@@ -54,6 +59,13 @@ private:
     asio::ip::tcp::acceptor acceptor_;
     std::unique_ptr<Zone> zone_;
     std::unordered_map<std::string, std::size_t> perAddress_;
+    struct RecentConnections {
+        Clock::time_point second;
+        int count = 0;
+    };
+    std::unordered_map<std::string, RecentConnections> recentConnections_;
+    SessionShared shared_;
+    std::unique_ptr<asio::steady_timer> stallTimer_;
     std::set<std::shared_ptr<Session>> sessions_;
     std::function<void(Zone&)> zoneSetup_;
     std::thread thread_;

@@ -29,6 +29,13 @@ std::optional<std::string> ServerConfig::loadFile(const std::string& path) {
         take(j, "tlsPrivateKey", tlsPrivateKey);
         take(j, "maxFrameBytes", maxFrameBytes);
         take(j, "idleTimeoutMs", idleTimeoutMs);
+        take(j, "loginTimeoutMs", loginTimeoutMs);
+        take(j, "newConnectionsPerAddressPerSecond", newConnectionsPerAddressPerSecond);
+        take(j, "maxQueuedBytesPerConnection", maxQueuedBytesPerConnection);
+        take(j, "maxQueuedBytesTotal", maxQueuedBytesTotal);
+        take(j, "maxJsonDepth", maxJsonDepth);
+        take(j, "registrationsPerAddressPerHour", registrationsPerAddressPerHour);
+        take(j, "maxPendingSlowRequests", maxPendingSlowRequests);
         take(j, "maxConnections", maxConnections);
         take(j, "maxConnectionsPerAddress", maxConnectionsPerAddress);
         take(j, "messagesPerSecond", messagesPerSecond);

@@ -20,21 +20,28 @@ struct ServerConfig {
     std::string tlsPrivateKey;
 
     std::size_t maxFrameBytes = 256 * 1024;
-    int idleTimeoutMs = 90'000;  // longer than the client's 30 s keep-alive
+    int idleTimeoutMs = 90'000;  // longer than the client's 30 s keep-alive; only whole messages count
+    int loginTimeoutMs = 30'000;  // a connection not logged in by then is closed
     std::size_t maxConnections = 20'000;
     std::size_t maxConnectionsPerAddress = 32;
+    int newConnectionsPerAddressPerSecond = 10;
     double messagesPerSecond = 40;  // sustained rate per connection
     double messageBurst = 120;
     int maxDroppedMessages = 200;  // a connection past this many dropped messages is closed
+    std::size_t maxQueuedBytesPerConnection = 4 * 1024 * 1024;  // a reader further behind is dropped
+    std::size_t maxQueuedBytesTotal = 256 * 1024 * 1024;
+    int maxJsonDepth = 64;
     int chatMessagesPerWindow = 6;
     int chatWindowMs = 5'000;
     std::size_t maxChatLength = 500;
     std::size_t maxCommandLength = 200 * 1024;
-    int freeLoginFailures = 3;  // failures per address before back-off starts
+    int freeLoginFailures = 3;  // failures per address, and per account, before back-off starts
     int maxLoginBackoffMs = 60'000;
     int maxGameRooms = 5'000;
     int maxSpectatorsPerRoom = 32;
-    int protocolErrorsBeforeClose = 20;
+    int protocolErrorsBeforeClose = 10;
+    int registrationsPerAddressPerHour = 10;
+    int maxPendingSlowRequests = 64;  // password hashes waiting for a worker, in all
     int lobbyMaxUsers = 50'000;
     // Cost of the stored password hash: "interactive" for service, "min" for tests.
     std::string passwordHashStrength = "interactive";

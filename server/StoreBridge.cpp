@@ -45,6 +45,9 @@ public:
     void setAccountVariables(storage::Id accountId, const requests::Json& vars) override {
         zone_.setAccountVariables(accountId, vars);
     }
+    bool gameRan(storage::Id gameId, int reporterUserId, const std::vector<storage::Id>& memberIds) override {
+        return zone_.gameRanFor(gameId, reporterUserId, memberIds);
+    }
 
 private:
     Zone& zone_;
@@ -62,14 +65,96 @@ void StoreBridge::attach(Zone& zone) {
             const auto user = z.userSummary(userId);
             if (!user) return;
             const requests::Caller caller{user->id, user->vxId, user->name};
+            // Password hashing is slow: it runs on a worker, never on the network thread.
+            if (name == "Registration") return startRegistration(z, caller, params);
+            if (name == "Account Change" && requests::textParam(params, "op") == "Password")
+                return startPasswordChange(z, caller, params);
             ZoneAdapter view(z);
             std::optional<Json> reply;
             {
                 std::lock_guard lock(mutex_);
                 reply = requests_.handle(name, caller, params, view);
             }
-            if (reply) z.replyObject(userId, std::move(*reply));
+            if (!reply) return;
+            // A record made from a game room is that room's game: its commands are kept from there.
+            if (name == "CreateGameRecord" && reply->value("error", "") == "" && reply->contains("id") &&
+                (*reply)["id"].is_number_integer())
+                z.bindRoomToRecord(userId, (*reply)["id"].get<int>());
+            z.replyObject(userId, std::move(*reply));
         });
+    }
+}
+
+void StoreBridge::startRegistration(Zone& zone, const requests::Caller& caller, const Json& params) {
+    if (!zone.takeRegistrationSlot(caller.userId))
+        return zone.replyObject(caller.userId, Json{{"cmd", "Registration"},
+                                                    {"error", "Too many registrations from your address. Please try again later."}});
+    const std::string digest = requests::textParam(params, "password");
+    zone.runSlow(
+        caller.userId, "Registration",
+        [this, digest] {
+            return Json{{"hash", storage::PasswordHasher::isDigest(digest) ? hasher_.hash(digest) : std::string()}};
+        },
+        [this, caller, params](Zone& z, int userId, const Json& result) {
+            std::optional<Json> reply;
+            {
+                std::lock_guard lock(mutex_);
+                try {
+                    reply = requests_.registerAccount(caller, params, result.value("hash", ""));
+                } catch (const storage::StorageError&) {
+                    reply = Json{{"error", "The server could not complete the request. Please try again later."}};
+                }
+            }
+            if (reply) {
+                if (!reply->contains("cmd")) (*reply)["cmd"] = "Registration";
+                if (!reply->contains("error")) (*reply)["error"] = "";
+                z.replyObject(userId, std::move(*reply));
+            }
+        });
+}
+
+void StoreBridge::startPasswordChange(Zone& zone, const requests::Caller& caller, const Json& params) {
+    const std::string oldDigest = requests::textParam(params, "oldPassword");
+    const std::string newDigest = requests::textParam(params, "newPassword");
+    zone.runSlow(
+        caller.userId, "Account Change",
+        [this, accountId = caller.accountId, oldDigest, newDigest] {
+            std::optional<std::string> stored;
+            if (accountId != 0) {
+                std::lock_guard lock(mutex_);
+                stored = storage_.passwordHash(accountId);
+            }
+            const bool matches = stored && hasher_.verify(*stored, oldDigest);
+            if (!stored) hasher_.verifyAgainstNothing(oldDigest);
+            const std::string fresh =
+                matches && storage::PasswordHasher::isDigest(newDigest) ? hasher_.hash(newDigest) : std::string();
+            return Json{{"matches", matches}, {"hash", fresh}};
+        },
+        [this, caller, params](Zone& z, int userId, const Json& result) {
+            std::optional<Json> reply;
+            {
+                std::lock_guard lock(mutex_);
+                try {
+                    reply = requests_.finishPasswordChange(caller, params, result.value("matches", false),
+                                                           result.value("hash", ""));
+                } catch (const storage::StorageError&) {
+                    reply = Json{{"error", "The server could not complete the request. Please try again later."}};
+                }
+            }
+            if (reply) {
+                (*reply)["cmd"] = "Account Change";
+                if (!reply->contains("error")) (*reply)["error"] = "";
+                z.replyObject(userId, std::move(*reply));
+            }
+        });
+}
+
+bool StoreBridge::isGamePlayer(int recordId, int accountId) {
+    std::lock_guard lock(mutex_);
+    try {
+        return accountId > 0 && storage_.isParticipant(recordId, accountId);
+    } catch (const storage::StorageError&) {
+        return false;
     }
 }
 

@@ -28,11 +28,15 @@ public:
     nlohmann::json loginReplyFields(const Account& account) override;
     nlohmann::json userVariables(const Account& account) override;
     bool appendGameCommand(int recordId, int accountId, const std::string& command) override;
+    bool isGamePlayer(int recordId, int accountId) override;
 
     // Operator and test use: an account from a login digest; nothing when the name is taken.
     std::optional<int> createAccount(const std::string& name, const std::string& loginDigest, AccountRole role);
 
 private:
+    void startRegistration(Zone& zone, const server::requests::Caller& caller, const Json& params);
+    void startPasswordChange(Zone& zone, const server::requests::Caller& caller, const Json& params);
+
     server::storage::Storage& storage_;
     server::storage::PasswordHasher hasher_;
     server::requests::StoreSettings settings_;

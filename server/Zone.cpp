@@ -86,20 +86,6 @@ bool boolField(const Json& j, const char* key, bool fallback) {
     return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
-// A field of a flat command record ("|" and "=").
-std::string recordField(std::string_view record, std::string_view key) {
-    std::size_t start = 0;
-    while (start <= record.size()) {
-        auto end = record.find('|', start);
-        auto pair = record.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (pair.size() > key.size() && pair.substr(0, key.size()) == key && pair[key.size()] == '=')
-            return std::string(pair.substr(key.size() + 1));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return {};
-}
-
 std::string lowerAscii(std::string_view text) {
     std::string out(text);
     for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -113,6 +99,55 @@ std::shared_ptr<const std::string> frameOf(const Json& message) {
 Json xtObject(Json data) { return Json{{"t", "xt"}, {"form", "object"}, {"data", std::move(data)}}; }
 
 Json xtString(std::vector<std::string> data) { return Json{{"t", "xt"}, {"form", "string"}, {"data", std::move(data)}}; }
+
+// Room variables the game host alone writes.
+bool isHostOnlyRoomVar(const std::string& name) {
+    static const char* kHostOnly[] = {"gameStatus", "humanPlayers", "numPlayers", "maxPlayers", "numBots",
+                                      "clientVersion", "minVersion", "gId"};
+    for (const char* owned : kHostOnly)
+        if (name == owned) return true;
+    return false;
+}
+
+// Version texts are digits and dots ("1.8.7"), so they read the same in every summary.
+bool isVersionText(const Json& value) {
+    if (!value.is_string()) return false;
+    const auto& text = value.get_ref<const std::string&>();
+    return !text.empty() && text.size() <= 16 && text.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+bool isAllowedValueFor(const std::string& name, const Json& value) {
+    if (value.is_null()) return true;
+    if (name == "clientVersion" || name == "minVersion") return isVersionText(value);
+    return true;
+}
+
+// "Game #" + record id: the rooms that play a loaded recorded game.
+constexpr std::string_view kGameRoomPrefix = "game #";
+
+bool isReservedRoomName(const std::string& name) {
+    return name.size() >= kGameRoomPrefix.size() && lowerAscii(name.substr(0, kGameRoomPrefix.size())) == kGameRoomPrefix;
+}
+
+// The names of a room's `humanPlayers`, joined by ",".
+bool namesList(const Json& value, const std::string& name) {
+    const std::string list = valueText(value);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto end = list.find(',', start);
+        if (list.compare(start, end == std::string::npos ? std::string::npos : end - start, name) == 0) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
+int gameStatusOf(const std::map<std::string, Json>& vars) {
+    auto it = vars.find("gameStatus");
+    if (it == vars.end()) return 0;
+    if (it->second.is_number_integer()) return static_cast<int>(it->second.get<std::int64_t>());
+    return static_cast<int>(parseId(valueText(it->second)).value_or(0));
+}
 
 bool constantTimeEquals(const std::string& a, const std::string& b) {
     unsigned char diff = a.size() == b.size() ? 0 : 1;
@@ -155,9 +190,17 @@ Zone::Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io
 
 // ---- connections ----
 
+bool Zone::isLoggedIn(ConnId connId) const {
+    auto it = conns_.find(connId);
+    return it != conns_.end() && it->second.userId >= 0;
+}
+
 ConnId Zone::addConnection(std::shared_ptr<Peer> peer, std::string address) {
     const ConnId id = nextConn_++;
-    conns_[id] = Conn{std::move(peer), std::move(address)};
+    Conn conn;
+    conn.peer = std::move(peer);
+    conn.address = std::move(address);
+    conns_[id] = std::move(conn);
     return id;
 }
 
@@ -165,6 +208,12 @@ void Zone::removeConnection(ConnId connId) {
     auto it = conns_.find(connId);
     if (it == conns_.end()) return;
     if (User* user = userOf(it->second)) dropUser(*user);
+    if (it->second.loginPending) {
+        // The check's answer will find no connection; count it now as the failure it may be.
+        endLoginCheck(it->second);
+        countLoginFailure("a:" + it->second.address);
+        countLoginFailure("u:" + it->second.pendingLoginName);
+    }
     conns_.erase(it);
 }
 
@@ -202,29 +251,48 @@ void Zone::registerExtension(const std::string& command, ExtensionHandler handle
 
 // ---- login ----
 
-int Zone::loginWaitMs(const std::string& address) const {
-    auto it = loginFailures_.find(address);
-    if (it == loginFailures_.end() || it->second.count < config_.freeLoginFailures) return 0;
-    const int excess = std::min(it->second.count - config_.freeLoginFailures, 16);
+// Failures are counted per address and per account name: a success on one account clears
+// neither the address's count nor another account's, and checks still running count too.
+int Zone::loginWaitMs(const std::string& key) const {
+    auto it = loginFailures_.find(key);
+    if (it == loginFailures_.end()) return 0;
+    const int attempts = it->second.count + it->second.pending;
+    if (attempts < config_.freeLoginFailures) return 0;
+    const int excess = std::min(attempts - config_.freeLoginFailures, 16);
     const auto backoff = std::min<std::int64_t>(config_.maxLoginBackoffMs, std::int64_t{1000} << excess);
+    if (it->second.pending > 0) return static_cast<int>(backoff);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - it->second.last).count();
     return elapsed >= backoff ? 0 : static_cast<int>(backoff - elapsed);
 }
 
+void Zone::countLoginFailure(const std::string& key) {
+    // Forget keys whose back-off has long run out, so the table stays small.
+    if (loginFailures_.size() > 20'000) {
+        const auto stale = Clock::now() - 2 * std::chrono::milliseconds(config_.maxLoginBackoffMs);
+        std::erase_if(loginFailures_,
+                      [&](const auto& entry) { return entry.second.pending == 0 && entry.second.last < stale; });
+    }
+    auto& f = loginFailures_[key];
+    ++f.count;
+    f.last = Clock::now();
+}
+
+void Zone::endLoginCheck(Conn& conn) {
+    conn.loginPending = false;
+    for (const auto& key : {"a:" + conn.address, "u:" + conn.pendingLoginName})
+        if (auto it = loginFailures_.find(key); it != loginFailures_.end() && it->second.pending > 0) --it->second.pending;
+}
+
 void Zone::failLogin(Conn& conn, const std::string& error, bool countsAsFailure) {
     conn.loginPending = false;
     if (countsAsFailure) {
-        // Forget addresses whose back-off has long run out, so the table stays small.
-        if (loginFailures_.size() > 10'000) {
-            const auto stale = Clock::now() - 2 * std::chrono::milliseconds(config_.maxLoginBackoffMs);
-            std::erase_if(loginFailures_, [&](const auto& entry) { return entry.second.last < stale; });
-        }
-        auto& f = loginFailures_[conn.address];
-        ++f.count;
-        f.last = Clock::now();
-        std::cerr << "vexmoor-server: failed login from " << conn.address << " (" << f.count << " in a row)\n";
+        countLoginFailure("a:" + conn.address);
+        if (!conn.pendingLoginName.empty()) countLoginFailure("u:" + conn.pendingLoginName);
+        std::cerr << "vexmoor-server: failed login from " << conn.address << " ("
+                  << loginFailures_["a:" + conn.address].count << " in a row)\n";
     }
+    conn.pendingLoginName.clear();
     sendConn(conn, xtObject({{"cmd", "Login"}, {"error", error}}));
 }
 
@@ -236,10 +304,6 @@ void Zone::onLogin(ConnId connId, Conn& conn, const Json& msg) {
     if (!zone || !loginName || !password || loginName->size() > 128 || password->size() > 128)
         return replyError(conn, "Login", "Malformed login.");
     if (*zone != kZoneName) return failLogin(conn, "Unknown zone.", false);
-    if (const int wait = loginWaitMs(conn.address); wait > 0)
-        return failLogin(conn,
-                         "Too many failed logins. Try again in " + std::to_string((wait + 999) / 1000) + " seconds.",
-                         false);
     // "Wanderer:1.8.7,#3": the name is everything before the last ":".
     const auto colon = loginName->rfind(':');
     const std::string name = colon == std::string::npos ? *loginName : loginName->substr(0, colon);
@@ -253,9 +317,17 @@ void Zone::onLogin(ConnId connId, Conn& conn, const Json& msg) {
         return completeLogin(connId, guest, 0, AccountRole::Member, Json::object(), fields);
     }
     if (!store_) return failLogin(conn, "Member login is not available on this server.", false);
+    const std::string key = foldName(name);
+    if (const int wait = std::max(loginWaitMs("a:" + conn.address), loginWaitMs("u:" + key)); wait > 0)
+        return failLogin(conn,
+                         "Too many failed logins. Try again in " + std::to_string((wait + 999) / 1000) + " seconds.",
+                         false);
+    conn.pendingLoginName = key;
     if (!isValidPlayerName(name) || !isLoginDigest(*password))
         return failLogin(conn, "Invalid user name or password.", true);
     conn.loginPending = true;
+    ++loginFailures_["a:" + conn.address].pending;
+    ++loginFailures_["u:" + key].pending;
     auto check = [this, connId, name, digest = *password] {
         std::optional<Account> account;
         try {
@@ -271,10 +343,13 @@ void Zone::onLogin(ConnId connId, Conn& conn, const Json& msg) {
 
 void Zone::finishMemberLogin(ConnId connId, std::optional<Account> account) {
     auto it = conns_.find(connId);
-    if (it == conns_.end()) return;  // gone while the password was checked
+    if (it == conns_.end()) return;  // gone while the password was checked (removeConnection ended the check)
     Conn& conn = it->second;
+    endLoginCheck(conn);
     if (!account) return failLogin(conn, "Invalid user name or password.", true);
-    loginFailures_.erase(conn.address);
+    // Only this account's own failures are forgiven; the address keeps its count until it runs out.
+    loginFailures_.erase("u:" + conn.pendingLoginName);
+    conn.pendingLoginName.clear();
     // A second login of one account replaces the first session.
     if (auto online = onlineAccounts_.find(account->id); online != onlineAccounts_.end()) {
         if (User* old = findUser(online->second)) {
@@ -376,6 +451,7 @@ std::string Zone::joinRefusal(const User& user, const Room& room, const std::str
         }
     }
     if (spectator) return spectatorCount(room) >= room.maxSpectators ? "No spectator slots are open." : "";
+    if (!maySit(room, user)) return "The game has already started.";
     return freeSeat(room, user.name) == 0 ? "The game is full." : "";
 }
 
@@ -417,6 +493,7 @@ void Zone::joinRoom(User& user, Room& room, bool spectator) {
             announceUserVars(user, {"playerIndex"});
             room.vars[seatVar(user.seat)] = user.name;
             announceRoomVars(room, {seatVar(user.seat)});
+            noteSeated(room, user);
         }
         pushSummaryToLobby(room);
     }
@@ -451,15 +528,77 @@ void Zone::leaveRoom(User& user) {
     }
 }
 
+// Once a game has started, only its own players take a seat.
+bool Zone::maySit(const Room& room, const User& user) const {
+    if (gameStatusOf(room.vars) <= 0) return true;
+    auto players = room.vars.find("humanPlayers");
+    return players == room.vars.end() || namesList(players->second, user.name);
+}
+
 bool Zone::bindRecord(Room& room, const User& user, int recordId) {
     if (room.recordId == recordId) return true;
-    // The first command of a game binds it; later only the host moves the room on to a new game.
-    const auto host = room.vars.find("gameHost");
-    const bool isHost = host != room.vars.end() && host->second == Json(user.name);
-    if (room.recordId != -1 && !isHost) return false;
-    for (const auto& [id, other] : rooms_)
-        if (id != room.id && other.recordId == recordId) return false;
+    // A guest's record is bound where it was created; guests share account id 0, so the store
+    // cannot tell them apart.
+    if (user.vxId <= 0 || !store_) return false;
+    // A member's first command of a game binds it, when the store names him a player of it;
+    // later only the host moves the room on to a new game.
+    if (room.recordId != -1 && !isHostOf(user, room)) return false;
+    if (auto run = runs_.find(recordId); run != runs_.end() && run->second.roomId != room.id) {
+        const Room* other = findRoom(run->second.roomId);
+        if (other && other->recordId == recordId) return false;
+    }
+    if (!store_->isGamePlayer(recordId, user.vxId)) return false;
+    attachRecord(room, recordId);
+    return true;
+}
+
+void Zone::attachRecord(Room& room, int recordId) {
+    if (room.recordId >= 0 && room.recordId != recordId) runs_.erase(room.recordId);
     room.recordId = recordId;
+    RecordRun& run = runs_[recordId];
+    run = RecordRun{};
+    run.roomId = room.id;
+    for (int id : room.users)
+        if (const User* u = findUser(id)) noteSeated(room, *u);
+}
+
+void Zone::noteSeated(Room& room, const User& user) {
+    if (room.recordId < 0 || user.seat == 0 || user.spectator) return;
+    auto run = runs_.find(room.recordId);
+    if (run == runs_.end()) return;
+    run->second.seatedUsers.insert(user.id);
+    if (user.vxId > 0) run->second.seatedAccounts.insert(user.vxId);
+}
+
+bool Zone::isHostOf(const User& user, const Room& room) const {
+    const auto host = room.vars.find("gameHost");
+    return host != room.vars.end() && host->second == Json(user.name);
+}
+
+void Zone::bindRoomToRecord(int userId, int recordId) {
+    User* user = findUser(userId);
+    Room* room = user ? findRoom(user->roomId) : nullptr;
+    if (!room || !room->isGame || recordId < 0) return;
+    if (room->recordId != -1 && room->recordId != recordId && !isHostOf(*user, *room)) return;
+    if (auto run = runs_.find(recordId); run != runs_.end() && run->second.roomId != room->id) return;
+    attachRecord(*room, recordId);
+}
+
+bool Zone::gameRanFor(std::int64_t recordId, int reporterUserId, const std::vector<std::int64_t>& memberIds) const {
+    auto it = runs_.find(static_cast<int>(recordId));
+    if (it == runs_.end()) return false;
+    const RecordRun& run = it->second;
+    if (!run.seatedUsers.count(reporterUserId)) return false;
+    for (auto id : memberIds)
+        if (id > 0 && !run.seatedAccounts.count(static_cast<int>(id))) return false;
+    if (run.ended) return true;
+    // Without the room's own end, the report stands only when the reporter is the last player left.
+    auto room = rooms_.find(run.roomId);
+    if (room == rooms_.end()) return false;
+    for (int id : room->second.users) {
+        auto u = users_.find(id);
+        if (u != users_.end() && id != reporterUserId && u->second.seat > 0 && run.seatedUsers.count(id)) return false;
+    }
     return true;
 }
 
@@ -467,6 +606,7 @@ void Zone::removeRoom(int roomId) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
     if (it->second.isGame) --gameRooms_;
+    if (it->second.recordId >= 0) runs_.erase(it->second.recordId);
     rooms_.erase(it);
     sendToLobby(Json{{"t", "roomDel"}, {"roomId", roomId}});
 }
@@ -534,6 +674,17 @@ void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
     const auto maxSpectators = intField(spec, "maxSpectators").value_or(0);
     const bool isGame = boolField(spec, "isGame", true);
     if (!name || !isValidRoomName(*name)) return refuse("Invalid room name.");
+    // "Game #" + id is the room of a loaded recorded game: only one of its players opens it,
+    // and the server binds it to that record.
+    int loadedRecord = -1;
+    if (isReservedRoomName(*name)) {
+        const auto id = parseId(std::string_view(*name).substr(kGameRoomPrefix.size()));
+        auto run = id ? runs_.find(*id) : runs_.end();
+        const bool taken = run != runs_.end() && findRoom(run->second.roomId);
+        if (!id || user->vxId <= 0 || !store_ || taken || !store_->isGamePlayer(*id, user->vxId))
+            return refuse("Room names beginning \"Game #\" are kept for recorded games.");
+        loadedRecord = *id;
+    }
     if (password && password->size() > kMaxPasswordLength) return refuse("The password is too long.");
     if (!maxUsers || *maxUsers < 1 || *maxUsers > kMaxSeats) return refuse("Invalid number of players.");
     if (maxSpectators < 0 || maxSpectators > config_.maxSpectatorsPerRoom)
@@ -551,10 +702,13 @@ void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
     if (password) room.password = *password;
     for (auto& [k, v] : vars) {
         // The creator may name the first variables, but not the seats or the host.
-        if (seatOfVar(k) || k == "spectator" || k == "gameHost" || v.is_null()) continue;
+        // Nor the record: the server binds a room to its game itself.
+        if (seatOfVar(k) || k == "spectator" || k == "gameHost" || k == "gId" || v.is_null()) continue;
+        if (!isAllowedValueFor(k, v)) continue;
         room.vars[k] = v;
     }
     if (isGame) room.vars["gameHost"] = user->name;
+    if (isGame && loadedRecord >= 0) attachRecord(room, loadedRecord);
     sendToLobby(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
     joinRoom(*user, room, false);
 }
@@ -585,6 +739,11 @@ bool Zone::roomVarAllowed(const User& user, Room& room, const std::string& name,
         return false;
     }
     if (name == "bannedIDs") return isHost;
+    // Every player whose battle ends names itself, and the first named sends the results: a
+    // player may name only itself.
+    if (name == "statsRecorded")
+        return user.seat > 0 && !user.spectator && (value.is_null() || value == Json(user.name));
+    if (isHostOnlyRoomVar(name)) return isHost && isAllowedValueFor(name, value);
     return true;
 }
 
@@ -621,6 +780,9 @@ void Zone::setRoomVarsAndAnnounce(Room& room, const std::vector<std::pair<std::s
         if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
     }
     if (changed.empty()) return;
+    // The end of a battle: the results of the game it recorded may now be taken.
+    if (room.recordId >= 0 && (gameStatusOf(room.vars) == 2 || !isUnset(room.vars, "statsRecorded")))
+        if (auto run = runs_.find(room.recordId); run != runs_.end()) run->second.ended = true;
     announceRoomVars(room, changed);
     pushSummaryToLobby(room);
 }
@@ -665,7 +827,7 @@ void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
     User* user = userOf(conn);
     if (!user) return replyError(conn, "becomePlayer", "You are not logged in.");
     Room* room = findRoom(user->roomId);
-    const int seat = room && room->isGame && user->spectator ? freeSeat(*room, user->name) : 0;
+    const int seat = room && room->isGame && user->spectator && maySit(*room, *user) ? freeSeat(*room, user->name) : 0;
     if (seat == 0) return send(*user, Json{{"t", "spectatorSwitched"}, {"success", false}});
     user->spectator = false;
     user->seat = seat;
@@ -673,6 +835,7 @@ void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
     announceUserVars(*user, {"playerIndex"});
     room->vars[seatVar(seat)] = user->name;
     announceRoomVars(*room, {seatVar(seat)});
+    noteSeated(*room, *user);
     send(*user, Json{{"t", "spectatorSwitched"}, {"success", true}});
     pushSummaryToLobby(*room);
 }
@@ -763,7 +926,9 @@ void Zone::onAdminMessage(ConnId, Conn& conn, const Json& msg) {
 std::optional<Zone::UserSummary> Zone::userSummary(int userId) const {
     auto it = users_.find(userId);
     if (it == users_.end()) return std::nullopt;
-    return UserSummary{it->second.id, it->second.vxId, it->second.name};
+    auto conn = conns_.find(it->second.conn);
+    return UserSummary{it->second.id, it->second.vxId, it->second.name,
+                       conn == conns_.end() ? std::string() : conn->second.address};
 }
 
 int Zone::roomOfUser(int userId) const {
@@ -772,14 +937,11 @@ int Zone::roomOfUser(int userId) const {
 }
 
 int Zone::roomOfGame(std::int64_t gameId) const {
-    const std::string tempName = "Game #" + std::to_string(gameId);
-    for (const auto& [id, room] : rooms_) {
-        if (!room.isGame) continue;
-        if (room.name == tempName) return id;
-        if (auto g = room.vars.find("gId"); g != room.vars.end() && valueText(g->second) == std::to_string(gameId))
-            return id;
-    }
-    return -1;
+    // The server's own binding, never a name or variable a client chose.
+    auto run = runs_.find(static_cast<int>(gameId));
+    if (run == runs_.end()) return -1;
+    auto room = rooms_.find(run->second.roomId);
+    return room != rooms_.end() && room->second.recordId == gameId ? room->first : -1;
 }
 
 int Zone::usersInRoom(const std::string& roomName) const {
@@ -839,6 +1001,57 @@ void Zone::onExtension(ConnId, Conn& conn, const Json& msg) {
     handler->second(*this, user->id, params);
 }
 
+bool Zone::runSlow(int userId, const std::string& cmd, std::function<Json()> work,
+                   std::function<void(Zone&, int userId, Json result)> done) {
+    User* user = findUser(userId);
+    auto conn = user ? conns_.find(user->conn) : conns_.end();
+    if (conn == conns_.end()) return false;
+    if (conn->second.slowPending) {
+        replyObject(userId, {{"cmd", cmd}, {"error", "Your previous request is still being checked."}});
+        return false;
+    }
+    if (slowPending_ >= config_.maxPendingSlowRequests) {
+        replyObject(userId, {{"cmd", cmd}, {"error", "The server is busy. Please try again in a moment."}});
+        return false;
+    }
+    conn->second.slowPending = true;
+    ++slowPending_;
+    const ConnId connId = user->conn;
+    auto job = [this, connId, userId, work = std::move(work), done = std::move(done)] {
+        Json result;
+        try {
+            result = work();
+        } catch (const std::exception& e) {
+            std::cerr << "vexmoor-server: slow request failed: " << e.what() << "\n";
+            result = Json{{"failed", true}};
+        }
+        // The answer is delivered on the network thread, where the zone lives.
+        asio::post(io_, [this, connId, userId, result = std::move(result), done] {
+            --slowPending_;
+            auto it = conns_.find(connId);
+            if (it == conns_.end()) return;
+            it->second.slowPending = false;
+            if (it->second.userId == userId) done(*this, userId, result);
+        });
+    };
+    if (workers_) asio::post(*workers_, std::move(job));
+    else job();
+    return true;
+}
+
+bool Zone::takeRegistrationSlot(int userId) {
+    const auto user = userSummary(userId);
+    if (!user) return false;
+    const auto now = Clock::now();
+    if (registrations_.size() > 10'000)
+        std::erase_if(registrations_, [&](const auto& e) { return e.second.empty() || now - e.second.back() >= std::chrono::hours(1); });
+    auto& times = registrations_[user->address];
+    while (!times.empty() && now - times.front() >= std::chrono::hours(1)) times.pop_front();
+    if (static_cast<int>(times.size()) >= config_.registrationsPerAddressPerHour) return false;
+    times.push_back(now);
+    return true;
+}
+
 void Zone::replyObject(int userId, Json data) {
     if (User* user = findUser(userId)) send(*user, xtObject(std::move(data)));
 }
@@ -860,48 +1073,77 @@ void Zone::onCmd(User& user, const Json& params) {
     // Commands travel between the users of game rooms and the chat lobby; the
     // gateway rooms, whose users do not see each other, carry none.
     if (!room->announce) return replyCmdError(user, "Commands cannot be sent from this room.");
-    if (!room->isGame && !firstHostOnlyCommand(text).empty())
-        return replyCmdError(user, "Game commands can only be sent in a game room.");
+    // Read as every client reads it, or not at all: a text two readers could take apart
+    // differently would pass one check and act as another command.
+    const auto commands = readCommandText(text);
+    if (!commands) return replyCmdError(user, "The command cannot be read: a key twice or a second \"=\" in a pair.");
+    for (const auto& command : *commands)
+        if (const auto type = command.text("cT"); isServerType(type))
+            return replyCmdError(user, "Only the server sends " + type + ".");
+    if (!room->isGame) return replyCmdError(user, "Game commands can only be sent in a game room.");
+    if (target->lobby) return replyCmdError(user, "Commands reach the chat lobby only as room summaries.");
     std::optional<int> recordId;
     if (params.size() == 3) {
         recordId = parseId(params[2].get_ref<const std::string&>());
         if (!recordId) return replyCmdError(user, "Malformed game record id.");
     }
-    if (room->isGame) {
-        const auto host = room->vars.find("gameHost");
-        const bool isHost = host != room->vars.end() && host->second == Json(user.name);
-        const auto hostOnly = firstHostOnlyCommand(text);
-        if (!hostOnly.empty() && !isHost) return replyCmdError(user, "Only the game host may send " + hostOnly + ".");
-        if (isHost) {
-            // The host's "mH" names the user who may then write itself as host.
-            for (auto command : splitCommandList(text)) {
-                if (commandType(command) != "mH") continue;
-                const auto userId = parseId(recordField(command, "userId"));
-                const auto roomId = parseId(recordField(command, "roomId"));
-                if (userId && roomId == room->id && std::count(room->users.begin(), room->users.end(), *userId))
-                    room->pendingHost = *userId;
-            }
-        }
+    for (const auto& command : *commands)
+        if (const auto refusal = commandRefusal(user, *room, command); !refusal.empty())
+            return replyCmdError(user, refusal);
+    // Only a seated player adds to a game's record; the sender hears when a command is not kept.
+    if (recordId && store_) {
+        const bool kept = user.seat > 0 && !user.spectator && bindRecord(*room, user, *recordId) &&
+                          store_->appendGameCommand(*recordId, user.vxId, text);
+        if (!kept) replyCmdError(user, "The command was not kept in game #" + std::to_string(*recordId) + ".");
     }
-    // Only a seated player adds to a game's record; spectators' commands are relayed, not kept.
-    // A room plays one record at a time, so a seat in one room (guests all share one account id)
-    // never reaches the record of a game played in another.
-    if (recordId && store_ && room->isGame && user.seat > 0 && !user.spectator && bindRecord(*room, user, *recordId))
-        store_->appendGameCommand(*recordId, user.vxId, text);
     const auto frame = frameOf(xtString({text}));
     if (target->others)
         for (int id : room->users)
             if (id != user.id)
                 if (User* u = findUser(id)) sendFrame(*u, frame);
-    if (target->lobby)
-        if (Room* lobby = findRoom(lobbyRoomId_); lobby && lobby->id != room->id)
-            for (int id : lobby->users)
-                if (id != user.id)
-                    if (User* u = findUser(id)) sendFrame(*u, frame);
     for (int id : target->userIds) {
         if (id == user.id) continue;  // never back to the sender
         User* u = findUser(id);
         if (u && u->roomId == room->id) sendFrame(*u, frame);
+    }
+    const int roomId = room->id;
+    for (const auto& command : *commands) {
+        Room* current = findRoom(roomId);
+        if (!current) break;
+        followLobbyCommand(user, *current, command);
+    }
+}
+
+std::string Zone::commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const {
+    const auto type = command.text("cT");
+    const bool isHost = isHostOf(user, room);
+    if (isHostOnlyType(type) && !isHost) return "Only the game host may send " + type + ".";
+    const bool seated = user.seat > 0 && !user.spectator;
+    if (!isLobbyType(type) && type != "sG" && !seated) return "Spectators cannot send battle commands.";
+    if (type == "updatePlayerOptions" || type == "updatePlayerHeroes") {
+        // A player speaks for its own seat; the host also for computer, closed, empty and invited ones.
+        const auto slot = parseId(command.text("playerNumber"));
+        if (!slot || *slot < 1 || *slot > kMaxSeats) return "That player slot does not exist.";
+        if (seated && user.seat == *slot) return {};
+        if (isHost && !seatHeldByUser(room, *slot)) return {};
+        return "You may only change your own player slot.";
+    }
+    return {};
+}
+
+void Zone::followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command) {
+    const auto type = command.text("cT");
+    if (!isHostOf(user, room) && type != "mH") return;
+    const auto userId = parseId(command.text("userId"));
+    const auto roomId = parseId(command.text("roomId"));
+    if (!userId || roomId != room.id || !std::count(room.users.begin(), room.users.end(), *userId)) return;
+    if (type == "mH") {
+        // The host's "mH" names the user who may then write itself as host.
+        if (isHostOf(user, room)) room.pendingHost = *userId;
+    } else if (type == "bootPlayer" || type == "banPlayer") {
+        // The booted client is told by the command; the server takes it out whether it leaves or not.
+        if (*userId == user.id) return;
+        if (User* target = findUser(*userId)) leaveRoom(*target);
     }
 }
 
@@ -911,7 +1153,7 @@ std::string Zone::summaryRecord(const Room& room, char pairSep, char keySep) con
         if (!out.empty()) out.push_back(pairSep);
         out += key;
         out.push_back(keySep);
-        out += stripSeparators(value);
+        out += stripSeparators(stripMarkup(value));
     };
     auto addVar = [&](const char* key, const char* var) {
         if (auto it = room.vars.find(var); it != room.vars.end()) add(key, valueText(it->second));

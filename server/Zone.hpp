@@ -3,6 +3,8 @@
 #include "AccountStore.hpp"
 #include "ServerConfig.hpp"
 
+#include "platform/core/FlatRecord.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <asio.hpp>
@@ -14,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +54,7 @@ public:
     Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io, asio::thread_pool* workers);
 
     ConnId addConnection(std::shared_ptr<Peer> peer, std::string address);
+    bool isLoggedIn(ConnId conn) const;
     void removeConnection(ConnId conn);
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
@@ -69,8 +73,21 @@ public:
         int id = -1;
         int vxId = 0;
         std::string name;
+        std::string address;
     };
     std::optional<UserSummary> userSummary(int userId) const;
+    // Runs slow work (password hashing) on a worker and `done` with its result back on the
+    // network thread. One such job per client at a time and a bounded number in all; false
+    // (and an error reply for `cmd`) when refused.
+    bool runSlow(int userId, const std::string& cmd, std::function<Json()> work,
+                 std::function<void(Zone&, int userId, Json result)> done);
+    // Counts a registration from the user's address; false when the address had its hourly share.
+    bool takeRegistrationSlot(int userId);
+    // The user's room now plays this recorded game (its record was just created there).
+    void bindRoomToRecord(int userId, int recordId);
+    // True when the recorded game really ran on this server: the reporter and every named
+    // member sat in the room that played it, and it reached its end or the others left.
+    bool gameRanFor(std::int64_t recordId, int reporterUserId, const std::vector<std::int64_t>& memberIds) const;
     int roomOfUser(int userId) const;
     // The room playing a recorded game: its `gId` variable, or the temporary room "Game #" + id.
     int roomOfGame(std::int64_t gameId) const;
@@ -90,7 +107,9 @@ private:
         std::string address;
         int userId = -1;
         bool loginPending = false;
+        std::string pendingLoginName;  // folded name of the check in flight
         int errors = 0;
+        bool slowPending = false;  // a password hash of this client is on a worker
     };
     struct User {
         int id = -1;
@@ -119,8 +138,16 @@ private:
         int pendingHost = -1;  // user named by the host's "mH", allowed to write itself as gameHost
         int recordId = -1;     // the recorded game this room plays; its commands are kept only for it
     };
+    // What the server saw of one recorded game's play, for its results.
+    struct RecordRun {
+        int roomId = -1;
+        std::set<int> seatedAccounts;  // members seated in its room while it played
+        std::set<int> seatedUsers;     // every user seated, by session
+        bool ended = false;            // the room marked the game over
+    };
     struct LoginFailures {
         int count = 0;
+        int pending = 0;  // checks in flight, counted as failures until they come back
         Clock::time_point last;
     };
     using Handler = void (Zone::*)(ConnId, Conn&, const Json&);
@@ -129,6 +156,9 @@ private:
     void onLogin(ConnId, Conn&, const Json&);
     // True when the room plays, or may now start playing, the given recorded game.
     bool bindRecord(Room& room, const User& user, int recordId);
+    void attachRecord(Room& room, int recordId);
+    bool isHostOf(const User& user, const Room& room) const;
+    bool maySit(const Room& room, const User& user) const;
     void onLogout(ConnId, Conn&, const Json&);
     void onGetRoomList(ConnId, Conn&, const Json&);
     void onJoinRoom(ConnId, Conn&, const Json&);
@@ -150,7 +180,9 @@ private:
                        const Json& replyFields);
     void dropUser(User& user);
     void failLogin(Conn& conn, const std::string& error, bool countsAsFailure);
-    int loginWaitMs(const std::string& address) const;
+    int loginWaitMs(const std::string& key) const;
+    void countLoginFailure(const std::string& key);
+    void endLoginCheck(Conn& conn);
 
     // Rooms and seats.
     Room& createRoomRecord(const std::string& name, bool isGame, bool isTemp, bool announce, int maxUsers,
@@ -172,6 +204,11 @@ private:
 
     // "cmd" channel.
     void onCmd(User& user, const Json& params);
+    // The refusal of one command of a game room, or empty when the sender may send it.
+    std::string commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const;
+    // What the server does itself on a relayed lobby command (boot, ban, host hand-over).
+    void followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command);
+    void noteSeated(Room& room, const User& user);
     void sendSummaries(User& user, const std::vector<int>& roomIds, bool toOthers, bool toLobby,
                        const std::vector<int>& userIds);
     std::string summaryRecord(const Room& room, char pairSep, char keySep) const;
@@ -206,7 +243,10 @@ private:
     std::map<int, Room> rooms_;
     std::unordered_map<int, int> onlineAccounts_;  // account id -> user id
     std::unordered_map<std::string, int> namesOnline_;  // lower-cased name -> users of that name
-    std::unordered_map<std::string, LoginFailures> loginFailures_;
+    std::unordered_map<std::string, LoginFailures> loginFailures_;  // "a:" + address, "u:" + folded name
+    std::unordered_map<std::string, std::deque<Clock::time_point>> registrations_;  // by address
+    std::unordered_map<int, RecordRun> runs_;  // by record id
+    int slowPending_ = 0;
     ConnId nextConn_ = 1;
     int nextUserId = 1;
     int nextRoomId = 1;

@@ -12,6 +12,7 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import board  # noqa: E402
+import splash  # noqa: E402
 import figures  # noqa: E402
 import icons  # noqa: E402
 import synth  # noqa: E402
@@ -62,6 +63,7 @@ def engine_content(names):
 
 def main_content():
     out = {}
+    out.update(splash.flames())
     for art in figures.FIGURES:
         out.update(figures.build_portrait(art))
     for who, art in (("FighterMage", "fighterMage"), ("Paladin", "paladin"), ("Psionist", "psionist"),
@@ -136,6 +138,16 @@ def main():
     if not os.path.exists(header_path) or open(header_path).read() != text:
         with open(header_path, "w") as f:
             f.write(text)
+    icon_path = os.path.join(out_dir, "vexmoor.svg")
+    icon_text = splash.icon()
+    if not os.path.exists(icon_path) or open(icon_path).read() != icon_text:
+        with open(icon_path, "w") as f:
+            f.write(icon_text)
+    splash_path = os.path.join(os.path.dirname(header_path), "SplashArt.hpp")
+    splash_text = splash.splash_header()
+    if not os.path.exists(splash_path) or open(splash_path).read() != splash_text:
+        with open(splash_path, "w") as f:
+            f.write(splash_text)
     print("bundles: " + ", ".join("%s %d bytes" % kv for kv in sizes.items()) + ", total %d" % total)
 
 

@@ -320,6 +320,10 @@ def dual_swords():
     return sword(-35) + sword(35)
 
 
+def spell_card():
+    return rect(18, 10, 28, 44, PAL["arcane"], rx=4) + rect(23, 15, 18, 34, PAL["arcaneLight"], rx=2) + star(PAL["gold"], 32, 32, 8)
+
+
 # --- every icon: (family, glyph) --------------------------------------------------------------
 def _icons():
     return {

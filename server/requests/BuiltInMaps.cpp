@@ -1,53 +1,16 @@
 #include "requests/BuiltInMaps.hpp"
 
+#include "maps/VX_BuiltInMapData.hpp"
+
 namespace server::requests {
 
 const std::vector<storage::StoredMap>& builtInMaps() {
-    // id, name, layout, description, teams, tileset, maxPlayers
-    static const std::vector<storage::StoredMap> maps{
-        {6, "Infernus",
-         "OO10OOOXOOO20OOOO1112XOOOX2221OOOOXOXXOXXXXOOOOXOOXOOOOOOOOOOXOOOOOOOOOOOOOOOOOOOOXOOOXOOXXXOOOOOXOXXOOOOOOXOXOOOOOOOOOOOO30OXOXXXOOXXOO31XOO404142OOXOOO32",
-         "A scorched hollow of lava channels where four warbands meet among broken basalt walls.", "1", 2, 4},
-        {27, "Perilous Wastes",
-         "OOOXOOOOOXOOOOXOOO202122OOOXOOOOXOXXXOXOOOOOOOOOOOOOOOOO10XOOOOOOOX30OO11XOOOOOOOX31OO12XOOOOOOOX32OOOOOOOOOOOOOOOOOXOXXXOXOOOOXOOO424140OOOXOOOOXOOOOOXOOO",
-         "A cavern floor strewn with fallen pillars; four camps face each other across open ground.", "1", 0, 4},
-        {266, "Drendal Firepit",
-         "OOOXOOOOOXOOOOOOXO202122OXOOOOOOOOXXXOOOOOOOOXOOOOOXOOOOOOOOOOOOOOOOOXXOXOOOXOXXOOOOOOOOOOOOOOOOOXOOOOOXOOOOOOOOXXXOOOOOOOOXO101112OXOOOOOOXOOOOOXOOO",
-         "Two parties duel across the glowing pit of Drendal, with little cover in the middle.", "1", 2, 2},
-        {267, "Solace",
-         "XOOXOOOOOXOOXOOOOOOOOOOOOOOOOXO202122OXOOOOOXXOXXXOXXOOXOOOOOOOOOOOXXXOOXOOOXOOXXXOOOOOOOOOOOXOOXXOXXXOXXOOOOOXO101112OXOOOOOOOOOOOOOOOOXOOXOOOOOXOOX",
-         "A quiet meadow ringed by hedges, good for a patient duel.", "1", 3, 2},
-        {268, "Spindle",
-         "2120OOOOXOOOOOO22OOXOOOOOXOOOOOOXXXOXXXOOOOXXXXOOOXXOXXOOOXOOOOOXOOOOOOOOOOOOOOOOOOOXOOOOOXOOOXXOXXOOOXXXXOOOOXXXOXXXOOOOOOXOOOOOXOO12OOOOOOXOOOO1011",
-         "Winding dungeon halls that twist the two start corners toward a narrow centre.", "1", 1, 2},
-        {269, "Trinity Caverns",
-         "1110OOOXXXOOO202112OOOOOXOOOOO22OOOXOOOOOXOOOOOOXOOOOOXOOOXXOOOOOOOOOXXOOOXOOOOOXOOOOOOXOXXXOXOOOOXOXO303132OXOXOOXOOOOOOOOOXOOOOOOOOOOOOOOOOOOOOOOOOOOO",
-         "Three caves open onto one chamber; whoever holds the middle holds the fight.", "1", 0, 3},
-        {270, "Choke Point",
-         "O10OOOOXOOOO20OO1112OOOXOOO2221OOXXOOOXOOOXXOOOOOXOXOXOOOOOOOOOOOOOOOOOXOXXXOXOXXXOXOOOOOOOOOOOOOOOOOXOXOXOOOOOXXOOOXOOOXXOO4142OOOXOOO3231OO40OOOOXOOOO30O",
-         "Four corners joined by a few narrow passages where a single guardian can hold a line.", "1", 1, 4},
-        {61, "Crystal Palace",
-         "OOOOOOOOOOOOOOOOOOOOOOOOOOOOOXXOOOXXOOOOOOXX101112XXOOOOOOO20XXX40OOOOOOOO21XXX41OOOOOOOO22XXX42OOOOOOOXX303132XXOOOOOOXXOOOXXOOOOOOOOOOOOOOOOOOOOOOOOOOOOO",
-         "Four alcoves of ice around an open hall; suited to teams of two.", "1", 4, 4},
-        {62, "Shundris",
-         "3132OOOOOXOOO202130XXOOOOXOOXX22OXOOOOOOOOOXOOOOOOOOOXXOOOXXOOOOOOXXOOOOOOOOOOOOOOOOOOOXXOOOOOOXXOOOXXOOOOOOOOOXOOOOOOOOOXO42XXOOXOOOOXX104140OOOXOOOOO1211",
-         "A frozen field broken by ice ridges, with a start in every corner.", "1", 4, 4},
-        {271, "Tenoctyl",
-         "3130OXOOOOOXO202132OOXOOXOOXOO22OXOOOOOOOOOXOOXXOOOOOOOXXOOOOOOOXOOOOOOXOOOOXXXOOOOXOOOOOOXOOOOOOOXXOOOOOOOXXOOXOOOOOOOOOXO42OOXOOXOOXOO124140OXOOOOOXO1011",
-         "Standing stones scattered over green hills give every side a little shelter.", "1", 3, 4},
-        {272, "Warden",
-         "30OOOOOXOOOOO203132OOOOXOOOO2221XXOXOOOOOXOXXOOOXXOOOXXOOOOOOOOOOOOOOOOOOXOOOOOOOXOOOOOOOOOOOOOOOOOOXXOOOXXOOOXXOXOOOOOXOXX4142OOOOXOOOO101140OOOOOXOOOOO12",
-         "The old warden's keep, four cells around a guarded yard.", "1", 1, 4},
-        {273, "Dungeon Blockade",
-         "OOOOOOO6260OO5141OOOOOOOXXOOO61XXXO5042OOOOXXXXXXOXXOOOOXXXOOOOOOO5240OOOOOOOOOOOXXOOOOOOOOOOO1022OOOOXXXOXXOOOOXXXXXXO1220OOOOXXX31OOOOOOXXOOOO1121OOOOO3230OOOO",
-         "Six parties fight through barricaded corridors; alliances rarely last.", "1", 1, 6},
-        {242, "Circle of Slaughter",
-         "OOOOO505152OOOOOOOOO12OOO30OOOOOOO11OOOOO31OOOOO10OOOOOOO32OOO72OOOOOOOOO80OO71OOOOOOOOO81OO70OOOOOOOOO82OOO42OOOOOOO20OOOOO41OOOOO21OOOOOOO40OOO22OOOOOOOOO626160OOOOO",
-         "Eight parties stand in a ring on open grass, and nothing stands between them.", "0", 3, 8},
-        {274, "Valley of War",
-         "OO1121XOOOX4131OOOOOOOXOXOOOOOO10122022OOO40423032OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO72708280OOO62605250OOOOOOXOXOOOOOOO7181XOOOX6151OO",
-         "Two ridges hold eight camps above a wide valley floor, the place for great battles.", "0", 3, 8},
-    };
+    static const std::vector<storage::StoredMap> maps = [] {
+        std::vector<storage::StoredMap> out;
+        for (const VX_BuiltInMapData& m : VX_BuiltInMapData::all())
+            out.push_back({m.id, m.name, m.layout, m.description, std::to_string(m.teams), m.tileset, m.maxPlayers});
+        return out;
+    }();
     return maps;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Names.hpp"
 #include "storage/CommandText.hpp"
 
 namespace server::requests {
@@ -79,8 +80,9 @@ bool isAcceptableUserName(const std::string& name) {
     if (holdsAny(name, "|=,;:~$<>&\"'\\")) return false;
     for (unsigned char c : name)
         if (c < 32 || c == 127) return false;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Invisible and look-alike characters would let one name pose as another.
+    if (!vxserver::isUnambiguousName(name)) return false;
+    const std::string lower = vxserver::foldName(name);
     // Guests are named "Guest" and a number, computer players "Computer" and a number.
     return lower.rfind("guest", 0) != 0 && lower.rfind("computer", 0) != 0;
 }

@@ -248,7 +248,8 @@ Json StoreRequests::loginReplyFields(Id accountId, std::int64_t previousLogin) {
 Json StoreRequests::userVariables(Id accountId) {
     auto stats = accountId == 0 ? std::nullopt : store_.playerStats(accountId);
     if (!stats) return Json::object();
-    return Json{{"rating", stats->overall.rating},   {"duelRating", stats->duel.rating},
+    // The user rows of every client read the overall rating as "avgRating".
+    return Json{{"avgRating", stats->overall.rating}, {"duelRating", stats->duel.rating},
                 {"teamRating", stats->team.rating},   {"ffaRating", stats->ffa.rating},
                 {"wins", stats->overall.wins},        {"losses", stats->overall.losses},
                 {"avatar", stats->avatar}};
@@ -265,18 +266,25 @@ bool StoreRequests::appendGameCommand(Id gameId, Id accountId, const std::string
 // ---- accounts -------------------------------------------------------------------------------------
 
 std::optional<Json> StoreRequests::registration(const Caller& caller, const Json& params, ZoneView&) {
+    const std::string digest = textParam(params, "password");
+    return registerAccount(caller, params, PasswordHasher::isDigest(digest) ? hasher_.hash(digest) : std::string());
+}
+
+std::optional<Json> StoreRequests::registerAccount(const Caller& caller, const Json& params,
+                                                   const std::string& passwordHash) {
     if (caller.accountId != 0) return failure("You are already logged in as a member.");
     std::string name = textParam(params, "userName");
     std::string digest = textParam(params, "password");
     std::string email = textParam(params, "email");
     if (!isAcceptableUserName(name))
-        return failure("User names need 3 to 20 characters, may not end with a space and may not hold | = , ; : ~ $ < > & \" ' or \\.");
-    if (!PasswordHasher::isDigest(digest)) return failure("The password did not arrive in its digest form.");
+        return failure("User names need 3 to 20 characters of one alphabet, may not begin or end with a space, hold invisible characters or | = , ; : ~ $ < > & \" ' or \\.");
+    if (!PasswordHasher::isDigest(digest) || passwordHash.empty())
+        return failure("The password did not arrive in its digest form.");
     if (!isAcceptableEmail(email)) return failure("Your email address is not formatted correctly.");
     if (store_.accountByName(name)) return failure("The user name " + name + " is already taken.");
     NewAccount account;
     account.name = name;
-    account.passwordHash = hasher_.hash(digest);
+    account.passwordHash = passwordHash;
     account.email = email;
     account.portal = textParam(params, "portal").substr(0, 40);
     account.receiveNews = flagParam(params, "receiveNewsletter");
@@ -350,10 +358,9 @@ std::optional<Json> StoreRequests::accountChange(const Caller& caller, const Jso
         std::string oldDigest = textParam(params, "oldPassword");
         std::string newDigest = textParam(params, "newPassword");
         auto stored = store_.passwordHash(id);
-        if (!stored || !hasher_.verify(*stored, oldDigest)) return failure("Your old password is not correct.");
-        if (!PasswordHasher::isDigest(newDigest)) return failure("The password did not arrive in its digest form.");
-        store_.setPasswordHash(id, hasher_.hash(newDigest));
-        return Json{{"op", op}};
+        const bool matches = stored && hasher_.verify(*stored, oldDigest);
+        return finishPasswordChange(caller, params, matches,
+                                    matches && PasswordHasher::isDigest(newDigest) ? hasher_.hash(newDigest) : "");
     }
     if (op == "Notification Settings") {
         bool news = flagParam(params, "receiveNews");
@@ -362,6 +369,16 @@ std::optional<Json> StoreRequests::accountChange(const Caller& caller, const Jso
         return Json{{"op", op}, {"receiveNews", news ? 1 : 0}, {"receiveEmailNotifys", notifys ? 1 : 0}};
     }
     return failure("Unknown account change.");
+}
+
+std::optional<Json> StoreRequests::finishPasswordChange(const Caller& caller, const Json& params, bool oldMatches,
+                                                       const std::string& newHash) {
+    if (caller.accountId == 0) return failure(kMembersOnly);
+    if (speaksForOther(caller, params)) return failure(kNotYours);
+    if (!oldMatches) return failure("Your old password is not correct.");
+    if (newHash.empty()) return failure("The password did not arrive in its digest form.");
+    store_.setPasswordHash(caller.accountId, newHash);
+    return Json{{"op", "Password"}, {"cmd", "Account Change"}, {"error", ""}};
 }
 
 // ---- statistics and leaderboards ------------------------------------------------------------------
@@ -631,6 +648,18 @@ std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const J
     for (const Json& h : listParam(params, "heroes"))
         report.heroes.push_back({intParam(h, "id", 0), readCounters(h), intParam(h, "bW", 0) == 1});
     if (report.gameId <= 0) return failure("The game has no record.");
+    // Results only of a game that was played here to its end, by the members it names.
+    // The players of an asynchronous game play their turns apart, each in a room of his own; they
+    // took part by starting or accepting it, which the store knows. A live game's members must
+    // all have sat in its room.
+    auto record = store_.game(report.gameId);
+    if (!record) return failure("There is no game #" + std::to_string(report.gameId) + ".");
+    std::vector<Id> members;
+    if (!record->async)
+        for (const ReportedPlayer& p : report.players)
+            if (p.accountId != 0) members.push_back(p.accountId);
+    if (!zone.gameRan(report.gameId, caller.userId, members))
+        return failure("The results of game #" + std::to_string(report.gameId) + " cannot be taken: it was not played to its end here by the players it names.");
     ReportResult result = store_.recordGameStats(report);
     if (result.alreadyRecorded) return failure("The results of game #" + std::to_string(report.gameId) + " were already recorded.");
     if (result.playersMismatch) return failure("The report does not match the players of the game.");

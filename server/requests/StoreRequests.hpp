@@ -37,6 +37,9 @@ public:
     virtual bool pushToAccount(Id accountId, const Json& data) = 0;
     // Writes server-owned user variables of the user logged in with that account, for the room to see.
     virtual void setAccountVariables(Id accountId, const Json& vars) = 0;
+    // True when the game really ran on the server: the reporter and every named member sat in
+    // the room that played it, and it ended there.
+    virtual bool gameRan(Id gameId, int reporterUserId, const std::vector<Id>& memberIds) = 0;
 };
 
 // The settings of the stored part of the server.
@@ -74,6 +77,13 @@ public:
     Json userVariables(Id accountId);
     // A command of a recorded game sent on the "cmd" channel; false when refused.
     bool appendGameCommand(Id gameId, Id accountId, const std::string& text);
+
+    // ---- the slow requests, whose hashing the server runs off its network thread ----
+    // "Registration" with the password's hash already made (empty when the digest was not one).
+    std::optional<Json> registerAccount(const Caller& caller, const Json& params, const std::string& passwordHash);
+    // "Account Change" "Password" after the old password was checked and the new one hashed.
+    std::optional<Json> finishPasswordChange(const Caller& caller, const Json& params, bool oldMatches,
+                                             const std::string& newHash);
 
 private:
     using Handler = std::optional<Json> (StoreRequests::*)(const Caller&, const Json&, ZoneView&);

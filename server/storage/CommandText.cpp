@@ -1,5 +1,7 @@
 #include "storage/CommandText.hpp"
 
+#include "platform/core/FlatRecord.hpp"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -32,13 +34,13 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 FlatRecord FlatRecord::parse(std::string_view text, char pairSep, char keySep) {
+    // Read with the clients' own codec, so the server never reads a text differently from them.
     FlatRecord record;
     if (text.empty()) return record;
-    for (std::string_view pair : split(text, pairSep)) {
-        std::size_t at = pair.find(keySep);
-        if (at == std::string_view::npos || at == 0) continue;  // a pair without key says nothing
-        record.set(pair.substr(0, at), std::string(pair.substr(at + 1)));
-    }
+    const auto shared = platform::readFlatRecord(text, std::string_view(&pairSep, 1), std::string_view(&keySep, 1));
+    record.pairs_.reserve(shared.size());
+    for (const auto& field : shared)
+        if (field.value && !field.key.empty()) record.pairs_.emplace_back(field.key, *field.value);  // a pair without key says nothing
     return record;
 }
 

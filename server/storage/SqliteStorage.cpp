@@ -1,5 +1,7 @@
 #include "storage/SqliteStorage.hpp"
 
+#include "Names.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -140,14 +142,17 @@ CREATE TABLE news(
     {2, R"sql(
 ALTER TABLE accounts ADD COLUMN role INTEGER NOT NULL DEFAULT 0;
 )sql"},
+    // Name keys become the NFKC case-folded name; the keys are written again below.
+    {3, R"sql(
+SELECT 1;
+)sql"},
 };
+// The version from which name keys are the folded names.
+constexpr int kFoldedNameKeys = 3;
 
-// Lower-cases the ASCII letters, as the login digest lower-cases the name; other bytes stay.
-std::string nameKey(const std::string& name) {
-    std::string key = name;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
+// Names are unique and found after Unicode normalisation with case folding; for ASCII names
+// this is the lower-cased name, as keys were written before.
+std::string nameKey(const std::string& name) { return vxserver::foldName(name); }
 
 constexpr int kOverallType = 0;
 
@@ -300,10 +305,23 @@ SqliteStorage::SqliteStorage(const std::string& path, Options options)
             db_->exec(migration.sql);
             db_->prepare("UPDATE schema_version SET version = ?").bind(migration.version).run();
         }
+        if (current < kFoldedNameKeys) rekeyAccountNames();
     });
 }
 
 SqliteStorage::~SqliteStorage() = default;
+
+// Keys written by older servers lower-cased ASCII letters only. Two old names that fold alike
+// keep their old keys (the first one found by its folded name), so no account is lost.
+void SqliteStorage::rekeyAccountNames() {
+    std::vector<std::pair<std::int64_t, std::string>> accounts;
+    {
+        auto stmt = db_->prepare("SELECT id, name FROM accounts");
+        while (stmt.step()) accounts.emplace_back(stmt.i64(0), stmt.text(1));
+    }
+    for (const auto& [id, name] : accounts)
+        db_->prepare("UPDATE OR IGNORE accounts SET name_key = ? WHERE id = ?").bind(nameKey(name), id).run();
+}
 
 int SqliteStorage::schemaVersion() {
     std::lock_guard lock(mutex_);

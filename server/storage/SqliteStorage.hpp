@@ -22,7 +22,7 @@ public:
         int busyTimeoutMs = 5000;
     };
 
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     explicit SqliteStorage(const std::string& path) : SqliteStorage(path, Options{}) {}
     SqliteStorage(const std::string& path, Options options);
@@ -84,6 +84,8 @@ public:
     class Db;
 
 private:
+    void rekeyAccountNames();
+
     std::unique_ptr<Db> db_;
     Options options_;
     std::mutex mutex_;

@@ -15,6 +15,8 @@ struct Engine {
     std::vector<AnimateProcess*> processesToRemove;
     FrameClock::ListenerId subscription = 0;
     bool inPass = false;
+    int currentGroup = 0;
+    int nextGroup = 1;
 };
 
 Engine& engine() {
@@ -47,6 +49,7 @@ constexpr double kFullTurn = 360.0;
 AnimateProcessPtr Animate::registerProcess() {
     auto process = std::make_shared<AnimateProcess>(AnimateProcess::Key{});
     process->inList_ = true;
+    process->group_ = engine().currentGroup;
     engine().animateProcesses.push_back(process);
     subscribe([] { onFrameHandler(); });
     return process;
@@ -57,6 +60,7 @@ void Animate::complete(AnimateProcess& process) {
     process.wasCompleted_ = true;
     process.isActive_ = false;
     engine().processesToRemove.push_back(&process);
+    GroupScope scope(process.group_);
     if (process.completerFunction_) process.completerFunction_();
 }
 
@@ -89,7 +93,10 @@ void Animate::onFrameHandler() {
     // Index walk reading the length afresh: processes created now get their first tick in this pass.
     for (size_t i = 0; i < e.animateProcesses.size(); ++i) {
         AnimateProcess* p = e.animateProcesses[i].get();
-        if (p->isActive_ && p->frameFunction_) p->frameFunction_();
+        if (p->isActive_ && p->frameFunction_) {
+            GroupScope scope(p->group_);
+            p->frameFunction_();
+        }
     }
     const bool idle = e.animateProcesses.empty();
     removeQueued();
@@ -260,6 +267,28 @@ void Animate::killAllProcesses() {
     const size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) killProcess(list[i]);
 }
+
+Animate::Group Animate::newGroup() { return engine().nextGroup++; }
+
+Animate::Group Animate::currentGroup() { return engine().currentGroup; }
+
+void Animate::killGroup(Group group) {
+    auto& list = engine().animateProcesses;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i)
+        if (list[i]->group_ == group) killProcess(list[i]);
+}
+
+int Animate::groupProcessCount(Group group) {
+    int n = 0;
+    for (const auto& p : engine().animateProcesses)
+        if (p->group_ == group && p->isActive_) ++n;
+    return n;
+}
+
+Animate::GroupScope::GroupScope(Group group) : previous_(engine().currentGroup) { engine().currentGroup = group; }
+
+Animate::GroupScope::~GroupScope() { engine().currentGroup = previous_; }
 
 void Animate::completeProcess(const AnimateProcessPtr& process) {
     if (!process || !process->inList_) return;

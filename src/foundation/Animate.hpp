@@ -50,6 +50,28 @@ public:
     // Kills every handle of the list, then empties the list.
     static void killProcessArray(std::vector<AnimateProcessPtr>& processes);
     static void killAllProcesses();
+
+    // Process groups: every process belongs to the group that was current when it was
+    // made, and the steps of a process run with its group current, so whatever a battle
+    // starts, and whatever that starts in turn, stays in the battle's group. Group 0 is the
+    // program's own (loader, screen transitions, lobbies).
+    using Group = int;
+    static Group newGroup();
+    static Group currentGroup();
+    // Kills the processes of one group only.
+    static void killGroup(Group group);
+    static int groupProcessCount(Group group);
+    // Makes `group` current for its lifetime.
+    class GroupScope {
+    public:
+        explicit GroupScope(Group group);
+        ~GroupScope();
+        GroupScope(const GroupScope&) = delete;
+        GroupScope& operator=(const GroupScope&) = delete;
+
+    private:
+        Group previous_;
+    };
     // Runs the completion now when it has not run and the process is still registered.
     static void completeProcess(const AnimateProcessPtr& process);
 

@@ -29,6 +29,7 @@ private:
     bool isActive_ = true;
     bool wasCompleted_ = false;
     bool inList_ = false;
+    int group_ = 0;
     std::function<void()> frameFunction_;
     std::function<void()> completerFunction_;  // the kind's own ending
 };

@@ -13,23 +13,6 @@ using platform::numberToText;
 
 namespace {
 
-// Removes every occurrence of sep from text.
-void stripSeparator(std::string& text, std::string_view sep) {
-    if (sep.empty()) return;
-    for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, at)) text.erase(at, sep.size());
-}
-
-std::string cleaned(std::string_view text, std::string_view pairSep, std::string_view keySep) {
-    std::string out(text);
-    // Repeat: removing one separator can join the halves of another ("|" inside "=|=" with "==").
-    for (size_t before = out.size() + 1; before != out.size();) {
-        before = out.size();
-        stripSeparator(out, pairSep);
-        stripSeparator(out, keySep);
-    }
-    return out;
-}
-
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -60,53 +43,14 @@ std::string twoDigits(int v) {
 // ---- Codec ----
 
 std::string Utils::objectToString(const FlatRecord& record, std::string_view pairSep, std::string_view keySep) {
-    std::string out;
-    bool first = true;
-    for (const auto& field : record) {
-        if (!first) out += pairSep;
-        first = false;
-        out += cleaned(field.key, pairSep, keySep);
-        // A field without value is written as its key alone, which reads back the same.
-        if (field.value) {
-            out += keySep;
-            out += cleaned(*field.value, pairSep, keySep);
-        }
-    }
-    return out;
+    return platform::writeFlatRecord(record, pairSep, keySep);
 }
 
 FlatRecord Utils::stringToObject(std::string_view text, std::string_view pairSep, std::string_view keySep) {
-    std::vector<FlatRecord::Field> fields;
-    auto readPiece = [&](std::string_view piece) {
-        const size_t at = keySep.empty() ? std::string_view::npos : piece.find(keySep);
-        if (at == std::string_view::npos) {
-            fields.push_back({std::string(piece), std::nullopt});
-            return;
-        }
-        std::string_view value = piece.substr(at + keySep.size());
-        const size_t second = value.find(keySep);
-        if (second != std::string_view::npos) value = value.substr(0, second);
-        fields.push_back({std::string(piece.substr(0, at)), std::string(value)});
-    };
-    if (pairSep.empty()) {
-        readPiece(text);
-    } else {
-        size_t start = 0;
-        while (true) {
-            const size_t at = text.find(pairSep, start);
-            if (at == std::string_view::npos) {
-                readPiece(text.substr(start));
-                break;
-            }
-            readPiece(text.substr(start, at - start));
-            start = at + pairSep.size();
-        }
-    }
-    // Duplicates are resolved by one hashed pass, so a long damaged text costs linear time.
-    return FlatRecord::fromFields(std::move(fields));
+    return platform::readFlatRecord(text, pairSep, keySep);
 }
 
-bool Utils::stringToBool(std::string_view text) { return text == "1" || upper(text) == "TRUE"; }
+bool Utils::stringToBool(std::string_view text) { return platform::textToBool(text); }
 
 bool Utils::stringToBool(const char* text) {
     if (!text) throw std::invalid_argument("stringToBool: no text");

@@ -89,6 +89,8 @@ void ZephIconPageMenu::showPage(unsigned page) {
                 },
                 platform::Easing::quadraticOut);
         } else {
+            // A slide stopped above never runs its end: the icons take input again here.
+            itemHolder->mouseChildren = true;
             (axis_ == "y" ? itemHolder->y : itemHolder->x) = target;
         }
         currentPage = page;

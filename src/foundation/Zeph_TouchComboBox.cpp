@@ -298,7 +298,8 @@ void Zeph_TouchComboBox::placeDropdown() {
     }
     const double rowH = double(dropdown_->listRowHeight()) * scale;
     if (rowH > 0 && rowH * rowCount_ > stageH) {
-        rowCount_ = std::uint32_t(std::max(0.0, std::trunc(stageH / rowH)));
+        // A stage shorter than one row still shows one: a row count of 0 would stay for good.
+        rowCount_ = std::uint32_t(std::max(1.0, std::trunc(stageH / rowH)));
         resizeDropdown();
         listH = dropdown_->listHeight();
     }

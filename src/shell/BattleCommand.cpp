@@ -1,11 +1,15 @@
 #include "shell/BattleCommand.hpp"
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <vector>
 
 #include "foundation/Utils.hpp"
+#include "maps/VX_BuiltInMapData.hpp"
+#include "shell/VX_SP_MapList.hpp"
+#include "shell/VX_StartCommand.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Trace.hpp"
@@ -23,94 +27,28 @@ namespace {
 
 constexpr int kMinPlayers = 2;
 constexpr int kMaxPlayers = 8;
-constexpr int kDeckSize = 50;
-constexpr int kLargeDeckSize = 100;  // more than four players
-constexpr int kMusicTracks = 2;
 // Frames without a new command after which a battle counts as stuck.
 constexpr int kStallFrames = 4000;
-constexpr int kMageClasses[] = {1, 2, 3, 4};
-constexpr int kGuardianClasses[] = {5, 6, 7, 8, 9, 10, 11, 12, 13};
 
-struct BattleMap {
-    int id;
-    int tileset;
-    // 11 rows of 13 cells separated by spaces: "O" open, "X" wall, a start zone as its
-    // position digit and its slot digit.
-    std::array<const char*, VX_Grid::gridHeight> rows;
-};
-
-// Eight start positions around the edges, three slots each side by side.
-const BattleMap kMaps[] = {
-    {1,
-     0,
-     {"10 11 12 O O O O O O O 20 21 22", "O O O O O O O O O O O O O", "O O O X O O O O O X O O O",
-      "30 O O O O O X O O O O O 40", "31 O O O O O O O O O O O 41", "32 O O X O O O O O X O O 42",
-      "O O O O O O O O O O O O O", "O O O X O O O O O X O O O", "50 O O O O O X O O O O O 60",
-      "51 O O O O O O O O O O O 61", "52 70 71 72 O O O O O 80 81 82 62"}},
-    {2,
-     3,
-     {"10 11 12 O O O O O O O 20 21 22", "O O O O O O O O O O O O O", "O O O O O O O O O O O O O",
-      "30 O O O X X O X X O O O 40", "31 O O O O O O O O O O O 41", "32 O O O O O O O O O O O 42",
-      "O O O O O O O O O O O O O", "O O O O X X O X X O O O O", "50 O O O O O O O O O O O 60",
-      "51 O O O O O O O O O O O 61", "52 70 71 72 O O O O O 80 81 82 62"}},
-};
-
-std::string layoutOf(const BattleMap& map) {
-    std::string out;
-    for (const char* row : map.rows)
-        for (const char* c = row; *c; ++c)
-            if (*c != ' ') out += *c;
-    return out;
+// The map of the battle: the one asked for, or one drawn at random from the built-in
+// maps with room for every player.
+MapItem chooseMap(const BattleOptions& o) {
+    const VX_SP_MapList maps;
+    if (o.map >= 1) return maps.mapList()[static_cast<std::size_t>(o.map - 1)];
+    std::vector<MapItem> fitting;
+    for (const MapItem& m : maps.mapList())
+        if (m.maxPlayers >= o.players) fitting.push_back(m);
+    return Utils::shuffleArray(fitting).front();
 }
 
-std::string joinInts(const std::vector<int>& v) {
-    std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
-    return s;
-}
-
-std::vector<int> permutation(int n) {
-    std::vector<int> v;
-    for (int i = 0; i < n; ++i) v.push_back(i);
-    return Utils::shuffleArray(v);
-}
-
-// The start command a host would write: parties, zones, turn order, deck and music orders
-// all drawn from the seeded random source.
-FlatRecord startRecord(const BattleOptions& o, const BattleMap& map) {
-    const std::vector<int> zones = permutation(kMaxPlayers);
-    std::string ps;
+// The start command a host would write; seat (1-based, 0 for none) is the person's party.
+FlatRecord startRecord(const BattleOptions& o, const MapItem& map, int seat, const std::string& person) {
+    std::vector<VX_StartCommand::Party> parties;
     for (int i = 0; i < o.players; ++i) {
-        const std::vector<int> mages(std::begin(kMageClasses), std::end(kMageClasses));
-        const std::vector<int> guardians =
-            Utils::shuffleArray(std::vector<int>(std::begin(kGuardianClasses), std::end(kGuardianClasses)));
-        const int mage = Utils::shuffleArray(mages).front();
-        const int base = 100 + 3 * i;
-        ps += (i ? "," : "");
-        ps += "n:Bot " + std::to_string(i + 1) +
-              ";iB:1;sZ:" + std::to_string(zones[static_cast<std::size_t>(i)]) + ";t:" + std::to_string(i) +
-              ";c:" + std::to_string(i) + ";vxCId:" + std::to_string(mage) +
-              ";vxHId:" + std::to_string(base + 1) + ";g1CId:" + std::to_string(guardians[0]) +
-              ";g2CId:" + std::to_string(guardians[1]) + ";g1HId:" + std::to_string(base + 2) +
-              ";g2HId:" + std::to_string(base + 3) + ";vxId:0";
+        const bool personSeat = i + 1 == seat;
+        parties.push_back({personSeat ? person : "Bot " + std::to_string(i + 1), !personSeat});
     }
-    FlatRecord sg;
-    sg.set("cT", "sG");
-    sg.set("gId", -1);
-    sg.set("tT", 0);
-    sg.set("pS", ps);
-    sg.set("rTO", joinInts(permutation(o.players)));
-    sg.set("sS", joinInts(permutation(o.players > 4 ? kLargeDeckSize : kDeckSize)));
-    sg.set("sT", joinInts(permutation(kMusicTracks)));
-    sg.set("t", 0);
-    sg.set("r", false);
-    sg.set("o", 1);
-    sg.set("dE", 1);
-    sg.set("mId", map.id);
-    sg.set("mT", map.tileset);
-    sg.set("mL", layoutOf(map));
-    sg.set("hS", 0);
-    return sg;
+    return VX_StartCommand::build(parties, map, {});
 }
 
 // Counts the turn ends recorded after `from` and moves `from` past the last one found.
@@ -137,23 +75,36 @@ std::string plainLog(const VX_Engine& engine) {
 }  // namespace
 
 int battleMapCount() {
-    return static_cast<int>(std::size(kMaps));
+    return static_cast<int>(VX_BuiltInMapData::all().size());
+}
+
+std::string battleStartText(const BattleOptions& o, int seat, const std::string& person) {
+    platform::Random::setSeed(o.seed);
+    const MapItem map = chooseMap(o);
+    return Utils::objectToString(startRecord(o, map, seat, person));
 }
 
 BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;
     platform::Random::setSeed(o.seed);
-    const BattleMap& map = kMaps[static_cast<std::size_t>((o.map - 1) % battleMapCount())];
+    const MapItem map = chooseMap(o);
     VX_HeadlessMain main;
     main.spName = "Observer";
-    main.addToCommandQue(Utils::objectToString(startRecord(o, map)));
+    main.addToCommandQue(Utils::objectToString(startRecord(o, map, 0, "")));
     auto& clock = platform::FrameClock::instance();
     std::size_t scanned = 0;
     std::size_t turnEnds = 0;
     std::size_t lastLength = 0;
     int quietFrames = 0;
+    using TurnClock = std::chrono::steady_clock;
+    TurnClock::time_point turnStart = TurnClock::now();
     while (main.engine && !main.engine->gameOver) {
-        turnEnds += countNewTurnEnds(main.list, scanned);
+        if (const std::size_t ended = countNewTurnEnds(main.list, scanned)) {
+            const TurnClock::time_point now = TurnClock::now();
+            result.turnMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - turnStart).count());
+            turnStart = now;
+            turnEnds += ended;
+        }
         if (static_cast<int>(turnEnds) >= o.turnLimit) break;
         quietFrames = main.list.size() == lastLength ? quietFrames + 1 : 0;
         lastLength = main.list.size();
@@ -182,13 +133,33 @@ int runBattle(const BattleOptions& o, std::ostream& out, std::ostream& err) {
         err << "vexmoor battle: --players must be 2 to 8\n";
         return 2;
     }
-    if (o.map < 1 || o.map > battleMapCount()) {
+    if (o.map < 0 || o.map > battleMapCount()) {
         err << "vexmoor battle: --map must be 1 to " << battleMapCount() << "\n";
         return 2;
     }
-    // The computer players' thought log also goes to the developer trace.
+    if (o.map >= 1) {
+        const auto& data = VX_BuiltInMapData::all()[static_cast<std::size_t>(o.map - 1)];
+        if (o.players > data.maxPlayers) {
+            err << "vexmoor battle: " << data.name << " has room for " << data.maxPlayers << " players\n";
+            return 2;
+        }
+    }
+    // The computer players' thought log also goes to the developer trace: kept quiet, or
+    // written to the file asked for.
+    std::ofstream thoughts;
+    if (!o.thoughts.empty()) {
+        thoughts.open(o.thoughts, std::ios::binary);
+        if (!thoughts) {
+            err << "vexmoor battle: cannot write " << o.thoughts << "\n";
+            return 2;
+        }
+    }
     platform::setTraceQuiet(true);
+    platform::TraceSink previous;
+    if (thoughts.is_open())
+        previous = platform::setTraceSink([&thoughts](std::string_view line) { thoughts << line << '\n'; });
     const BattleResult r = playBattle(o);
+    if (thoughts.is_open()) platform::setTraceSink(std::move(previous));
     platform::setTraceQuiet(false);
     if (r.commandList.empty()) {
         err << "vexmoor battle: the battle did not start\n";

@@ -3,15 +3,19 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace shell {
 
 struct BattleOptions {
     bool headless = false;
     std::uint64_t seed = 1;
-    int map = 1;
+    // 1 to 14: a built-in map by its place in the list; 0 draws one with room for everyone.
+    int map = 0;
     int players = 2;
     std::string out;
+    // Where the computer players' thought log goes (nowhere when empty).
+    std::string thoughts;
     // Turns after which the battle ends as a draw.
     int turnLimit = 400;
 };
@@ -24,10 +28,17 @@ struct BattleResult {
     std::string commandList;
     std::string digest;
     std::string log;  // the game log as plain text, one entry a line
+    // The wall time of each turn in milliseconds, from the end of the turn before (or the
+    // start) to the frame that recorded its end: what the benchmarks read.
+    std::vector<double> turnMilliseconds;
 };
 
-// Battle maps the command knows, by id, with room for eight parties.
+// The built-in maps the command draws from.
 int battleMapCount();
+
+// The start command of a battle with the seed's draws; the 1-based seat (0: none) is
+// played by a person of the given name, the others by computer players.
+std::string battleStartText(const BattleOptions& options, int seat, const std::string& person);
 
 // Plays a battle between computer players to its end without a window: every frame is
 // ticked at once, so a seed gives the same battle on every machine.

@@ -5,11 +5,18 @@
 #include <sstream>
 
 #include "platform/core/FrameClock.hpp"
+#include "platform/display/ArtLibrary.hpp"
+#include "platform/resources/BundleArt.hpp"
+#include "platform/resources/BundleLoader.hpp"
+#include "platform/resources/ResourceRegistry.hpp"
+#include "shell/ContactSheetCommand.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
+#include "vx/services/VX_SpellVisuals.hpp"
 #include "vx/services/VX_Text.hpp"
 
 namespace shell {
@@ -18,7 +25,27 @@ namespace {
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 // Frames a headless replay may tick to let waiting commands finish.
 constexpr int kMaxIdleFrames = 100000;
+// With animations a long battle takes many more frames.
+constexpr int kMaxAnimatedFrames = 20000000;
+// After the last command, the pictures still running release themselves.
+constexpr int kSettleFrames = 300;
 }  // namespace
+
+std::string loadGameArt() {
+    static const std::string error = [] {
+        const std::string dir = executableDirectory();
+        std::vector<std::string> files;
+        for (const char* bundle : {"vxengine", "vx_main", "vxunit_b"})
+            files.push_back(dir + "/" + bundle + platform::BundleFormat::kFileExtension);
+        platform::BundleLoader loader(files, platform::ResourceRegistry::shared());
+        loader.loadAll();
+        if (loader.state() != platform::BundleLoader::State::Done) return loader.error();
+        platform::registerBundleArt(platform::ResourceRegistry::shared(), platform::ArtLibrary::instance());
+        VX_GameViewClasses::registerAll();
+        return std::string();
+    }();
+    return error;
+}
 
 std::string readReplayList(const std::string& content, std::string& error) {
     const auto first = content.find_first_not_of(" \t\r\n");
@@ -63,16 +90,26 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     }
     std::string error;
     const std::string list = readReplayList(content, error);
+    if (options.animate) {
+        if (const std::string artError = loadGameArt(); !artError.empty()) {
+            err << "vexmoor replay: cannot load the art: " << artError << "\n";
+            return 2;
+        }
+    }
     VX_HeadlessMain main;
     // A replay only watches: nobody sends a start of turn after its last command.
     main.replaying = true;
+    main.animateCommandList = options.animate;
+    main.animated = options.animate;
     if (error.empty()) main.runCommandList(list, error);
     if (!error.empty()) {
         err << "vexmoor replay: damaged command list: " << error << "\n";
         return 3;
     }
-    for (int i = 0; i < kMaxIdleFrames && main.engine && main.engine->queueRunning(); ++i)
+    const int maxFrames = options.animate ? kMaxAnimatedFrames : kMaxIdleFrames;
+    for (int i = 0; i < maxFrames && main.engine && main.engine->queueRunning(); ++i)
         platform::FrameClock::instance().tick();
+    if (options.animate) platform::FrameClock::instance().tickFrames(kSettleFrames);
     if (!main.engine) {
         err << "vexmoor replay: the battle did not start\n";
         return 4;
@@ -90,6 +127,12 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
                 "<font color = '#FFCC66'><b>" + Utils::formatNumDigits(n, 3) + ": </b></font>" + entry;
             out << (options.html ? numbered : vxtext::htmlToPlain(numbered)) << "\n";
         }
+    }
+    if (options.animate) {
+        const int made = VX_SpellVisuals::spellAnimationsCreated;
+        const int released = VX_SpellVisuals::spellAnimationsDestroyed;
+        err << "spell animations: " << made << " made, " << released << " released\n";
+        if (made != released) return 5;
     }
     // Releasing the battle has nothing to tell the user.
     platform::setTraceQuiet(true);

@@ -2,6 +2,6 @@
 
 namespace shell {
 
-inline constexpr const char* kClientVersion = "0.1.0";
+inline constexpr const char* kClientVersion = "1.8.7";
 
 }  // namespace shell

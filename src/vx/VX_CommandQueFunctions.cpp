@@ -1,5 +1,6 @@
 #include "vx/VX_CommandQueFunctions.hpp"
 
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -74,7 +75,8 @@ std::string fullNameTag(const VX_Player& p, const char* beforeClose = "") {
 
 std::shared_ptr<VX_DeckCard> cardAt(VX_Engine& engine, std::int64_t index) {
     auto* deck = engine.spellDeck();
-    if (!deck || index < 0 || index >= deck->numSpells()) return nullptr;
+    // Every card made exists by its index, even one a damaged order left off the pile.
+    if (!deck || index < 0 || index >= std::numeric_limits<int>::max()) return nullptr;
     return deck->getSpellAt(static_cast<int>(index));
 }
 
@@ -202,9 +204,17 @@ void VX_CommandQueFunctions::uACommand(VX_Engine& engine, FlatRecord& cmd) {
         skip(cmd, e.what());
         return checkForWinnerAndProceed(engine);
     }
+    // Only the acting player's own hand and mana pay: a card of another player's is refused.
+    auto actor = engine.getUnitWithId(cmd.getInt("uId"));
+    auto payer = actor ? actor->owner.lock() : nullptr;
     for (const auto& c : cards.items) {
-        if (!cardAt(engine, vxTextToInt(c))) {
+        auto card = cardAt(engine, vxTextToInt(c));
+        if (!card) {
             skip(cmd, "no card " + c);
+            return checkForWinnerAndProceed(engine);
+        }
+        if (!payer || !holds(*payer, *card)) {
+            skip(cmd, "card " + c + " is not in the acting player's hand or mana");
             return checkForWinnerAndProceed(engine);
         }
     }

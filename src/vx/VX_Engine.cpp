@@ -1,9 +1,10 @@
 #include "vx/VX_Engine.hpp"
 
-#include "foundation/RM.hpp"
+#include "vx/services/VX_SpellVisuals.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 #include "vx/VX_DiceRoller.hpp"
+#include "foundation/RM.hpp"
 
 #include <algorithm>
 #include <set>
@@ -17,11 +18,17 @@
 #include "vx/VX_SkillRating.hpp"
 #include "vx/VX_StageListeners.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/services/VX_Text.hpp"
 #include "vx/static/VX_StaticData.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
 
 VX_Engine* VX_Engine::VXEngine = nullptr;
+
+VX_Engine::ViewFactory& VX_Engine::viewFactory() {
+    static ViewFactory factory;
+    return factory;
+}
 
 namespace {
 
@@ -58,7 +65,11 @@ std::shared_ptr<VX_Engine> VX_Engine::createMission(VX_MainApi* main, const std:
 }
 
 void VX_Engine::construct() {
+    Animate::GroupScope animateScope(animateGroup);
+    scheduler.animateGroup = animateGroup;
     VXEngine = this;
+    VX_SpellVisuals::spellAnimationsCreated = 0;
+    VX_SpellVisuals::spellAnimationsDestroyed = 0;
     turnTimer = std::make_unique<VX_TurnTimer>(*this);
     setGameStatus(1);
     if (!isMission) {
@@ -96,11 +107,12 @@ bool VX_Engine::isSpectator() const {
     return server()->isSpectator();
 }
 
+// Repaired as the players' names are, so that the local player is still found by name.
 std::string VX_Engine::myName() const {
-    if (!VXMain) return spName;
-    if (isConnected()) return server()->myName();
-    if (!spName.empty()) return spName;
-    return VXMain->storedSpName();
+    if (!VXMain) return vxtext::validUtf8(spName);
+    if (isConnected()) return vxtext::validUtf8(server()->myName());
+    if (!spName.empty()) return vxtext::validUtf8(spName);
+    return vxtext::validUtf8(VXMain->storedSpName());
 }
 
 bool VX_Engine::isGameHost() const { return VXMain ? VXMain->isGameHost() : true; }
@@ -167,6 +179,7 @@ void VX_Engine::setSurrenderButton(bool on) {
 // ---- command queue ----
 
 void VX_Engine::processCommand(FlatRecord cmd, bool local, bool send) {
+    Animate::GroupScope animateScope(animateGroup);
     int recordId = -1;
     if (cmd.has("gId") && cmd.getInt("gId") != -1) {
         recordId = gameRecordId();
@@ -184,6 +197,7 @@ void VX_Engine::processCommand(FlatRecord cmd, bool local, bool send) {
 }
 
 void VX_Engine::addToCommandQue(FlatRecord cmd) {
+    Animate::GroupScope animateScope(animateGroup);
     if (destructed_) return;
     const std::string type = cmd.text("cT");
     if (VX_CommandQueFunctions::isImmediate(type)) {
@@ -210,6 +224,7 @@ void VX_Engine::unshiftToCommandQue(const std::string& type, FlatRecord cmd) {
 // call; the loop below runs that next command after the handler returns, so the
 // order is the same and the stack does not grow with the length of the queue.
 void VX_Engine::processNextCommand() {
+    Animate::GroupScope animateScope(animateGroup);
     if (destructed_) return;
     proceedRequested_ = true;
     if (draining_) return;
@@ -649,6 +664,7 @@ void VX_Engine::selectUnit(const std::shared_ptr<VX_UnitApi>& unit) {
     previousUnitCardUser.reset();
     deselectSelectedSpell();
     selectedUnit = unit;
+    unitCardUser = unit;
     showCard("unit");
 }
 
@@ -682,12 +698,19 @@ void VX_Engine::deselectSelectedSpell() {
 }
 
 void VX_Engine::resetTargetingSelection(bool full) {
+    if (activeTargetingAction) activeTargetingAction->clearAnimations();
     activeTargetingAction = nullptr;
+    VX_BoardMarks::clearTargetMarks();
     if (manaGenerator) manaGenerator->resetManaGenerator(full);
     if (!full) return;
     for (auto& u : unitsInPlay) u->enableSelection();
     resetCursor();
-    lineOfSightToolOn = false;
+    if (lineOfSightToolOn) {
+        lineOfSightToolOn = false;
+        view_->lineOfSightToolEnded();
+    }
+    // The square overlay and the sight tool would otherwise keep taking the board's taps.
+    if (grid) grid->disableTools();
 }
 
 void VX_Engine::switchActivePlayerTo(const std::shared_ptr<VX_Player>& player) {
@@ -728,6 +751,7 @@ void VX_Engine::hideCard() {
 // ---- set-up, start and release ----
 
 void VX_Engine::onAddedToStage() {
+    Animate::GroupScope animateScope(animateGroup);
     onStage_ = true;
     initGame();
 }
@@ -745,8 +769,10 @@ void VX_Engine::initGame() {
     if (VXMain && !VXMain->isActivated()) return;
     gameInitialized = true;
     setSurrenderButton(true);
-    VX_StageListeners::addStageListeners();
+    VX_StageListeners::addStageListeners(stage());
+    createLayers();
     grid = std::make_shared<VX_Grid>();
+    gridContainer->addChild(grid);
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
     spellDetailsPane->engine = this;
@@ -755,6 +781,11 @@ void VX_Engine::initGame() {
         if (!cardShowing.empty()) showCard(cardShowing);
     };
     diceRoller = std::make_shared<VX_DiceRoller>();
+    if (auto& make = viewFactory()) {
+        ownedView_ = make(*this);
+        setView(ownedView_.get());
+        view_->initScreen();
+    }
     turnTimer->setTurnTime(turnTimer->turnTime());
     resourceBar.timeField = turnTimer->turnTimeText;
     if (turnTimer->isPaused) resourceBar.timeColor = 0x999999;
@@ -764,6 +795,27 @@ void VX_Engine::initGame() {
         startGame(missionParams);
     }
     saveGame();
+}
+
+void VX_Engine::createLayers() {
+    auto layer = [this](const char* name) {
+        auto l = std::make_shared<platform::DisplayObjectContainer>();
+        l->name = name;
+        addChild(l);
+        return l;
+    };
+    interfaceLayer = layer("interfaceLayer");
+    eventsLayer = layer("eventsLayer");
+    chatOverlayLayer = layer("chatOverlayLayer");
+    chatOverlayLayer->mouseEnabled = chatOverlayLayer->mouseChildren = false;
+    popupsLayer = layer("popupsLayer");
+    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
+    logLayer = layer("logLayer");
+    tutorialLayer = layer("tutorialLayer");
+    tutorialLayer->mouseEnabled = false;
+    gridContainer = std::make_shared<platform::DisplayObjectContainer>();
+    gridContainer->name = "gridContainer";
+    interfaceLayer->addChildAt(gridContainer, 0);
 }
 
 namespace {
@@ -776,6 +828,7 @@ std::vector<int> toInts(const std::vector<std::string>& items) {
 }  // namespace
 
 void VX_Engine::startGame(const FlatRecord& start) {
+    Animate::GroupScope animateScope(animateGroup);
     auto records = vxSplit(start.text("pS"), ",");
     // A battle has at most one player per start position.
     if (records.size() > static_cast<std::size_t>(VX_Grid::NUM_START_POSITIONS)) {
@@ -861,10 +914,10 @@ void VX_Engine::startGame(const FlatRecord& start) {
     log->appendToGameLog(id != -1 ? "<b>Game #" + std::to_string(id) + " Started</b><br>"
                                   : std::string("<b>Game Started</b><br>"));
     if (!runningCommandList() && !turnOrder.empty()) turnOrder[0]->sendStartTurnCmd();
-    if (static_cast<int>(musicOrder.size()) == view_->playlistSize()) {
-        view_->setTrackOrder(musicOrder);
-        if (playMusic()) view_->nextTrack();
-    }
+    // An order of another length leaves the order as it was; the position starts over all the same.
+    if (static_cast<int>(musicOrder.size()) == view_->playlistSize()) view_->setTrackOrder(musicOrder);
+    view_->setTrackIndex(0);
+    if (playMusic()) view_->nextTrack();
     gameStarted = true;
     if (VXMain) {
         VXMain->runQuedVXEngineCommands();
@@ -916,11 +969,13 @@ void VX_Engine::destruct() {
     if (destructed_) return;
     destructed_ = true;
     scheduler.cancelAll();
-    Animate::killAllProcesses();
+    Animate::killGroup(animateGroup);
     if (diceRoller) diceRoller->destruct();
     diceRoller.reset();
     view_->stopMusic();
     VX_StageListeners::removeStageListeners();
+    view_->destruct();
+    setView(nullptr);
     activePlayer_.reset();
     selectedUnit.reset();
     selectedSpell = -1;
@@ -951,6 +1006,8 @@ void VX_Engine::destruct() {
     spellDeck_.reset();
     if (grid) grid->destruct();
     grid.reset();
+    platform::trace("spellAnimationsCreated: " + std::to_string(VX_SpellVisuals::spellAnimationsCreated));
+    platform::trace("spellAnimationsDestroyed: " + std::to_string(VX_SpellVisuals::spellAnimationsDestroyed));
     if (log) log->destruct();
     if (manaGenerator) RM::destruct(manaGenerator);
     // The card panes stay reachable (released) for containers that outlive the battle.
@@ -959,6 +1016,10 @@ void VX_Engine::destruct() {
         RM::destruct(pane);
     spellCardEffect_ = nullptr;
     if (turnTimer) turnTimer->destruct();
+    for (auto* l : {&interfaceLayer, &eventsLayer, &chatOverlayLayer, &popupsLayer, &logLayer, &tutorialLayer,
+                    &gridContainer})
+        if (*l) RM::destruct(*l);
+    ownedView_.reset();
     if (VXEngine == this) VXEngine = nullptr;
     VXMain = nullptr;
 }

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/Animate.hpp"
 #include "platform/display/DisplayObject.hpp"
 #include "view/VX_SpellActionsPane.hpp"
 #include "view/VX_SpellDetailsPane.hpp"
@@ -50,6 +52,12 @@ public:
 
     // The running engine; null between battles.
     static VX_Engine* VXEngine;
+    // The frame processes of this battle and its pieces; its release stops only these.
+    const Animate::Group animateGroup = Animate::newGroup();
+
+    // Makes the drawn battle screen at initGame; unset (headless) the view stays the null view.
+    using ViewFactory = std::function<std::unique_ptr<VX_GameViewApi>(VX_Engine&)>;
+    static ViewFactory& viewFactory();
 
     // Creates the engine for a battle (start record) or a mission (number text).
     static std::shared_ptr<VX_Engine> create(VX_MainApi* main, const FlatRecord& startRecord);
@@ -105,6 +113,14 @@ public:
     std::weak_ptr<VX_UnitApi> previousCardUserUnit;
     int previousCardUserSpell = -1;
     std::weak_ptr<VX_UnitApi> previousUnitCardUser;
+    // The unit both unit panes (the unit card and its actions pane) show.
+    std::weak_ptr<VX_UnitApi> unitCardUser;
+
+    // Display layers, bottom to top, added by initGame.
+    std::shared_ptr<platform::DisplayObjectContainer> interfaceLayer, eventsLayer, chatOverlayLayer, popupsLayer,
+        logLayer, tutorialLayer;
+    // The board's container, the bottom-most child of the interface layer: what pan and zoom move.
+    std::shared_ptr<platform::DisplayObjectContainer> gridContainer;
 
     // Parts.
     std::unique_ptr<VX_TurnTimer> turnTimer;
@@ -248,12 +264,13 @@ public:
     void startGame(const FlatRecord& start);
     void startTutorial(const std::string& number);
     void sendClockSyncRequest();
-    void destruct();
+    void destruct() override;
     bool isDestructed() const { return destructed_; }
 
 private:
     VX_Engine(VX_MainApi* main, bool mission);
     void construct();
+    void createLayers();
     bool settingOr(const char* name, bool fallback) const;
     void endGame(bool noTeamAlive);
     void showResultPrompt(const std::string& title, const std::string& message);
@@ -271,6 +288,7 @@ private:
     bool destructed_ = false;
     VX_GameViewApi nullView_;
     VX_GameViewApi* view_ = &nullView_;
+    std::unique_ptr<VX_GameViewApi> ownedView_;
     std::string resultEndSound_;
     VX_StatusEffect* spellCardEffect_ = nullptr;
     IconRect unitPortraitRect_{6, 6, 110, 110};

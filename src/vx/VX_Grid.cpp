@@ -377,6 +377,16 @@ void VX_Grid::useLOSTool(int x, int y) {
 
 bool VX_Grid::isVisible(int ox, int oy, int tx, int ty, const std::string& mode) const {
     if (ox == tx && oy == ty) return true;
+    if (mode == "visiblePath") {
+        const int ddx = tx - ox;
+        const int ddy = ty - oy;
+        if (ddx != 0 && ddy != 0 && std::abs(ddx) != std::abs(ddy)) return false;
+    }
+    return isLineClear(ox, oy, tx, ty);
+}
+
+bool VX_Grid::isLineClear(int ox, int oy, int tx, int ty) const {
+    if (ox == tx && oy == ty) return true;
     auto isWall = [this](int x, int y) {
         const VX_Space* s = getSpace(x, y);
         return s && s->isWallBlock;
@@ -412,25 +422,54 @@ bool VX_Grid::isVisible(int ox, int oy, int tx, int ty, const std::string& mode)
         }
         --n;
     }
-    if (mode == "visiblePath") {
-        const int ddx = tx - ox;
-        const int ddy = ty - oy;
-        return ddx == 0 || ddy == 0 || std::abs(ddx) == std::abs(ddy);
-    }
     return true;
 }
 
-void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {
-    if (!isOnBoard(origin.gX(), origin.gY())) return;
+const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) const {
+    std::bitset<NUM_CELLS> walls;
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y)
-            if (isVisible(origin.gX(), origin.gY(), x, y, mode) && check) check(*spacesGrid_[x][y]);
+            if (spacesGrid_[x][y]->isWallBlock) walls.set(static_cast<std::size_t>(x * gridHeight + y));
+    if (walls != sight_.walls) {
+        sight_.walls = walls;
+        sight_.known.reset();
+    }
+    const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
+    std::bitset<NUM_CELLS>& seen = sight_.seen[origin];
+    if (!sight_.known[origin]) {
+        seen.reset();
+        for (int x = 0; x < gridWidth; ++x)
+            for (int y = 0; y < gridHeight; ++y)
+                if (isLineClear(ox, oy, x, y)) seen.set(static_cast<std::size_t>(x * gridHeight + y));
+        sight_.known.set(origin);
+    }
+    return seen;
+}
+
+void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {
+    const int ox = origin.gX();
+    const int oy = origin.gY();
+    if (!isOnBoard(ox, oy) || !check) return;
+    const bool straightOnly = mode == "visiblePath";
+    const std::bitset<NUM_CELLS>& seen = lineSightFrom(ox, oy);
+    for (int x = 0; x < gridWidth; ++x) {
+        for (int y = 0; y < gridHeight; ++y) {
+            if (!seen[static_cast<std::size_t>(x * gridHeight + y)]) continue;
+            if (straightOnly && x != ox && y != oy && std::abs(x - ox) != std::abs(y - oy)) continue;
+            check(*spacesGrid_[x][y]);
+        }
+    }
 }
 
 void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
                             bool passUnits) {
-    for (int x = 0; x < gridWidth; ++x)
-        for (int y = 0; y < gridHeight; ++y) spacesGrid_[x][y]->disableMovement();
+    // Only squares the last search touched need their reach put back.
+    for (int x = 0; x < gridWidth; ++x) {
+        for (int y = 0; y < gridHeight; ++y) {
+            VX_Space& s = *spacesGrid_[x][y];
+            if (s.isMoveEnabled || s.pathToMe.size() != 1 || s.pathToMe.front() != &s) s.disableMovement();
+        }
+    }
     VX_Space* start = getSpace(origin.gX(), origin.gY());
     if (!start) return;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,6 +159,10 @@ private:
     void stampSpace(int x, int y);
     void rebuildOverlay(int width, int height);
     void useLOSTool(int x, int y);
+    // The line walk of sight, without the mode's own condition.
+    bool isLineClear(int ox, int oy, int tx, int ty) const;
+    // The squares seen along a line from (ox, oy), as cell bits (x * gridHeight + y).
+    const std::bitset<NUM_CELLS>& lineSightFrom(int ox, int oy) const;
 
     std::array<std::array<std::shared_ptr<VX_Space>, gridHeight>, gridWidth> spacesGrid_;
     std::array<std::array<std::shared_ptr<VX_GridObject>, gridHeight>, gridWidth> gameGrid_;
@@ -198,4 +203,14 @@ private:
     bool losMode_ = false;
     bool released_ = false;
     int renderCount_ = 0;
+
+    // Sight depends only on the walls, and the computer player asks it of every square
+    // from every square it weighs: each origin's seen squares are worked out once and
+    // kept while the walls stay as they were when they were worked out.
+    struct SightRows {
+        std::bitset<NUM_CELLS> walls;
+        std::bitset<NUM_CELLS> known;
+        std::array<std::bitset<NUM_CELLS>, NUM_CELLS> seen;
+    };
+    mutable SightRows sight_;
 };

@@ -1,10 +1,31 @@
 #include "vx/VX_Log.hpp"
 
 #include "platform/core/Trace.hpp"
+#include "platform/resources/ResourceRegistry.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/services/VX_Text.hpp"
 
-VX_Log::VX_Log(VX_Engine* engine) : engine_(engine) {}
+VX_Log::VX_Log(VX_Engine* engine) : engine_(engine) {
+    if (!engine_) return;
+    window_ = platform::ResourceRegistry::shared().create<VX_LogWindowApi>("vx.main.VX_LogWindow");
+    if (window_) window_->attach(engine_, this);
+}
+
+void VX_Log::setSize(int width, int height, int itemSize) {
+    if (window_) window_->setSize(width, height, itemSize);
+}
+
+void VX_Log::toggleLog() {
+    if (window_) window_->toggleLog();
+}
+
+void VX_Log::showLog() {
+    if (window_) window_->showLog();
+}
+
+void VX_Log::hideLog() {
+    if (window_) window_->hideLog();
+}
 
 std::string VX_Log::numbered(int number) const {
     return "<font color = '#FFCC66'><b>" + Utils::formatNumDigits(number, 3) + ": </b></font>";
@@ -21,7 +42,8 @@ void VX_Log::appendToGameLog(const std::string& text) {
 
 void VX_Log::appendToCommandLog(const std::string& text) {
     ++numCmdLogEntries;
-    cmdLog += numbered(numCmdLogEntries) + text + "<br>";
+    // Command text comes from other clients: shown as text, it can open no markup.
+    cmdLog += numbered(numCmdLogEntries) + vxtext::htmlEscape(text) + "<br>";
     refreshWindow();
 }
 
@@ -50,8 +72,10 @@ void VX_Log::destruct() {
     AILog.clear();
     gameLogEntries.clear();
     engine_ = nullptr;
+    if (auto w = std::move(window_)) w->release();
 }
 
 void VX_Log::refreshWindow() {
+    if (window_) window_->updateLog();
     if (engine_ && engine_->view()) engine_->view()->updateLog();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "vx/services/VX_LogWindowApi.hpp"
 
 class VX_Engine;
 
@@ -20,11 +23,12 @@ public:
     int cmdIndex() const { return numCmdLogEntries; }
     void destruct();
 
-    // The log window is the view's; headless there is none.
-    void setSize(int, int, int) {}
-    void toggleLog() {}
-    void showLog() {}
-    void hideLog() {}
+    // The log window is the view's, made by its class name; headless there is none.
+    void setSize(int width, int height, int itemSize);
+    void toggleLog();
+    void showLog();
+    void hideLog();
+    const std::shared_ptr<VX_LogWindowApi>& window() const { return window_; }
 
     std::string gameLog = kOpening;
     std::string chatLog = kOpening;
@@ -40,4 +44,5 @@ private:
     std::string numbered(int number) const;
     void refreshWindow();
     VX_Engine* engine_;
+    std::shared_ptr<VX_LogWindowApi> window_;
 };

@@ -310,7 +310,7 @@ void VX_ManaGenerator::initiateSprint(const VX_PanelAction& moveContainer) {
     };
     if (moveContainer.attackHasUsesLeft && engine_.showActionWarnings()) {
         showManaGenerator();
-        instructions = "Forgo attacking to sprint?  (This cannot be undone)";
+        instructions = kSprintQuestion;
         confirmButton.visible = true;
         confirmButton.enabled = true;
         confirmButton.onClick = accept;

@@ -67,6 +67,10 @@ class VX_ManaGenerator : public VX_9Block {
 public:
     static constexpr unsigned CONFIRM_SLOT = 6, DISCARD_SLOT = 7, CANCEL_SLOT = 8;
 
+    // The sprint question. Confirming it spends nothing: the attack goes only when the
+    // sprint's own command runs, so a cancelled sprint keeps it.
+    static constexpr const char* kSprintQuestion =
+        "Forgo attacking to sprint?  (Sprinting uses up this unit's attack for this turn)";
     static constexpr int kMarkerPoolStart = 2;
     static constexpr int kMarkerPoolGrowth = 1;
 

@@ -35,7 +35,9 @@ VX_Player::VX_Player(VX_Engine& engine, const FlatRecord& record, std::vector<Zo
     spellHand_ = std::make_unique<VX_SpellHand>(engine, this);
     startZone.resize(3);
     defeatCheckFunc = [this] { defaultDefeatCheck(); };
-    playerName = record.text("n");
+    // A name from the start command is shown, logged and dumped: no byte of it may break UTF-8.
+    playerName = vxtext::validUtf8(record.text("n"));
+    if (playerName != record.text("n")) platform::trace("VX_Player: name with bytes that are no UTF-8 repaired");
     team = static_cast<int>(record.getInt("t"));
     colorIndex = static_cast<int>(record.getInt("c"));
     unitColor = colorAt(colorIndex);
@@ -426,7 +428,8 @@ void VX_Player::disconnect(std::int64_t time) {
     } else {
         playerBadge.disconnected = true;
         if (!engine_.gameOver && !isEliminated()) {
-            if (playerName.find("guest") != std::string::npos && !engine_.runningCommandList()) {
+            // Guests (no account) cannot rejoin, whatever their name says.
+            if (isGuest() && !engine_.runningCommandList()) {
                 FlatRecord cmd;
                 cmd.set("cT", "dP");
                 cmd.set("lC", engine_.log ? engine_.log->cmdIndex() : 0);

@@ -80,7 +80,6 @@ void VX_SpellDeck::createSpellArray(int numCards) {
 }
 
 void VX_SpellDeck::shuffle(const std::vector<int>& order) {
-    numSpells_ = static_cast<int>(order.size());
     myCards_.clear();
     std::vector<bool> stacked(spells_.size(), false);
     for (int index : order) {
@@ -93,6 +92,8 @@ void VX_SpellDeck::shuffle(const std::vector<int>& order) {
         stacked[static_cast<size_t>(index)] = true;
         myCards_.push_back(spells_[static_cast<size_t>(index)]);
     }
+    // The count is what was placed: a skipped entry would leave the deck out of sync for good.
+    numSpells_ = static_cast<int>(myCards_.size());
     myCardsInPlay_.clear();
     resetDeckSync();
 }

@@ -33,6 +33,7 @@ public:
     // The engine owns the deck and outlives it.
     VX_SpellDeck(VX_EngineServices& engine, const std::vector<int>& order);
 
+    // The cards the card order placed (a damaged order may leave some out).
     int numSpells() const { return numSpells_; }
     // A copy of the first numSpells cards of the full list; spells()[i] has deck index i.
     std::vector<std::shared_ptr<VX_DeckCard>> spells() const;

@@ -1,6 +1,12 @@
 #include "vx/VX_StageListeners.hpp"
 
 #include "platform/core/Trace.hpp"
+#include "platform/display/Stage.hpp"
+#include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
+#include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/gridObjects/attackers/units/VX_Creature.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_ManaGenerator.hpp"
@@ -8,9 +14,53 @@
 #include "vx/VX_SpellHand.hpp"
 
 namespace {
-bool& installedFlag() {
-    static bool on = false;
-    return on;
+struct Installed {
+    bool on = false;
+    std::weak_ptr<platform::DisplayObject> stage;
+    platform::EventListenerId keyId = 0, linkId = 0;
+};
+Installed& installedState() {
+    static Installed state;
+    return state;
+}
+
+// The summon spell a creature link names: "ca" + unit id + "_" + ability index, or "cs" + deck index.
+VX_SummonSpell* summonSpellOf(VX_Engine& e, const std::string& code) {
+    VX_Ability* ability = nullptr;
+    if (code[1] == 'a') {
+        const std::string ids = code.substr(2);
+        const auto sep = ids.find('_');
+        if (sep == std::string::npos) return nullptr;
+        auto unit = std::dynamic_pointer_cast<VX_Unit>(e.getUnitWithId(vxTextToInt(ids.substr(0, sep))));
+        const auto index = vxTextToInt(ids.substr(sep + 1));
+        if (!unit || index < 0 || index >= unit->numAbilities()) return nullptr;
+        ability = unit->abilities[static_cast<std::size_t>(index)]->ability();
+    } else {
+        auto* deck = e.spellDeck();
+        auto card = deck ? deck->getSpellAt(static_cast<int>(vxTextToInt(code.substr(2)))) : nullptr;
+        auto* container = dynamic_cast<VX_SpellAction*>(card.get());
+        ability = container ? container->ability() : nullptr;
+    }
+    return dynamic_cast<VX_SummonSpell*>(ability);
+}
+
+// Both unit panes show the creature of a summon spell; what they showed and the
+// selection are remembered for "previousCard".
+void showCreatureCard(VX_Engine& e, VX_SummonSpell& summon) {
+    auto creature = summon.creature();
+    if (!creature) return;
+    e.resetTargetingSelection();
+    if (e.selectedSpell >= 0) {
+        e.previousCardUserSpell = e.selectedSpell;
+        e.previousCardUserUnit.reset();
+    } else if (auto u = e.selectedUnit.lock()) {
+        e.previousCardUserUnit = u;
+        e.previousCardUserSpell = -1;
+    }
+    e.previousUnitCardUser = e.unitCardUser;
+    e.unitCardUser = std::shared_ptr<VX_UnitApi>(creature);
+    e.view()->showCreatureCard(*creature);
+    e.showCard("unit");
 }
 
 // The numbers of a link code: the text after the letter, split at "_".
@@ -23,9 +73,32 @@ bool readIds(const std::string& text, std::int64_t& first, std::int64_t& second,
 }
 }  // namespace
 
-void VX_StageListeners::addStageListeners() { installedFlag() = true; }
-void VX_StageListeners::removeStageListeners() { installedFlag() = false; }
-bool VX_StageListeners::installed() { return installedFlag(); }
+void VX_StageListeners::addStageListeners(platform::Stage* stage) {
+    removeStageListeners();
+    Installed& st = installedState();
+    st.on = true;
+    if (!stage) return;
+    st.stage = stage->weak_from_this();
+    st.keyId = stage->addEventListener(platform::EventType::KeyDown, [](platform::Event& ev) {
+        auto& k = static_cast<platform::KeyboardEvent&>(ev);
+        keyDownHandler(k.keyCode, k.shiftKey);
+    });
+    st.linkId = stage->addEventListener(platform::EventType::Link, [](platform::Event& ev) {
+        linkHandler(static_cast<platform::TextEvent&>(ev).text);
+    });
+}
+
+void VX_StageListeners::removeStageListeners() {
+    Installed& st = installedState();
+    if (auto stage = st.stage.lock()) {
+        stage->removeEventListener(st.keyId);
+        stage->removeEventListener(st.linkId);
+    }
+    st = Installed{};
+}
+
+bool VX_StageListeners::installed() { return installedState().on; }
+bool VX_StageListeners::listensToStage() { return !installedState().stage.expired(); }
 
 void VX_StageListeners::keyDownHandler(int key, bool shift) {
     VX_Engine* e = VX_Engine::VXEngine;
@@ -40,8 +113,9 @@ void VX_StageListeners::keyDownHandler(int key, bool shift) {
         }
         return;
     }
-    if (key == KEY_END && !shift && e->endTurnButtonEnabled && !e->isPaused) {
-        e->sendEndTurnCommand();
+    // End presses the end-turn button, so its question and tutorial gate apply.
+    if (key == KEY_END && !shift && v.hasEndTurnButton() && e->endTurnButtonEnabled && !e->isPaused) {
+        v.pressEndTurnButton();
         return;
     }
     if (v.chatInputShown() || e->isPaused) return;
@@ -114,18 +188,27 @@ void VX_StageListeners::keyDownHandler(int key, bool shift) {
 void VX_StageListeners::linkHandler(const std::string& code) {
     VX_Engine* e = VX_Engine::VXEngine;
     if (!installed() || !e || code.empty()) return;
+    // Links are read only while the battle runs on this engine's screen.
     if (e->tutorial && !e->tutorial->actionsEnabled() && e->tutorial->hasActiveButton()) {
         e->tutorial->showInstructionPrompt();
         return;
     }
     if (code == "previousCard") {
+        e->unitCardUser = e->previousUnitCardUser;
         e->previousUnitCardUser.reset();
         if (auto u = e->previousCardUserUnit.lock()) {
+            e->previousCardUserUnit.reset();
             e->resetTargetingSelection();
+            e->deselectSelectedUnit();
             u->selectMe();
         } else if (e->previousCardUserSpell >= 0) {
+            const int index = e->previousCardUserSpell;
+            e->previousCardUserSpell = -1;
             e->resetTargetingSelection();
-            e->selectSpell(e->previousCardUserSpell);
+            if (auto card = e->spellDeck() ? e->spellDeck()->getSpellAt(index) : nullptr) {
+                e->deselectSelectedSpell();
+                card->selectMe(false);
+            }
         }
         return;
     }
@@ -151,7 +234,7 @@ void VX_StageListeners::linkHandler(const std::string& code) {
                 platform::trace("VX_StageListeners: Invalid action code " + code);
                 return;
             }
-            // Creature cards belong to summon spells, which show them themselves.
+            if (auto* summon = summonSpellOf(*e, code)) showCreatureCard(*e, *summon);
             return;
         default:
             return;  // the main controller's own links ("register", "menu")

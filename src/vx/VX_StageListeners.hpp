@@ -2,6 +2,10 @@
 
 #include <string>
 
+namespace platform {
+class Stage;
+}
+
 // The battle's keyboard shortcuts and text links. They press the same buttons and
 // select the same things a touch would, so every rule and tutorial gate of those
 // controls still applies; neither issues a command of its own.
@@ -9,10 +13,13 @@ class VX_StageListeners {
 public:
     VX_StageListeners() = delete;
 
-    // Installed by the engine's initGame, removed by its release.
-    static void addStageListeners();
+    // Installed by the engine's initGame, removed by its release. On a stage they listen
+    // to its key-down and link events (the stage holds only these small listeners); off a
+    // stage (headless) the handlers still answer direct calls while a battle runs.
+    static void addStageListeners(platform::Stage* stage);
     static void removeStageListeners();
     static bool installed();
+    static bool listensToStage();
 
     // A key press (key codes of Utils::keyCodeOf) and a tapped "event:" link code.
     // Both read everything else from the running engine.

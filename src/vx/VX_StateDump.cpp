@@ -103,6 +103,9 @@ json VX_StateDump::dump(const VX_Engine& e) {
     return out;
 }
 
-std::string VX_StateDump::text(const VX_Engine& engine) { return dump(engine).dump(); }
+// Texts in the dump came from commands: bytes that are no UTF-8 are replaced, never thrown on.
+std::string VX_StateDump::text(const VX_Engine& engine) {
+    return dump(engine).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string VX_StateDump::digest(const VX_Engine& engine) { return platform::SHA1::hexDigest(text(engine)); }

@@ -362,3 +362,30 @@ TEST_F(AnimateTest, ManyProcessesCreatedInCallbacksDoNotRecurse) {
     clock.tick();
     EXPECT_EQ(remaining, 0);
 }
+
+TEST(AnimateGroupTest, KillingAGroupStopsOnlyItsProcessesAndThoseTheyStarted) {
+    platform::FrameClock::instance().resetForTests();
+    Animate::resetForTests();
+    const Animate::Group battle = Animate::newGroup();
+    int program = 0, battleTicks = 0, child = 0;
+    auto programProcess = Animate::onFrame([&] { ++program; });
+    AnimateProcessPtr started;
+    {
+        Animate::GroupScope scope(battle);
+        Animate::onFrame([&] { ++battleTicks; });
+        Animate::onFramesElapsed(1, [&] { started = Animate::onFrame([&] { ++child; }); });
+    }
+    EXPECT_EQ(Animate::currentGroup(), 0);
+    platform::FrameClock::instance().tickFrames(4);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(Animate::groupProcessCount(battle), 2);
+    Animate::killGroup(battle);
+    const int battleBefore = battleTicks, childBefore = child, programBefore = program;
+    platform::FrameClock::instance().tickFrames(3);
+    EXPECT_EQ(battleTicks, battleBefore);
+    EXPECT_EQ(child, childBefore);
+    EXPECT_EQ(program, programBefore + 3);
+    EXPECT_TRUE(programProcess->isActive());
+    Animate::resetForTests();
+    platform::FrameClock::instance().resetForTests();
+}

@@ -193,3 +193,16 @@ TEST(FlatRecordWriter, EqualityIgnoresOrder) {
     b.setNoValue("x");
     EXPECT_NE(a, b);
 }
+
+// The server's reading: a text every reader takes alike, or nothing.
+TEST(FlatRecordCodec, StrictReadingRefusesTextsReadTwoWays) {
+    for (const char* ambiguous : {"cT=chat|cT=sG", "cT=sG=x", "a=1|b=2|a=1", "a|a", "x=1|y=a=b"})
+        EXPECT_FALSE(platform::readFlatRecordStrict(ambiguous)) << ambiguous;
+    for (const char* plain : {"cT=uA|uId=3|i=1", "a", "", "a=|b", "cT=x|s=a;b:c~d"}) {
+        auto strict = platform::readFlatRecordStrict(plain);
+        ASSERT_TRUE(strict) << plain;
+        EXPECT_EQ(strict->fields(), Utils::stringToObject(plain).fields()) << plain;
+    }
+    EXPECT_TRUE(platform::readFlatRecordStrict("k=v", ";", ":")->has("k=v"));
+    EXPECT_EQ(platform::readFlatRecordStrict("k:v;n:2", ";", ":")->text("n"), "2");
+}

@@ -232,6 +232,26 @@ TEST_F(SlotContainersTest, PageSlideFollowsQuadraticEaseOutAndBlocksInput) {
     EXPECT_TRUE(m->holder()->mouseChildren);
 }
 
+TEST_F(SlotContainersTest, APageJumpDuringASlideGivesTheIconsInputBack) {
+    auto m = std::make_shared<PageMenu>(1, 1);
+    stage->addChild(m);
+    m->setItemSize(100, 100);
+    m->setSize(100, 100);
+    m->draw();
+    for (int i = 0; i < 3; ++i) m->addMenuIcon(std::make_shared<SolidItem>());
+    while (m->sliding()) FrameClock::instance().tick();
+    m->showPage(1);
+    FrameClock::instance().tick();
+    ASSERT_TRUE(m->sliding());
+    ASSERT_FALSE(m->holder()->mouseChildren);
+    // Off the stage the next page change jumps without a slide.
+    stage->removeChild(m.get());
+    m->showPage(0);
+    EXPECT_FALSE(m->sliding());
+    EXPECT_DOUBLE_EQ(m->holder()->x, 0);
+    EXPECT_TRUE(m->holder()->mouseChildren);
+}
+
 TEST_F(SlotContainersTest, MaskedPageMidSlideShowsBothPagesClipped) {
     auto m = std::make_shared<PageMenu>(1, 1);
     m->x = 50, m->y = 50;

@@ -77,3 +77,16 @@ TEST_F(WindowHostTest, StageSizeFollowsTheWindow) {
     EXPECT_EQ(stage->stageWidth(), 320);
     EXPECT_EQ(stage->stageHeight(), 200);
 }
+
+TEST_F(WindowHostTest, TheCloseButtonAsksTheProgramInsteadOfEndingTheLoop) {
+    int asked = 0;
+    host->onCloseRequested = [&] {
+        ++asked;
+        host->quit();
+    };
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_EQ(host->run(), 0);
+    EXPECT_EQ(asked, 1);
+}

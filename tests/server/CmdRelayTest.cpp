@@ -24,11 +24,11 @@ protected:
 }  // namespace
 
 TEST_F(CmdRelayTest, EveryoneElseGetsTheCommandButNotTheSender) {
-    a.sendCmd("#E", "cT=updatePlayerHeroes|h=1,2,3");
+    a.sendCmd("#E", "cT=updatePlayerHeroes|playerNumber=2|h=1,2,3");
     for (auto* c : {&host, &b}) {
         auto e = c->nextCmd("cT=updatePlayerHeroes");
         ASSERT_TRUE(e);
-        EXPECT_EQ(e->strings, std::vector<std::string>{"cT=updatePlayerHeroes|h=1,2,3"});
+        EXPECT_EQ(e->strings, std::vector<std::string>{"cT=updatePlayerHeroes|playerNumber=2|h=1,2,3"});
     }
     EXPECT_TRUE(a.quietFor(isCmd));
 }

@@ -199,3 +199,20 @@ TEST_F(LoginTest, RegistrationRoadThroughTheZoneEndsInAMemberLogin) {
     ASSERT_TRUE(notify);
     EXPECT_FALSE(notify->object["error"].get<std::string>().empty()) << notify->object.dump();
 }
+
+TEST_F(LoginTest, MemberRowsCarryTheRatingAsAvgRating) {
+    addMember("Wanderer", "Secret Pass");
+    TestClient member, guest;
+    ASSERT_EQ(member.member(port, "Wanderer", "Secret Pass").value("error", "?"), "");
+    ASSERT_EQ(guest.guest(port).value("error", "?"), "");
+    member.client.joinRoom("Main Lobby");
+    ASSERT_TRUE(member.next(ServerEventType::JoinRoom));
+    guest.client.joinRoom("Main Lobby");
+    auto joined = guest.next(ServerEventType::JoinRoom);
+    ASSERT_TRUE(joined);
+    const auto* row = joined->room.userByName("Wanderer");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->variable("avgRating"), 1000);
+    EXPECT_TRUE(row->variable("rating").is_null());
+    EXPECT_EQ(row->variable("wins"), 0);
+}

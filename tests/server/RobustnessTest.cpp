@@ -1,56 +1,10 @@
 #include "ServerTestKit.hpp"
 
-#include "platform/net/Frame.hpp"
-
-#include <asio.hpp>
-
 #include <random>
 
 using namespace vxtest;
 
 namespace {
-
-// A bare socket for bytes no client would send.
-class RawSocket {
-public:
-    explicit RawSocket(std::uint16_t port) : socket_(io_) {
-        socket_.connect({asio::ip::make_address("127.0.0.1"), port});
-    }
-    void write(const std::string& bytes) {
-        std::error_code ec;
-        asio::write(socket_, asio::buffer(bytes), ec);
-    }
-    // Reads frames until the peer closes or `ms` pass; returns the payloads.
-    std::vector<std::string> readFor(int ms, bool* closed = nullptr) {
-        std::vector<std::string> frames;
-        platform::FrameDecoder decoder(16 * 1024 * 1024);
-        socket_.non_blocking(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        char buf[4096];
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::error_code ec;
-            const auto n = socket_.read_some(asio::buffer(buf), ec);
-            if (ec == asio::error::would_block) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                continue;
-            }
-            if (ec) {
-                if (closed) *closed = true;
-                break;
-            }
-            decoder.feed(buf, n);
-            std::string payload;
-            while (decoder.next(payload) == platform::FrameDecoder::Status::Frame) frames.push_back(payload);
-        }
-        return frames;
-    }
-
-private:
-    asio::io_context io_;
-    asio::ip::tcp::socket socket_;
-};
-
-std::string frame(const nlohmann::json& j) { return platform::encodeFrame(j.dump()); }
 
 bool serverStillServes(std::uint16_t port) {
     TestClient probe;

@@ -43,12 +43,26 @@ TEST(ServerCmdTargets, ParsesEveryForm) {
 }
 
 TEST(ServerCmdTexts, HostOnlyCommandsAreFoundInRecordsAndLists) {
-    EXPECT_EQ(commandType("a=1|cT=sG|b=2"), "sG");
-    EXPECT_EQ(commandType("a=1"), "");
-    EXPECT_EQ(firstHostOnlyCommand("cT=uA|x=1"), "");
-    EXPECT_EQ(firstHostOnlyCommand("<c>cT=uA</c><c>cT=updateMap|m=1</c>"), "updateMap");
-    EXPECT_EQ(firstHostOnlyCommand("<c>cT=uA</c>cT=mH"), "mH");  // trailing text outside the markers
-    EXPECT_EQ(firstHostOnlyCommand("<c>cT=banPlayer"), "banPlayer");  // unclosed
+    auto types = [](const char* text) {
+        std::string out;
+        const auto commands = readCommandText(text);
+        for (const auto& c : commands.value()) out += c.text("cT") + ";";
+        return out;
+    };
+    EXPECT_EQ(types("a=1|cT=sG|b=2"), "sG;");
+    EXPECT_EQ(types("a=1"), ";");
+    EXPECT_EQ(firstHostOnlyCommand(*readCommandText("cT=uA|x=1")), "");
+    EXPECT_EQ(firstHostOnlyCommand(*readCommandText("<c>cT=uA</c><c>cT=updateMap|m=1</c>")), "updateMap");
+}
+
+// Texts that a client could read as another command than the server does are refused whole.
+TEST(ServerCmdTexts, TextsReadTwoWaysAreRefused) {
+    for (const char* bad : {"cT=chat|cT=sG|x=1", "cT=sG=x|y=1", "cT=chat|cT=bootPlayer",
+                            "<c>cT=uA</c><c>cT=chat|cT=makeSpectator</c>", "<c>cT=uA</c>cT=mH", "<c>cT=banPlayer",
+                            "<c>cT=uA<c>cT=sG</c>", "<c>cT=uA|a=b=c</c>"})
+        EXPECT_FALSE(readCommandText(bad)) << bad;
+    for (const char* good : {"cT=uA|uId=3|i=1", "<c>cT=sG|r=0</c><c>cT=eT</c>", "cT=x|s=a;b:c,d~e", "flag|cT=uA"})
+        EXPECT_TRUE(readCommandText(good)) << good;
 }
 
 TEST(ServerCmdTexts, SummaryRequests) {

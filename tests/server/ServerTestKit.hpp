@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -35,6 +37,7 @@ inline vxserver::ServerConfig testConfig() {
     c.idleTimeoutMs = 5000;
     c.passwordHashStrength = "min";
     c.maxConnectionsPerAddress = 64;
+    c.newConnectionsPerAddressPerSecond = 10000;
     c.workerThreads = 1;
     return c;
 }
@@ -58,6 +61,59 @@ private:
     }
     std::filesystem::path path_;
 };
+
+inline std::string frame(const nlohmann::json& j) { return platform::encodeFrame(j.dump()); }
+
+// A bare socket for bytes no client would send.
+class RawSocket {
+public:
+    explicit RawSocket(std::uint16_t port, const char* from = nullptr) : socket_(io_) {
+        if (from) {
+            // Another loopback address, to stand for another client machine.
+            socket_.open(asio::ip::tcp::v4());
+            socket_.bind({asio::ip::make_address(from), 0});
+        }
+        socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+    }
+    // Sends a frame of this JSON message.
+    void send(const nlohmann::json& message) { write(frame(message)); }
+    void loginGuest() {
+        send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+    }
+    void write(const std::string& bytes) {
+        std::error_code ec;
+        asio::write(socket_, asio::buffer(bytes), ec);
+    }
+    // Reads frames until the peer closes or `ms` pass; returns the payloads.
+    std::vector<std::string> readFor(int ms, bool* closed = nullptr) {
+        std::vector<std::string> frames;
+        platform::FrameDecoder decoder(16 * 1024 * 1024);
+        socket_.non_blocking(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        char buf[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            const auto n = socket_.read_some(asio::buffer(buf), ec);
+            if (ec == asio::error::would_block) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if (ec) {
+                if (closed) *closed = true;
+                break;
+            }
+            decoder.feed(buf, n);
+            std::string payload;
+            while (decoder.next(payload) == platform::FrameDecoder::Status::Frame) frames.push_back(payload);
+        }
+        return frames;
+    }
+
+private:
+    asio::io_context io_;
+    asio::ip::tcp::socket socket_;
+};
+
 
 class TestClient {
 public:

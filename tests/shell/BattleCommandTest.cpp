@@ -8,6 +8,9 @@
 #include "platform/core/Trace.hpp"
 #include "shell/BattleCommand.hpp"
 #include "shell/ReplayCommand.hpp"
+#include "shell/VX_SP_MapList.hpp"
+#include <algorithm>
+#include <set>
 
 using namespace vxtest;
 
@@ -104,7 +107,7 @@ TEST_F(BattleCommandTest, OptionsOutsideTheirRangesAreRefused) {
         int map;
     };
     for (const Case c :
-         {Case{false, 2, 1}, Case{true, 1, 1}, Case{true, 9, 1}, Case{true, 2, 0}, Case{true, 2, 99}}) {
+         {Case{false, 2, 1}, Case{true, 1, 1}, Case{true, 9, 1}, Case{true, 3, 3}, Case{true, 2, 99}, Case{true, 2, -1}}) {
         shell::BattleOptions o;
         o.headless = c.headless;
         o.players = c.players;
@@ -113,5 +116,55 @@ TEST_F(BattleCommandTest, OptionsOutsideTheirRangesAreRefused) {
         EXPECT_EQ(shell::runBattle(o, out, err), 2);
         EXPECT_FALSE(err.str().empty());
         EXPECT_TRUE(out.str().empty());
+    }
+}
+
+TEST_F(BattleCommandTest, BattlesAreFoughtOnTheBuiltInMapsWithEveryPartyOnItsOwnStartPosition) {
+    const VX_SP_MapList maps;
+    for (std::uint64_t seed : {31u, 32u, 33u, 34u}) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.players = seed % 2 ? 2 : 3;
+        o.turnLimit = 1;
+        const auto r = shell::playBattle(o);
+        const auto start = Utils::stringToObject(r.commandList.substr(3, r.commandList.find("</c>") - 3));
+        const auto found = std::find_if(maps.mapList().begin(), maps.mapList().end(),
+                                        [&](const MapItem& m) { return m.layout == start.text("mL"); });
+        ASSERT_NE(found, maps.mapList().end()) << seed;
+        EXPECT_EQ(start.getInt("mId"), found->id);
+        EXPECT_GE(found->maxPlayers, o.players);
+        std::set<std::string> zones;
+        std::stringstream parties(start.text("pS"));
+        for (std::string party; std::getline(parties, party, ',');)
+            zones.insert(Utils::stringToObject(party, ";", ":").text("sZ"));
+        EXPECT_EQ(zones.size(), static_cast<std::size_t>(o.players)) << seed;
+    }
+}
+
+// Replayed with the figures' clips, spell animations and markers, frames ticked as fast
+// as the machine allows, a battle ends in the same state, and every animation made has
+// released itself.
+TEST_F(BattleCommandTest, AnimatedReplayEndsWithTheSameDigestAndBalancedAnimations) {
+    for (const auto& [seed, players] : {std::pair<std::uint64_t, int>{6, 4}, {1, 3}}) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.players = players;
+        const shell::BattleResult r = shell::playBattle(o);
+        shell::ReplayOptions replay;
+        replay.file = writeFile(r.commandList);
+        replay.digest = true;
+        replay.animate = true;
+        std::ostringstream out, err;
+        ASSERT_EQ(shell::runReplay(replay, out, err), 0) << err.str();
+        EXPECT_EQ(out.str(), r.digest + "\n") << "seed " << seed;
+        const std::string counters = err.str();
+        const auto made = counters.find("spell animations: ");
+        ASSERT_NE(made, std::string::npos) << counters;
+        int a = -1, b = -2;
+        std::sscanf(counters.c_str() + made, "spell animations: %d made, %d released", &a, &b);
+        EXPECT_GT(a, 0) << "seed " << seed;
+        EXPECT_EQ(a, b) << "seed " << seed;
     }
 }

@@ -96,3 +96,24 @@ TEST_F(ReplayCommandTest, ADamagedListIsRefusedNamingTheEntry) {
     missing.file = testing::TempDir() + "does-not-exist.txt";
     EXPECT_EQ(shell::runReplay(missing, out, err), 2);
 }
+
+TEST_F(ReplayCommandTest, ANameWithBytesThatAreNoUtf8ReplaysToADigestAndAState) {
+    // Alice's name holds 0xFF and a lead byte without its continuation.
+    shell::ReplayOptions o;
+    o.file = std::string(VX_TEST_DATA_DIR) + "/commands/invalid-utf8-name.txt";
+    o.digest = true;
+    ASSERT_EQ(shell::runReplay(o, out, err), 0) << err.str();
+    EXPECT_EQ(out.str().size(), 41u);
+    const std::string digest = out.str();
+    out.str("");
+    o.digest = false;
+    o.state = true;
+    ASSERT_EQ(shell::runReplay(o, out, err), 0) << err.str();
+    const auto state = nlohmann::json::parse(out.str());
+    EXPECT_EQ(state["players"][0]["name"], "Al\xEF\xBF\xBDi\xEF\xBF\xBD" "ce");
+    out.str("");
+    o.state = false;
+    o.digest = true;
+    ASSERT_EQ(shell::runReplay(o, out, err), 0);
+    EXPECT_EQ(out.str(), digest);
+}

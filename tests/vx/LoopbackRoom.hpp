@@ -28,6 +28,7 @@ public:
         bool isSpectator() const override { return spectator_; }
         int activeRoomId() const override { return 1; }
         void sendCmd(const std::string& text, int) override {
+            room_.sent.push_back(text);
             for (auto& m : room_.members_)
                 if (m.get() != this && m->connected) room_.post(*m, text);
         }
@@ -88,6 +89,8 @@ public:
     // The room variables the engines read for seats: "player" + k holds a name.
     std::map<std::string, std::string> variables;
     std::string hostName;
+    // Every command text sent to the whole room, in order.
+    std::vector<std::string> sent;
     std::vector<std::unique_ptr<Member>>& members() { return members_; }
 
 private:

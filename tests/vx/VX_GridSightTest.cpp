@@ -85,6 +85,40 @@ TEST(VX_GridSight, VisiblePathKeepsRowsColumnsAndDiagonals) {
     EXPECT_FALSE(contains(fromMiddle, {2, 8}));
 }
 
+// The board keeps what each square sees: a search after a wall comes or goes must see the
+// walls as they stand, and every search must agree with the square-by-square answer.
+TEST(VX_GridSight, SearchesFollowWallsAsTheyChange) {
+    auto grid = boardWithWalls({{3, 0}, {3, 1}, {6, 4}, {7, 7}, {2, 8}});
+    auto agreesWithEachSquare = [&](const std::string& mode) {
+        for (int ox = 0; ox < VX_Grid::gridWidth; ++ox)
+            for (int oy = 0; oy < VX_Grid::gridHeight; ++oy) {
+                std::vector<Cell> expected;
+                for (int x = 0; x < VX_Grid::gridWidth; ++x)
+                    for (int y = 0; y < VX_Grid::gridHeight; ++y)
+                        if (grid->isVisible(ox, oy, x, y, mode)) expected.emplace_back(x, y);
+                if (seenFrom(*grid, ox, oy, mode) != expected) return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(agreesWithEachSquare("visibleLine"));
+    EXPECT_TRUE(agreesWithEachSquare("visiblePath"));
+    EXPECT_FALSE(contains(seenFrom(*grid, 0, 0), {5, 0}));
+    EXPECT_TRUE(contains(seenFrom(*grid, 0, 5), {12, 5}));
+
+    // An imprisonment sets the flag on a square; its end clears it.
+    grid->getSpace(6, 5)->isWallBlock = true;
+    EXPECT_FALSE(contains(seenFrom(*grid, 0, 5), {12, 5}));
+    EXPECT_TRUE(agreesWithEachSquare("visibleLine"));
+    grid->getSpace(6, 5)->isWallBlock = false;
+    EXPECT_TRUE(contains(seenFrom(*grid, 0, 5), {12, 5}));
+
+    // A new layout replaces every wall.
+    grid->loadMap("ash", layoutWithWalls({{1, 5}}));
+    EXPECT_FALSE(contains(seenFrom(*grid, 0, 5), {12, 5}));
+    EXPECT_TRUE(contains(seenFrom(*grid, 0, 0), {5, 0}));
+    EXPECT_TRUE(agreesWithEachSquare("visibleLine"));
+}
+
 TEST(VX_GridSight, UnitsAndMarkersAreTransparent) {
     auto grid = boardWithWalls({});
     putUnit(*grid, 1, 1, 0);

@@ -258,7 +258,9 @@ TEST_F(ManaGeneratorTest, SprintAndSummonQuestions) {
     move.attackHasUsesLeft = true;
     action.move = true;
     panel->initiateSprint(move);
-    EXPECT_EQ(panel->instructions, "Forgo attacking to sprint?  (This cannot be undone)");
+    // Confirming spends nothing (the sprint's command does), so the question says what happens.
+    EXPECT_EQ(panel->instructions, VX_ManaGenerator::kSprintQuestion);
+    EXPECT_EQ(std::string(VX_ManaGenerator::kSprintQuestion).find("cannot be undone"), std::string::npos);
     EXPECT_EQ(action.sprints, 0);
     panel->confirmButton.click();
     EXPECT_EQ(action.sprints, 1);

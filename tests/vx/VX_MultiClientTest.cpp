@@ -67,6 +67,7 @@ TEST_F(MultiClientTest, DisconnectRejoinAndDropAcrossThreeClients) {
     BattleSpec spec;
     spec.players = {PlayerSpec("Alice", 0, 0, 0), PlayerSpec("Bob", 1, 1, 1), PlayerSpec("Carol", 2, 2, 2)};
     spec.rTO = "0,1,2";
+    for (std::size_t i = 0; i < spec.players.size(); ++i) spec.players[i].vxId = 11 + static_cast<int>(i);
     startFromHost(alice, spec);
     room->flush();
     for (auto* m : {&alice, &bob, &carol}) ASSERT_TRUE(engineOf(*m).gameStarted) << m->name();
@@ -158,23 +159,40 @@ TEST_F(DisconnectTest, OneCallMarksAtMostOneAbsentPlayerAndNeverAComputer) {
 
 TEST_F(DisconnectTest, AGuestIsDroppedBySystemAtOnce) {
     auto spec = duel("0,1");
-    spec.players[1].name = "guest42";
+    spec.players[1].name = "Carol";  // no account id: a guest
     auto& m = makeMain("Alice");
     m.addToCommandQue(Utils::objectToString(startRecord(spec)));
     auto& e = engine();
-    const std::string listBefore = m.list;
     e.disconnectPlayer({{"player1", "Alice"}}, 2);
     EXPECT_TRUE(e.players[1]->isEliminated());
     EXPECT_EQ(e.log->gameLogEntries[e.log->gameLogEntries.size() - 6],
-              "<font color='#009900'><b>guest42 </b></font> was dropped by system because guests cannot rejoin "
+              "<font color='#009900'><b>Carol </b></font> was dropped by system because guests cannot rejoin "
               "games.<br>");
     EXPECT_NE(m.list.find("<c>cT=dP|gId=-1|id=1|uD=s</c>"), std::string::npos);
     EXPECT_TRUE(e.gameOver);
 }
 
+TEST_F(DisconnectTest, ARegisteredPlayerWithGuestInTheNameKeepsTheAllowance) {
+    auto spec = duel("0,1");
+    spec.players[1].name = "Bigguest";
+    spec.players[1].vxId = 77;
+    auto& m = makeMain("Alice");
+    m.addToCommandQue(Utils::objectToString(startRecord(spec)));
+    auto& e = engine();
+    e.disconnectPlayer({{"player1", "Alice"}}, 2);
+    auto& b = *e.players[1];
+    EXPECT_TRUE(b.isDisconnected);
+    EXPECT_FALSE(b.isEliminated());
+    ASSERT_TRUE(b.dropTimer);
+    EXPECT_EQ(b.playerBadge.dropTimerText, "1:30");
+    EXPECT_EQ(m.list.find("cT=dP"), std::string::npos);
+}
+
 TEST_F(DisconnectTest, ADisconnectRecordOfAPlayerWhoNeverLeftChangesNothing) {
     auto& m = makeMain("Alice");
-    m.addToCommandQue(Utils::objectToString(startRecord(duel("0,1"))));
+    auto spec = duel("0,1");
+    spec.players[1].vxId = 12;  // registered: a guest would be dropped at once
+    m.addToCommandQue(Utils::objectToString(startRecord(spec)));
     auto& e = engine();
     EXPECT_EQ(e.players[1]->getDisconnectTimeLeftCommand(), "cT=dL|id=1|iDC=0|tE=-1");
     e.addToCommandQue(Utils::stringToObject("cT=dL|id=1|iDC=0|tE=-1"));

@@ -24,7 +24,9 @@ public:
     int nextTracks = 0;
     int playlistSize() const override { return 5; }
     void setTrackOrder(const std::vector<int>& o) override { order = o; }
+    void setTrackIndex(int i) override { index = i; }
     void nextTrack() override { ++nextTracks; }
+    int index = -1;
     std::vector<std::string> overlay;
     void showOverlayMessage(const std::string& html) override { overlay.push_back(html); }
 };
@@ -97,9 +99,12 @@ TEST_F(SetUpTest, TheMusicOrderIsTakenWhenItFitsThePlaylist) {
     engine().startGame(spec);
     EXPECT_EQ(view.order, (std::vector<int>{2, 0, 4, 1, 3}));
     EXPECT_EQ(view.nextTracks, 1);
+    view.index = 3;
     spec.set("sT", "1,0");
     engine().startGame(spec);
-    EXPECT_EQ(view.nextTracks, 1) << "an order of another length is ignored";
+    EXPECT_EQ(view.order, (std::vector<int>{2, 0, 4, 1, 3})) << "an order of another length leaves the order";
+    EXPECT_EQ(view.index, 0) << "the position starts over all the same";
+    EXPECT_EQ(view.nextTracks, 2) << "and the music moves on";
     engine().setView(nullptr);
 }
 

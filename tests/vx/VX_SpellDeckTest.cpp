@@ -191,7 +191,10 @@ TEST_F(DeckFixture, DamagedOrderNeverStacksACardTwice) {
     stack({0, 1, 1, 70, -3, 2});
     EXPECT_EQ(pileIndexes(), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(trace.contains("deck index 70"));
-    EXPECT_EQ(deck->spells().size(), 6u);
+    // The count is what was placed, so the deck stays in sync.
+    EXPECT_EQ(deck->numSpells(), 3);
+    deck->checkDeckSync();
+    EXPECT_TRUE(deck->isInSync());
 }
 
 TEST_F(DeckFixture, ReleaseReleasesEveryCard) {

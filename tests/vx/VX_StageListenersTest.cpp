@@ -3,6 +3,7 @@
 #include "BattleFixture.hpp"
 #include "TestUnits.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/display/Stage.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_StageListeners.hpp"
@@ -33,6 +34,9 @@ public:
     void pressDiscardButton() override { pressed.push_back("discard"); }
     bool spellCancelEnabled() const override { return spellCancel; }
     void pressSpellCancel() override { pressed.push_back("spellCancel"); }
+    bool hasEndTurnButton() const override { return endTurnButton; }
+    void pressEndTurnButton() override { pressed.push_back("endTurn"); }
+    bool endTurnButton = true;
 };
 
 // A hero with two keyboard abilities: Attack ("A", index 1) and a "T" ability.
@@ -90,9 +94,31 @@ TEST_F(StageListenersTest, EnterAndEndActOnChatAndTheEndTurnButton) {
     EXPECT_EQ(view.pressed.size(), 2u);
     ASSERT_TRUE(engine().endTurnButtonEnabled);
     key(VX_StageListeners::KEY_END, true);
-    EXPECT_EQ(engine().turnIndex(), 0);
+    EXPECT_EQ(view.pressed.size(), 2u);
+    // End presses the end-turn button (its question and tutorial gate apply); it sends nothing itself.
     key(VX_StageListeners::KEY_END);
-    EXPECT_EQ(engine().turnIndex(), 1);
+    EXPECT_EQ(view.pressed, (std::vector<std::string>{"chat", "send", "endTurn"}));
+    EXPECT_EQ(engine().turnIndex(), 0);
+    view.endTurnButton = false;
+    key(VX_StageListeners::KEY_END);
+    EXPECT_EQ(engine().turnIndex(), 0) << "without a battle screen there is no button to press";
+}
+
+// The handlers hear the stage's own key and link events once the battle runs on it.
+TEST_F(StageListenersTest, KeysAndLinksArriveAsEventsOfTheStage) {
+    auto stage = std::make_shared<platform::Stage>(800, 480);
+    VX_StageListeners::addStageListeners(stage.get());
+    EXPECT_TRUE(VX_StageListeners::listensToStage());
+    stage->keyDown(VX_StageListeners::KEY_ENTER);
+    platform::TextEvent link(platform::EventType::Link, true);
+    link.text = "u5";
+    stage->dispatchEvent(link);
+    EXPECT_EQ(view.pressed, (std::vector<std::string>{"chat"}));
+    EXPECT_EQ(KeyUnit::log(), (std::vector<std::string>{"select5"}));
+    VX_StageListeners::removeStageListeners();
+    stage->keyDown(VX_StageListeners::KEY_ENTER);
+    EXPECT_EQ(view.pressed.size(), 1u) << "removed: the stage's keys no longer reach the battle";
+    VX_StageListeners::addStageListeners(nullptr);
 }
 
 TEST_F(StageListenersTest, EnterWithAPromptOpenIsLeftToThePrompt) {

@@ -105,6 +105,7 @@ TEST_F(TurnTimerTest, ThePlayerTakingTheTurnDisconnectingGainsTenSecondsAndSends
     auto& e = timedBattle(60);
     auto& clock = *e.turnTimer;
     const auto before = clock.timePausedThisTurn;
+    e.players[1]->vxId = 21;  // registered: a guest would be dropped instead
     e.players[1]->disconnect(e.timeElapsed());
     EXPECT_TRUE(clock.isPaused);
     EXPECT_EQ(clock.timePausedThisTurn, before + VX_TurnTimer::rejoinBonusTime);

@@ -28,6 +28,9 @@ inline constexpr const char* MouseOut = "mouseOut";    // bubbles
 inline constexpr const char* RollOver = "rollOver";    // to each object entered, no bubbling
 inline constexpr const char* RollOut = "rollOut";      // to each object left, no bubbling
 inline constexpr const char* MouseWheel = "mouseWheel";
+// The right or middle mouse button (MouseEvent::button says which); they make no clicks.
+inline constexpr const char* SecondaryMouseDown = "secondaryMouseDown";
+inline constexpr const char* SecondaryMouseUp = "secondaryMouseUp";
 inline constexpr const char* TouchBegin = "touchBegin";
 inline constexpr const char* TouchMove = "touchMove";
 inline constexpr const char* TouchEnd = "touchEnd";
@@ -80,6 +83,7 @@ public:
     double stageX = 0, stageY = 0;  // stage coordinates
     double localX = 0, localY = 0;  // in the current target's coordinates (set per listener)
     int delta = 0;                  // wheel steps, positive away from the user
+    int button = 0;                 // secondary events: 2 middle, 3 right
     bool buttonDown = false;
     bool ctrlKey = false, shiftKey = false, altKey = false;
     DisplayObject* relatedObject = nullptr;  // over/out: the object on the other side

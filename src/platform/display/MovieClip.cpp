@@ -11,7 +11,12 @@ namespace {
 // Guards against scripts that jump to each other forever.
 constexpr int kMaxScriptDepth = 64;
 
+// Set once the registry is gone at exit: clips that other statics still hold (the
+// end-of-frame release list) may be freed after it.
+bool registryGone = false;
+
 struct ClipRegistry {
+    ~ClipRegistry() { registryGone = true; }
     std::vector<std::weak_ptr<DisplayObject>> clips;
     FrameClock::ListenerId listener = 0;
     std::vector<MovieClip*> pending;  // made but not yet shared-owned at construction time
@@ -29,6 +34,7 @@ MovieClip::MovieClip() {
 }
 
 MovieClip::~MovieClip() {
+    if (registryGone) return;
     auto& p = registry().pending;
     p.erase(std::remove(p.begin(), p.end(), this), p.end());
 }

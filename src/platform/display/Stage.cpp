@@ -86,11 +86,12 @@ DisplayObject* Stage::hitTarget(double x, double y) const {
 }
 
 void Stage::dispatchMouse(DisplayObject* target, const char* type, bool bubbles, double x, double y, int delta,
-                          DisplayObject* related) {
+                          DisplayObject* related, int button) {
     DisplayObject* t = target ? target : this;
     std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
     MouseEvent e(type, bubbles);
     e.stageX = x, e.stageY = y, e.delta = delta, e.buttonDown = buttonDown_, e.relatedObject = related;
+    e.button = button;
     t->dispatchEvent(e);
 }
 
@@ -225,6 +226,16 @@ void Stage::wheel(double x, double y, int delta) {
     std::shared_ptr<DisplayObject> keep = t ? t->weak_from_this().lock() : nullptr;
     if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->mouseWheelEnabled) tf->setScrollV(tf->scrollV() - delta);
     dispatchMouse(t, EventType::MouseWheel, true, x, y, delta);
+}
+
+void Stage::secondaryPointerDown(double x, double y, int button) {
+    mouseX_ = x, mouseY_ = y;
+    dispatchMouse(hitTarget(x, y), EventType::SecondaryMouseDown, true, x, y, 0, nullptr, button);
+}
+
+void Stage::secondaryPointerUp(double x, double y, int button) {
+    mouseX_ = x, mouseY_ = y;
+    dispatchMouse(hitTarget(x, y), EventType::SecondaryMouseUp, true, x, y, 0, nullptr, button);
 }
 
 void Stage::touchBegin(int id, double x, double y) {

@@ -45,6 +45,11 @@ public:
     void pointerDown(double x, double y);
     void pointerUp(double x, double y);
     void wheel(double x, double y, int delta);
+    // The right (3) or middle (2) mouse button, dispatched to the object under the pointer.
+    static constexpr int kMiddleButton = 2;
+    static constexpr int kRightButton = 3;
+    void secondaryPointerDown(double x, double y, int button);
+    void secondaryPointerUp(double x, double y, int button);
     // Touch points; the first finger down is the primary one and also drives
     // the pointer events above.
     void touchBegin(int id, double x, double y);
@@ -74,7 +79,7 @@ public:
 private:
     void updateHover(DisplayObject* target);
     void dispatchMouse(DisplayObject* target, const char* type, bool bubbles, double x, double y, int delta = 0,
-                       DisplayObject* related = nullptr);
+                       DisplayObject* related = nullptr, int button = 0);
     void dispatchTouch(DisplayObject* target, const char* type, int id, bool primary, double x, double y);
 
     int width_, height_;

@@ -1,5 +1,7 @@
 #include "platform/net/Frame.hpp"
 
+#include <algorithm>
+
 namespace platform {
 
 std::string encodeFrame(std::string_view payload) {
@@ -21,6 +23,12 @@ void FrameDecoder::feed(const char* data, std::size_t size) {
         buffer_.erase(0, readPos_);
         readPos_ = 0;
     }
+    if (skipBytes_ > 0) {
+        const auto dropped = static_cast<std::size_t>(std::min<std::uint64_t>(skipBytes_, size));
+        skipBytes_ -= dropped;
+        data += dropped;
+        size -= dropped;
+    }
     buffer_.append(data, size);
 }
 
@@ -30,8 +38,16 @@ FrameDecoder::Status FrameDecoder::next(std::string& payload) {
     const auto* p = reinterpret_cast<const unsigned char*>(buffer_.data() + readPos_);
     const std::uint64_t size = (std::uint64_t{p[0]} << 24) | (std::uint64_t{p[1]} << 16) |
                                (std::uint64_t{p[2]} << 8) | std::uint64_t{p[3]};
-    if (size == 0) return failed_ = Status::Empty;
-    if (size > maxFrameBytes_) return failed_ = Status::TooLarge;
+    if (size == 0 || size > maxFrameBytes_) {
+        const Status bad = size == 0 ? Status::Empty : Status::TooLarge;
+        if (onBadLength_ == OnBadLength::Fail) return failed_ = bad;
+        // Skip the header and whatever of the payload is here; feed drops the rest.
+        readPos_ += kFrameHeaderBytes;
+        const std::uint64_t here = std::min<std::uint64_t>(size, bufferedBytes());
+        readPos_ += static_cast<std::size_t>(here);
+        skipBytes_ = size - here;
+        return bad;
+    }
     if (bufferedBytes() < kFrameHeaderBytes + size) return Status::NeedMore;
     payload.assign(buffer_, readPos_ + kFrameHeaderBytes, size);
     readPos_ += kFrameHeaderBytes + size;

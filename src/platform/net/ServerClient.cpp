@@ -25,7 +25,8 @@ struct ServerClient::Net {
         std::deque<std::string> writes;
         bool open = false;  // connected and handshaken: a loss is reported
         bool closed = false;
-        Link(asio::io_context& io, std::size_t maxFrame) : resolver(io), connectTimer(io), decoder(maxFrame) {}
+        Link(asio::io_context& io, std::size_t maxFrame)
+            : resolver(io), connectTimer(io), decoder(maxFrame, FrameDecoder::OnBadLength::Skip) {}
     };
 
     ServerClient& owner;
@@ -35,8 +36,11 @@ struct ServerClient::Net {
     std::shared_ptr<Link> link;
     std::thread thread;
 
-    explicit Net(ServerClient& o) : owner(o) {
-        if (owner.settings_.useTls) {
+    explicit Net(ServerClient& o) : owner(o) { thread = std::thread([this] { io.run(); }); }
+
+    // The TLS context, made on the first connection that needs it.
+    asio::ssl::context& tlsContext() {
+        if (!tls) {
             tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_client);
             tls->set_default_verify_paths();
             if (!owner.settings_.caFile.empty()) {
@@ -45,7 +49,7 @@ struct ServerClient::Net {
                 if (ec) trace("ServerClient: cannot load CA file " + owner.settings_.caFile);
             }
         }
-        thread = std::thread([this] { io.run(); });
+        return *tls;
     }
 
     ~Net() {
@@ -55,24 +59,26 @@ struct ServerClient::Net {
         if (thread.joinable()) thread.join();
     }
 
-    void connect(const std::string& host, std::uint16_t port) {
+    void connect(const std::string& host, std::uint16_t port, bool useTls) {
         if (link) return;  // already connected or connecting
         auto l = std::make_shared<Link>(io, owner.settings_.maxFrameBytes);
+        asio::ssl::context* context = useTls ? &tlsContext() : nullptr;
         link = l;
         l->connectTimer.expires_after(std::chrono::milliseconds(owner.settings_.connectTimeoutMs));
         l->connectTimer.async_wait([this, l](const std::error_code& ec) {
             if (!ec && !l->open) fail(l);
         });
-        l->resolver.async_resolve(host, std::to_string(port), [this, l, host](const std::error_code& ec,
-                                                                             asio::ip::tcp::resolver::results_type r) {
+        l->resolver.async_resolve(host, std::to_string(port), [this, l, host, context](
+                                                                  const std::error_code& ec,
+                                                                  asio::ip::tcp::resolver::results_type r) {
             if (ec || l->closed) return fail(l);
             auto socket = std::make_shared<asio::ip::tcp::socket>(io);
-            asio::async_connect(*socket, r, [this, l, socket, host](const std::error_code& ec2, const auto&) {
+            asio::async_connect(*socket, r, [this, l, socket, host, context](const std::error_code& ec2, const auto&) {
                 if (ec2 || l->closed) return fail(l);
                 std::error_code ignored;
                 socket->set_option(asio::ip::tcp::no_delay(true), ignored);
-                l->stream = tls ? NetStream::tlsClient(std::move(*socket), *tls, host)
-                                : NetStream::plain(std::move(*socket));
+                l->stream = context ? NetStream::tlsClient(std::move(*socket), *context, host)
+                                    : NetStream::plain(std::move(*socket));
                 l->stream->asyncHandshake(false, [this, l](const std::error_code& ec3) {
                     if (ec3 || l->closed) return fail(l);
                     l->connectTimer.cancel();
@@ -114,9 +120,10 @@ struct ServerClient::Net {
             while (true) {
                 const auto status = l->decoder.next(payload);
                 if (status == FrameDecoder::Status::NeedMore) break;
-                if (status != FrameDecoder::Status::Frame) {
-                    trace("ServerClient: bad frame from the server; closing");
-                    return close(l);
+                if (status == FrameDecoder::Status::TooLarge || status == FrameDecoder::Status::Empty) {
+                    trace(status == FrameDecoder::Status::TooLarge ? "ServerClient: oversized frame from the server; skipped"
+                                                                   : "ServerClient: empty frame from the server; skipped");
+                    continue;
                 }
                 auto message = Json::parse(payload, nullptr, false);
                 if (message.is_discarded() || !message.is_object() || !message.contains("t") ||
@@ -243,6 +250,7 @@ std::size_t ServerClient::dispatchEvents() {
 }
 
 void ServerClient::clearState() {
+    loginsPending_ = 0;
     myUserId_ = -1;
     activeRoomId_ = -1;
     rooms_.clear();
@@ -288,8 +296,11 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
             event.strings = readStrings(m.at("data"));
         } else {
             event.object = m.at("data");
-            if (event.object.value("cmd", "") == "Login" && event.object.value("error", "").empty())
-                myUserId_ = event.object.value("myUserId", -1);
+            // Only the answer to this client's own login names its user.
+            if (loginsPending_ > 0 && event.object.value("cmd", "") == "Login") {
+                --loginsPending_;
+                if (event.object.value("error", "").empty()) myUserId_ = event.object.value("myUserId", -1);
+            }
         }
     } else if (t == "roomList") {
         event.type = ServerEventType::RoomListUpdate;
@@ -391,8 +402,10 @@ std::vector<const RoomRecord*> ServerClient::roomList() const {
 
 // ---- requests ----
 
-void ServerClient::connect(const std::string& host, std::uint16_t port) {
-    asio::post(net_->io, [net = net_.get(), host, port] { net->connect(host, port); });
+void ServerClient::connect(const std::string& host, std::uint16_t port) { connect(host, port, settings_.useTls); }
+
+void ServerClient::connect(const std::string& host, std::uint16_t port, bool useTls) {
+    asio::post(net_->io, [net = net_.get(), host, port, useTls] { net->connect(host, port, useTls); });
 }
 
 void ServerClient::disconnect() {
@@ -409,6 +422,7 @@ void ServerClient::sendRawBytesForTests(std::string bytes) {
 }
 
 void ServerClient::login(const std::string& zone, const std::string& name, const std::string& password) {
+    ++loginsPending_;
     sendMessage({{"t", "login"}, {"zone", zone}, {"name", name}, {"password", password}});
 }
 

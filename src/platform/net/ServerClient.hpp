@@ -70,7 +70,7 @@ public:
     struct Settings {
         bool useTls = false;
         std::string caFile;  // extra trusted certificates (PEM); the system's are trusted too
-        std::size_t maxFrameBytes = 16 * 1024 * 1024;
+        std::size_t maxFrameBytes = 16 * 1024 * 1024;  // larger frames are skipped unread
         int connectTimeoutMs = 10'000;
     };
 
@@ -86,8 +86,10 @@ public:
     void attachToFrameClock(FrameClock& clock);
     void detachFromFrameClock();
 
-    // Connection. A connect while connected or connecting is ignored.
+    // Connection. A connect while connected or connecting is ignored. Without the
+    // flag the settings' `useTls` decides.
     void connect(const std::string& host, std::uint16_t port);
+    void connect(const std::string& host, std::uint16_t port, bool useTls);
     void disconnect();
     bool isConnected() const { return connected_; }
 
@@ -146,6 +148,7 @@ private:
 
     bool connected_ = false;
     int myUserId_ = -1;
+    int loginsPending_ = 0;  // logins sent and not answered
     int activeRoomId_ = -1;
     std::map<int, RoomRecord> rooms_;
 };

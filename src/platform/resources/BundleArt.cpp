@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "platform/core/Trace.hpp"
 #include "platform/display/ArtLibrary.hpp"
@@ -38,6 +39,14 @@ std::uint32_t parseColour(const std::string& text, std::uint32_t fallback) {
     }
 }
 
+// A bitmap side for an SVG size from a bundle: clamped before it becomes an integer, so
+// that an absurd, negative or non-finite size gives a bitmap of a size that exists.
+int pixelSide(double size) {
+    if (!std::isfinite(size) || size < 1) return 1;
+    if (size >= BitmapData::kMaxSide) return BitmapData::kMaxSide;
+    return static_cast<int>(std::ceil(size));
+}
+
 class Builder {
 public:
     Builder(const ResourceRegistry& registry, ArtLibrary& library) : registry_(registry), library_(library) {}
@@ -52,6 +61,18 @@ public:
     }
 
     std::shared_ptr<DisplayObject> clip(const std::string& name) {
+        // A clip whose parts name itself, directly or through other clips, would be built
+        // without end: the inner occurrence becomes an empty clip.
+        if (building_.count(name)) {
+            trace("clip " + name + " contains itself through its parts; the inner one is left empty");
+            return std::make_shared<MovieClip>();
+        }
+        building_.insert(name);
+        struct Done {
+            std::set<std::string>& set;
+            const std::string& name;
+            ~Done() { set.erase(name); }
+        } done{building_, name};
         auto& data = clips_[name];
         if (!data) {
             const auto* symbol = registry_.findSymbol(name);
@@ -136,14 +157,14 @@ private:
             const int frame = data.labelFrame(label);
             if (frame == 0) continue;
             ArtLibrary* library = &library_;
-            const int id = movie.addPart([library, clipName] { return library->create(clipName); });
+            const int id = movie.addPart([library, name = clipName] { return library->create(name); });
             MovieClip::Placement placement;
             placement.name = label;
             movie.placePart(frame, id, placement);
         }
         for (const auto& [frame, calls] : data.scripts) {
-            movie.addFrameScript(frame, [calls](MovieClip& clip) {
-                for (const auto& c : calls) runCall(c, clip);
+            movie.addFrameScript(frame, [script = calls](MovieClip& clip) {
+                for (const auto& c : script) runCall(c, clip);
             });
         }
     }
@@ -163,6 +184,7 @@ private:
     ArtLibrary& library_;
     std::map<std::string, std::shared_ptr<BitmapData>> pixels_;
     std::map<std::string, std::shared_ptr<const ClipData>> clips_;
+    std::set<std::string> building_;  // clips whose parts are being made now
 };
 
 }  // namespace
@@ -181,8 +203,8 @@ std::shared_ptr<BitmapData> rasterizeVectorArt(const ResourceRegistry& registry,
     if (!svg) return nullptr;
     gdouble w = 0, h = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(svg, &w, &h)) w = h = 64;
-    const int pw = std::clamp(static_cast<int>(std::ceil(w * scale)), 1, BitmapData::kMaxSide);
-    const int ph = std::clamp(static_cast<int>(std::ceil(h * scale)), 1, BitmapData::kMaxSide);
+    const int pw = pixelSide(w * scale);
+    const int ph = pixelSide(h * scale);
     auto out = BitmapData::create(pw, ph, true, 0);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
     cairo_t* cr = cairo_create(surface);
@@ -195,6 +217,30 @@ std::shared_ptr<BitmapData> rasterizeVectorArt(const ResourceRegistry& registry,
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* src = cairo_image_surface_get_data(surface);
     for (int y = 0; y < ph; ++y) std::memcpy(out->data() + y * pw, src + y * stride, pw * 4);
+    out->touch();
+    cairo_surface_destroy(surface);
+    g_object_unref(svg);
+    return out;
+}
+
+std::shared_ptr<BitmapData> rasterizeSvgText(const std::string& svgText, int width, int height) {
+    if (width <= 0 || height <= 0 || width > BitmapData::kMaxSide || height > BitmapData::kMaxSide) return nullptr;
+    RsvgHandle* svg =
+        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svgText.data()), svgText.size(), nullptr);
+    if (!svg) return nullptr;
+    gdouble w = 0, h = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(svg, &w, &h) || w <= 0 || h <= 0) w = width, h = height;
+    auto out = BitmapData::create(width, height, true, 0);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, width / w, height / h);
+    RsvgRectangle viewport{0, 0, w, h};
+    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < height; ++y) std::memcpy(out->data() + y * width, src + y * stride, width * 4);
     out->touch();
     cairo_surface_destroy(surface);
     g_object_unref(svg);

@@ -36,4 +36,8 @@ int registerBundleArt(const ResourceRegistry& registry, ArtLibrary& library);
 std::shared_ptr<BitmapData> rasterizeVectorArt(const ResourceRegistry& registry, const std::string& name,
                                                double scale = 1.0);
 
+// The pixels of an SVG text drawn to exactly width x height (each axis stretched on its
+// own); null when the text is no readable SVG or a side is not positive.
+std::shared_ptr<BitmapData> rasterizeSvgText(const std::string& svgText, int width, int height);
+
 }  // namespace platform

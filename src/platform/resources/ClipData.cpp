@@ -1,6 +1,8 @@
 #include "platform/resources/ClipData.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -11,6 +13,7 @@ using nlohmann::json;
 // Bounds that no honest clip reaches; beyond them the data is taken as damaged.
 constexpr int kMaxFrames = 100000;
 constexpr std::size_t kMaxParts = 4096;
+constexpr double kMaxBoxSide = 100000;
 
 struct ParseError {
     std::string why;
@@ -30,9 +33,24 @@ std::string text(const json& j, const char* key) {
     return it->get<std::string>();
 }
 
+std::string shortNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A whole frame number in 1..frames; checked before the conversion, so "nan" or a huge
+// value is refused rather than converted.
 int frameNumber(double v, int frames) {
-    if (v < 1 || v > frames || v != static_cast<int>(v)) throw ParseError{"frame " + std::to_string(v) + " out of range"};
+    if (!std::isfinite(v) || v < 1 || v > frames || v != std::trunc(v))
+        throw ParseError{"frame " + shortNumber(v) + " out of range"};
     return static_cast<int>(v);
+}
+
+// A text box side: finite, not negative and not beyond any screen.
+double boxSide(double v, const char* what) {
+    if (!std::isfinite(v) || v < 0 || v > kMaxBoxSide) throw ParseError{std::string("text ") + what + " out of range"};
+    return v;
 }
 
 ClipPart readPart(const json& p, int frames) {
@@ -52,8 +70,8 @@ ClipPart readPart(const json& p, int frames) {
         part.color = text(p, "color");
         part.textX = number(p, "x", 0);
         part.textY = number(p, "y", 0);
-        part.textWidth = number(p, "w", 0);
-        part.textHeight = number(p, "h", 0);
+        part.textWidth = boxSide(number(p, "w", 0), "width");
+        part.textHeight = boxSide(number(p, "h", 0), "height");
         part.textSize = number(p, "size", 12);
         part.html = p.value("html", false);
     } else {
@@ -100,7 +118,8 @@ ClipData read(const json& j) {
     if (!j.is_object()) throw ParseError{"not an object"};
     ClipData clip;
     const double frames = number(j, "frames", 1);
-    if (frames < 1 || frames > kMaxFrames || frames != static_cast<int>(frames)) throw ParseError{"bad frame count"};
+    if (!std::isfinite(frames) || frames < 1 || frames > kMaxFrames || frames != std::trunc(frames))
+        throw ParseError{"bad frame count"};
     clip.frames = static_cast<int>(frames);
     clip.width = number(j, "width", 0);
     clip.height = number(j, "height", 0);

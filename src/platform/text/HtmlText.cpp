@@ -380,10 +380,10 @@ void StyleSheet::setStyleProperties(std::string_view name, const std::map<std::s
     TextStyle s;
     for (const auto& [k, v] : props) {
         std::string key = lower(k), val = lower(v);
-        auto number = [&](std::optional<double>& out) {
+        auto number = [&value = v](std::optional<double>& out) {
             char* endp = nullptr;
-            double d = std::strtod(v.c_str(), &endp);
-            if (endp != v.c_str() && std::isfinite(d)) out = d;
+            double d = std::strtod(value.c_str(), &endp);
+            if (endp != value.c_str() && std::isfinite(d)) out = d;
         };
         if (key == "fontfamily" || key == "font-family") s.fontFamily = v;
         else if (key == "fontsize" || key == "font-size") number(s.fontSize);

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -152,12 +153,12 @@ double TextField::width() const { return boxWidth_ * std::abs(scaleX); }
 double TextField::height() const { return boxHeight_ * std::abs(scaleY); }
 void TextField::setWidth(double w) {
     if (!std::isfinite(w) || w < 0) return;
-    boxWidth_ = scaleX != 0 ? w / std::abs(scaleX) : w;
+    boxWidth_ = std::min(scaleX != 0 ? w / std::abs(scaleX) : w, kMaxBoxSide);
     changed();
 }
 void TextField::setHeight(double h) {
     if (!std::isfinite(h) || h < 0) return;
-    boxHeight_ = scaleY != 0 ? h / std::abs(scaleY) : h;
+    boxHeight_ = std::min(scaleY != 0 ? h / std::abs(scaleY) : h, kMaxBoxSide);
     changed();
 }
 
@@ -474,8 +475,9 @@ bool TextField::showsCaret() const {
 }
 
 std::uint64_t TextField::contentSignature() const {
-    return contentRevision() * 1000003u + revision_ * 31 + (showsCaret() ? 7 : 0) + std::uint64_t(boxWidth_ * 16) * 131 +
-           std::uint64_t(boxHeight_ * 16);
+    // The box sides enter by their bits: no size, however large, is converted to an integer.
+    return contentRevision() * 1000003u + revision_ * 31 + (showsCaret() ? 7 : 0) +
+           std::bit_cast<std::uint64_t>(boxWidth_) * 131 + std::bit_cast<std::uint64_t>(boxHeight_);
 }
 
 // ---- drawing ----

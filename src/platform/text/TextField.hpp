@@ -62,7 +62,9 @@ public:
     // Colour of a link under the pointer (0xRRGGBB), or -1 for the "a:hover" style.
     std::int64_t linkHoverColor = -1;
 
-    // Box size; with autoSize they follow the text.
+    // Box size; with autoSize they follow the text. A negative or non-finite side is
+    // refused, a side beyond kMaxBoxSide is cut to it.
+    static constexpr double kMaxBoxSide = 100000;
     double width() const override;
     double height() const override;
     void setWidth(double w) override;
@@ -119,7 +121,6 @@ private:
     bool html_ = false;
     TextFormat format_;
     std::shared_ptr<StyleSheet> styleSheet_;
-    std::uint64_t styleRevision_ = 0;
     bool wordWrap_ = false, multiline_ = false, condenseWhite_ = false;
     AutoSize autoSize_ = AutoSize::None;
     double boxWidth_ = 100, boxHeight_ = 100;

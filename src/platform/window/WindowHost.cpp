@@ -28,6 +28,8 @@ struct WindowHost::Impl {
     SDL_Cursor* hand = nullptr;
     bool handShown = false;
     bool running = false;
+    bool closeRequested = false;
+    Uint64 nextFrame = 0;
     bool needPresent = true;
     std::deque<SDL_Event> queue;
     std::map<SDL_FingerID, int> fingers;
@@ -59,7 +61,7 @@ struct WindowHost::Impl {
     void pollInto() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
+            if (e.type == SDL_QUIT) closeRequested = true;
             else queue.push_back(e);
         }
     }
@@ -78,10 +80,16 @@ struct WindowHost::Impl {
             if (e.motion.which != SDL_TOUCH_MOUSEID) s.pointerMove(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) s.pointerDown(e.button.x, e.button.y);
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) s.pointerDown(e.button.x, e.button.y);
+            else if (e.button.button == SDL_BUTTON_RIGHT) s.secondaryPointerDown(e.button.x, e.button.y, Stage::kRightButton);
+            else if (e.button.button == SDL_BUTTON_MIDDLE) s.secondaryPointerDown(e.button.x, e.button.y, Stage::kMiddleButton);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) s.pointerUp(e.button.x, e.button.y);
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (e.button.button == SDL_BUTTON_LEFT) s.pointerUp(e.button.x, e.button.y);
+            else if (e.button.button == SDL_BUTTON_RIGHT) s.secondaryPointerUp(e.button.x, e.button.y, Stage::kRightButton);
+            else if (e.button.button == SDL_BUTTON_MIDDLE) s.secondaryPointerUp(e.button.x, e.button.y, Stage::kMiddleButton);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID) {
@@ -206,26 +214,49 @@ bool WindowHost::open(const Options& o) {
 
 void WindowHost::step() {
     impl_->pollInto();
+    if (impl_->closeRequested) {
+        impl_->closeRequested = false;
+        if (onCloseRequested) onCloseRequested();
+        else impl_->running = false;
+    }
     FrameClock::instance().tick();
+}
+
+void WindowHost::pace() {
+    Impl& im = *impl_;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (im.nextFrame == 0) im.nextFrame = now;
+    im.nextFrame += Uint64(FrameClock::instance().frameDurationMs() / 1000.0 * double(freq));
+    if (now < im.nextFrame) SDL_Delay(Uint32(double(im.nextFrame - now) * 1000.0 / double(freq)));
+    else if (now - im.nextFrame > freq) im.nextFrame = now;  // far behind (a debugger stop): do not race to catch up
 }
 
 int WindowHost::run() {
     Impl& im = *impl_;
     if (!im.window) return 1;
     im.running = true;
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 next = SDL_GetPerformanceCounter();
     while (im.running) {
         step();
-        double frameMs = FrameClock::instance().frameDurationMs();
-        next += Uint64(frameMs / 1000.0 * double(freq));
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < next) SDL_Delay(Uint32(double(next - now) * 1000.0 / double(freq)));
-        else if (now - next > freq) next = now;  // far behind (a debugger stop): do not race to catch up
+        pace();
     }
     return 0;
 }
 
 void WindowHost::quit() { impl_->running = false; }
+
+int WindowHost::screenDpi() const {
+    if (!impl_->window) return 0;
+    float ddpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) return 0;
+    return static_cast<int>(ddpi + 0.5f);
+}
+
+bool WindowHost::saveScreenshot(const std::string& path) const {
+    const BitmapData& f = impl_->frameRenderer.frame();
+    if (f.disposed() || f.width() <= 0 || f.height() <= 0) return false;
+    return saveImagePng(f, path);
+}
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,15 @@ public:
     void quit();
     // One frame by hand: poll input, tick the clock once, show the frame.
     void step();
+    // Waits until the next frame is due at the clock's frame rate.
+    void pace();
+    // The window's close button: when set, it is called instead of ending `run`, and the
+    // program decides (it takes its exit road and calls quit()).
+    std::function<void()> onCloseRequested;
+    // The DPI of the display the window is on (its diagonal DPI); 0 when unknown.
+    int screenDpi() const;
+    // Writes the frame last shown as a PNG; false when there is none or it cannot be written.
+    bool saveScreenshot(const std::string& path) const;
 
 private:
     struct Impl;

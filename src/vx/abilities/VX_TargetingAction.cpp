@@ -19,6 +19,7 @@
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::string VX_TargetingAction::abilityUserName() const {
     return myAbilityUser ? myAbilityUser->unitName() : std::string("You");
 }
 
-std::string VX_TargetingAction::targetType() const {
+const std::string& VX_TargetingAction::targetType() const {
     const std::string& t = secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
     if (!isUnitType(t) && t != "space" && t != "wallBlock")
         throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" +
@@ -97,6 +98,8 @@ void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent)
 void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
     if (!object || learningSearch_) return;
     if (!isAITargeting) {
+        if (dynamic_cast<VX_Unit*>(object.get()))
+            VX_BoardMarks::targetMark(*object, VX_BoardMarks::Mark::PotentialUnit);
         if (targetCount() <= 0)
             markTarget(object);
         else if (enableTargets)
@@ -143,12 +146,17 @@ void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object
     if (std::find(list.begin(), list.end(), object) != list.end()) return;
     list.push_back(object);
     if (targetCount() != 0 && static_cast<int>(list.size()) > targetCount()) list.erase(list.begin());
+    if (isAITargeting) return;
+    std::vector<const VX_GridObject*> chosen;
+    for (const auto& t : list)
+        if (t) chosen.push_back(t.get());
+    VX_BoardMarks::confirmedTargets(chosen);
 }
 
 void VX_TargetingAction::checkTarget(VX_Space& square) {
     auto* e = engine();
     if (learningSearch_ || !e || !e->grid) return;
-    const std::string type = targetType();
+    const std::string& type = targetType();
     auto piece = e->grid->getGamePiece(square.gX(), square.gY());
     auto reference = referenceObject();
     const bool isReferenceSquare = reference && reference->gX() == square.gX() && reference->gY() == square.gY();
@@ -317,7 +325,18 @@ bool VX_TargetingAction::isUnitAbility() const { return dynamic_cast<VX_UnitActi
 
 std::string VX_TargetingAction::canBeUsedByAI(bool ignoreCost) const {
     VX_ActionContainer* c = actionContainer();
-    return c ? c->getDisabledExplanation(true, ignoreCost) : std::string();
+    if (!c) return "";
+    // A unit whose player is not taking the turn is judged as it will stand at its own next
+    // turn, when its use counts come back: an attack spent last turn still threatens.
+    const VX_Player* p = player();
+    const auto* e = engine();
+    if (!p || !e || e->isPlayerTakingTurn(*p) || usesLeft >= usesPerTurn) return c->getDisabledExplanation(true, ignoreCost);
+    auto& self = const_cast<VX_TargetingAction&>(*this);
+    const int spent = usesLeft;
+    self.usesLeft = usesPerTurn;
+    std::string why = c->getDisabledExplanation(true, ignoreCost);
+    self.usesLeft = spent;
+    return why;
 }
 
 VX_AIAction::Positions VX_TargetingAction::sortPositions(const Positions& positions) const {
@@ -518,8 +537,7 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
     if (auto* deck = e->spellDeck()) {
         for (const auto& c : paidCards) {
             const int index = std::atoi(c.c_str());
-            if (index >= 0 && index < deck->numSpells())
-                if (auto card = deck->getSpellAt(index)) card->discardMe();
+            if (auto card = deck->getSpellAt(index)) card->discardMe();
         }
     }
     if (VX_Player* owner = player()) owner->refreshCardPool();
@@ -529,7 +547,15 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
         showActionEvent(*e);
         std::weak_ptr<platform::DisplayObject> weakUser =
             myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
+        // The event pop-up and the targets' highlights stand for the wait.
+        const VX_UnitApi* firstTarget = p.empty() ? nullptr : dynamic_cast<const VX_UnitApi*>(p.front().get());
+        e->view()->showActionEvent(myIconClassName, myAbilityUser, firstTarget);
+        std::vector<const VX_GridObject*> marked;
+        for (const auto& t : p)
+            if (t) marked.push_back(t.get());
+        VX_BoardMarks::highlight(marked);
         e->afterFrames(EVENT_DELAY_FRAMES, [this, weakUser] {
+            VX_BoardMarks::stopHighlights();
             if (weakUser.lock()) showAndResolve();
         });
         return;

@@ -72,11 +72,11 @@ public:
     // Where searches start: the user, unless a caller moves it to a square.
     std::weak_ptr<VX_GridObject> referencePoint;
 
-    virtual int cost() const { return myCost; }
+    int cost() const override { return myCost; }
     void setCost(int c) { myCost = c; }
     bool isCast() const { return useCastAnimation; }
     bool usesSecondaryTargeting() const override { return static_cast<bool>(secondaryTargetingMethod); }
-    std::string targetType() const;
+    const std::string& targetType() const;
     int targetCount() const { return secondaryTargetingMode ? secondaryTargetCount : primaryTargetCount; }
     Targets& targetsToActOn() { return secondaryTargetingMode ? secondaryTargetsToActOn : primaryTargetsToActOn; }
     int numPotentialTargets() const { return static_cast<int>(potentialTargets.size()); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/NumberText.hpp"
 #include "vx/ai/VX_AIAction.hpp"
@@ -18,9 +20,15 @@ void write(const VX_AITargeting::ThoughtLog& log, const std::string& line) {
     if (log) log(line);
 }
 
-bool listed(const std::vector<VX_AITarget>& list, const VX_AITarget& t) {
-    return std::find(list.begin(), list.end(), t) != list.end();
-}
+struct TargetHash {
+    std::size_t operator()(const VX_AITarget& t) const {
+        const std::hash<const void*> h;
+        return h(t.unit) ^ (h(t.space) << 1);
+    }
+};
+
+// Each potential target's place in the list, for membership tests that stay cheap on long lists.
+using TargetIndex = std::unordered_map<VX_AITarget, std::size_t, TargetHash>;
 
 }  // namespace
 
@@ -47,6 +55,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         record->positionEvals = {std::make_shared<VX_PositionEval>(u->square())};
 
     const int needed = a.getPrimaryTargetCount();
+    TargetIndex targetIndex;
+    std::unordered_set<VX_Space*> engaged;
     for (const auto& p : record->positionEvals) {
         if (!p->space()) continue;
         a.aiSelectTargets(p->space());
@@ -55,22 +65,33 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             record->spacesWithTargets.push_back(p->space());
             for (const VX_AITarget& t : found) {
                 p->addTargetForThisPosition(t);
-                if (listed(record->potentialTargets, t)) continue;
+                if (targetIndex.count(t)) continue;
                 if (!a.makesSenseToUse(t.unit)) continue;
                 if (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam())) continue;
+                targetIndex.emplace(t, record->potentialTargets.size());
                 record->potentialTargets.push_back(t);
             }
         }
         for (VX_Space* s : a.aiEngageSpaces())
-            if (std::find(record->engageSpaces.begin(), record->engageSpaces.end(), s) ==
-                record->engageSpaces.end())
-                record->engageSpaces.push_back(s);
+            if (engaged.insert(s).second) record->engageSpaces.push_back(s);
     }
 
-    for (const VX_AITarget& t : record->potentialTargets) {
-        VX_TargetingData::Positions from;
-        for (const auto& p : record->positionEvals)
-            if (listed(p->targetsForThisPosition, t)) from.push_back(p);
+    // The positions each target is reached from, in the positions' order.
+    std::vector<VX_TargetingData::Positions> reachedFrom(record->potentialTargets.size());
+    std::vector<std::size_t> lastPosition(record->potentialTargets.size(), record->positionEvals.size());
+    for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
+        const auto& p = record->positionEvals[j];
+        for (const VX_AITarget& t : p->targetsForThisPosition) {
+            const auto at = targetIndex.find(t);
+            if (at == targetIndex.end() || lastPosition[at->second] == j) continue;
+            lastPosition[at->second] = j;
+            reachedFrom[at->second].push_back(p);
+        }
+    }
+
+    for (std::size_t i = 0; i < record->potentialTargets.size(); ++i) {
+        const VX_AITarget& t = record->potentialTargets[i];
+        VX_TargetingData::Positions from = std::move(reachedFrom[i]);
         std::vector<std::vector<VX_AIUnit*>> candidates;
         if (a.usesSecondaryTargeting()) {
             for (const auto& p : from) {

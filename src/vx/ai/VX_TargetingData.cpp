@@ -18,11 +18,18 @@ void VX_TargetingData::calculateGreatestThreat() {
         return;
     }
     double best = 0;
+    // An action that strikes every unit in its area strikes the user's own side too: what
+    // it would do to them counts against it.
+    const VX_AIUnit* user = action->abilityUser();
+    const int ownTeam = user ? user->playerTeam() : -1;
     if (action->getPrimaryTargetCount() == 0) {
         if (!potentialTargets.empty()) {
             for (const auto& p : positionEvals) {
                 double sum = 0;
-                for (const VX_AITarget& t : p->targetsForThisPosition) sum += threatAgainst(t);
+                for (const VX_AITarget& t : p->targetsForThisPosition) {
+                    const bool own = t.unit && t.unit->playerTeam() == ownTeam;
+                    sum += own ? -threatAgainst(t) : threatAgainst(t);
+                }
                 p->actionThreat = sum;
                 if (sum > best) best = sum;
             }
@@ -35,7 +42,7 @@ void VX_TargetingData::calculateGreatestThreat() {
             for (VX_AIUnit* u : c->allyTargets()) ally += action->getThreat(*u);
             c->enemyActionThreat = enemy;
             c->allyActionThreat = ally;
-            if (enemy > best) best = enemy;
+            if (enemy - ally > best) best = enemy - ally;
         }
     } else {
         for (const VX_AITarget& t : potentialTargets) {

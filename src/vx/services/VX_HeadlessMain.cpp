@@ -111,6 +111,7 @@ void VX_HeadlessMain::addToCommandQue(const std::string& text) {
 void VX_HeadlessMain::startBattle(const std::string& startText) {
     endGame();
     engine = VX_Engine::create(this, Utils::stringToObject(startText));
+    if (onEngineCreated) onEngineCreated(*engine);
     engine->onAddedToStage();
 }
 
@@ -133,7 +134,7 @@ bool VX_HeadlessMain::runCommandList(const std::string& listText, std::string& e
         }
     }
     runningCommandList_ = true;
-    useAnimations_ = false;
+    useAnimations_ = animateCommandList;
     pendingList_.assign(entries.begin() + 1, entries.end());
     startBattle(entries[0]);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ public:
 
     std::shared_ptr<VX_Engine> engine;
     bool animated = false;  // useAnimations outside command lists
+    bool animateCommandList = false;  // useAnimations while a command list runs
     bool useAnimations_ = false;
     bool runningCommandList_ = false;
     bool activated = true;
@@ -47,6 +49,8 @@ public:
     std::vector<VX_PromptRequest> prompts;
     VX_ServerApi* serverClient = nullptr;
     std::vector<std::string> ignoredLobbyCommands;
+    // Called with each new engine before it is set up, so a screen can put it on its stage.
+    std::function<void(VX_Engine&)> onEngineCreated;
 
     bool useAnimations() const override { return useAnimations_; }
     void setUseAnimations(bool on) override { useAnimations_ = on; }

@@ -16,6 +16,8 @@ public:
     virtual int myUserId() const { return 0; }
     virtual bool isSpectator() const { return false; }
     virtual int activeRoomId() const { return -1; }
+    // A room public message (in-game chat); the room hands it back to its sender too.
+    virtual void sendPublicMessage(const std::string& /*text*/) {}
     // To the others in the room; the server never returns it to its sender.
     virtual void sendCmd(const std::string& /*text*/, int /*recordId*/ = -1) {}
     virtual void sendCmdToGroup(const std::string& /*text*/, const std::vector<int>& /*userIds*/) {}

@@ -33,6 +33,8 @@ const std::map<std::string, Kind>& kinds() {
 
 }  // namespace
 
+int VX_SpellVisuals::spellAnimationsCreated = 0;
+int VX_SpellVisuals::spellAnimationsDestroyed = 0;
 VX_SpellVisuals::AnimationFactory VX_SpellVisuals::animationFactory;
 VX_SpellVisuals::EffectClipHook VX_SpellVisuals::showEffectClip;
 

@@ -34,6 +34,11 @@ public:
 
     static constexpr const char* AUGMENTATION_CLIP = "augmentation_Animation";
 
+    // Spell animations made and released since the battle began; the engine zeroes them
+    // when a battle is made and traces them when it is released.
+    static int spellAnimationsCreated;
+    static int spellAnimationsDestroyed;
+
     // Frames from the start of an animation of the kind to its impact, for a flight
     // between the two squares.
     static int framesToImpact(const std::string& kind, int fromX, int fromY, int toX, int toY);

@@ -12,7 +12,10 @@ VX_Scheduler::Id VX_Scheduler::afterFrames(int frames, std::function<void()> fn)
 
 VX_Scheduler::Id VX_Scheduler::every(std::int64_t periodMs, std::function<void()> fn) {
     const Id id = nextId_++;
-    auto timer = std::make_unique<platform::Timer>(periodMs, std::move(fn));
+    auto timer = std::make_unique<platform::Timer>(periodMs, [group = animateGroup, fn = std::move(fn)] {
+        Animate::GroupScope scope(group);
+        fn();
+    });
     timer->start();
     timers_[id] = std::move(timer);
     return id;

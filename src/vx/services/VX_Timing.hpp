@@ -19,6 +19,8 @@ public:
     VX_Scheduler& operator=(const VX_Scheduler&) = delete;
     ~VX_Scheduler() { cancelAll(); }
 
+    // The frame-process group that the periodic calls run in (their processes belong to it).
+    int animateGroup = 0;
     // Runs fn through the frame process engine's delay of `frames`.
     Id afterFrames(int frames, std::function<void()> fn);
     // Runs fn every `periodMs` of the program clock (a platform timer).

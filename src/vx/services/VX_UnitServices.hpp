@@ -34,6 +34,8 @@ public:
     virtual void attackTarget(const std::shared_ptr<VX_UnitApi>& /*target*/,
                               const std::vector<std::string>& /*rolls*/) {}
     virtual void showAnimation() {}
+    // Takes the action's target marks and highlights off the board.
+    virtual void clearAnimations() {}
 };
 
 // The counters of a hero read at the end of the game.
@@ -54,7 +56,7 @@ public:
     std::string className;
     std::string label;  // the class's display name
     std::weak_ptr<VX_Player> owner;
-    int team = 0;
+    int team = -1;  // the owner's team; -1 while the unit has none
     int x = -1;
     int y = -1;
     bool isMage = false;

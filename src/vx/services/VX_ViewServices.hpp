@@ -11,6 +11,7 @@ class DisplayObject;
 class VX_DeckCard;
 class VX_Player;
 class VX_StatusEffect;
+
 class VX_UnitApi;
 
 // What a player's badge in the players pane shows; the view draws it, the rules
@@ -46,12 +47,23 @@ struct VX_ResourceBarState {
 class VX_GameViewApi {
 public:
     virtual ~VX_GameViewApi() = default;
+    // The drawn view lays the screen out once its pieces exist (the engine's initGame),
+    // and is taken apart with the battle.
+    virtual void initScreen() {}
+    virtual void destruct() {}
+    // The end-turn button: the keyboard presses it, the engine enables it.
+    virtual bool hasEndTurnButton() const { return false; }
+    virtual void pressEndTurnButton() {}
+    virtual void setEndTurnButtonEnabled(bool /*on*/) {}
+    // A creature card of a summon spell shown on the unit panes, and the user they showed.
+    virtual void showCreatureCard(VX_UnitApi& /*creature*/) {}
     virtual void showOverlayMessage(const std::string& /*html*/) {}
     virtual void setNotificationText(const std::string& /*html*/) {}
     virtual void playSound(const std::string& /*name*/) {}
     virtual void stopMusic() {}
     virtual void nextTrack() {}
     virtual void setTrackOrder(const std::vector<int>& /*order*/) {}
+    virtual void setTrackIndex(int /*index*/) {}
     virtual int playlistSize() const { return 2; }
     virtual void addProfile(int /*slot*/, VX_Player& /*player*/) {}
     virtual void setPlayerTakingTurn(VX_Player& /*player*/, bool /*animate*/) {}
@@ -84,6 +96,11 @@ public:
     virtual void spellBarPoolCards(VX_Player& /*player*/) {}
     virtual void spellBarReturnCards(VX_Player& /*player*/) {}
 
+    // The event pop-up of an action being performed: its icon, its user and first target
+    // (either may be null); it stands for the action's event wait.
+    virtual void showActionEvent(const std::string& /*iconArt*/, const VX_UnitApi* /*user*/,
+                                 const VX_UnitApi* /*target*/) {}
+
     // The battle screen's controls as the keyboard presses them; headless, none is enabled.
     virtual bool chatButtonEnabled() const { return false; }
     virtual bool chatInputShown() const { return false; }
@@ -94,6 +111,8 @@ public:
     virtual void pressLogButton() {}
     virtual bool lineOfSightButtonEnabled() const { return false; }
     virtual void pressLineOfSightButton() {}
+    // The full targeting reset ended the line-of-sight tool: the button goes off, the cards back to the bar.
+    virtual void lineOfSightToolEnded() {}
     // The spell bar numbers its buttons "1" to n in bar order (the hand's order).
     virtual std::string spellBarLabel(int handPosition) const { return std::to_string(handPosition + 1); }
     virtual void tapSpellBarCard(VX_DeckCard& /*card*/) {}

@@ -1,6 +1,9 @@
 #include "vx/static/VX_SoundEffects.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/audio/AudioBackend.hpp"
@@ -28,6 +31,8 @@ constexpr std::array kImpacts = {
 #undef VX_IMPACT
 
 constexpr double kPercent = 100.0;
+// What a volume setting that is no number stands for.
+constexpr double kDefaultVolume = 50.0;
 
 }  // namespace
 
@@ -110,11 +115,26 @@ void VX_SoundEffects::setPlaySoundEffects(bool on) {
     if (!on) stopSoundLoop();
 }
 
-void VX_SoundEffects::changeSoundEffectsVolume(double volume) { state().effectsVolume = volume / kPercent; }
+double VX_SoundEffects::volumeSetting(double volume) {
+    if (!std::isfinite(volume)) return kDefaultVolume;
+    return std::clamp(volume, 0.0, kPercent);
+}
+
+double VX_SoundEffects::volumeSetting(std::string_view stored) {
+    const std::string text(stored);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == text.c_str() || *end != '\0') return kDefaultVolume;
+    return volumeSetting(v);
+}
+
+void VX_SoundEffects::changeSoundEffectsVolume(double volume) {
+    state().effectsVolume = volumeSetting(volume) / kPercent;
+}
 
 void VX_SoundEffects::changeMusicVolume(double volume) {
     State& s = state();
-    s.musicVolume = volume / kPercent;
+    s.musicVolume = volumeSetting(volume) / kPercent;
     if (s.musicChannel) backend().setMusicVolume(s.musicVolume);
 }
 

@@ -73,6 +73,10 @@ public:
     static bool playSoundEffects() { return state().effectsOn; }
     static void setPlaySoundEffects(bool on);
     static void changeSoundEffectsVolume(double volume);  // 0..100, for effects started afterwards
+    // A volume setting as the store or a slider gives it, made usable: clamped to 0..100,
+    // and 50 when it is no number (NaN, infinite, text that does not read as one).
+    static double volumeSetting(double volume);
+    static double volumeSetting(std::string_view stored);
     static double soundEffectsTransform() { return state().effectsVolume; }
 
     // Volumes and mute.

@@ -82,6 +82,20 @@ TEST_F(Zeph_TouchComboBoxTest, OpensBelowAboveOrCentredAsTheStageAllows) {
     }
 }
 
+TEST_F(Zeph_TouchComboBoxTest, AStageShorterThanOneRowKeepsOneRow) {
+    stage->setSize(800, 30);
+    auto box = makeBox(5, 100, 0);
+    box->open();
+    EXPECT_EQ(box->rowCount(), 1u);
+    EXPECT_EQ(box->dropdown()->listHeight(), 40 + 2);
+    box->close();
+    // Back on a tall stage the box still opens a drop-down with rows in it.
+    stage->setSize(800, 480);
+    box->open();
+    EXPECT_EQ(box->dropdown()->listHeight(), 40 + 2);
+    EXPECT_EQ(box->dropdown()->y, 40);
+}
+
 TEST_F(Zeph_TouchComboBoxTest, InsideAScaledLayoutTheDropdownIsScaledAlike) {
     auto layout = std::make_shared<platform::Sprite>();
     layout->scaleX = layout->scaleY = 1.6;

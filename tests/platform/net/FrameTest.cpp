@@ -50,3 +50,28 @@ TEST(Frame, BadLengthsFailForGood) {
     std::string p;
     EXPECT_EQ(atLimit.next(p), FrameDecoder::Status::Frame);
 }
+
+TEST(Frame, SkippingDecoderDropsBadFramesAndReadsOn) {
+    // An oversized frame, split anywhere, then an empty one, then a good one.
+    const std::string stream = platform::encodeFrame(std::string(5000, 'z')) + std::string("\0\0\0\0", 4) +
+                               platform::encodeFrame("after");
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, stream.size()}) {
+        FrameDecoder d(1024, FrameDecoder::OnBadLength::Skip);
+        std::vector<FrameDecoder::Status> seen;
+        std::vector<std::string> frames;
+        for (std::size_t i = 0; i < stream.size(); i += chunk) {
+            d.feed(stream.data() + i, std::min(chunk, stream.size() - i));
+            std::string p;
+            for (auto s = d.next(p); s != FrameDecoder::Status::NeedMore; s = d.next(p)) {
+                seen.push_back(s);
+                if (s == FrameDecoder::Status::Frame) frames.push_back(p);
+            }
+        }
+        EXPECT_EQ(seen, (std::vector{FrameDecoder::Status::TooLarge, FrameDecoder::Status::Empty,
+                                     FrameDecoder::Status::Frame}))
+            << chunk;
+        EXPECT_EQ(frames, std::vector<std::string>{"after"});
+        EXPECT_FALSE(d.failed());
+        EXPECT_EQ(d.bufferedBytes(), 0u);
+    }
+}

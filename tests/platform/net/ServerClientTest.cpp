@@ -57,21 +57,28 @@ std::vector<ServerEvent> collect(ServerClient& c, int ms, ServerEventType until)
 
 }  // namespace
 
-TEST(ServerClient, BadMessagesAreSkippedAndABadLengthClosesTheLink) {
+TEST(ServerClient, BadMessagesAndBadLengthsAreSkipped) {
     std::string bytes = platform::encodeFrame("not json") + platform::encodeFrame("{\"t\":\"noSuchThing\"}") +
                         platform::encodeFrame("{\"t\":\"joinOk\",\"room\":{\"id\":\"seven\"}}") +
-                        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[{\"id\":3,\"name\":\"Main Lobby\"}]}") +
-                        std::string("\xff\xff\xff\xff", 4);
+                        platform::encodeFrame("{\"t\":\"xt\",\"form\":\"object\",\"data\":{\"pad\":\"" +
+                                              std::string(3000, 'x') + "\"}}") +
+                        std::string("\0\0\0\0", 4) +
+                        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[{\"id\":3,\"name\":\"Main Lobby\"}]}");
     FakeServer fake(bytes);
-    ServerClient client;
+    ServerClient::Settings settings;
+    settings.maxFrameBytes = 1024;
+    ServerClient client(settings);
     client.connect("127.0.0.1", fake.port);
-    const auto events = collect(client, 3000, ServerEventType::ConnectionLost);
-    ASSERT_EQ(events.size(), 3u);
+    const auto events = collect(client, 3000, ServerEventType::RoomListUpdate);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, ServerEventType::Connection);
     EXPECT_EQ(events[1].type, ServerEventType::RoomListUpdate);
     EXPECT_EQ(events[1].rooms.at(0).name, "Main Lobby");
-    EXPECT_EQ(events[2].type, ServerEventType::ConnectionLost);
-    EXPECT_FALSE(client.isConnected());
+    EXPECT_TRUE(client.isConnected());
+    client.disconnect();
+    const auto after = collect(client, 3000, ServerEventType::ConnectionLost);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().type, ServerEventType::ConnectionLost);
     EXPECT_EQ(client.getRoom(3), nullptr);  // the loss clears what the link had told
 }
 

@@ -27,6 +27,8 @@ public:
         return true;
     }
     void setAccountVariables(Id accountId, const Json& vars) override { variables[accountId].update(vars); }
+    bool gameRan(Id, int, const std::vector<Id>&) override { return gameRanHere; }
+    bool gameRanHere = true;
     std::map<Id, int> gameRooms;
     std::map<int, int> userRooms;
     int lobbyUsers = 0;

@@ -116,11 +116,13 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
                                                              std::to_string(gameId)});
     ASSERT_TRUE(bob.nextCmd("cT=eT"));
 
-    // A spectator's command with the record id is not kept, even from a member.
+    // A spectator's battle command is neither relayed nor kept, even from a member.
     ASSERT_TRUE(eve.join(room, true));
     eve.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=uA|x=9", std::to_string(gameId)});
-    ASSERT_TRUE(bob.nextCmd("cT=uA|x=9"));
-    request(eve, "Notify Update", {});  // answered after eve's command was handled
+    auto dropped = eve.nextCmd("Error");
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->strings.at(2), "Spectators cannot send battle commands.");
+    EXPECT_FALSE(bob.nextCmd("cT=uA|x=9", 200));
 
     Json refused = request(eve, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
     EXPECT_NE(refused["error"], "");
@@ -136,6 +138,9 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
                  {{{"vxId", annId}, {"uId", 1}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"bID", 0}, {"vE", 2}},
                   {{"vxId", bobId}, {"uId", 2}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"bID", 0}, {"vE", 0}}}},
                 {"heroes", Json::array()}};
+    // The results are taken once the battle has ended in the room: the winner names itself.
+    ann.client.setRoomVariables({{"statsRecorded", "Annwyn"}});
+    ann.next(ServerEventType::RoomVariablesUpdate);
     EXPECT_EQ(request(ann, "RecordGameStats", report)["error"], "");
     EXPECT_NE(request(bob, "RecordGameStats", report)["error"], "");  // a second report
 
@@ -162,7 +167,9 @@ TEST_F(StoredServerTest, ARecordTakesCommandsOnlyFromTheRoomThatPlaysIt) {
     // Bob, seated in a room of his own, cannot write into the game that Ann's room plays.
     ASSERT_GT(bob.createGame("Elsewhere"), 0);
     bob.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=uA|x=7", gameId});
-    request(bob, "Notify Update", {});  // answered after bob's command was handled
+    auto refused = bob.nextCmd("Error");  // and he hears that it was not kept
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->strings.at(2), "The command was not kept in game #" + gameId + ".");
 
     Json loaded = request(ann, "Load Game", {{"gId", created["id"]}, {"gIndex", 0}});
     ASSERT_EQ(loaded["error"], "");

@@ -23,7 +23,7 @@ TEST(FlatRecord, DamagedTextNeverFails) {
         (void)record.write();
     }
     EXPECT_EQ(FlatRecord::parse("a=1|a=2").getOr("a", ""), "2");
-    EXPECT_EQ(FlatRecord::parse("k=v=w").getOr("k", ""), "v=w");
+    EXPECT_EQ(FlatRecord::parse("k=v=w").getOr("k", ""), "v");  // as the clients read it
     EXPECT_EQ(FlatRecord::parse("n=12x").getInt("n", -5), -5);
 }
 

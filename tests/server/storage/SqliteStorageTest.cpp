@@ -43,6 +43,28 @@ TEST_F(StorageTest, OlderFileIsMigratedKeepingItsData) {
     EXPECT_EQ(store->accountById(ann)->role, AccountRole::Moderator);
 }
 
+// Older servers lower-cased ASCII letters only; the keys become the folded names, and two old
+// names that now fold alike both stay.
+TEST_F(StorageTest, OlderNameKeysAreFoldedAgain) {
+    Id emile = member("\xc3\x89mile");  // "Émile"
+    Id upper = member("STRASSE");
+    Id sharp = member("Strasze");  // becomes "Straße" below, which folds to "strasse" too
+    store.reset();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
+    const std::string back = "UPDATE accounts SET name_key = '\xc3\x89mile' WHERE id = " + std::to_string(emile) +
+                             "; UPDATE accounts SET name = 'Stra\xc3\x9f" "e', name_key = 'stra\xc3\x9f" "e' WHERE id = " + std::to_string(sharp) +
+                             "; UPDATE schema_version SET version = 2";
+    ASSERT_EQ(sqlite3_exec(raw, back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    reopen();
+    EXPECT_EQ(store->schemaVersion(), SqliteStorage::kSchemaVersion);
+    ASSERT_TRUE(store->accountByName("\xc3\xa9MILE"));  // "éMILE"
+    EXPECT_EQ(store->accountByName("\xc3\xa9MILE")->id, emile);
+    EXPECT_EQ(store->accountByName("strasse")->id, upper);
+    EXPECT_TRUE(store->accountById(sharp));
+}
+
 TEST_F(StorageTest, RefusesAFileOfANewerSchema) {
     store.reset();
     sqlite3* raw = nullptr;

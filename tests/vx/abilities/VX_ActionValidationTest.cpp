@@ -116,9 +116,9 @@ TEST_F(ActionValidationTest, DuringAReplayNothingCanBeUsedNotEvenByTheComputerPl
 TEST_F(ActionValidationTest, TheOrderOfTheFirstTests) {
     startBattle();
     EXPECT_EQ(why(kWizard, 1), "You cannot perform actions with another players' units.");
-    // The computer player skips the turn tests; Alice's uses come back at her turn start.
-    EXPECT_EQ(action(kWizard, 1).canBeUsedByAI(true), "This ability can only be used once per turn.");
-    unit(kWizard).resetActions();
+    // The computer player skips the turn tests, and judges Alice's uses as they come back
+    // at her turn start.
+    EXPECT_EQ(action(kWizard, 1).usesLeft, 0);
     EXPECT_EQ(action(kWizard, 1).canBeUsedByAI(true), "");
     engine().gameOver = true;
     EXPECT_EQ(why(kBarbarian, 1), "The game is over.");
@@ -264,6 +264,39 @@ TEST_F(ActionValidationTest, AWeakAttackerBreaksAnAllysStunOnlyWhenTwoHitsAreUnl
     // At defense 5 two hits are likely (p = 0.8).
     unit(kReaver).setBaseDefenseValue(5);
     EXPECT_FALSE(action(kWizard, 1).makesSenseToUse(&unit(kReaver)));
+}
+
+TEST_F(ActionValidationTest, TheComputerJudgesOtherPlayersActionsAsTheyStandAtTheirNextTurn) {
+    startBattle();  // Bob's turn
+    // Alice's Soul Reaver spent its attack and both moves in her last turn: at her next
+    // turn they are back, so they still threaten.
+    auto& reaverAttack = action(kReaver, 1);
+    auto& reaverMove = action(kReaver, 0);
+    reaverAttack.usesLeft = 0;
+    reaverMove.usesLeft = 0;
+    EXPECT_EQ(reaverAttack.canBeUsedByAI(true), "");
+    EXPECT_EQ(reaverMove.canBeUsedByAI(true), "");
+    EXPECT_EQ(reaverAttack.usesLeft, 0) << "the judgement changes nothing";
+    EXPECT_EQ(reaverMove.usesLeft, 0);
+    // A stunned unit stays unable to act.
+    stun(kReaver);
+    EXPECT_EQ(reaverAttack.canBeUsedByAI(true), "You cannot perform actions while stunned.");
+    // The player taking the turn is judged as it stands now.
+    auto& barbarianAttack = action(kBarbarian, 1);
+    barbarianAttack.usesLeft = 0;
+    EXPECT_EQ(barbarianAttack.canBeUsedByAI(true), "You do not have any attacks remaining.");
+}
+
+TEST_F(ActionValidationTest, AnAttackThatCouldDefeatTheStunnedAllyNeverBreaksItsStun) {
+    startBattle();
+    // The Wizard (strength 2, no damage bonus) against the stunned Soul Reaver: two hits
+    // are unlikely, but two hits take 2 life.
+    stun(kReaver);
+    const std::pair<int, bool> lifeSense[] = {{1, false}, {2, false}, {3, true}, {6, true}};
+    for (const auto& [life, expected] : lifeSense) {
+        unit(kReaver).setLifeRemaining(life);
+        EXPECT_EQ(action(kWizard, 1).makesSenseToUse(&unit(kReaver)), expected) << "life " << life;
+    }
 }
 
 TEST_F(ActionValidationTest, TauntPicksMeleeEnemiesUnlikelyToHitTheSoulReaver) {
@@ -420,6 +453,7 @@ TEST_F(ActionValidationTest, AMoverOffersTheSquaresItReachesFromAnySquare) {
     startBattle();
     auto& move = action(kBarbarian, 0);
     VX_Space* from = engine().grid->getSpace(6, 8);
+    const bool litBefore = from->isMarked;
     const auto offered = move.offeredSquares(*from);
     auto has = [&](int x, int y) {
         return std::find(offered.begin(), offered.end(), engine().grid->getSpace(x, y)) != offered.end();
@@ -430,7 +464,7 @@ TEST_F(ActionValidationTest, AMoverOffersTheSquaresItReachesFromAnySquare) {
     EXPECT_FALSE(has(6, 6));  // the Minotaur stands there
     EXPECT_FALSE(has(0, 0));  // too far
     for (VX_Space* s : offered) EXPECT_LE(std::abs(s->gX() - 6) + std::abs(s->gY() - 8), 5);
-    EXPECT_FALSE(from->isMarked);
+    EXPECT_EQ(from->isMarked, litBefore);
     // A person's targeting afterwards measures from the unit again.
     move.selectTargets(false, false, true);
     const auto& own = move.potentialTargets;

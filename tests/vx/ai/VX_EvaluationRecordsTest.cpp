@@ -40,7 +40,7 @@ TEST(VX_TargetingData, ThreatToCostRatioCountsCostTheComputerPlayersWay) {
     }
 }
 
-TEST_F(EvalRecordBoard, GreatestThreatOfAnActionOnEverythingInReachSumsAlliesToo) {
+TEST_F(EvalRecordBoard, GreatestThreatOfAnActionOnEverythingInReachCountsAlliesAgainstIt) {
     FakeAIUnit user, ally, enemy;
     user.teamNo = ally.teamNo = 1;
     enemy.teamNo = 2;
@@ -57,9 +57,9 @@ TEST_F(EvalRecordBoard, GreatestThreatOfAnActionOnEverythingInReachSumsAlliesToo
     blast.tD().positionEvals = {near, far};
     blast.tD().potentialTargets = {VX_AITarget::of(&enemy)};
     blast.tD().calculateGreatestThreat();
-    EXPECT_DOUBLE_EQ(near->actionThreat, 4);
+    EXPECT_DOUBLE_EQ(near->actionThreat, 0) << "the ally's share is taken off the enemy's";
     EXPECT_DOUBLE_EQ(far->actionThreat, 2) << "a square adds nothing";
-    EXPECT_DOUBLE_EQ(blast.tD().threat, 4);
+    EXPECT_DOUBLE_EQ(blast.tD().threat, 2);
 }
 
 TEST_F(EvalRecordBoard, GreatestThreatPerTargetAndPerCandidate) {
@@ -95,7 +95,12 @@ TEST_F(EvalRecordBoard, GreatestThreatPerTargetAndPerCandidate) {
     EXPECT_DOUBLE_EQ(clean->allyActionThreat, 0);
     EXPECT_DOUBLE_EQ(clean->enemyToAllyThreatRatio(), 1.5);
     EXPECT_DOUBLE_EQ(clean->allyActionThreat, 1);
-    EXPECT_DOUBLE_EQ(attack.tD().threat, 4.5);
+    EXPECT_DOUBLE_EQ(attack.tD().threat, 3) << "4.5 on the enemies less 1.5 on the friend";
+    // A cast that would do its own side more than the enemies is worth nothing.
+    friendly.points = 80;
+    attack.tD().targetWithPositionEvals = {hitsFriend};
+    attack.tD().calculateGreatestThreat();
+    EXPECT_DOUBLE_EQ(attack.tD().threat, 0);
 }
 
 TEST_F(EvalRecordBoard, NonEngageActionHasNoThreatAndTouchesNothing) {

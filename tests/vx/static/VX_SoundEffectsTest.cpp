@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/audio/RecordingAudioBackend.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
@@ -229,4 +231,21 @@ TEST_F(SoundEffectsTest, ImpactConstantsByName) {
     EXPECT_EQ(VX_SoundEffects::impactSound("MACE_TO_METAL_BLOCK"), "none");
     EXPECT_EQ(VX_SoundEffects::impactSound("slice_to_flesh_hit"), "none");  // the figure upper-cases first
     EXPECT_EQ(VX_SoundEffects::impactConstantNames().size(), 31u);
+}
+
+// A stored volume that is no number must not reach the device as NaN.
+TEST(VX_SoundEffectsVolume, SettingsAreClampedAndNonNumbersGiveFifty) {
+    struct Case {
+        const char* stored;
+        double volume;
+    };
+    for (const Case& c : {Case{"75", 75}, Case{"0", 0}, Case{"100", 100}, Case{"140", 100}, Case{"-3", 0},
+                          Case{"abc", 50}, Case{"", 50}, Case{"nan", 50}, Case{"inf", 50}, Case{"12x", 50}})
+        EXPECT_EQ(VX_SoundEffects::volumeSetting(std::string_view(c.stored)), c.volume) << c.stored;
+    VX_SoundEffects::resetForTests();
+    VX_SoundEffects::changeSoundEffectsVolume(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(VX_SoundEffects::soundEffectsTransform(), 0.5);
+    VX_SoundEffects::changeMusicVolume(250);
+    EXPECT_EQ(VX_SoundEffects::musicTransform(), 1.0);
+    VX_SoundEffects::resetForTests();
 }

@@ -9,6 +9,8 @@
 #include "view/VX_UnitTeamMarker.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/animations/VX_UnitModel.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Player.hpp"
@@ -321,6 +323,7 @@ void VX_Unit::setLifeRemaining(int v) {
         verb = " recovers ";
     }
     lifeRemaining_ = v;
+    if (d != 0) VX_BoardMarks::lifeChange(*this, -d);
     logLine(ownerPrefix() + verb + std::to_string(d < 0 ? -d : d) + " life<br>");
     if (lifeRemaining_ > lifeValue()) lifeRemaining_ = lifeValue();
     if (d > 0 && engine() && engine()->useAnimations()) figure().takeDamage();
@@ -396,7 +399,7 @@ void VX_Unit::reviveOnSpace(VX_Space& square) {
     if (unitModel && !unitModel->parent())
         if (auto* e = engine(); e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
-    if (auto* animated = dynamic_cast<VX_AnimatedFigure*>(unitModel.get())) animated->currentLabel = "Idle";
+    if (unitModel) unitModel->showIdle();
     setLifeRemaining(1);
     logLine(ownerPrefix() + " has been revived" + "<br>");
     refreshUnitTint();
@@ -597,9 +600,10 @@ void VX_Unit::placeAt(int col, int row) {
     if (e && e->grid && self && VX_Grid::isOnBoard(col, row)) e->grid->changeGridPosition(self, col, row);
     setCoordinates(col, row);
     if (!unitModel && !owner.expired()) {
-        unitModel = figureFactory ? figureFactory(*this) : std::make_shared<VX_AnimatedFigure>(art);
+        unitModel = figureFactory ? figureFactory(*this) : VX_UnitModel::create(*this);
         if (e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
+        if (unitModel && VX_Grid::isOnBoard(col, row)) unitModel->faceGridCenter(col, row);
         const VX_Player* p = ownerPlayer();
         if (e && p && e->gameType == "team" && p->team >= 1 && p->team <= VX_StaticData::NUM_COLORS) {
             teamMarker = std::make_shared<VX_UnitTeamMarker>(VX_StaticData::colorValues[std::size_t(p->team - 1)]);

@@ -175,6 +175,10 @@ public:
     void selectMe() override;
     void deselectMe() override;
     void enableSelection() override;
+    // A unit is tapped through its select function; the board piece's form stays the base's.
+    void enableSelection(Callback select, Callback over, Callback out) override {
+        VX_GridObject::enableSelection(std::move(select), std::move(over), std::move(out));
+    }
     void destruct() override { VX_UnitApi::destruct(); }
     bool isUnitAction(int index) const override;
     std::string hotKey(int index) const override;

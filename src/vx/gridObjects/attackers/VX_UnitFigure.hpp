@@ -27,6 +27,12 @@ public:
     virtual void stopMoving() {}
     // Faces the square (x, y) from the square (fromX, fromY).
     virtual void face(int fromX, int fromY, int x, int y);
+    // Turns at once toward the board's centre from the square (a unit just placed).
+    virtual void faceGridCenter(int x, int y);
+    // Frames of the figure's cast clip (a creature's appearance); 0 when it has none.
+    virtual int castClipLength() const { return 0; }
+    // Back in the idle pose and fully shown (a revived unit).
+    virtual void showIdle() { alpha = 1; }
     // Puts the figure at the square's board position.
     void placeOnSquare(int x, int y);
     double facing() const { return facing_; }
@@ -42,31 +48,4 @@ public:
     void cast(int, int, const std::string&, Step complete) override;
     void playDefeat(Step gone) override;
     void fadeOut(Step gone) override;
-};
-
-// A headless figure with animations on: it fires the clip events of its art's Attack,
-// Cast and Defeat labels on their frames, counted by the frame clock.
-class VX_AnimatedFigure : public VX_UnitFigure {
-public:
-    static constexpr int DEFEAT_HOLD_FRAMES = 15;
-    static constexpr int FADE_FRAMES = 20;
-
-    explicit VX_AnimatedFigure(std::string art);
-    const std::string& art() const { return art_; }
-    // Frames of the art's clips on which the events fire (frame 1 is the first shown).
-    int impactFrame() const;
-    int castFrame() const;
-    int chargeFrame() const;
-    int defeatFrame() const;
-
-    void attack(int targetX, int targetY, Step impact) override;
-    void cast(int targetX, int targetY, const std::string& chargeSound, Step complete) override;
-    void playDefeat(Step gone) override;
-    void fadeOut(Step gone) override;
-    std::string currentLabel;
-
-private:
-    // Runs the step when the clip shown now reaches that frame.
-    void atFrame(int frame, Step step);
-    std::string art_;
 };

@@ -1,5 +1,7 @@
 #include "vx/gridObjects/attackers/VX_UnitRoster.hpp"
 
+#include <unordered_map>
+
 namespace {
 
 using UnitClass = VX_UnitRoster::UnitClass;
@@ -136,9 +138,18 @@ const std::vector<VX_UnitRoster::UnitClass>& VX_UnitRoster::classes() {
 }
 
 const VX_UnitRoster::UnitClass* VX_UnitRoster::find(const std::string& name) {
-    for (const auto& c : classes())
-        if (c.className == name || c.qualifiedName() == name) return &c;
-    return nullptr;
+    // Units name their class by the qualified name, on every lookup of the computer
+    // player's planning: both names are indexed once, the first row of a name kept.
+    static const std::unordered_map<std::string, const UnitClass*> byName = [] {
+        std::unordered_map<std::string, const UnitClass*> index;
+        for (const auto& c : classes()) {
+            index.emplace(c.className, &c);
+            index.emplace(c.qualifiedName(), &c);
+        }
+        return index;
+    }();
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
 }
 
 const VX_UnitRoster::UnitClass* VX_UnitRoster::fromClassId(int classId) {

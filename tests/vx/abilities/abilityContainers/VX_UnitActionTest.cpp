@@ -174,3 +174,31 @@ TEST_F(UnitActionTest, AnsweringTheSprintQuestionSpendsNothingUntilTheSprintIsPe
     EXPECT_EQ(barbarian.y, 0);
     EXPECT_EQ(barbarian.getActionAt(1)->usesLeft, 0);
 }
+
+// With target confirmation asked for, a second square replaces the first choice of a
+// one-target action; the chosen square confirms.
+TEST_F(UnitActionTest, ASecondTapOnAnotherTargetReplacesTheFirstOfAOneTargetAction) {
+    startBattle();
+    main->settings["requireTargetConfirmation"] = true;
+    auto& e = engine();
+    auto& bobMove = ability(2, 0);
+    click(*bobMove.actionButton());
+    auto* first = e.grid->getSpace(9, 5);
+    auto* second = e.grid->getSpace(9, 4);
+    ASSERT_TRUE(first->selectFunction);
+    ASSERT_TRUE(second->selectFunction);
+    first->selectFunction();
+    EXPECT_EQ(e.manaGenerator->instructions, "Click the selected space again to move there.");
+    second->selectFunction();
+    EXPECT_EQ(e.manaGenerator->instructions, "Click the selected space again to move there.");
+    const auto& chosen = bobMove.action()->primaryTargetsToActOn;
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0]->gX() * 100 + chosen[0]->gY(), 904);
+    EXPECT_TRUE(entriesWith("cT=uA").empty());
+    second->selectFunction();
+    settle();
+    EXPECT_EQ(unit(2).x * 100 + unit(2).y, 904);
+    const auto moves = entriesWith("cT=uA");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_NE(moves[0].find("pT=9;4"), std::string::npos) << moves[0];
+}

@@ -134,7 +134,8 @@ TEST_F(UnitBattleTest, RosterClassOneIsAFighterMageWithItsAbilityIndexes) {
         EXPECT_EQ(built->lifeRemaining(), row->life) << classId;
         EXPECT_EQ(built->numAbilities(), 2 + static_cast<int>(row->abilities.size())) << classId;
         EXPECT_EQ(built->unitId, 0);
-        EXPECT_EQ(built->team, 0);
+        EXPECT_EQ(built->team, -1) << classId;  // no owner: no team, never a team-0 piece
+        EXPECT_EQ(built->playerTeam(), -1) << classId;
         EXPECT_EQ(built->unitColor(), VX_Unit::NO_OWNER_COLOR);
         EXPECT_EQ(built->unitModel, nullptr);
         built->destruct();
@@ -396,25 +397,3 @@ TEST_F(UnitBattleTest, UniqueSkipsADefeatedGolemStillFadingOut) {
     EXPECT_EQ(std::find(player(1).units.begin(), player(1).units.end(), a), player(1).units.end());
 }
 
-TEST(VX_AnimatedFigure, FiresTheArtsEventsOnTheirFrames) {
-    platform::FrameClock::instance().resetForTests();
-    Animate::resetForTests();
-    struct Case {
-        const char* art;
-        int impact;
-        int cast;
-    };
-    for (const Case& c : {Case{"fighterMage", 24, 54}, Case{"minotaur", 35, 33}, Case{"waterElemental", 45, 74}}) {
-        auto figure = std::make_shared<VX_AnimatedFigure>(c.art);
-        int impactAt = -1;
-        int castAt = -1;
-        int frame = 0;
-        figure->attack(1, 1, [&] { impactAt = frame; });
-        figure->cast(-1, -1, "", [&] { castAt = frame; });
-        for (frame = 1; frame <= 120; ++frame) platform::FrameClock::instance().tick();
-        // An event on frame N of a clip comes N - 1 frames after the clip is shown.
-        EXPECT_EQ(impactAt, c.impact - 1) << c.art;
-        EXPECT_EQ(castAt, c.cast - 1) << c.art;
-    }
-    Animate::resetForTests();
-}

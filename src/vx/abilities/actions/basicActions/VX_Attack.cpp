@@ -6,6 +6,7 @@
 #include "view/VX_ProfileButton.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_DiceRoller.hpp"
@@ -84,8 +85,18 @@ int VX_Attack::actionGroup() const {
 bool VX_Attack::makesSenseToUse(const VX_AIUnit* unit) const {
     if (!unit || !myAbilityUser) return false;
     const bool stunned = unit->hasEffect("Stunned");
-    if (unit->playerTeam() != myAbilityUser->playerTeam()) return !stunned || unit->lifeRemaining() <= NEARLY_DEFEATED_LIFE;
+    if (unit->playerTeam() != myAbilityUser->playerTeam()) {
+        // A melee strike on a Fire Shield burns the striker for 1: at 1 life it is a defeat.
+        const auto* target = dynamic_cast<const VX_Unit*>(unit);
+        const bool melee = myAbilityUser->attackType == "L" || myAbilityUser->attackType == "S";
+        if (melee && target && target->hasAbility("Fire Shield") && myAbilityUser->lifeRemaining() <= 1) return false;
+        return !stunned || unit->lifeRemaining() <= NEARLY_DEFEATED_LIFE;
+    }
     if (!stunned || myAbilityUser->strengthValue() > WEAK_STUN_BREAKER_STRENGTH) return false;
+    // Breaking a stun must never be able to defeat the ally: every die a hit, the bonus on top.
+    const VX_AIAttackerStats stats = myAbilityUser->attackerStats();
+    const int most = (stats.exactDamage > 0 ? stats.exactDamage : stats.strengthValue) + std::max(0, stats.damageBonus);
+    if (most >= unit->lifeRemaining()) return false;
     const double dice = std::max(0.0, VX_AIEstimates::getEstNumDice(getEstDamage(*unit), *unit));
     const double p = VX_AIEstimates::getProbOfHit(0, unit->defenseValue());
     return Utils::xOrMoreSuccess(2, dice, p) < SAFE_STUN_BREAK_CHANCE;
@@ -236,12 +247,17 @@ void VX_Attack::showHitOrMiss(VX_Attacker& attacker, const std::shared_ptr<VX_Un
     attacker.onAttackImpactFunctions.run();
     target->amAttackedFunctions.run();
     if (target->damageReceived > 0) {
+        // The blow lands where the damage is taken: on the body guard when there is one.
+        auto guard = target->bodyGuard.lock();
+        VX_BoardMarks::hitMark(guard ? static_cast<const VX_GridObject&>(*guard) : *target);
         if (attacker.exactDamage > 0) target->damageReceived = attacker.exactDamage;
         attacker.attackHitsFunctions.run({target});
         target->damageReceived += attacker.damageBonus();
         target->setLifeRemaining(target->lifeRemaining() - target->damageReceived);
         if (target->isDefeated()) attacker.defeatedEnemyFunctions.run({target});
     } else {
+        // A unit's missed blow shows the target's guard; a spell's shows the word.
+        if (!dynamic_cast<VX_Unit*>(&attacker)) VX_BoardMarks::statusWord(*target, VX_BoardMarks::MISS);
         if (target->unitModel && e->useAnimations()) target->figure().block();
         target->myAttackerMisses.run();
     }

@@ -87,9 +87,10 @@ void VX_Move::resetAction() {
         if (!removeQueuedAtTurnEnd_) {
             removeOnDefeat_ = myAbilityUser->amDefeatedFunctions.add([this] { removeSprintEffect(); });
             if (auto owner = myAbilityUser->owner.lock()) {
-                owner->endOfTurnFunctions.push_back([this, weak = myAbilityUser->weak_from_this()] {
-                    if (weak.lock()) removeSprintEffect();
-                });
+                owner->endOfTurnFunctions.push_back(
+                    [this, alive = std::weak_ptr<char>(alive_), weak = myAbilityUser->weak_from_this()] {
+                        if (!alive.expired() && weak.lock()) removeSprintEffect();
+                    });
                 removeQueuedAtTurnEnd_ = true;
             }
         }
@@ -111,9 +112,10 @@ void VX_Move::expendActionUse() {
         if (myAbilityUser) {
             addOnDefeat_ = myAbilityUser->amDefeatedFunctions.add([this] { addSprintEffect(); });
             if (auto owner = myAbilityUser->owner.lock(); owner && !addQueuedAtTurnEnd_) {
-                owner->endOfTurnFunctions.push_back([this, weak = myAbilityUser->weak_from_this()] {
-                    if (weak.lock()) addSprintEffect();
-                });
+                owner->endOfTurnFunctions.push_back(
+                    [this, alive = std::weak_ptr<char>(alive_), weak = myAbilityUser->weak_from_this()] {
+                        if (!alive.expired() && weak.lock()) addSprintEffect();
+                    });
                 addQueuedAtTurnEnd_ = true;
             }
             if (auto* attack = dynamic_cast<VX_Attack*>(myAbilityUser->getActionAt(1))) attack->exhaustActionUses();

@@ -47,6 +47,9 @@ public:
 private:
     void addSprintEffect();
     void removeSprintEffect();
+    // The end-of-turn hooks hold this weakly: it goes with the action, so a hook of a
+    // released action (a creature defeated in the turn it sprinted) does nothing.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     VX_HookList<>::Handle addOnDefeat_ = 0;
     VX_HookList<>::Handle removeOnDefeat_ = 0;
     bool addQueuedAtTurnEnd_ = false;

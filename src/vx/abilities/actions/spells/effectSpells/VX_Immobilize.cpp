@@ -1,6 +1,8 @@
 #include "vx/abilities/actions/spells/effectSpells/VX_Immobilize.hpp"
 
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 
 VX_Immobilize::VX_Immobilize() {
     myAbilityName = "Immobilized";
@@ -26,5 +28,11 @@ VX_StatusEffectSpell::Parts VX_Immobilize::customEffect(const std::shared_ptr<VX
         return {};
     }
     logLine(unit->ownerPrefix() + " cannot be immobilized." + "<br>");
+    if (auto* e = VX_Engine::VXEngine; e && e->useAnimations()) {
+        std::weak_ptr<VX_GridObject> weak = target;
+        e->afterFrames(VX_BoardMarks::IMMUNE_DELAY_FRAMES, [weak] {
+            if (auto t = weak.lock()) VX_BoardMarks::statusWord(*t, VX_BoardMarks::IMMUNE);
+        });
+    }
     return cancelParts();
 }

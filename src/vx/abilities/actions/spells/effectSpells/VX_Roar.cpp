@@ -9,6 +9,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_ProfileButton.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 
 VX_Roar::VX_Roar() {
     myAbilityName = "Roar";
@@ -93,6 +94,7 @@ void VX_Roar::applyRolls() {
             wait = std::max(wait, FAILURE_WAIT_FRAMES);
             logLine(head + std::to_string(roll) + "].  Roar fails." + "<br>");
             if (e->useAnimations()) VX_SoundEffects::playSound(VX_SoundEffects::SPELL_FAIL);
+            VX_BoardMarks::statusWord(*enemy, VX_BoardMarks::RESISTS);
         }
     }
     auto finish = [e] {

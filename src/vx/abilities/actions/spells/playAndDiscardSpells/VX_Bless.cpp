@@ -3,7 +3,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Bless::VX_Bless() {
-    describe("Bless", "bless_icon", RECOVERY, 1, "Remove negative effects from target ally.");
+    describeCard("Bless", "bless_icon", RECOVERY, 1, "Remove negative effects from target ally.");
     hotKey = "B";
     primaryTargetType = "ally";
     primaryTargetCount = 1;

@@ -3,7 +3,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_CombatHealing::VX_CombatHealing() {
-    describe("Combat Healing", "combatHealing_icon", RECOVERY, 1, "");
+    describeCard("Combat Healing", "combatHealing_icon", RECOVERY, 1, "");
     hotKey = "H";
     primaryTargetType = "ally";
     primaryTargetCount = 1;

@@ -23,7 +23,7 @@ bool inCleansePhase(const VX_Player* player) {
 }  // namespace
 
 VX_DispelMagic::VX_DispelMagic() {
-    describe("Dispel Magic", "dispelMagic_icon", RECOVERY, 0, "Remove all status effects from target unit.");
+    describeCard("Dispel Magic", "dispelMagic_icon", RECOVERY, 0, "Remove all status effects from target unit.");
     primaryTargetType = "unit";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetVisible(); };

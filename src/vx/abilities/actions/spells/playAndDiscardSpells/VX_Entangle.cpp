@@ -5,7 +5,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Entangle::VX_Entangle() {
-    describe("Entangle", "entangle_icon", MANIPULATION, 2, "All visible enemies are immobilized.");
+    describeCard("Entangle", "entangle_icon", MANIPULATION, 2, "All visible enemies are immobilized.");
     primaryTargetType = "enemy";
     primaryTargetCount = 0;
     primaryTargetingMethod = [this] { targetVisible(); };

@@ -7,7 +7,7 @@ constexpr int kHealAmount = 5;
 }
 
 VX_FullHeal::VX_FullHeal() {
-    describe("Heal", "fullHeal_icon", RECOVERY, 2, "Target ally recovers 5 lost life.");
+    describeCard("Heal", "fullHeal_icon", RECOVERY, 2, "Target ally recovers 5 lost life.");
     primaryTargetType = "ally";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetVisible(); };

@@ -7,7 +7,7 @@ constexpr int kHealAmount = 2;
 }
 
 VX_GroupHeal::VX_GroupHeal() {
-    describe("Group Heal", "groupHeal_icon", RECOVERY, 2, "All visible allies recover 2 lost life.");
+    describeCard("Group Heal", "groupHeal_icon", RECOVERY, 2, "All visible allies recover 2 lost life.");
     primaryTargetType = "ally";
     primaryTargetCount = 0;
     primaryTargetingMethod = [this] { targetVisible(); };

@@ -7,7 +7,7 @@ constexpr int kHealAmount = 3;
 }
 
 VX_HealingTouch::VX_HealingTouch() {
-    describe("Healing Touch", "healingTouch_icon", RECOVERY, 1, "Target adjacent ally recovers 3 lost life.");
+    describeCard("Healing Touch", "healingTouch_icon", RECOVERY, 1, "Target adjacent ally recovers 3 lost life.");
     primaryTargetType = "ally";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetAdjacent(); };

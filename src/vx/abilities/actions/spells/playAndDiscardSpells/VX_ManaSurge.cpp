@@ -4,7 +4,7 @@
 #include "vx/VX_Player.hpp"
 
 VX_ManaSurge::VX_ManaSurge() {
-    describe("Mana Surge", "manaSurge_icon", RECOVERY, 0, "Generate 1 mana.");
+    describeCard("Mana Surge", "manaSurge_icon", RECOVERY, 0, "Generate 1 mana.");
     primaryTargetType = "unit";
     primaryTargetCount = 0;
     primaryTargetingMethod = [this] { targetSelf(); };

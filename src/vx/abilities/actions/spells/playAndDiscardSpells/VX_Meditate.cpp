@@ -9,7 +9,7 @@ constexpr int kManaDrawn = 2;
 }  // namespace
 
 VX_Meditate::VX_Meditate() {
-    describe("Meditate", "meditate_icon", MANIPULATION, 1, "Generate 2 mana.");
+    describeCard("Meditate", "meditate_icon", MANIPULATION, 1, "Generate 2 mana.");
     hotKey = "I";
     myRequiredValor = kRequiredValor;
     primaryTargetType = "unit";

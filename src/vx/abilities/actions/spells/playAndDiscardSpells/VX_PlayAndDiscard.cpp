@@ -26,8 +26,8 @@ int VX_PlayAndDiscard::clipLength(const std::string& clip) {
     return 0;
 }
 
-void VX_PlayAndDiscard::describe(const std::string& name, const std::string& icon, int school, int cost,
-                                 const std::string& text) {
+void VX_PlayAndDiscard::describeCard(const std::string& name, const std::string& icon, int school, int cost,
+                                     const std::string& text) {
     myAbilityName = name;
     myIconClassName = icon;
     setSpellSchool(school);

@@ -33,8 +33,8 @@ public:
 protected:
     virtual void myEffect() = 0;
     // The deck card set-up shared by every member.
-    void describe(const std::string& name, const std::string& icon, int school, int cost,
-                  const std::string& text);
+    void describeCard(const std::string& name, const std::string& icon, int school, int cost,
+                      const std::string& text);
     std::shared_ptr<VX_Unit> targetUnit(std::size_t index) const;
     Targets selfTarget() const;
     // Sets the remaining life of the unit through its setter by the change.

@@ -3,7 +3,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Reposition::VX_Reposition() {
-    describe("Reposition", "reposition_icon", MANIPULATION, 2, "Swap the positions of two units.");
+    describeCard("Reposition", "reposition_icon", MANIPULATION, 2, "Swap the positions of two units.");
     primaryTargetType = "unit";
     primaryTargetCount = 2;
     primaryTargetingMethod = [this] { targetVisible(); };

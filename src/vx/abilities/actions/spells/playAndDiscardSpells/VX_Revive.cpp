@@ -5,7 +5,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Revive::VX_Revive() {
-    describe("Revive", "revive_icon", RECOVERY, 3,
+    describeCard("Revive", "revive_icon", RECOVERY, 3,
              "Place your last defeated hero on target space with 1 life remaining.  Hero may use actions "
              "immediately.");
     primaryTargetType = "space";

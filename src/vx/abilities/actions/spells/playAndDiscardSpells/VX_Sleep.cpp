@@ -5,7 +5,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_Sleep::VX_Sleep() {
-    describe("Sleep", "sleep_icon", MANIPULATION, 1, "Target enemy is stunned.");
+    describeCard("Sleep", "sleep_icon", MANIPULATION, 1, "Target enemy is stunned.");
     primaryTargetType = "enemy";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetVisible(); };

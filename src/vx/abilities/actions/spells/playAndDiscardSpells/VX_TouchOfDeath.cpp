@@ -3,7 +3,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 
 VX_TouchOfDeath::VX_TouchOfDeath() {
-    describe("Touch of Death", "touchOfDeath_icon", MANIPULATION, 2, "Target adjacent unit loses 2 life.");
+    describeCard("Touch of Death", "touchOfDeath_icon", MANIPULATION, 2, "Target adjacent unit loses 2 life.");
     primaryTargetType = "unit";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetAdjacent(); };

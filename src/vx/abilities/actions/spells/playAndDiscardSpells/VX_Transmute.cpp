@@ -8,7 +8,7 @@ constexpr int kRequiredValor = 5;
 }
 
 VX_Transmute::VX_Transmute() {
-    describe("Transmute", "transmute_icon", MANIPULATION, 1, "Draw a card.");
+    describeCard("Transmute", "transmute_icon", MANIPULATION, 1, "Draw a card.");
     hotKey = "N";
     myRequiredValor = kRequiredValor;
     primaryTargetType = "unit";

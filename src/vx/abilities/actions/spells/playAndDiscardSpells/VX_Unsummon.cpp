@@ -5,7 +5,7 @@
 #include "vx/gridObjects/attackers/units/VX_Creature.hpp"
 
 VX_Unsummon::VX_Unsummon() {
-    describe("Unsummon", "unsummon_icon", RECOVERY, 1, "Destroy target creature.");
+    describeCard("Unsummon", "unsummon_icon", RECOVERY, 1, "Destroy target creature.");
     primaryTargetType = "unit";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetVisible(); };

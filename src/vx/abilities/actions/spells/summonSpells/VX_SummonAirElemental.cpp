@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 2;
 }  // namespace
 
 VX_SummonAirElemental::VX_SummonAirElemental() {
-    describe("Air Elemental", "airElemental_icon", kCost, kCount, "VX_AirElemental", kChoicePriority);
+    describeCard("Air Elemental", "airElemental_icon", kCost, kCount, "VX_AirElemental", kChoicePriority);
     chargeSound = "Spell_nb_windembrace";
     constructAssets();
 }

@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 3;
 }  // namespace
 
 VX_SummonCrystalGolem::VX_SummonCrystalGolem() {
-    describe("Crystal Golem", "crystalGolem_icon", kCost, kCount, "VX_CrystalGolem", kChoicePriority);
+    describeCard("Crystal Golem", "crystalGolem_icon", kCost, kCount, "VX_CrystalGolem", kChoicePriority);
     chargeSound = "Spell_nb_earthenembrace";
     constructAssets();
 }

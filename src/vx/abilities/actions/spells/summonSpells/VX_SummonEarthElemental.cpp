@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 6;
 }  // namespace
 
 VX_SummonEarthElemental::VX_SummonEarthElemental() {
-    describe("Earth Elemental", "earthElemental_icon", kCost, kCount, "VX_EarthElemental", kChoicePriority);
+    describeCard("Earth Elemental", "earthElemental_icon", kCost, kCount, "VX_EarthElemental", kChoicePriority);
     chargeSound = "Spell_nb_earthenembrace";
     constructAssets();
 }

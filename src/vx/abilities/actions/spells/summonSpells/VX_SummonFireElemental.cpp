@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 5;
 }  // namespace
 
 VX_SummonFireElemental::VX_SummonFireElemental() {
-    describe("Fire Elemental", "fireElemental_icon", kCost, kCount, "VX_FireElemental", kChoicePriority);
+    describeCard("Fire Elemental", "fireElemental_icon", kCost, kCount, "VX_FireElemental", kChoicePriority);
     chargeSound = "Spell_x_fos_enchant_charge";
     castSound = "Spell_nm_encase_hit";
     constructAssets();

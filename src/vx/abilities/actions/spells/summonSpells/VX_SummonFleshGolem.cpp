@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 1;
 }  // namespace
 
 VX_SummonFleshGolem::VX_SummonFleshGolem() {
-    describe("Flesh Golem", "fleshGolem_icon", kCost, kCount, "VX_FleshGolem", kChoicePriority);
+    describeCard("Flesh Golem", "fleshGolem_icon", kCost, kCount, "VX_FleshGolem", kChoicePriority);
     chargeSound = "Spell_x_fos_enchant_charge";
     castSound = "Spell_nm_encase_hit";
     constructAssets();

@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 9;
 }  // namespace
 
 VX_SummonIronGolem::VX_SummonIronGolem() {
-    describe("Iron Golem", "ironGolem_icon", kCost, kCount, "VX_IronGolem", kChoicePriority);
+    describeCard("Iron Golem", "ironGolem_icon", kCost, kCount, "VX_IronGolem", kChoicePriority);
     chargeSound = "Spell_x_fos_enchant_charge";
     castSound = "Spell_nm_encase_hit";
     constructAssets();

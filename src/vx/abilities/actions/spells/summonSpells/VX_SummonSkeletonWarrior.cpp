@@ -13,7 +13,7 @@ constexpr int kChoicePriority = 8;
 }  // namespace
 
 VX_SummonSkeletonWarrior::VX_SummonSkeletonWarrior() {
-    describe("Skeleton Warrior", "skeletonGuard_icon", kCost, 1, "VX_SkeletonWarrior", kChoicePriority);
+    describeCard("Skeleton Warrior", "skeletonGuard_icon", kCost, 1, "VX_SkeletonWarrior", kChoicePriority);
     hotKey = "W";
     myRequiredValor = kRequiredValor;
     chargeSound = "Spell_x_fos_enchant_charge";

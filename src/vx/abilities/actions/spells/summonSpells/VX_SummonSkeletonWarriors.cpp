@@ -7,8 +7,8 @@ constexpr int kChoicePriority = 7;
 }  // namespace
 
 VX_SummonSkeletonWarriors::VX_SummonSkeletonWarriors() {
-    describe("Skeleton Warriors", "skeletonWarriors_icon", kCost, kCount, "VX_SkeletonWarrior",
-             kChoicePriority);
+    describeCard("Skeleton Warriors", "skeletonWarriors_icon", kCost, kCount, "VX_SkeletonWarrior",
+                 kChoicePriority);
     chargeSound = "Spell_x_fos_enchant_charge";
     castSound = "Spell_nm_graspingvine_hit";
     constructAssets();

@@ -26,8 +26,8 @@ VX_SummonSpell::VX_SummonSpell() {
     myActionEffect = [this] { myEffect(); };
 }
 
-void VX_SummonSpell::describe(const std::string& name, const std::string& icon, int cost, int count,
-                              const std::string& creatureClass, int choicePriority) {
+void VX_SummonSpell::describeCard(const std::string& name, const std::string& icon, int cost, int count,
+                                  const std::string& creatureClass, int choicePriority) {
     myAbilityName = name;
     myIconClassName = icon;
     setCost(cost);
@@ -149,9 +149,9 @@ void VX_SummonSpell::placeCreature(VX_Space& square, std::vector<std::shared_ptr
     unit->resetActions();
     // Its cast clip is its appearance; nothing runs when it ends.
     unit->figure().cast(-1, -1, "", nullptr);
-    if (auto* e = engine(); e && e->useAnimations())
-        if (auto* animated = dynamic_cast<VX_AnimatedFigure*>(unit->unitModel.get()))
-            animationLength = static_cast<unsigned>(animated->castFrame()) + 1;
+    // The summon waits for the creature's appearance: its cast clip's length.
+    if (auto* e = engine(); e && e->useAnimations() && unit->unitModel)
+        animationLength = static_cast<unsigned>(unit->unitModel->castClipLength());
     std::weak_ptr<VX_SummonSpell> weak = weak_from_this();
     unit->amDefeatedFunctions.add([weak] {
         if (auto spell = weak.lock()) spell->creatureGone();

@@ -52,8 +52,8 @@ public:
 
 protected:
     // The subclass's set-up: name, icon, cost, count, creature class and sounds.
-    void describe(const std::string& name, const std::string& icon, int cost, int count,
-                  const std::string& creatureClass, int choicePriority);
+    void describeCard(const std::string& name, const std::string& icon, int cost, int count,
+                      const std::string& creatureClass, int choicePriority);
     virtual void myEffect();
     void placeCreature(VX_Space& square, std::vector<std::shared_ptr<VX_Unit>>& placed);
     // Drops the defeated creatures; the card is released with the last of them.

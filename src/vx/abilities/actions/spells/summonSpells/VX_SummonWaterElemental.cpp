@@ -7,7 +7,7 @@ constexpr int kChoicePriority = 4;
 }  // namespace
 
 VX_SummonWaterElemental::VX_SummonWaterElemental() {
-    describe("Water Elemental", "waterElemental_icon", kCost, kCount, "VX_WaterElemental", kChoicePriority);
+    describeCard("Water Elemental", "waterElemental_icon", kCost, kCount, "VX_WaterElemental", kChoicePriority);
     chargeSound = "Spell_nb_lifeembrace";
     constructAssets();
 }

@@ -1,15 +1,12 @@
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 
 #include "foundation/RM.hpp"
-#include "platform/text/TextField.hpp"
 #include "vx/VX_BoardArt.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 
 namespace {
-
-constexpr double kStatusTextSize = 30;
-constexpr std::uint32_t kStatusTextColor = 0xFFFFFF;
 
 // Takes the picture off the board after the frames; the layer is its only owner.
 void releaseAfter(VX_Engine& e, const std::shared_ptr<platform::DisplayObject>& picture, int frames) {
@@ -52,18 +49,5 @@ void VX_BoardClips::removeClip(const std::shared_ptr<platform::DisplayObject>& c
 }
 
 void VX_BoardClips::showStatusMarker(const std::string& text, const VX_GridObject& square) {
-    auto* e = VX_Engine::VXEngine;
-    if (!e || !e->grid || !e->useAnimations()) return;
-    auto marker = std::make_shared<platform::TextField>();
-    marker->name = "statusMarker";
-    marker->mouseEnabled = false;
-    marker->selectable = false;
-    platform::TextFormat format = marker->defaultTextFormat();
-    format.size = kStatusTextSize;
-    format.color = kStatusTextColor;
-    marker->setDefaultTextFormat(format);
-    marker->setAutoSize(platform::TextField::AutoSize::Left);
-    marker->setText(text);
-    e->grid->placeTargetOnSpace(*marker, square, "indicatorLayer");
-    releaseAfter(*e, marker, STATUS_MARKER_FRAMES);
+    VX_BoardMarks::statusWord(square, text);
 }

@@ -19,6 +19,8 @@
 #include "vx/abilities/actions/spells/specialSpells/VX_Scribe.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_Teleport.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
+#include "vx/animations/VX_BoardPictures.hpp"
+#include "vx/services/VX_BoardMarks.hpp"
 
 using namespace vxtest;
 
@@ -164,6 +166,8 @@ TEST_F(SpellBattleTest, AnimatedChargeEndsLikeAStillOne) {
         ends[animated] = VX_StateDump::text(engine());
         endBattle();
     }
+    VX_BoardMarks::hooks = {};
+    VX_SpellVisuals::animationFactory = nullptr;
     EXPECT_EQ(ends[0], ends[1]);
 }
 
@@ -227,6 +231,7 @@ TEST_F(SpellBattleTest, MindControlWritesOneRoll) {
 
 // Shown dice delay the outcome; a failure shows the "Resists" marker over the enemy.
 TEST_F(SpellBattleTest, AnimatedMindControlEndsLikeAStillOne) {
+    VX_BoardPictures::install();
     std::string ends[2];
     for (int animated = 0; animated < 2; ++animated) {
         start(casterSides(), animated == 1);
@@ -234,7 +239,7 @@ TEST_F(SpellBattleTest, AnimatedMindControlEndsLikeAStillOne) {
         bool marker = false;
         for (int i = 0; i < 3000 && (engine().queueRunning() || !engine().actionFunctionsEnabled); ++i) {
             tick();
-            marker = marker || clipsIn("indicatorLayer", "statusMarker") > 0;
+            marker = marker || clipsIn("indicatorLayer", "VX_StatusMarker") > 0;
         }
         EXPECT_EQ(marker, animated == 1);
         ends[animated] = VX_StateDump::text(engine());

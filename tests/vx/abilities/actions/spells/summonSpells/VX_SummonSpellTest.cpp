@@ -12,6 +12,7 @@
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSkeletonWarrior.hpp"
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
 #include "vx/gridObjects/attackers/units/VX_Creature.hpp"
+#include "../../../../animations/BuiltArt.hpp"
 
 using namespace vxtest;
 
@@ -196,6 +197,7 @@ TEST_F(SummonSpellTest, TheSummonerIsRefusedAtFiveSkeletons) {
 
 // With animations the command ends after the skeleton's appearance + 1 frames.
 TEST_F(SummonSpellTest, AnimatedSummonWaitsForTheCreaturesAppearance) {
+    ASSERT_EQ(useBuiltArt(), "");  // the appearance's length is the art's
     start(summonerSides(), true);
     settle(3000);
     main->addToCommandQue(summonAt(7, 5));

@@ -128,11 +128,12 @@ TEST_F(ProbeTest, LineOfSightStopsAtWalls) {
 TEST_F(ProbeTest, ASilentRunMarksNothingAndLeavesTheReferenceAlone) {
     VX_Unit& barbarian = unit(4);
     VX_Space* far = engine().grid->getSpace(10, 1);
+    const bool litBefore = far->isMarked;
     barbarian.TS_Adjacent->aiSelectTargets(far);
     EXPECT_EQ(reached(*barbarian.TS_Adjacent), around(10, 1, false));
     // The unit counts as standing on the square it is probed from.
     EXPECT_EQ(found(*barbarian.TS_Adjacent), (std::set<VX_AIUnit*>{&barbarian}));
-    EXPECT_FALSE(far->isMarked);
+    EXPECT_EQ(far->isMarked, litBefore);
     // The next run without a square measures from the unit again.
     barbarian.TS_Adjacent->selectTargets(false, false, true);
     EXPECT_EQ(reached(*barbarian.TS_Adjacent), around(6, 5, false));

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class DisplayObject;
+class Stage;
+class Renderer;
+}  // namespace platform
+
+namespace shell {
+
+// Options of a headless scripted run: `--headless --size WxH --dpi N --script FILE`.
+struct ScriptOptions {
+    int width = 800;
+    int height = 480;
+    int dpi = 96;
+    std::string script;
+};
+
+// Reads "WxH" (both 1 to 16384); false when malformed.
+bool parseStageSize(const std::string& text, int& width, int& height);
+
+// Plays a script of player actions against a stage, frame by frame, headless. It knows
+// nothing of what the stage shows: its user supplies the digest and layout texts and
+// may add controls that carry a label of their own.
+//
+// Lines (blank lines and lines starting with "#" are skipped):
+//   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
+//   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
+//   screenshot FILE | texts | digest | layout | kill
+class ScriptDriver {
+public:
+    struct Hooks {
+        // The state digest printed by "digest"; empty hook: the line fails.
+        std::function<std::string()> digest;
+        // The layout figures printed by "layout"; empty hook: the line fails.
+        std::function<std::string()> layout;
+        // Called after "resize" has set the stage size (the stage's resize event has run).
+        std::function<void(int width, int height)> resized;
+        // The label of a control the default rules do not know (empty: none).
+        std::function<std::string(const platform::DisplayObject&)> controlLabel;
+        // "kill": ends the run at once; empty hook: the process exits with kKilledStatus.
+        std::function<void()> kill;
+    };
+    static constexpr int kKilledStatus = 137;
+
+    ScriptDriver(std::shared_ptr<platform::Stage> stage, Hooks hooks, std::ostream& out);
+    ~ScriptDriver();
+    ScriptDriver(const ScriptDriver&) = delete;
+    ScriptDriver& operator=(const ScriptDriver&) = delete;
+
+    // Runs every line; stops at the first that fails and writes
+    // "<source>:<line>: <message>" to err. Returns 0, or 1 when a line failed.
+    int run(const std::string& scriptText, const std::string& sourceName, std::ostream& err);
+    // Runs one line; false with a message when it fails.
+    bool runLine(const std::string& line, std::string& error);
+    // Reads the file and runs it; 2 when the file cannot be read.
+    int runFile(const std::string& path, std::ostream& err);
+
+    // Every visible text on the stage, one entry a line, in tree order.
+    std::vector<std::string> visibleTexts() const;
+    // Ticks the frame clock n times.
+    void tickFrames(int n);
+
+    // Frames ticked after every input line, so what it started is drawn and settled.
+    static constexpr int kFramesAfterInput = 1;
+    // The largest count a "wait" or "until" may ask for.
+    static constexpr int kMaxFrames = 1000000;
+
+private:
+    struct Control;
+    bool findControl(const std::string& label, Control& found) const;
+    void collect(const platform::DisplayObject& node, std::vector<std::string>& texts) const;
+    bool tapPoint(double x, double y);
+    bool tapLabel(const std::string& label, bool optional, std::string& error);
+    bool key(const std::string& name, std::string& error);
+    bool screenshot(const std::string& path, std::string& error);
+
+    std::shared_ptr<platform::Stage> stage_;
+    Hooks hooks_;
+    std::ostream& out_;
+    std::unique_ptr<platform::Renderer> renderer_;
+};
+
+}  // namespace shell

@@ -1,0 +1,653 @@
+#include "shell/VX_Main.hpp"
+#include "shell/multiuser/VX_MultiuserMain.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/Animate.hpp"
+#include "foundation/RM.hpp"
+#include "foundation/Utils.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/Trace.hpp"
+#include "shell/VX_App.hpp"
+#include "shell/VX_SplashClips.hpp"
+#include "shell/VX_StartCommand.hpp"
+#include "shell/prompts/VX_GeneralPrompts.hpp"
+#include "shell/prompts/VX_Prompt.hpp"
+#include "shell/screens/VX_GameScreen.hpp"
+#include "shell/screens/VX_LaunchScreen.hpp"
+#include "shell/screens/VX_SinglePlayerMenuScreen.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_TurnTimer.hpp"
+#include "vx/services/VX_HeadlessMain.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
+
+namespace {
+
+constexpr std::uint32_t kBlockerColour = 0x80000000;
+constexpr int kBlockerSide = 5;
+constexpr double kHighDpi = 96;
+constexpr double kPromptDpiScale = 2.0 / 3.0;
+// The default roster: class ids of six heroes.
+constexpr int kDefaultRoster[] = {1, 2, 6, 7, 9, 12};
+constexpr int kFirstGuardianClass = 5;
+
+const std::vector<std::string>& lobbyTypes() {
+    static const std::vector<std::string> t = {"updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions",
+                                               "updateMap",          "makePlayer",          "makeSpectator",
+                                               "mH",                 "bootPlayer",          "banPlayer",
+                                               "uR",                 "rV"};
+    return t;
+}
+
+// The settings record's keys and their defaults.
+struct SettingKey {
+    const char* name;
+    const char* key;
+    bool fallback;
+};
+constexpr SettingKey kSettings[] = {
+    {"requireTargetConfirmation", "rTC", true}, {"actionCostConfirmation", "aCC", true},
+    {"showActionWarnings", "sAW", true},        {"showUnitTeamMarkers", "sUTM", true},
+    {"showDice", "sD", true},                   {"showEvents", "sE", true},
+    {"showFPS", "sFPS", false},                 {"playMusic", "pM", true},
+    {"playSoundEffects", "pS", true},
+};
+
+bool flagOf(const nlohmann::json& v, bool fallback) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s == "true" || s == "1";
+    }
+    if (v.is_number()) return v.get<double>() == 1;
+    return fallback;
+}
+
+std::shared_ptr<platform::Bitmap> makeBlocker() {
+    auto data = platform::BitmapData::create(kBlockerSide, kBlockerSide, true, kBlockerColour);
+    return std::make_shared<platform::Bitmap>(data);
+}
+
+// The party of the single-player side from the roster: its first mage and first two guardians.
+VX_StartCommand::Party ownParty(const std::string& name, const nlohmann::json& roster) {
+    VX_StartCommand::Party p{name, false};
+    if (!roster.is_array()) return p;
+    for (const auto& hero : roster) {
+        const int id = hero.is_object() && hero.contains("classId") && hero["classId"].is_number_integer()
+                           ? hero["classId"].get<int>()
+                           : 0;
+        if (id <= 0) continue;
+        if (id < kFirstGuardianClass) {
+            if (!p.mage) p.mage = id;
+        } else if (!p.guardian1) {
+            p.guardian1 = id;
+        } else if (!p.guardian2 && id != p.guardian1) {
+            p.guardian2 = id;
+        }
+    }
+    return p;
+}
+
+// The game-server client offline: never connected; leaving the game room ends the
+// battle and goes back to the screen it was started from.
+class VX_OfflineClient : public VX_ServerApi {
+public:
+    explicit VX_OfflineClient(VX_Main& main) : main_(main) {}
+    void leaveGameRoom() override {
+        main_.endGame();
+        main_.switchScreen(main_.previousScreen ? main_.previousScreen : main_.launchScreen);
+    }
+
+private:
+    VX_Main& main_;
+};
+
+}  // namespace
+
+VX_Main::VX_Main(Options options) : options_(std::move(options)) {
+    VXMain = this;
+    VX_SoundEffects::setTracks({"Marching Into Oblivion.mp3", "Prisoner.mp3"});
+    registerGeneralPrompts();
+    screenLayer = std::make_shared<platform::DisplayObjectContainer>();
+    menuLayer = std::make_shared<platform::DisplayObjectContainer>();
+    promptLayer = std::make_shared<platform::DisplayObjectContainer>();
+    addChild(screenLayer);
+    addChild(menuLayer);
+    addChild(promptLayer);
+    menuDisabler = makeBlocker();
+    promptDisabler = makeBlocker();
+    style = std::make_shared<platform::StyleSheet>();
+    style->setStyleProperties("a:link", {{"textDecoration", "underline"}, {"color", "#FFCC66"}});
+    style->setStyleProperties("a:hover", {{"color", "#FF9933"}});
+    mpClient = std::make_unique<VX_OfflineClient>(*this);
+    openStore();
+    multiuser = std::make_unique<VX_MultiuserMain>(*this);
+    lastStatsRefreshMs_ = platform::Clock::nowMs();
+}
+
+VX_Main::~VX_Main() {
+    multiuser.reset();
+    Animate::killProcess(splashProcess_);
+    Animate::killProcess(collectProcess_);
+    if (VXEngine) VXEngine->destruct();
+    if (VXMain == this) VXMain = nullptr;
+}
+
+void VX_Main::setServerClient(std::unique_ptr<VX_ServerApi> client) {
+    mpClient = client ? std::move(client) : std::make_unique<VX_OfflineClient>(*this);
+}
+
+// ---- the local store ----
+
+void VX_Main::openStore() {
+    const std::string dir =
+        options_.storeDirectory.empty() ? platform::LocalStore::defaultDirectory() : options_.storeDirectory;
+    mySharedObject.open(dir);
+    heroesList_ = nlohmann::json::array();
+    for (int id : kDefaultRoster) heroesList_.push_back({{"classId", id}});
+    if (!mySharedObject.isOpen()) return;
+    if (mySharedObject.get("heroesList").is_array()) heroesList_ = mySharedObject.get("heroesList");
+    const std::string name = mySharedObject.getText("spn", spName);
+    if (!name.empty() && !VX_StartCommand::holdsSeparator(name)) spName = name;
+    if (!mySharedObject.get("stats").is_object())
+        mySharedObject.set("stats", {{"wins", 0}, {"losses", 0}, {"drops", 0}, {"timePlayed", 0}});
+}
+
+void VX_Main::setHeroesList(nlohmann::json list) {
+    heroesList_ = std::move(list);
+    mySharedObject.set("heroesList", heroesList_);
+    mySharedObject.flush();
+}
+
+bool VX_Main::setSpName(const std::string& name) {
+    if (name.empty() || VX_StartCommand::holdsSeparator(name)) {
+        showPrompt("VX_MessagePrompt", kBadNameTitle, kBadNameMessage);
+        return false;
+    }
+    spName = name;
+    mySharedObject.set("spn", spName);
+    mySharedObject.flush();
+    return true;
+}
+
+bool VX_Main::setting(const std::string& name) const {
+    const auto& record = mySharedObject.get("gS");
+    for (const SettingKey& s : kSettings) {
+        if (name != s.name) continue;
+        if (!record.is_object() || !record.contains(s.key)) return s.fallback;
+        return flagOf(record[s.key], s.fallback);
+    }
+    return false;
+}
+
+nlohmann::json VX_Main::stats() const { return mySharedObject.get("stats"); }
+
+void VX_Main::addToStat(const std::string& name, int delta) {
+    nlohmann::json record = mySharedObject.get("stats");
+    if (!record.is_object()) record = nlohmann::json::object();
+    const auto& v = record.contains(name) ? record[name] : nlohmann::json();
+    const long long now = v.is_number_integer() ? v.get<long long>() : 0;
+    record[name] = now + delta;
+    mySharedObject.set("stats", record);
+}
+
+void VX_Main::refreshStats() {
+    const std::int64_t now = platform::Clock::nowMs();
+    addToStat("timePlayed", static_cast<int>(std::max<std::int64_t>(0, now - lastStatsRefreshMs_)));
+    lastStatsRefreshMs_ = now;
+    mySharedObject.flush();
+}
+
+std::string VX_Main::appVersion() const { return VX_App::appVersion; }
+
+bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
+
+std::string VX_Main::gameHostName() const { return spName; }
+
+// ---- screens and layers ----
+
+void VX_Main::createMenuScreens() {
+    if (!singlePlayerMenuScreen) singlePlayerMenuScreen = std::make_shared<VX_SinglePlayerMenuScreen>();
+    if (!launchScreen) launchScreen = std::make_shared<VX_LaunchScreen>();
+    if (multiuser) multiuser->createScreens();
+}
+
+void VX_Main::startMain() {
+    createMenuScreens();
+    gameScreen = std::make_shared<VX_GameScreen>();
+    splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
+        splashProcess_.reset();
+        if (VX_App::app) VX_App::app->destructSplash();
+        switchScreen(launchScreen);
+        if (!mySharedObject.message().empty())
+            showPrompt("VX_MessagePrompt", kDamagedStoreTitle, mySharedObject.message());
+        else if (hasCompatibleSavedGame()) {
+            VX_PromptParams p;
+            p.values["c1Label"] = "Yes";
+            p.functions["c1Func"] = [this] { resumeGame(); };
+            p.values["c2Label"] = "No";
+            p.functions["c2Func"] = [this] { hidePrompt(); };
+            showPrompt("VX_ChoicePrompt", kResumeTitle, kResumeMessage, p);
+        }
+    });
+}
+
+std::shared_ptr<VX_Screen> VX_Main::screenNamed(const std::string& field) const {
+    if (field == "launchScreen") return launchScreen;
+    if (field == "singlePlayerMenuScreen") return singlePlayerMenuScreen;
+    if (field == "gameScreen") return gameScreen;
+    return multiuser ? multiuser->screenNamed(field) : nullptr;
+}
+
+std::string VX_Main::fieldOf(const VX_Screen* screen) const {
+    if (!screen) return "";
+    for (const char* f : {"launchScreen", "singlePlayerMenuScreen", "gameScreen"})
+        if (screenNamed(f).get() == screen) return f;
+    if (multiuser)
+        for (const auto& f : VX_MultiuserMain::screenFields())
+            if (screenNamed(f).get() == screen) return f;
+    return "";
+}
+
+void VX_Main::switchScreen(const std::shared_ptr<VX_Screen>& screen, bool animate) {
+    if (!screen) return;
+    if (screen == activeScreen) {
+        if (screen == gameScreen) transitionInActiveScreen(animate);
+        return;
+    }
+    if (previousScreen) {
+        previousScreen->killTransition();
+        previousScreen.reset();
+    }
+    previousScreen = activeScreen;
+    activeScreen = screen;
+    resizeActiveScreen();
+    if (previousScreen) {
+        previousScreen->transitionOut(animate);
+    } else {
+        transitionInActiveScreen(animate);
+    }
+}
+
+void VX_Main::transitionInActiveScreen(bool animate) {
+    if (!activeScreen) return;
+    if (previousScreen) RM::removeFromDisplay(previousScreen.get());
+    auto keep = activeScreen;
+    keep->transitionIn(animate);
+    if (keep == activeScreen) screenLayer->addChild(keep);
+}
+
+void VX_Main::resizeScreen() {
+    const double w = VX_App::stageWidth, h = VX_App::stageHeight;
+    if (w <= 0 || h <= 0) return;
+    for (auto* b : {&menuDisabler, &promptDisabler}) {
+        (*b)->scaleX = w / kBlockerSide;
+        (*b)->scaleY = h / kBlockerSide;
+    }
+    centerPrompt();
+    resizeActiveScreen();
+}
+
+void VX_Main::resizeActiveScreen() {
+    if (!activeScreen) return;
+    if (activeScreen == gameScreen) {
+        activeScreen->resizeScreen();
+        return;
+    }
+    const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;
+    double W = sw, H = W * VX_App::origScreenHeight / VX_App::origScreenWidth;
+    if (H > sh) {
+        H = sh;
+        W = H * VX_App::origScreenWidth / VX_App::origScreenHeight;
+    }
+    const double s = W / VX_App::origScreenWidth;
+    activeScreen->scaleX = activeScreen->scaleY = s;
+    activeScreen->x = (sw - VX_App::origScreenWidth * s) / 2;
+    activeScreen->y = (sh - VX_App::origScreenHeight * s) / 2;
+}
+
+// ---- prompts ----
+
+void VX_Main::showPrompt(const std::string& className, const std::string& title, const std::string& message,
+                         const VX_PromptParams& params) {
+    hidePrompt();
+    auto prompt = VX_Prompt::create(className, title, message, params);
+    if (!prompt) {
+        platform::trace("VX_Main: no prompt class named " + className);
+        return;
+    }
+    promptLayer->addChild(promptDisabler);
+    activePrompt = prompt;
+    centerPrompt();
+    promptLayer->addChild(prompt);
+}
+
+void VX_Main::showPrompt(const VX_PromptRequest& request) {
+    VX_PromptParams p;
+    for (std::size_t i = 0; i < request.choices.size() && i < 4; ++i) {
+        const std::string n = std::to_string(i + 1);
+        p.values["c" + n + "Label"] = request.choices[i].first;
+        p.functions["c" + n + "Func"] = request.choices[i].second;
+    }
+    if (request.choiceButtonWidth) p.values["choiceButtonWidth"] = std::to_string(request.choiceButtonWidth);
+    if (request.choiceButtonHeight) p.values["choiceButtonHeight"] = std::to_string(request.choiceButtonHeight);
+    if (!request.okLabel.empty()) p.values["okLabel"] = request.okLabel;
+    if (!request.cancelLabel.empty()) p.values["cancelLabel"] = request.cancelLabel;
+    if (request.cancelFunction) p.functions["cancelFunction"] = request.cancelFunction;
+    showPrompt(request.className, request.title, request.text, p);
+}
+
+void VX_Main::hidePrompt() {
+    if (!activePrompt) return;
+    // Released now, freed at the end of the frame: a button of the prompt may be
+    // the caller.
+    RM::destruct(activePrompt);
+    RM::removeFromDisplay(promptDisabler.get());
+}
+
+bool VX_Main::promptShowing() const { return promptLayer->numChildren() > 0; }
+
+void VX_Main::centerPrompt() {
+    if (!activePrompt) return;
+    const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;
+    if (sw <= 0 || sh <= 0) return;
+    double scale = 1;
+    if (activePrompt->originalWidth() > sw || activePrompt->originalHeight() > sh || VX_App::isSmallScreen())
+        scale = sh / VX_App::origScreenHeight;
+    else if (VX_App::screenDPI > kHighDpi)
+        scale = sh / VX_App::origScreenHeight * kPromptDpiScale;
+    activePrompt->setScale(scale);
+    activePrompt->forceDraw();
+    activePrompt->x = static_cast<int>((sw - activePrompt->drawWidth()) / 2);
+    activePrompt->y = static_cast<int>((sh - activePrompt->drawHeight()) / 2);
+}
+
+// ---- command routing ----
+
+void VX_Main::addToCommandQue(const std::string& text) {
+    if (text.rfind("<c>", 0) == 0) {
+        receiveCommandList(text);
+        return;
+    }
+    FlatRecord record = Utils::stringToObject(text);
+    const std::string type = record.text("cT");
+    if (type == "sG") {
+        sGCommand(record);
+        return;
+    }
+    if (std::find(lobbyTypes().begin(), lobbyTypes().end(), type) != lobbyTypes().end()) {
+        routeLobbyCommand(type, record);
+        return;
+    }
+    if (VXEngine && VXEngine->gameStarted) {
+        VXEngine->addToCommandQue(std::move(record));
+    } else if (VXEngine && (type == "cR" || type == "cS")) {
+        VXEngine->addToCommandQue(std::move(record));
+    } else if (VXEngine) {
+        VXEngineCommands.push_back(text);
+    }
+    // With no battle pending nothing waits: the next start command would drop it anyway.
+}
+
+bool VX_Main::isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const {
+    if (inMenusOnly && gameStatus_ != 0) return false;
+    return mpClient && mpClient->isConnected() && record.getInt("userId") == mpClient->myUserId() &&
+           record.getInt("roomId") == mpClient->activeRoomId();
+}
+
+void VX_Main::routeLobbyCommand(const std::string& type, FlatRecord& record) {
+    if (type == "bootPlayer" || type == "banPlayer") {
+        if (!isAddressedToMe(record, type == "bootPlayer")) return;
+        mpClient->leaveGameRoom();
+        if (type == "bootPlayer")
+            showPrompt("VX_MessagePrompt", "Booted", "The game host booted you from the game.");
+        else
+            showPrompt("VX_MessagePrompt", "Banned", "The game host banned you from the game.");
+        return;
+    }
+    auto it = lobbyCommandHandlers.find(type);
+    if (it != lobbyCommandHandlers.end() && it->second) it->second(record);
+}
+
+void VX_Main::sGCommand(FlatRecord& record) {
+    VXEngineCommands.clear();
+    startGame(record);
+}
+
+std::string VX_Main::clockSyncRequestCommand() {
+    if (!VXEngine || !VXEngine->turnTimer) return "";
+    FlatRecord cmd;
+    cmd.set("cT", "cS");
+    cmd.set("tE", VXEngine->timeElapsed());
+    cmd.set("tETS", VXEngine->turnTimer->timeElapsedAtTurnStart);
+    cmd.set("tEP", VXEngine->turnTimer->timeElapsedAtPause);
+    cmd.set("tP", VXEngine->turnTimer->timePausedThisTurn);
+    cmd.set("iP", VXEngine->turnTimer->isPaused ? 1 : 0);
+    cmd.set("gD", VXEngine->gameDuration());
+    return Utils::objectToString(cmd);
+}
+
+// ---- command lists ----
+
+std::string VX_Main::checkCommandList(const std::string& text, std::vector<std::string>& entries) {
+    std::string error;
+    entries = VX_HeadlessMain::splitCommandList(text, error);
+    if (!error.empty()) return error;
+    if (entries.empty()) return "the list holds no entry";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string type = Utils::stringToObject(entries[i]).text("cT");
+        if (type.empty()) return "entry " + std::to_string(i + 1) + " has no command type";
+        if (i == 0 && type != "sG") return "the first entry is not a start command";
+        if (i > 0 && type == "sG") return "entry " + std::to_string(i + 1) + " is a second start command";
+    }
+    return "";
+}
+
+void VX_Main::commandListRefused(const std::string& why) {
+    platform::trace("VX_Main: command list refused: " + why);
+    runningCommandList_ = false;
+    useAnimations_ = true;
+    if (isResumingGame_) {
+        isResumingGame_ = false;
+        storeSavedGame("");
+        showPrompt("VX_MessagePrompt", kDamagedListTitle, kDamagedSaveMessage);
+    } else {
+        watchingReplay_ = false;
+        showPrompt("VX_MessagePrompt", kDamagedListTitle, kDamagedListMessage);
+    }
+}
+
+void VX_Main::receiveCommandList(const std::string& text) {
+    std::vector<std::string> entries;
+    const std::string why = checkCommandList(text, entries);
+    if (!why.empty()) {
+        commandListRefused(why);
+        return;
+    }
+    useAnimations_ = false;
+    runningCommandList_ = true;
+    quedCommandList.assign(entries.begin() + 1, entries.end());
+    addToCommandQue(entries.front());
+}
+
+void VX_Main::runQuedVXEngineCommands() {
+    if (!quedCommandList.empty()) {
+        useAnimations_ = false;
+        quedCommandList.push_back("cT=endSessionLoad");
+        runningCommandList_ = true;
+    }
+    std::vector<std::string> list;
+    list.swap(quedCommandList);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (lastCmd != -1 && static_cast<int>(i) >= lastCmd) {
+            lastCmd = -1;
+            useAnimations_ = true;
+        }
+        if (useAnimations_) addToCommandQue("cT=delay");
+        addToCommandQue(list[i]);
+    }
+    std::vector<std::string> early;
+    early.swap(VXEngineCommands);
+    for (const std::string& text : early) addToCommandQue(text);
+    useAnimations_ = true;
+    addToCommandQue("cT=sendStartTurn");
+    addToCommandQue("cT=rAI");
+}
+
+void VX_Main::storeSavedGame(const std::string& list) {
+    mySharedObject.set("gameInProgress", list);
+    mySharedObject.set("saveVersion", VX_App::appVersion);
+    // Flushed at every save: a crash or a kill keeps every move up to here.
+    mySharedObject.flush();
+}
+
+void VX_Main::saveGame() {
+    if (!VXEngine) return;
+    if (VXEngine->gameOver) {
+        storeSavedGame("");
+        return;
+    }
+    const std::string clock = clockSyncRequestCommand();
+    std::string list = commandList_;
+    const std::size_t firstEnd = list.find("</c>");
+    if (firstEnd != std::string::npos) list.insert(firstEnd + 4, "<c>" + clock + "</c>");
+    list += "<c>" + VXEngine->turnTimer->getResumeCommand() + "</c>";
+    storeSavedGame(list);
+}
+
+bool VX_Main::hasCompatibleSavedGame() const {
+    const std::string saved = mySharedObject.getText("gameInProgress");
+    return !saved.empty() && mySharedObject.get("saveVersion").is_string() &&
+           VX_App::isCompatibleVersion(mySharedObject.getText("saveVersion"));
+}
+
+void VX_Main::resumeGame() {
+    if (!hasCompatibleSavedGame()) return;
+    isResumingGame_ = true;
+    addToCommandQue(mySharedObject.getText("gameInProgress"));
+}
+
+void VX_Main::watchReplay() {
+    if (VX_App::BG) VX_App::BG->visible = true;
+    releaseEngine();
+    switchScreen(gameScreen);
+    std::string list;
+    list.swap(commandList_);
+    lastCmd = 0;
+    watchingReplay_ = true;
+    addToCommandQue(list);
+}
+
+// ---- battles ----
+
+void VX_Main::startGame(const FlatRecord& record) {
+    VX_SoundEffects::stopSoundLoop();
+    // A start command while a battle runs replaces that battle: never two engines.
+    if (VXEngine) releaseEngine();
+    VXEngine = VX_Engine::create(this, record);
+    switchScreen(gameScreen);
+}
+
+void VX_Main::startTutorial(const std::string& number) {
+    lastMissionPlayed = static_cast<int>(Utils::stringToObject("n=" + number).getInt("n"));
+    if (VXEngine) releaseEngine();
+    VXEngine = VX_Engine::createMission(this, number);
+    switchScreen(gameScreen);
+}
+
+void VX_Main::destructMenuScreens() {
+    if (previousScreen && previousScreen == singlePlayerMenuScreen) {
+        screenBeforeGameStart = "singlePlayerMenuScreen";
+        previousScreen.reset();
+    } else if (previousScreen && previousScreen == launchScreen) {
+        screenBeforeGameStart = "launchScreen";
+        previousScreen.reset();
+    }
+    if (stage()) stage()->setFocus(nullptr);
+    RM::destruct(singlePlayerMenuScreen);
+    RM::destruct(launchScreen);
+    Animate::killProcess(collectProcess_);
+    collectProcess_ = RM::gcThen([this] {
+        collectProcess_.reset();
+        createGame();
+    });
+}
+
+void VX_Main::createGame() {
+    if (!VXEngine || !gameScreen) return;
+    if (VXEngine->parent() == gameScreen.get()) return;  // a second cycle of a replay
+    gameEnding = false;
+    gameScreen->addEngine(VXEngine);
+    if (VX_App::BG) VX_App::BG->visible = false;
+    if (!VXEngine->isOnStage()) VXEngine->onAddedToStage();
+}
+
+void VX_Main::releaseEngine() {
+    if (!VXEngine) return;
+    auto old = std::move(VXEngine);
+    VXEngine.reset();
+    RM::removeFromDisplay(old.get());
+    old->destruct();
+    RM::deferRelease(old);
+}
+
+void VX_Main::endGame() {
+    if (VX_App::BG) VX_App::BG->visible = true;
+    gameEnding = true;
+    if (stage()) stage()->setFocus(nullptr);
+    gameStatus_ = 0;
+    isResumingGame_ = false;
+    ableToDrop_ = 0;
+    loadingAsyncGame_ = false;
+    gameRecordId_ = -1;
+    quedCommandList.clear();
+    VXEngineCommands.clear();
+    watchingReplay_ = false;
+    if (VXEngine) {
+        if (VXEngine->isPracticeGame && !mpClient->isConnected()) {
+            VXEngine->gameOver = true;
+            saveGame();
+        }
+        releaseEngine();
+        RM::gc();
+    }
+    hidePrompt();
+    commandList_.clear();
+    useAnimations_ = true;
+    runningCommandList_ = false;
+    createMenuScreens();
+    if (!screenBeforeGameStart.empty()) previousScreen = screenNamed(screenBeforeGameStart);
+    screenBeforeGameStart.clear();
+}
+
+void VX_Main::loadSinglePlayerMaps() {
+    // The lobby's map list and slots belong to the game lobby; the single-player road
+    // needs only the built-in maps, which `spMapList` holds.
+}
+
+void VX_Main::generateQuickBattle() {
+    loadSinglePlayerMaps();
+    if (VX_StartCommand::holdsSeparator(spName)) {
+        showPrompt("VX_MessagePrompt", kBadNameTitle, kBadNameMessage);
+        return;
+    }
+    const MapItem map = spMapList.getRandomMap();
+    VX_StartCommand::Options options;
+    options.turnTime = 0;
+    options.diceAndEvents = 1;
+    options.objective = 1;
+    options.heroSelection = 2;
+    options.ranked = true;
+    std::vector<VX_StartCommand::Party> parties = {ownParty(spName, heroesList_), {"Computer 1", true}};
+    addToCommandQue(Utils::objectToString(VX_StartCommand::build(parties, map, options)));
+}
+
+void VX_Main::exitApplication(int code) {
+    if (exiting_) return;
+    exiting_ = true;
+    refreshStats();
+    mySharedObject.flush();
+    if (options_.exit) options_.exit(code);
+}

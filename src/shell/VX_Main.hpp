@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "foundation/AnimateProcess.hpp"
+#include "foundation/FlatRecord.hpp"
+#include "platform/core/LocalStore.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/DisplayObject.hpp"
+#include "platform/text/TextFormat.hpp"
+#include "shell/VX_SP_MapList.hpp"
+#include "shell/prompts/VX_PromptParams.hpp"
+#include "vx/services/VX_MainServices.hpp"
+#include "vx/services/VX_ServerServices.hpp"
+
+class VX_Engine;
+class VX_Prompt;
+class VX_Screen;
+class VX_GameScreen;
+class VX_LaunchScreen;
+class VX_SinglePlayerMenuScreen;
+class VX_MultiuserMain;
+
+// The one controller of everything outside a running battle: the three display layers
+// (screens, overlay menu, prompt), the screens, the open prompt, the local store, the
+// command router, the command lists (save, resume, replay) and the start and end of
+// battles. Every part reaches it through `VXMain`.
+class VX_Main : public platform::DisplayObjectContainer, public VX_MainApi {
+public:
+    static inline VX_Main* VXMain = nullptr;
+
+    // Texts of the program's own prompts.
+    static inline const std::string kResumeTitle = "Resume Game";
+    static inline const std::string kResumeMessage =
+        "Would you like to continue playing your last saved game now? If you select 'No', you can resume playing "
+        "through the singleplayer menu.";
+    static inline const std::string kDamagedListTitle = "Damaged Game";
+    static inline const std::string kDamagedSaveMessage =
+        "Your saved game could not be read and has been cleared, so a new game can be started.";
+    static inline const std::string kDamagedListMessage = "The game's command list is damaged and cannot be played.";
+    static inline const std::string kDamagedStoreTitle = "Saved Data Reset";
+    static inline const std::string kBadNameTitle = "Invalid Name";
+    static inline const std::string kBadNameMessage =
+        "Names may not contain any of these characters: | = ; : , or the text &lt;c&gt;.";
+    static inline const std::string kDefaultSpName = "Vexmoor Player";
+    // Frames after startMain before the splash goes and the title screen comes.
+    static constexpr int kSplashFrames = 15;
+
+    struct Options {
+        // Folder of the local store; "" uses the default folder of this user.
+        std::string storeDirectory;
+        // Ends the program (the exit road calls it last).
+        std::function<void(int code)> exit;
+    };
+
+    explicit VX_Main(Options options = {});
+    ~VX_Main() override;
+
+    // ---- screens and layers ----
+    void startMain();
+    void switchScreen(const std::shared_ptr<VX_Screen>& screen, bool animate = true);
+    void transitionInActiveScreen(bool animate);
+    void resizeScreen();
+    // The screen held in the field of that name ("launchScreen", ...), or null.
+    std::shared_ptr<VX_Screen> screenNamed(const std::string& field) const;
+    // The field name of a screen this controller holds ("" for none).
+    std::string fieldOf(const VX_Screen* screen) const;
+
+    std::shared_ptr<platform::DisplayObjectContainer> screenLayer;
+    std::shared_ptr<platform::DisplayObjectContainer> menuLayer;
+    std::shared_ptr<platform::DisplayObjectContainer> promptLayer;
+    std::shared_ptr<platform::Bitmap> menuDisabler;
+    std::shared_ptr<platform::Bitmap> promptDisabler;
+    std::shared_ptr<platform::StyleSheet> style;
+
+    std::shared_ptr<VX_GameScreen> gameScreen;
+    std::shared_ptr<VX_LaunchScreen> launchScreen;
+    std::shared_ptr<VX_SinglePlayerMenuScreen> singlePlayerMenuScreen;
+    std::shared_ptr<VX_Screen> activeScreen;
+    std::shared_ptr<VX_Screen> previousScreen;
+
+    // ---- prompts ----
+    void showPrompt(const std::string& className, const std::string& title = "", const std::string& message = "",
+                    const VX_PromptParams& params = {});
+    void showPrompt(const VX_PromptRequest& request) override;
+    void hidePrompt() override;
+    bool promptShowing() const;
+    bool hasActivePrompt() const override { return activePrompt != nullptr; }
+    std::shared_ptr<VX_Prompt> activePrompt;
+
+    // ---- the local store ----
+    platform::LocalStore mySharedObject;
+    std::string spName = kDefaultSpName;
+    nlohmann::json heroesList() const { return heroesList_; }
+    void setHeroesList(nlohmann::json list);
+    // Sets the single-player name when it holds no command separator; else shows why not.
+    bool setSpName(const std::string& name);
+
+    // ---- command routing and lists ----
+    void addToCommandQue(const std::string& text) override;
+    void receiveCommandList(const std::string& text);
+    void runQuedVXEngineCommands() override;
+    std::string clockSyncRequestCommand() override;
+    void saveGame() override;
+    bool hasCompatibleSavedGame() const;
+    void resumeGame();
+    void watchReplay() override;
+    // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
+    std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
+    const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
+
+    // ---- battles ----
+    void startTutorial(const std::string& number);
+    void destructMenuScreens();
+    void endGame();
+    // The single-player roads of the game lobby.
+    void loadSinglePlayerMaps();
+    void generateQuickBattle();
+    const std::shared_ptr<VX_Engine>& engine() const { return VXEngine; }
+    VX_SP_MapList spMapList;
+    std::string screenBeforeGameStart;
+    int lastMissionPlayed = 1;
+    bool gameEnding = false;
+
+    // The way out of the program: statistics and play time stored, store flushed, then
+    // the exit. The overlay menu's Exit, the window's close button and SIGTERM take it.
+    void exitApplication(int code = 0);
+    bool exiting() const { return exiting_; }
+
+    // ---- what the engine reads and writes ----
+    bool useAnimations() const override { return useAnimations_; }
+    void setUseAnimations(bool on) override { useAnimations_ = on; }
+    bool runningCommandList() const override { return runningCommandList_; }
+    void setRunningCommandList(bool on) override { runningCommandList_ = on; }
+    bool isActivated() const override { return isActivated_; }
+    bool loadingAsyncGame() const override { return loadingAsyncGame_; }
+    bool isResumingGame() const override { return isResumingGame_; }
+    bool watchingReplay() const override { return watchingReplay_; }
+    int gameRecordId() const override { return gameRecordId_; }
+    void setGameRecordId(int id) override { gameRecordId_ = id; }
+    int gameStatus() const override { return gameStatus_; }
+    void setGameStatus(int status) override { gameStatus_ = status; }
+    std::string storedSpName() const override { return spName; }
+    std::int64_t vxId() const override { return vxId_; }
+    std::vector<int>& activeGames() override { return activeGames_; }
+    std::int64_t ableToDrop() const override { return ableToDrop_; }
+    void setAbleToDrop(std::int64_t id) override { ableToDrop_ = id; }
+    bool isGameHost() const override;
+    std::string gameHostName() const override;
+    bool setting(const std::string& name) const override;
+    VX_ServerApi* server() override { return mpClient.get(); }
+    std::string& commandList() override { return commandList_; }
+    void addToStat(const std::string& name, int delta) override;
+    void refreshStats() override;
+    std::string appVersion() const override;
+    nlohmann::json stats() const;
+
+    // The game-server client; offline until the lobby's client replaces it.
+    std::unique_ptr<VX_ServerApi> mpClient;
+    void setServerClient(std::unique_ptr<VX_ServerApi> client);
+    // The multiplayer screens and the client's road into this controller.
+    std::unique_ptr<VX_MultiuserMain> multiuser;
+
+    bool isActivated_ = true;
+    int lastCmd = -1;
+
+private:
+    struct StageFit {
+        double scale, x, y;
+    };
+    void openStore();
+    void createMenuScreens();
+    void resizeActiveScreen();
+    void centerPrompt();
+    void sGCommand(FlatRecord& record);
+    void startGame(const FlatRecord& record);
+    void createGame();
+    // Releases the engine now and frees it at the end of the frame: the release may
+    // come from inside one of the engine's own callbacks.
+    void releaseEngine();
+    void routeLobbyCommand(const std::string& type, FlatRecord& record);
+    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
+    // Checks a command list before anything is switched; "" when it is sound.
+    static std::string checkCommandList(const std::string& text, std::vector<std::string>& entries);
+    void commandListRefused(const std::string& why);
+    void storeSavedGame(const std::string& list);
+
+    Options options_;
+    std::shared_ptr<VX_Engine> VXEngine;
+    nlohmann::json heroesList_;
+    std::vector<std::string> quedCommandList;
+    std::vector<std::string> VXEngineCommands;
+    std::string commandList_;
+    bool useAnimations_ = true;
+    bool runningCommandList_ = false;
+    bool isResumingGame_ = false;
+    bool watchingReplay_ = false;
+    bool loadingAsyncGame_ = false;
+    int gameRecordId_ = -1;
+    int gameStatus_ = 0;
+    std::int64_t vxId_ = 0;
+    std::int64_t ableToDrop_ = 0;
+    std::vector<int> activeGames_;
+    bool exiting_ = false;
+    std::int64_t lastStatsRefreshMs_ = 0;
+    AnimateProcessPtr splashProcess_;
+    AnimateProcessPtr collectProcess_;
+};

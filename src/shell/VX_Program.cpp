@@ -1,0 +1,140 @@
+#include "shell/VX_Program.hpp"
+
+#include <csignal>
+#include <ostream>
+
+#include "foundation/RM.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/window/WindowHost.hpp"
+#include "shell/VX_App.hpp"
+#include "shell/VX_AppSettings.hpp"
+#include "shell/ScriptDriver.hpp"
+#include "shell/VX_Main.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_StateDump.hpp"
+
+namespace {
+volatile std::sig_atomic_t gExitSignal = 0;
+void onExitSignal(int) { gExitSignal = 1; }
+}  // namespace
+
+VX_Program::VX_Program(Options options) : options_(std::move(options)) {
+    stage_ = std::make_shared<platform::Stage>(options_.width, options_.height);
+    VX_App::Options app;
+    app.bundleDirectory =
+        options_.bundleDirectory.empty() ? VX_AppSettings::bundleDirectory() : options_.bundleDirectory;
+    app.files = VX_AppSettings::filesToLoad;
+    app.totalBytes = VX_AppSettings::totalBytesToLoad;
+    app.headless = options_.headless;
+    app.exit = [this](int code, const std::string& reason) { finish(code, reason); };
+    const std::string store = options_.storeDirectory;
+    app.makeMain = [this, store] {
+        VX_Main::Options m;
+        m.storeDirectory = store;
+        m.exit = [this](int code) { finish(code, ""); };
+        return std::make_shared<VX_Main>(m);
+    };
+    app_ = std::make_shared<VX_App>(*stage_, std::move(app));
+    stage_->addChild(app_);
+}
+
+VX_Program::~VX_Program() {
+    if (app_) {
+        RM::removeFromDisplay(app_.get());
+        if (auto main = app_->mainController()) main->endGame();
+    }
+    app_.reset();
+    RM::flushDeferredReleases();
+}
+
+void VX_Program::start() { app_->start(); }
+
+void VX_Program::tick() {
+    if (shell::exitRequested()) requestExit();
+    platform::FrameClock::instance().tick();
+}
+
+VX_Main* VX_Program::main() const { return app_ ? app_->mainController().get() : nullptr; }
+
+void VX_Program::requestExit() {
+    if (finished_) return;
+    if (auto* m = main()) {
+        m->exitApplication(0);
+    } else {
+        finish(0, "");
+    }
+}
+
+void VX_Program::finish(int code, const std::string& reason) {
+    if (finished_) return;
+    finished_ = true;
+    exitCode_ = code;
+    exitReason_ = reason;
+}
+
+namespace shell {
+
+void installExitSignals() {
+    std::signal(SIGTERM, onExitSignal);
+    std::signal(SIGINT, onExitSignal);
+}
+
+bool exitRequested() { return gExitSignal != 0; }
+
+int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err) {
+    installExitSignals();
+    VX_Program::Options po;
+    po.storeDirectory = o.storeDirectory;
+    po.headless = o.headless || !o.screenshot.empty() || !o.script.empty();
+    VX_Program program(po);
+    if (!o.script.empty()) {
+        program.start();
+        ScriptDriver::Hooks hooks;
+        hooks.digest = [&program] {
+            auto* m = program.main();
+            return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
+        };
+        ScriptDriver driver(program.sharedStage(), hooks, out);
+        const int status = driver.runFile(o.script, err);
+        program.requestExit();
+        if (!program.exitReason().empty()) err << "vexmoor: " << program.exitReason() << "\n";
+        return status != 0 ? status : program.exitCode();
+    }
+    if (po.headless) {
+        program.start();
+        int frame = 0;
+        while (!program.finished() && (o.frames <= 0 || frame < o.frames)) {
+            program.tick();
+            ++frame;
+        }
+        if (!o.screenshot.empty()) {
+            platform::Renderer renderer;
+            renderer.renderStage(program.stage());
+            if (!platform::saveImagePng(renderer.frame(), o.screenshot)) {
+                err << "vexmoor: cannot write " << o.screenshot << "\n";
+                return 1;
+            }
+            out << "Wrote " << o.screenshot << "\n";
+        }
+        if (!program.exitReason().empty()) err << "vexmoor: " << program.exitReason() << "\n";
+        return program.exitCode();
+    }
+    platform::WindowHost host(std::shared_ptr<platform::Stage>(&program.stage(), [](platform::Stage*) {}));
+    if (!host.open({})) {
+        err << "No display available; try --headless\n";
+        return 1;
+    }
+    host.onCloseRequested = [&program] { program.requestExit(); };
+    program.start();
+    while (!program.finished()) {
+        if (exitRequested()) program.requestExit();
+        host.step();
+        host.pace();
+    }
+    if (!program.exitReason().empty()) err << "vexmoor: " << program.exitReason() << "\n";
+    return program.exitCode();
+}
+
+}  // namespace shell

@@ -1,0 +1,231 @@
+#include "shell/multiuser/VX_MultiuserMain.hpp"
+
+#include "foundation/Utils.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "platform/core/Trace.hpp"
+#include "shell/VX_App.hpp"
+#include "shell/VX_AppSettings.hpp"
+#include "shell/VX_Main.hpp"
+#include "shell/prompts/VX_RoomPrompts.hpp"
+#include "shell/screens/VX_ChatLobby.hpp"
+#include "shell/screens/VX_ConnectScreen.hpp"
+#include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
+#include "shell/screens/VX_MultiplayerMenuScreen.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+// VEXMOOR_SERVER="host[:port][,host...]" points the client at other servers.
+void applyServerSetting(VX_GameServerClient& client) {
+    const char* setting = std::getenv("VEXMOOR_SERVER");
+    if (!setting || !*setting) return;
+    std::vector<std::string> hosts;
+    std::istringstream in(setting);
+    std::string entry;
+    while (std::getline(in, entry, ',')) {
+        const auto colon = entry.rfind(':');
+        if (colon != std::string::npos && entry.find(':') == colon) {
+            try {
+                client.portNumber = static_cast<std::uint16_t>(std::stoi(entry.substr(colon + 1)));
+            } catch (const std::exception&) {
+                platform::trace("VEXMOOR_SERVER: bad port in " + entry);
+            }
+            entry = entry.substr(0, colon);
+        }
+        if (!entry.empty()) hosts.push_back(entry);
+    }
+    if (!hosts.empty()) client.ips = hosts;
+}
+
+}  // namespace
+
+VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
+    registerRoomPrompts();
+    auto client = std::make_unique<VX_GameServerClient>(*this);
+    client_ = client.get();
+    applyServerSetting(*client_);
+    client_->attachToFrameClock(platform::FrameClock::instance());
+    main_.setServerClient(std::move(client));
+    main_.lobbyCommandHandlers["rV"] = [this](FlatRecord& r) {
+        if (chatRoomScreen) chatRoomScreen->receiveRoomUpdates(r);
+    };
+    main_.lobbyCommandHandlers["uR"] = [this](FlatRecord& r) {
+        if (chatRoomScreen) chatRoomScreen->receiveRoomUpdate(r);
+    };
+}
+
+VX_MultiuserMain::~VX_MultiuserMain() {
+    // The client goes first: it calls back into this part.
+    client_->detachFromFrameClock();
+    main_.setServerClient(nullptr);
+    client_ = nullptr;
+}
+
+const std::vector<std::string>& VX_MultiuserMain::screenFields() {
+    static const std::vector<std::string> fields{"connectScreen", "multiplayerAccessScreen",
+                                                 "multiplayerMenuScreen", "chatRoomScreen",
+                                                 "gameOptionsScreen"};
+    return fields;
+}
+
+void VX_MultiuserMain::createScreens() {
+    if (!connectScreen) connectScreen = std::make_shared<VX_ConnectScreen>();
+    if (!multiplayerAccessScreen)
+        multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
+    if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
+    if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
+    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobbyPlaceholder>();
+}
+
+std::shared_ptr<VX_Screen> VX_MultiuserMain::screenNamed(const std::string& field) const {
+    if (field == "connectScreen") return connectScreen;
+    if (field == "multiplayerAccessScreen") return multiplayerAccessScreen;
+    if (field == "multiplayerMenuScreen") return multiplayerMenuScreen;
+    if (field == "chatRoomScreen") return chatRoomScreen;
+    if (field == "gameOptionsScreen") return gameOptionsScreen;
+    return nullptr;
+}
+
+std::optional<RoomSummary> VX_MultiuserMain::summaryOf(int roomId) const {
+    auto it = summaries_.find(roomId);
+    return it == summaries_.end() ? std::nullopt : std::optional(it->second);
+}
+
+// ---- screens ----
+
+void VX_MultiuserMain::switchScreen(const std::string& screenName) {
+    std::shared_ptr<VX_Screen> screen =
+        screenName == "previousScreen" ? main_.previousScreen : main_.screenNamed(screenName);
+    if (!screen) {
+        platform::trace("VX_MultiuserMain: no screen " + screenName + " in this build");
+        return;
+    }
+    main_.switchScreen(screen);
+}
+
+std::string VX_MultiuserMain::activeScreenName() const {
+    return main_.fieldOf(main_.activeScreen.get());
+}
+
+void VX_MultiuserMain::gotoMultiplayerGateway() {
+    switchScreen(gatewayRoom_ == "Main Lobby" ? "chatRoomScreen" : "multiplayerMenuScreen");
+}
+
+void VX_MultiuserMain::connectionFailed() {
+    if (connectScreen) connectScreen->connectionFail();
+}
+
+VX_RoomApi* VX_MultiuserMain::chatRoom() {
+    return chatRoomScreen.get();
+}
+
+VX_GameLobbyApi* VX_MultiuserMain::gameLobby() {
+    return gameOptionsScreen.get();
+}
+
+void VX_MultiuserMain::openWebPage(const std::string& role) {
+    platform::trace("VX_MultiuserMain: web page \"" + role + "\" is opened by the desktop's browser");
+}
+
+void VX_MultiuserMain::showPrompt(const VX_PromptRequest& request) {
+    main_.showPrompt(request);
+}
+
+void VX_MultiuserMain::hidePrompt() {
+    main_.hidePrompt();
+}
+
+int VX_MultiuserMain::gameStatus() const {
+    return main_.gameStatus();
+}
+
+void VX_MultiuserMain::endGame() {
+    main_.endGame();
+}
+
+VX_Engine* VX_MultiuserMain::engine() {
+    return main_.engine().get();
+}
+
+void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string& type,
+                                      const std::string& sender) {
+    if (main_.gameStatus() != 0) return;  // the battle chat comes with the battle screen
+    auto* active = client_ ? client_->activeRoom : nullptr;
+    if (active == gameOptionsScreen.get() && gameOptionsScreen) {
+        gameOptionsScreen->appendChatLine(sender.empty() ? html : "<b>[ " + sender + " ]:</b> " + html);
+        return;
+    }
+    if (active != chatRoomScreen.get() || !chatRoomScreen) return;
+    if (type == "private") {
+        VX_SoundEffects::playSound(VX_SoundEffects::RECEIVE_PRIVATE_MESSAGE);
+        chatRoomScreen->receivePrivateMessage(sender, html);
+    } else if (type == "admin") {
+        chatRoomScreen->receivePublicMessage("<font color='#CCCCCC'>Administrator</font>", html);
+    } else if (type == "moderator") {
+        chatRoomScreen->receivePublicMessage("<font color='#CCCCCC'>Moderator " + sender + "</font>", html);
+    } else if (type == "system") {
+        chatRoomScreen->receivePublicMessage("", "<b>" + html + "</b>");
+    } else {
+        chatRoomScreen->receivePublicMessage(sender, html);
+    }
+}
+
+void VX_MultiuserMain::addToCommandQue(const std::string& text) {
+    main_.addToCommandQue(text);
+}
+
+// ---- account ----
+
+void VX_MultiuserMain::setDefaultAccountProperties(const std::string&) {
+    vxId_ = 0;
+    emailAddress.clear();
+    receiveNews = receiveEmailNotifys = true;
+}
+
+void VX_MultiuserMain::setHeroesList(const nlohmann::json& list) {
+    if (list.is_array() && !list.empty()) main_.setHeroesList(list);
+}
+
+void VX_MultiuserMain::setAccountContact(const std::string& email, bool news, bool notifys) {
+    emailAddress = email;
+    receiveNews = news;
+    receiveEmailNotifys = notifys;
+}
+
+void VX_MultiuserMain::loadMapList(const nlohmann::json&, int slots) {
+    mapSlots_ = slots;
+}
+
+void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {
+    if (chatRoomScreen) chatRoomScreen->setNewsItems(html);
+}
+
+void VX_MultiuserMain::updateNotifyCounts(const nlohmann::json& reply) {
+    auto count = [&](const char* key) {
+        auto it = reply.find(key);
+        return it != reply.end() && it->is_number_integer() ? it->get<int>() : 0;
+    };
+    numActiveGames = count("numActiveGames");
+    numFriendInvites = count("numFriendInvites");
+    numChatUsers = count("numChatUsers");
+    if (multiplayerMenuScreen && main_.activeScreen == multiplayerMenuScreen)
+        multiplayerMenuScreen->updateNotifyCounts();
+}
+
+std::string VX_MultiuserMain::appVersion() const {
+    return VX_App::appVersion;
+}
+
+std::string VX_MultiuserMain::minCompatibleVersion() const {
+    return VX_App::minCompatibleVersion;
+}
+
+unsigned VX_MultiuserMain::portalId() const {
+    return VX_AppSettings::ID_PORTAL;
+}

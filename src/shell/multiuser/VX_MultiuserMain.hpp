@@ -1,0 +1,88 @@
+#pragma once
+
+#include "vx/main/multiuser/VX_MultiuserHost.hpp"
+#include "vx/main/multiuser/VX_RoomSummary.hpp"
+
+#include <optional>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class VX_Main;
+class VX_Screen;
+class VX_GameServerClient;
+class VX_ConnectScreen;
+class VX_MultiplayerAccessScreen;
+class VX_MultiplayerMenuScreen;
+class VX_ChatLobby;
+class VX_GameLobbyPlaceholder;
+
+// The multiplayer part of the main controller: it makes the one game-server client
+// (handed to the controller as its server), the connect, access, hub and lobby screens,
+// and answers what the client asks of the controller.
+class VX_MultiuserMain : public VX_MultiuserHost {
+public:
+    explicit VX_MultiuserMain(VX_Main& main);
+    ~VX_MultiuserMain() override;
+
+    VX_GameServerClient& client() { return *client_; }
+    void createScreens();
+    // The screen of that controller field name, or null.
+    std::shared_ptr<VX_Screen> screenNamed(const std::string& field) const;
+    static const std::vector<std::string>& screenFields();
+
+    std::shared_ptr<VX_ConnectScreen> connectScreen;
+    std::shared_ptr<VX_MultiplayerAccessScreen> multiplayerAccessScreen;
+    std::shared_ptr<VX_MultiplayerMenuScreen> multiplayerMenuScreen;
+    std::shared_ptr<VX_ChatLobby> chatRoomScreen;
+    std::shared_ptr<VX_GameLobbyPlaceholder> gameOptionsScreen;
+
+    // The latest summary of a listed game room, kept by the chat lobby's rows.
+    std::optional<RoomSummary> summaryOf(int roomId) const;
+    void keepSummary(const RoomSummary& summary) { summaries_[summary.roomId] = summary; }
+
+    // Notice counts of the hub's badges ("Notify Update").
+    int numActiveGames = 0, numFriendInvites = 0, numChatUsers = 0;
+    std::string emailAddress;
+    bool receiveNews = true, receiveEmailNotifys = true;
+
+    // ---- VX_MultiuserHost ----
+    void switchScreen(const std::string& screenName) override;
+    std::string activeScreenName() const override;
+    void gotoMultiplayerGateway() override;
+    void connectionFailed() override;
+    VX_RoomApi* chatRoom() override;
+    VX_GameLobbyApi* gameLobby() override;
+    void openWebPage(const std::string& role) override;
+    void showPrompt(const VX_PromptRequest& request) override;
+    void hidePrompt() override;
+    std::string gatewayRoom() const override { return gatewayRoom_; }
+    void setGatewayRoom(const std::string& room) override { gatewayRoom_ = room; }
+    int gameStatus() const override;
+    void endGame() override;
+    VX_Engine* engine() override;
+    void receiveMessage(const std::string& html, const std::string& type,
+                        const std::string& senderHtml) override;
+    void addToCommandQue(const std::string& text) override;
+    void setDefaultAccountProperties(const std::string& name) override;
+    std::int64_t vxId() const override { return vxId_; }
+    void setVxId(std::int64_t id) override { vxId_ = id; }
+    void setHeroesList(const nlohmann::json& list) override;
+    void setAccountContact(const std::string& email, bool news, bool notifys) override;
+    void loadMapList(const nlohmann::json& maps, int slots) override;
+    int mapSlots() const override { return mapSlots_; }
+    void setNewsItems(const std::vector<std::string>& html) override;
+    void updateNotifyCounts(const nlohmann::json& reply) override;
+    std::string appVersion() const override;
+    std::string minCompatibleVersion() const override;
+    unsigned portalId() const override;
+
+private:
+    VX_Main& main_;
+    VX_GameServerClient* client_ = nullptr;  // owned by the controller as its server
+    std::string gatewayRoom_ = "Access";
+    std::int64_t vxId_ = 0;
+    int mapSlots_ = 0;
+    std::map<int, RoomSummary> summaries_;
+};

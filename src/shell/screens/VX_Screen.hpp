@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "foundation/AnimateProcess.hpp"
+#include "platform/display/DisplayObject.hpp"
+
+// The base of every screen: its slide-in and slide-out, the hand-over from a leaving
+// screen to the entering one (through the main controller), its release and a resize
+// hook. The main controller switches screens only through this protocol.
+class VX_Screen : public platform::DisplayObjectContainer {
+public:
+    static constexpr int transitionInSpeed = 30;
+    static constexpr int transitionOutSpeed = 20;
+
+    ~VX_Screen() override;
+
+    virtual void transitionIn(bool animate = true);
+    virtual void transitionOut(bool animate = true);
+    // Cuts a leaving screen short: off the display at once, no hand-over.
+    virtual void killTransition();
+    virtual void resizeScreen() {}
+    void destruct() override;
+
+    // Whether the screen takes input now (its children's input is on).
+    bool takesInput() const { return mouseChildren; }
+
+protected:
+    // The end of every exit: off the display, clips stopped, the next screen brought in.
+    virtual void transitionOutComplete();
+    void killTransitionAnimations();
+    void setTakesInput(bool on) { mouseChildren = on; }
+
+    bool animateTransition = true;
+    std::vector<AnimateProcessPtr> transitionAnimations;
+};

@@ -1,0 +1,467 @@
+#include "view/VX_BattleScreen.hpp"
+
+#include <algorithm>
+
+#include "foundation/RM.hpp"
+#include "platform/display/Stage.hpp"
+#include "view/VX_SpellButton.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/VX_ManaGenerator.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/VX_SpellHand.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/services/VX_Text.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
+
+namespace {
+
+// The unit actions pane's slots for the unit's first six actions.
+constexpr unsigned kAbilitySlots[] = {3, 4, 5, 0, 1, 2};
+constexpr unsigned kCastSlot = 6, kDiscardSlot = 7, kCancelSlot = 8;
+constexpr std::size_t kLentCardSlots = 6;
+constexpr std::size_t kSpellBarSlots = 7;
+constexpr std::size_t kPortraitSlots = 6;
+constexpr std::size_t kLogLinesShown = 60;
+constexpr double kTokenRadius = 0.8;
+constexpr double kTokenTextSize = 24;
+
+std::string esc(const std::string& s) {
+    return vxtext::htmlEscape(s);
+}
+
+std::string colored(const std::string& color, const std::string& text) {
+    return "<font color='" + (color.empty() ? std::string("#FFFFFF") : color) + "'>" + text + "</font>";
+}
+
+}  // namespace
+
+VX_BattleScreen::VX_BattleScreen(VX_Engine& engine, std::function<int()> screenDpi)
+    : engine_(engine), gameInterface_(std::make_unique<VX_GameInterface>(engine, std::move(screenDpi))) {
+    castButton_ = mirrorButton("castSpellButton", "Cast");
+    discardButton_ = mirrorButton("discardSpellButton", "Discard");
+    cancelButton_ = mirrorButton("cancelButton", "Cancel");
+    confirmButton_ = mirrorButton("confirmButton", "Confirm");
+    panelDiscardButton_ = mirrorButton("panelDiscardButton", "Discard");
+    panelCancelButton_ = mirrorButton("panelCancelButton", "Cancel");
+    VX_Engine* e = &engine_;
+    castButton_->setOnClick([e] { e->spellActionsPane->castSpellButton.click(); });
+    discardButton_->setOnClick([e] { e->spellActionsPane->discardSpellButton.click(); });
+    cancelButton_->setOnClick([e] { e->spellActionsPane->cancelButton.click(); });
+    confirmButton_->setOnClick([e] {
+        if (e->manaGenerator) e->manaGenerator->confirmButton.click();
+    });
+    panelDiscardButton_->setOnClick([e] {
+        if (e->manaGenerator) e->manaGenerator->discardSpellButton.click();
+    });
+    panelCancelButton_->setOnClick([e] {
+        if (e->manaGenerator) e->manaGenerator->cancelButton.click();
+    });
+    frameId_ = platform::FrameClock::instance().addListener(platform::FrameClock::Phase::FrameProcesses,
+                                                            [this] { onFrame(); });
+}
+
+VX_BattleScreen::~VX_BattleScreen() {
+    destruct();
+}
+
+VX_BattleScreen::ButtonPtr VX_BattleScreen::mirrorButton(const std::string& field, const std::string& label) {
+    auto b = std::make_shared<VX_TouchButton>(label);
+    b->name = field;
+    return b;
+}
+
+void VX_BattleScreen::mirror(const ButtonPtr& drawn, bool enabled, bool visible) {
+    if (drawn->isEnabled() != enabled) drawn->setIsEnabled(enabled);
+    if (drawn->visible != visible) drawn->visible = visible;
+}
+
+// ---- set-up and release ----
+
+void VX_BattleScreen::initScreen() {
+    platform::Stage* stage = engine_.stage();
+    if (stage) {
+        lastWidth_ = stage->stageWidth();
+        lastHeight_ = stage->stageHeight();
+    }
+    gameInterface_->initScreen();
+    if (stage && engine_.interfaceLayer && engine_.gridContainer) {
+        auto sharedStage = std::static_pointer_cast<platform::Stage>(stage->shared_from_this());
+        pinchZoom_ = std::make_unique<Zeph_PinchZoom>(engine_.interfaceLayer, engine_.gridContainer, sharedStage,
+                                                      gameInterface_->pinchZoom_widthBound,
+                                                      gameInterface_->pinchZoom_heightBound);
+        pinchZoom_->maxScale = gameInterface_->pinchZoom_maxScale;
+    }
+    refresh();
+}
+
+void VX_BattleScreen::destruct() {
+    if (destructed_) return;
+    destructed_ = true;
+    platform::FrameClock::instance().removeListener(frameId_);
+    if (pinchZoom_) pinchZoom_->destruct();
+    for (auto& b : abilityButtons_) RM::destruct(b);
+    abilityButtons_.clear();
+    for (auto& b : portraitButtons_) RM::destruct(b);
+    portraitButtons_.clear();
+    for (auto* b : {&castButton_, &discardButton_, &cancelButton_, &confirmButton_, &panelDiscardButton_,
+                    &panelCancelButton_})
+        RM::destruct(*b);
+    gameInterface_->destruct();
+}
+
+// ---- every frame ----
+
+void VX_BattleScreen::onFrame() {
+    if (destructed_ || engine_.isDestructed()) return;
+    watchStageSize();
+    if (noticeFramesLeft_ > 0 && --noticeFramesLeft_ == 0) gameInterface_->notificationBox->visible = false;
+    refresh();
+}
+
+void VX_BattleScreen::watchStageSize() {
+    platform::Stage* stage = engine_.stage();
+    if (!stage) return;
+    if (stage->stageWidth() != lastWidth_ || stage->stageHeight() != lastHeight_) {
+        lastWidth_ = stage->stageWidth();
+        lastHeight_ = stage->stageHeight();
+        stableFrames_ = 0;
+        relayoutPending_ = true;
+        return;
+    }
+    if (relayoutPending_ && ++stableFrames_ >= kResizeSettleFrames) {
+        relayoutPending_ = false;
+        gameInterface_->resizeScreen();
+    }
+}
+
+void VX_BattleScreen::refresh() {
+    if (destructed_ || !gameInterface_->hasLayout()) return;
+    auto& gi = *gameInterface_;
+    const bool canEnd = engine_.endTurnButtonEnabled;
+    if (gi.endTurnButton->isEnabled() != canEnd) gi.endTurnButton->setIsEnabled(canEnd);
+    refreshTokens();
+    refreshUnitPanes();
+    refreshSpellPanes();
+    refreshBars();
+    refreshTexts();
+}
+
+void VX_BattleScreen::refreshTokens() {
+    for (const auto& u : engine_.unitsInPlay) {
+        auto* unit = dynamic_cast<VX_Unit*>(u.get());
+        if (!unit || !unit->unitModel || unit->unitModel->numChildren() > 0) continue;
+        // A figure without art of its own gets a token in its owner's colour, so the board reads.
+        auto token = std::make_shared<platform::Sprite>();
+        token->name = "token";
+        token->mouseEnabled = false;
+        const VX_Player* owner = unit->ownerPlayer();
+        const double c = VX_Space::spaceSize / 2.0;
+        auto& g = token->graphics();
+        g.lineStyle(3, 0x101010);
+        g.beginFill(owner ? owner->unitColor : 0x888888);
+        g.drawCircle(c, c, c * kTokenRadius);
+        g.endFill();
+        auto label = std::make_shared<platform::TextField>();
+        platform::TextFormat f;
+        f.size = kTokenTextSize;
+        f.bold = true;
+        f.color = 0x101010;
+        label->setDefaultTextFormat(f);
+        label->setAutoSize(platform::TextField::AutoSize::Center);
+        label->mouseEnabled = false;
+        std::string initials;
+        const std::string name = unit->unitName().empty() ? unit->label : unit->unitName();
+        for (std::size_t i = 0; i < name.size() && initials.size() < 2; ++i)
+            if (i == 0 || name[i - 1] == ' ') initials += name[i];
+        label->setText(initials);
+        label->x = c - label->width() / 2;
+        label->y = c - label->height() / 2;
+        token->addChild(label);
+        unit->unitModel->addChild(token);
+    }
+}
+
+void VX_BattleScreen::refreshUnitPanes() {
+    auto& gi = *gameInterface_;
+    auto user = engine_.unitCardUser.lock();
+    auto* unit = dynamic_cast<VX_Unit*>(user.get());
+    if (user.get() != unitPaneUser_) {
+        unitPaneUser_ = user.get();
+        for (auto& b : abilityButtons_) {
+            gi.unitActionsPane->removeMenuItem(b.get());
+            RM::destruct(b);
+        }
+        abilityButtons_.clear();
+        abilityIndexes_.clear();
+        if (unit) {
+            std::weak_ptr<VX_UnitApi> weak = user;
+            for (int i = 0; i < unit->numAbilities() && abilityButtons_.size() < std::size(kAbilitySlots); ++i) {
+                if (!unit->isUnitAction(i)) continue;
+                auto* ability = unit->abilities[static_cast<std::size_t>(i)]->ability();
+                auto b = std::make_shared<VX_TouchButton>(esc(ability ? ability->abilityName() : "?"));
+                b->name = "ability" + std::to_string(i);
+                b->setOnClick([weak, i] {
+                    if (auto u = weak.lock()) u->pressActionButton(i);
+                });
+                gi.unitActionsPane->addMenuItemAt(b, kAbilitySlots[abilityButtons_.size()]);
+                abilityButtons_.push_back(b);
+                abilityIndexes_.push_back(i);
+            }
+        }
+    }
+    for (std::size_t k = 0; k < abilityButtons_.size(); ++k)
+        mirror(abilityButtons_[k], unit && unit->actionButtonEnabled(abilityIndexes_[k]), true);
+    std::string card;
+    if (unit) {
+        const VX_Player* owner = unit->ownerPlayer();
+        card = "<b>" + esc(unit->unitName().empty() ? unit->label : unit->unitName()) + "</b>";
+        if (owner) card += "<br>" + colored(owner->playerColor, esc(owner->playerName));
+        card += "<br>Life " + std::to_string(unit->lifeRemaining()) + "/" + std::to_string(unit->lifeValue()) +
+                "<br>Strength " + std::to_string(unit->strengthValue()) + "  Defense " +
+                std::to_string(unit->defenseValue());
+    }
+    gi.unitDetailsPane->setText(card);
+}
+
+void VX_BattleScreen::refreshSpellPanes() {
+    auto& gi = *gameInterface_;
+    const auto& sd = *engine_.spellDetailsPane;
+    std::string card;
+    if (sd.cardUser()) {
+        card = "<b>" + esc(sd.name) + "</b><br>" + esc(sd.cardType) + "  " + esc(sd.costText) + "<br>" + esc(sd.text);
+    }
+    const VX_ManaGenerator* panel = engine_.manaGenerator.get();
+    if (panel && panel->shown) card += "<br><i>" + esc(vxtext::htmlToPlain(panel->instructions)) + "</i>";
+    gi.spellDetailsPane->setText(card);
+    const auto& sa = *engine_.spellActionsPane;
+    auto slot = [](VX_9Block& pane, const ButtonPtr& b, unsigned i) {
+        if (i >= pane.menuItems.size() || pane.menuItems[i] != b) pane.addMenuItemAt(b, i);
+    };
+    slot(*gi.spellActionsPane, castButton_, kCastSlot);
+    slot(*gi.spellActionsPane, discardButton_, kDiscardSlot);
+    slot(*gi.spellActionsPane, cancelButton_, kCancelSlot);
+    mirror(castButton_, sa.castSpellButton.enabled, sa.castSpellButton.visible);
+    mirror(discardButton_, sa.discardSpellButton.enabled, sa.discardSpellButton.visible);
+    mirror(cancelButton_, sa.cancelButton.enabled, sa.cancelButton.visible);
+    if (!panel) return;
+    slot(*gi.manaGeneratorPane, confirmButton_, kCastSlot);
+    slot(*gi.manaGeneratorPane, panelDiscardButton_, kDiscardSlot);
+    slot(*gi.manaGeneratorPane, panelCancelButton_, kCancelSlot);
+    mirror(confirmButton_, panel->confirmButton.enabled, panel->confirmButton.visible);
+    mirror(panelDiscardButton_, panel->discardSpellButton.enabled, panel->discardSpellButton.visible);
+    mirror(panelCancelButton_, panel->cancelButton.enabled, panel->cancelButton.visible);
+}
+
+void VX_BattleScreen::refreshBars() {
+    auto& gi = *gameInterface_;
+    VX_Player* local = engine_.activePlayer();
+    std::vector<const platform::DisplayObject*> bar, lent;
+    std::vector<std::shared_ptr<platform::DisplayObject>> barButtons, lentButtons;
+    if (local) {
+        for (const auto& c : local->spellHand().spells()) {
+            auto* card = dynamic_cast<VX_SpellAction*>(c.get());
+            if (!card || !card->spellButton()) continue;
+            const auto& b = card->spellButton();
+            if (card->isLentToPanel()) {
+                if (lent.size() < kLentCardSlots) lent.push_back(b.get()), lentButtons.push_back(b);
+            } else if (bar.size() < kSpellBarSlots) {
+                bar.push_back(b.get()), barButtons.push_back(b);
+            }
+        }
+    }
+    if (bar != barShown_) {
+        barShown_ = bar;
+        gi.spellBar->removeAll();
+        for (std::size_t i = 0; i < barButtons.size(); ++i) {
+            gi.spellBar->addMenuItemAt(barButtons[i], static_cast<unsigned>(i));
+            barButtons[i]->name = "spellBar" + std::to_string(i + 1);
+        }
+    }
+    if (lent != panelShown_) {
+        panelShown_ = lent;
+        for (unsigned i = 0; i < kLentCardSlots; ++i)
+            if (i < gi.manaGeneratorPane->menuItems.size() && gi.manaGeneratorPane->menuItems[i])
+                gi.manaGeneratorPane->removeMenuItem(gi.manaGeneratorPane->menuItems[i].get());
+        for (std::size_t i = 0; i < lentButtons.size(); ++i)
+            gi.manaGeneratorPane->addMenuItemAt(lentButtons[i], static_cast<unsigned>(i));
+    }
+    std::vector<const platform::DisplayObject*> portraits;
+    if (local)
+        for (const auto& u : local->units) portraits.push_back(dynamic_cast<const platform::DisplayObject*>(u.get()));
+    if (portraits != portraitsShown_) {
+        portraitsShown_ = portraits;
+        for (auto& b : portraitButtons_) {
+            gi.unitProfilePane->removeMenuItem(b.get());
+            RM::destruct(b);
+        }
+        portraitButtons_.clear();
+        if (local)
+            for (const auto& u : local->units) {
+                if (portraitButtons_.size() >= kPortraitSlots) break;
+                std::weak_ptr<VX_UnitApi> weak = u;
+                auto b = std::make_shared<VX_TouchButton>(esc(u->label));
+                b->name = "portrait" + std::to_string(portraitButtons_.size() + 1);
+                b->setOnClick([weak] {
+                    if (auto unit = weak.lock(); unit && !unit->isDefeated()) unit->selectMe();
+                });
+                gi.unitProfilePane->addMenuItemAt(b, static_cast<unsigned>(portraitButtons_.size()));
+                portraitButtons_.push_back(b);
+            }
+    }
+}
+
+void VX_BattleScreen::refreshTexts() {
+    auto& gi = *gameInterface_;
+    const auto& rb = engine_.resourceBar;
+    gi.resourceBar->setText("Cards " + std::to_string(rb.cards) + "  Mana " + std::to_string(rb.mana) + "  Valor " +
+                            std::to_string(rb.valor) + "  " + esc(rb.timeField));
+    std::string players;
+    const auto taking = engine_.playerTakingTurn();
+    for (const auto& p : engine_.turnOrder) {
+        if (!p) continue;
+        const auto& badge = p->playerBadge;
+        players += (p == taking ? "&#9654; " : "") + colored(p->playerColor, "<b>" + esc(p->playerName) + "</b>") +
+                   (badge.eliminated ? " (out)" : "") + "  C " + badge.cardsLeft + " M " + badge.manaLeft + " V " +
+                   badge.valor + "<br>";
+    }
+    gi.playersPane->setText(players);
+    if (engine_.log && engine_.log->gameLogEntries.size() != logEntriesShown_) {
+        const auto& entries = engine_.log->gameLogEntries;
+        logEntriesShown_ = entries.size();
+        std::string text;
+        const std::size_t from = entries.size() > kLogLinesShown ? entries.size() - kLogLinesShown : 0;
+        for (std::size_t i = from; i < entries.size(); ++i) text += entries[i] + "<br>";
+        gi.logWindow->setText(text);
+    }
+}
+
+// ---- what the engine asks ----
+
+std::string VX_BattleScreen::layoutText() const {
+    return vxlayout::describe(gameInterface_->layout());
+}
+
+void VX_BattleScreen::showOverlayMessage(const std::string& html) {
+    setNotificationText(html);
+}
+
+void VX_BattleScreen::setNotificationText(const std::string& html) {
+    auto& box = *gameInterface_->notificationBox;
+    box.setText("<p align='center'>" + html + "</p>");
+    box.visible = true;
+    noticeFramesLeft_ = kNoticeFrames;
+}
+
+void VX_BattleScreen::playSound(const std::string& name) {
+    VX_SoundEffects::playSound(name);
+}
+
+void VX_BattleScreen::stopMusic() {
+    VX_SoundEffects::stopMusic();
+}
+
+void VX_BattleScreen::nextTrack() {
+    VX_SoundEffects::nextTrack();
+}
+
+void VX_BattleScreen::setTrackOrder(const std::vector<int>& order) {
+    VX_SoundEffects::setShuffledTracks(order);
+}
+
+void VX_BattleScreen::setTrackIndex(int index) {
+    VX_SoundEffects::setTrackIndex(index);
+}
+
+int VX_BattleScreen::playlistSize() const {
+    return static_cast<int>(VX_SoundEffects::tracks().size());
+}
+
+void VX_BattleScreen::switchView(const std::string& name) {
+    gameInterface_->switchView(name);
+}
+
+void VX_BattleScreen::setPlayerTakingTurn(VX_Player&, bool) {
+    refresh();
+}
+
+bool VX_BattleScreen::chatInputShown() const {
+    return gameInterface_->chatInputShown();
+}
+
+void VX_BattleScreen::clearKeyboardFocus() {
+    if (auto* s = engine_.stage()) s->setFocus(nullptr);
+}
+
+void VX_BattleScreen::sendChatLine() {
+    gameInterface_->hideChatInputBox();
+}
+
+void VX_BattleScreen::openChatInput(bool) {
+    gameInterface_->showChatInputBox();
+}
+
+void VX_BattleScreen::pressLogButton() {
+    gameInterface_->logButton->onClick()();
+}
+
+void VX_BattleScreen::pressLineOfSightButton() {
+    gameInterface_->lineOfSightButton->onClick()();
+}
+
+void VX_BattleScreen::lineOfSightToolEnded() {
+    gameInterface_->lineOfSightButton->toggleOff();
+    barShown_.clear();  // the hand's cards go back into the spell bar
+}
+
+void VX_BattleScreen::tapSpellBarCard(VX_DeckCard& card) {
+    auto* c = dynamic_cast<VX_SpellAction*>(&card);
+    if (c && c->spellButton() && c->spellButton()->isEnabled()) c->spellButton()->onClick()();
+}
+
+bool VX_BattleScreen::spellActionsShown() const {
+    return gameInterface_->spellActionsPane->stage() != nullptr;
+}
+
+bool VX_BattleScreen::castButtonEnabled() const {
+    return engine_.spellActionsPane->castSpellButton.enabled;
+}
+
+void VX_BattleScreen::pressCastButton() {
+    engine_.spellActionsPane->castSpellButton.click();
+}
+
+bool VX_BattleScreen::discardButtonEnabled() const {
+    return engine_.spellActionsPane->discardSpellButton.enabled;
+}
+
+void VX_BattleScreen::pressDiscardButton() {
+    engine_.spellActionsPane->discardSpellButton.click();
+}
+
+bool VX_BattleScreen::spellCancelEnabled() const {
+    return engine_.spellActionsPane->cancelButton.enabled;
+}
+
+void VX_BattleScreen::pressSpellCancel() {
+    engine_.spellActionsPane->cancelButton.click();
+}
+
+void VX_BattleScreen::pressEndTurnButton() {
+    auto& b = *gameInterface_->endTurnButton;
+    if (b.isEnabled() && b.onClick()) b.onClick()();
+}
+
+void VX_BattleScreen::setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) {
+    if (!pinchZoom_) return;
+    pinchZoom_->maxScale = maxScale;
+    pinchZoom_->widthBound = widthBound;
+    pinchZoom_->heightBound = heightBound;
+    pinchZoom_->zoomToTarget({0, 0}, engine_.grid.get(), 1);
+}
+
+int VX_BattleScreen::maxTouchPoints() const {
+    return pinchZoom_ ? pinchZoom_->maxTouchPoints() : 0;
+}

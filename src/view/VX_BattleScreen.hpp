@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Zeph_PinchZoom.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "view/VX_GameInterface.hpp"
+#include "vx/services/VX_ViewServices.hpp"
+
+class VX_Engine;
+class VX_UnitApi;
+
+// The drawn battle screen: the view the engine talks to when a battle is shown. It owns
+// the game interface (layout, buttons, views) and the board's pan and zoom, keeps the
+// panes showing what the rules hold, plays the sounds, and lays the screen out again
+// once a changed stage size has settled.
+class VX_BattleScreen : public VX_GameViewApi {
+public:
+    // Frames a new stage size must stay unchanged before the screen is laid out again.
+    static constexpr int kResizeSettleFrames = 40;
+    // Frames a turn notice or overlay message stays up.
+    static constexpr int kNoticeFrames = 60;
+
+    VX_BattleScreen(VX_Engine& engine, std::function<int()> screenDpi);
+    ~VX_BattleScreen() override;
+
+    VX_GameInterface& gameInterface() { return *gameInterface_; }
+    Zeph_PinchZoom* pinchZoom() { return pinchZoom_.get(); }
+    // The layout figures and the placed rectangles, as the script driver prints them.
+    std::string layoutText() const;
+    // Brings every pane up to date with the rules now (also run once a frame).
+    void refresh();
+
+    void initScreen() override;
+    void destruct() override;
+    void showOverlayMessage(const std::string& html) override;
+    void setNotificationText(const std::string& html) override;
+    void playSound(const std::string& name) override;
+    void stopMusic() override;
+    void nextTrack() override;
+    void setTrackOrder(const std::vector<int>& order) override;
+    void setTrackIndex(int index) override;
+    int playlistSize() const override;
+    void switchView(const std::string& name) override;
+    void setPlayerTakingTurn(VX_Player& player, bool animate) override;
+    bool chatButtonEnabled() const override { return true; }
+    bool chatInputShown() const override;
+    void clearKeyboardFocus() override;
+    void sendChatLine() override;
+    void openChatInput(bool teamChat) override;
+    bool logButtonEnabled() const override { return true; }
+    void pressLogButton() override;
+    bool lineOfSightButtonEnabled() const override { return true; }
+    void pressLineOfSightButton() override;
+    void lineOfSightToolEnded() override;
+    void tapSpellBarCard(VX_DeckCard& card) override;
+    bool spellActionsShown() const override;
+    bool castButtonEnabled() const override;
+    void pressCastButton() override;
+    bool discardButtonEnabled() const override;
+    void pressDiscardButton() override;
+    bool spellCancelEnabled() const override;
+    void pressSpellCancel() override;
+    bool boardTakesPointer() const override { return true; }
+    bool hasEndTurnButton() const override { return true; }
+    void pressEndTurnButton() override;
+    bool hasZoomController() const override { return pinchZoom_ != nullptr; }
+    void setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) override;
+    int maxTouchPoints() const override;
+
+private:
+    using ButtonPtr = std::shared_ptr<VX_TouchButton>;
+    void onFrame();
+    void watchStageSize();
+    void refreshTokens();
+    void refreshUnitPanes();
+    void refreshSpellPanes();
+    void refreshBars();
+    void refreshTexts();
+    // A drawn button that shows a rules button's state and presses it.
+    ButtonPtr mirrorButton(const std::string& field, const std::string& label);
+    void mirror(const ButtonPtr& drawn, bool enabled, bool visible);
+
+    VX_Engine& engine_;
+    std::unique_ptr<VX_GameInterface> gameInterface_;
+    std::unique_ptr<Zeph_PinchZoom> pinchZoom_;
+    platform::FrameClock::ListenerId frameId_ = 0;
+    int lastWidth_ = -1, lastHeight_ = -1, stableFrames_ = 0;
+    bool relayoutPending_ = false;
+    int noticeFramesLeft_ = 0;
+    bool destructed_ = false;
+    // What the unit actions pane shows, to rebuild it only when that changes.
+    const VX_UnitApi* unitPaneUser_ = nullptr;
+    std::vector<ButtonPtr> abilityButtons_;
+    std::vector<int> abilityIndexes_;
+    std::vector<const platform::DisplayObject*> barShown_, panelShown_, portraitsShown_;
+    std::vector<ButtonPtr> portraitButtons_;
+    ButtonPtr castButton_, discardButton_, cancelButton_, confirmButton_, panelDiscardButton_, panelCancelButton_;
+    std::size_t logEntriesShown_ = 0;
+};

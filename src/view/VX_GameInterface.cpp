@@ -1,0 +1,573 @@
+#include "view/VX_GameInterface.hpp"
+
+#include <algorithm>
+
+#include "foundation/RM.hpp"
+#include "platform/display/Stage.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_TurnTimer.hpp"
+
+namespace {
+
+constexpr std::uint32_t kBarColor = 0x2A2F45;
+constexpr std::uint32_t kPaneColor = 0x1D2133;
+constexpr std::uint32_t kCardColor = 0x3B3322;
+constexpr std::uint32_t kOverlayColor = 0x10121C;
+constexpr double kOverlayAlpha = 0.88;
+constexpr int kSpellBarSlots = 7;
+constexpr int kBorder = 3;
+
+}  // namespace
+
+VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> screenDpi)
+    : engine_(engine), screenDpi_(std::move(screenDpi)) {
+    rightSideBar = std::make_shared<VX_BattlePanel>("rightSideBar", kBarColor);
+    leftSideBar = std::make_shared<VX_BattlePanel>("leftSideBar", kBarColor);
+    bottomBar = std::make_shared<VX_BattlePanel>("bottomBar", kBarColor);
+    upperRightSideBar = std::make_shared<platform::DisplayObjectContainer>();
+    upperRightSideBar->name = "upperRightSideBar";
+    lowerRightSideBar = std::make_shared<platform::DisplayObjectContainer>();
+    lowerRightSideBar->name = "lowerRightSideBar";
+    leftBottomBarBlock = std::make_shared<VX_9Block>(3, 1);
+    rightBottomBarBlock = std::make_shared<VX_9Block>(3, 1);
+    summaryActionsPane = std::make_shared<VX_9Block>(3, 3);
+    userActionsPane = std::make_shared<VX_9Block>(3, 3);
+    resourceBar = std::make_shared<VX_BattlePanel>("resourceBar", kPaneColor);
+    unitDetailsPane = std::make_shared<VX_BattlePanel>("unitDetailsPane", kCardColor);
+    spellDetailsPane = std::make_shared<VX_BattlePanel>("spellDetailsPane", kCardColor);
+    playersPane = std::make_shared<VX_BattlePanel>("playersPane", kPaneColor);
+    mainUserList = std::make_shared<VX_BattlePanel>("mainUserList", kPaneColor);
+    chatInputBox = std::make_shared<VX_BattlePanel>("chatInputBox", kOverlayColor, kOverlayAlpha);
+    notificationBox = std::make_shared<VX_BattlePanel>("notificationBox", kOverlayColor, kOverlayAlpha);
+    eventIndicator = std::make_shared<VX_BattlePanel>("eventIndicator", kOverlayColor, kOverlayAlpha);
+    logWindow = std::make_shared<VX_BattlePanel>("logWindow", kOverlayColor, kOverlayAlpha);
+    spellBar = std::make_shared<VX_9Block>(kSpellBarSlots, 1);
+    spellBar->name = "spellBar";
+    unitProfilePane = std::make_shared<VX_9Block>(3, 2);
+    unitProfilePane->name = "unitProfilePane";
+    unitActionsPane = std::make_shared<VX_9Block>(3, 3);
+    unitActionsPane->name = "unitActionsPane";
+    spellActionsPane = std::make_shared<VX_9Block>(3, 3);
+    spellActionsPane->name = "spellActionsPane";
+    manaGeneratorPane = std::make_shared<VX_9Block>(3, 3);
+    manaGeneratorPane->name = "manaGenerator";
+    summaryActionsPane->name = "summaryActionsPane";
+    userActionsPane->name = "userActionsPane";
+    leftBottomBarBlock->name = "leftBottomBarBlock";
+    rightBottomBarBlock->name = "rightBottomBarBlock";
+    for (auto* b : {leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
+                    userActionsPane.get(), unitActionsPane.get(), spellActionsPane.get(), manaGeneratorPane.get(),
+                    spellBar.get(), unitProfilePane.get()}) {
+        b->setZDraw(true);
+        slotPanes_.push_back(b);
+    }
+    // The click operations, bound in the order the screen has always used.
+    viewProfileButton = makeButton("viewProfileButton", "View Profile", "");
+    banButton = makeButton("banButton", "Ban User", "");
+    playersButton = makeButton("playersButton", "", "players_icon");
+    usersButton = makeButton("usersButton", "", "users_icon");
+    menuButton = makeButton("menuButton", "", "gear_icon");
+    logButton = makeButton("logButton", "", "log_icon");
+    chatButton = makeButton("chatButton", "", "chat_icon");
+    lineOfSightButton = makeButton("lineOfSightButton", "", "los_icon");
+    endTurnButton = makeButton("endTurnButton", "", "endTurn_icon");
+    spellsButton = makeButton("spellsButton", "", "mana_icon");
+    summaryButton = makeButton("summaryButton", "", "backToSummary_icon");
+    auto bind = [this](const ButtonPtr& b, void (VX_GameInterface::*fn)()) {
+        b->setOnClick([this, fn] {
+            if (!destructed_) (this->*fn)();
+        });
+    };
+    bind(viewProfileButton, &VX_GameInterface::menuButton_Click);  // the lobby's buttons: none in this build
+    viewProfileButton->setOnClick([] {});
+    banButton->setOnClick([] {});
+    bind(playersButton, &VX_GameInterface::playersButton_Click);
+    bind(usersButton, &VX_GameInterface::usersButton_Click);
+    bind(menuButton, &VX_GameInterface::menuButton_Click);
+    bind(logButton, &VX_GameInterface::logButton_Click);
+    bind(chatButton, &VX_GameInterface::chatButton_Click);
+    bind(lineOfSightButton, &VX_GameInterface::lineOfSightButton_Click);
+    bind(endTurnButton, &VX_GameInterface::endTurnButton_Click);
+    bind(spellsButton, &VX_GameInterface::spellsButton_Click);
+    bind(summaryButton, &VX_GameInterface::summaryButton_Click);
+    endTurnButton->disable();
+    logWindow->visible = false;
+    eventIndicator->visible = false;
+    notificationBox->visible = false;
+}
+
+VX_GameInterface::~VX_GameInterface() {
+    destruct();
+}
+
+VX_GameInterface::ButtonPtr VX_GameInterface::makeButton(const char* field, const std::string& label,
+                                                        const std::string& icon) {
+    auto b = std::make_shared<VX_TouchButton>(label, icon);
+    b->name = field;
+    return b;
+}
+
+// ---- layout ----
+
+void VX_GameInterface::initScreen() {
+    resizeScreen();
+    switchView(VIEW_SUMMARY);
+}
+
+void VX_GameInterface::resizeScreen() {
+    platform::Stage* stage = engine_.stage();
+    if (!stage || destructed_) return;
+    vxlayout::Input in;
+    in.width = stage->stageWidth();
+    in.height = stage->stageHeight();
+    in.dpi = screenDpi_ ? screenDpi_() : 0;
+    const vxlayout::Result next = vxlayout::compute(in);
+    // A zero or tiny stage is not laid out: the last good layout stays until a usable size comes.
+    if (!next.valid) return;
+    layout_ = next;
+    configureScreenAssets();
+}
+
+void VX_GameInterface::resizePane(VX_9Block& pane) {
+    pane.setSize(layout_.sideBarWidth, layout_.sideBarWidth);
+    pane.setItemSize(layout_.itemSize, layout_.itemSize);
+    pane.draw();
+}
+
+void VX_GameInterface::setRect(platform::DisplayObject& piece, const vxlayout::Rect& r) {
+    piece.x = r.x;
+    piece.y = r.y;
+    if (auto* d = dynamic_cast<RDrawClip*>(&piece)) {
+        d->setSize(std::max(0, r.width), std::max(0, r.height));
+        d->draw();
+    }
+}
+
+void VX_GameInterface::insertBar(const std::shared_ptr<platform::DisplayObject>& bar) {
+    auto& layer = *engine_.interfaceLayer;
+    layer.addChildAt(bar, layer.numChildren() > 0 && layer.getChildAt(0) != bar ? 1 : 0);
+}
+
+void VX_GameInterface::addOnTop(const std::shared_ptr<platform::DisplayObject>& piece) {
+    engine_.interfaceLayer->addChild(piece);
+}
+
+void VX_GameInterface::configureScreenAssets() {
+    const auto& L = layout_;
+    const int W = L.screenWidth, H = L.screenHeight, b = L.sideBarWidth, s = L.itemSize;
+    // Steps 12 and 13: the bars and the bottom bar's blocks.
+    setRect(*bottomBar, L.bottomBar);
+    if (L.useBottomBar) {
+        insertBar(bottomBar);
+        for (auto* block : {leftBottomBarBlock.get(), rightBottomBarBlock.get()}) resizePane(*block);
+        leftBottomBarBlock->x = L.leftBlock.x, leftBottomBarBlock->y = L.leftBlock.y;
+        rightBottomBarBlock->x = L.rightBlock.x, rightBottomBarBlock->y = L.rightBlock.y;
+        addOnTop(leftBottomBarBlock);
+        addOnTop(rightBottomBarBlock);
+    } else {
+        RM::removeFromDisplay(bottomBar);
+        RM::removeFromDisplay(leftBottomBarBlock);
+        RM::removeFromDisplay(rightBottomBarBlock);
+    }
+    // Step 14: the board.
+    if (L.useLeftSideBar) {
+        setRect(*leftSideBar, L.leftSideBar);
+        leftPaneOpenPosition = 0;
+        insertBar(leftSideBar);
+    } else {
+        RM::removeFromDisplay(leftSideBar);
+    }
+    if (engine_.grid) {
+        engine_.grid->configureGrid(L.minItemSize, L.useLeftSideBar ? "center" : "left", L.minGridWidth,
+                                    L.minGridHeight, W, H);
+    }
+    // Steps 15 to 17: the right side bar and what it holds.
+    setRect(*rightSideBar, L.rightSideBar);
+    rightPaneOpenPosition = L.rightPaneOpenPosition;
+    insertBar(rightSideBar);
+    rightSideBar->addChild(upperRightSideBar);
+    rightSideBar->addChild(lowerRightSideBar);
+    rightSideBar->addChild(resourceBar);
+    resourceBar->setItemSize(s, s);
+    setRect(*resourceBar, {kBorder, L.resourceBar.y, L.resourceBar.width, L.resourceBar.height});
+    upperRightSideBar->x = kBorder, upperRightSideBar->y = 0;
+    lowerRightSideBar->x = kBorder, lowerRightSideBar->y = L.lowerRightSideBar.y;
+    // Step 18: the spell bar.
+    spellBar->setSize(L.spellBar.width, L.spellBar.height);
+    spellBar->setItemSize(s, s);
+    spellBar->x = L.spellBar.x, spellBar->y = L.spellBar.y;
+    spellBar->draw();
+    // Steps 19 to 23: portraits, cards, panes, players and users.
+    unitProfilePane->x = 0;
+    for (auto* pane : {summaryActionsPane.get(), unitActionsPane.get(), spellActionsPane.get(),
+                       manaGeneratorPane.get(), userActionsPane.get()})
+        resizePane(*pane);
+    unitProfilePane->setSize(b, L.unitPortraitsHeight);
+    unitProfilePane->setItemSize(s, L.unitPortraitsHeight / 2.0 / minSpacing);
+    unitProfilePane->draw();
+    for (auto* card : {unitDetailsPane.get(), spellDetailsPane.get()}) {
+        card->setItemSize(s, s);
+        card->x = 0, card->y = 0;
+    }
+    unitDetailsPane->setSize(b - kBorder, L.unitCard.height);
+    unitDetailsPane->draw();
+    spellDetailsPane->setSize(b - kBorder, b - kBorder);
+    spellDetailsPane->draw();
+    playersPane->setItemSize(s, s);
+    playersPane->setSize(b, L.playersPane.height);
+    playersPane->x = -2, playersPane->y = 0;
+    playersPane->draw();
+    mainUserList->setItemSize(s, s);
+    mainUserList->setSize(L.usersList.width, L.usersList.height);
+    mainUserList->x = 0, mainUserList->y = 0;
+    mainUserList->draw();
+    userActionsPane->y = 0;
+    // Steps 24 to 28: chat box, turn notice, event indicator, log window.
+    chatInputBox->setItemSize(s, s);
+    setRect(*chatInputBox, L.chatBox);
+    notificationBox->setItemSize(s, s);
+    setRect(*notificationBox, L.turnNotice);
+    if (engine_.popupsLayer) engine_.popupsLayer->addChild(notificationBox);
+    eventIndicator->setItemSize(L.eventItemSize, L.eventItemSize);
+    setRect(*eventIndicator, L.eventIndicator);
+    if (engine_.eventsLayer) engine_.eventsLayer->addChild(eventIndicator);
+    logWindow->setItemSize(s, s);
+    setRect(*logWindow, L.logWindow);
+    if (engine_.logLayer) engine_.logLayer->addChild(logWindow);
+    // Step 29: zoom limits; every layout ends unzoomed.
+    pinchZoom_maxScale = L.maxScale;
+    pinchZoom_widthBound = static_cast<unsigned>(L.widthBound);
+    pinchZoom_heightBound = static_cast<unsigned>(L.heightBound);
+    engine_.setZoomParams(pinchZoom_maxScale, pinchZoom_widthBound, pinchZoom_heightBound);
+    // Step 30.
+    configureInterfaceSetup();
+    switchView(activeView_, true);
+}
+
+void VX_GameInterface::configureInterfaceSetup() {
+    const auto& L = layout_;
+    const int H = L.screenHeight, h = L.bottomBarHeight, b = L.sideBarWidth;
+    emptyPane(*leftBottomBarBlock);
+    emptyPane(*rightBottomBarBlock);
+    for (platform::DisplayObject* p : std::initializer_list<platform::DisplayObject*>{
+             unitProfilePane.get(), playersPane.get(), mainUserList.get(), userActionsPane.get()})
+        p->removeFromParent();
+    auto blocks = [&] {
+        place(menuButton, *leftBottomBarBlock, 0);
+        place(showPlayers_ ? usersButton : playersButton, *leftBottomBarBlock, 1);
+        place(chatButton, *leftBottomBarBlock, 2);
+        place(lineOfSightButton, *rightBottomBarBlock, 0);
+        place(logButton, *rightBottomBarBlock, 1);
+        place(endTurnButton, *rightBottomBarBlock, 2);
+    };
+    if (L.kind == vxlayout::Kind::ThreeBar) {
+        addOnTop(spellBar);
+        blocks();
+        leftSideBar->addChild(unitProfilePane);
+        unitProfilePane->y = 0;
+        playersPane->x = -1;
+        playersPane->y = (H - h) - static_cast<int>(playersPane->drawHeight());
+        mainUserList->y = playersPane->y;
+        userActionsPane->y = (H - h) - b;
+        if (showPlayers_) {
+            leftSideBar->addChild(playersPane);
+        } else {
+            leftSideBar->addChild(mainUserList);
+            leftSideBar->addChild(userActionsPane);
+        }
+    } else if (L.kind == vxlayout::Kind::BottomBar) {
+        addOnTop(spellBar);
+        blocks();
+        rightSideBar->addChild(unitProfilePane);
+        unitProfilePane->x = kBorder, unitProfilePane->y = 0;
+        upperRightSideBar->y = L.unitPortraitsHeight;
+        lowerRightSideBar->y = L.unitPortraitsHeight + kBorder + b - L.resourceBarHeight;
+        userActionsPane->y = (H - h) - b - L.resourceBarHeight;
+    } else if (!spellsButton->isToggledOn()) {
+        spellBar->removeFromParent();
+    } else {
+        addOnTop(spellBar);
+    }
+}
+
+// ---- slots and views ----
+
+void VX_GameInterface::forget(const platform::DisplayObject& item) {
+    for (auto* pane : slotPanes_)
+        for (auto& slot : pane->menuItems)
+            if (slot.get() == &item) slot.reset();
+}
+
+void VX_GameInterface::place(const ButtonPtr& button, VX_9Block& pane, unsigned slot) {
+    forget(*button);
+    pane.addMenuItemAt(button, slot);
+}
+
+void VX_GameInterface::emptyPane(VX_9Block& pane) {
+    pane.removeAll();
+}
+
+void VX_GameInterface::emptyHolders() {
+    upperRightSideBar->removeChildren();
+    lowerRightSideBar->removeChildren();
+}
+
+void VX_GameInterface::switchView(const std::string& view, bool force) {
+    if (!hasLayout() || destructed_) {
+        activeView_ = view;
+        return;
+    }
+    if (view == activeView_ && !force) return;
+    activeView_ = view;
+    const auto kind = layout_.kind;
+    const bool three = kind == vxlayout::Kind::ThreeBar, bottom = kind == vxlayout::Kind::BottomBar;
+    if (view == VIEW_SUMMARY) {
+        engine_.deselectSelectedUnit();
+        engine_.deselectSelectedSpell();
+        // Deselecting may have asked for this view again; it is shown below.
+        activeView_ = VIEW_SUMMARY;
+        showPlayers_ = true;
+        emptyHolders();
+        if (three) {
+            mainUserList->removeFromParent();
+            userActionsPane->removeFromParent();
+            leftSideBar->addChild(playersPane);
+            place(usersButton, *leftBottomBarBlock, 1);
+        } else if (bottom) {
+            userActionsPane->removeFromParent();
+            upperRightSideBar->addChild(playersPane);
+            playersPane->y = 0;
+            place(usersButton, *leftBottomBarBlock, 1);
+        } else {
+            emptyPane(*summaryActionsPane);
+            place(logButton, *summaryActionsPane, 2);
+            place(menuButton, *summaryActionsPane, 3);
+            place(playersButton, *summaryActionsPane, 4);
+            place(endTurnButton, *summaryActionsPane, 5);
+            place(chatButton, *summaryActionsPane, 6);
+            place(lineOfSightButton, *summaryActionsPane, 7);
+            place(spellsButton, *summaryActionsPane, 8);
+            upperRightSideBar->addChild(unitProfilePane);
+            unitProfilePane->x = 0, unitProfilePane->y = 0;
+            lowerRightSideBar->addChild(summaryActionsPane);
+        }
+    } else if (view == VIEW_PLAYERS) {
+        showPlayers_ = true;
+        if (three) {
+            mainUserList->removeFromParent();
+            userActionsPane->removeFromParent();
+            leftSideBar->addChild(playersPane);
+            place(usersButton, *leftBottomBarBlock, 1);
+        } else if (bottom) {
+            emptyHolders();
+            userActionsPane->removeFromParent();
+            upperRightSideBar->addChild(playersPane);
+            playersPane->y = 0;
+            place(usersButton, *leftBottomBarBlock, 1);
+        } else {
+            emptyHolders();
+            emptyPane(*summaryActionsPane);
+            place(summaryButton, *summaryActionsPane, 6);
+            place(chatButton, *summaryActionsPane, 7);
+            place(usersButton, *summaryActionsPane, 8);
+            upperRightSideBar->addChild(playersPane);
+            playersPane->y = 0;
+            lowerRightSideBar->addChild(summaryActionsPane);
+        }
+    } else if (view == VIEW_USERS) {
+        engine_.updateGameHostIndicator();
+        showPlayers_ = false;
+        place(summaryButton, *userActionsPane, 6);
+        place(viewProfileButton, *userActionsPane, 7);
+        place(banButton, *userActionsPane, 8);
+        if (three) {
+            playersPane->removeFromParent();
+            leftSideBar->addChild(mainUserList);
+            leftSideBar->addChild(userActionsPane);
+            place(playersButton, *leftBottomBarBlock, 1);
+        } else if (bottom) {
+            emptyHolders();
+            place(playersButton, *leftBottomBarBlock, 1);
+            upperRightSideBar->addChild(mainUserList);
+            rightSideBar->addChild(userActionsPane);
+            userActionsPane->x = 0;
+        } else {
+            emptyHolders();
+            upperRightSideBar->addChild(mainUserList);
+            lowerRightSideBar->addChild(userActionsPane);
+            userActionsPane->x = 0, userActionsPane->y = 0;
+        }
+    } else if (view == VIEW_UNIT) {
+        emptyHolders();
+        upperRightSideBar->addChild(unitDetailsPane);
+        lowerRightSideBar->addChild(unitActionsPane);
+        if (!bottom && !three) {
+            place(lineOfSightButton, *unitActionsPane, 7);
+            place(spellsButton, *unitActionsPane, 8);
+        }
+        place(summaryButton, *unitActionsPane, 6);
+    } else if (view == VIEW_SPELL || view == VIEW_TARGETING) {
+        emptyHolders();
+        upperRightSideBar->addChild(spellDetailsPane);
+        lowerRightSideBar->addChild(view == VIEW_SPELL ? spellActionsPane : manaGeneratorPane);
+    } else if (view == VIEW_STATUS_EFFECT) {
+        emptyHolders();
+        upperRightSideBar->addChild(unitDetailsPane);
+        lowerRightSideBar->addChild(spellDetailsPane);
+        spellDetailsPane->y = 0;
+    }
+}
+
+// ---- buttons ----
+
+bool VX_GameInterface::passesTutorialGate(const VX_TouchButton& button) const {
+    const auto& t = engine_.tutorial;
+    if (!t || t->actionsEnabled() || t->activeButton() == &button) return true;
+    t->showInstructionPrompt();
+    return false;
+}
+
+void VX_GameInterface::summaryButton_Click() {
+    if (!passesTutorialGate(*summaryButton)) return;
+    engine_.resetTargetingSelection();
+    switchView(VIEW_SUMMARY);
+}
+
+void VX_GameInterface::lineOfSightButton_Click() {
+    if (!passesTutorialGate(*lineOfSightButton)) return;
+    if (!lineOfSightButton->isToggledOn()) {
+        hideChatInputBox();
+        engine_.resetTargetingSelection();
+        lineOfSightButton->toggleOn();
+        if (engine_.grid) engine_.grid->enableLOSTool();
+        engine_.lineOfSightToolOn = true;
+        engine_.setTargetCursor();
+        toggleOff_Spells();
+    } else {
+        toggleOff_LOS();
+    }
+}
+
+void VX_GameInterface::toggleOff_LOS() {
+    engine_.resetTargetingSelection();
+    lineOfSightButton->toggleOff();
+}
+
+void VX_GameInterface::chatButton_Click() {
+    if (chatInputShown())
+        hideChatInputBox();
+    else
+        showChatInputBox();
+}
+
+bool VX_GameInterface::chatInputShown() const {
+    return chatInputBox->parent() != nullptr;
+}
+
+void VX_GameInterface::showChatInputBox() {
+    if (!engine_.interfaceLayer) return;
+    addOnTop(chatInputBox);
+    toggleOff_Spells();
+    chatButton->toggleOn();
+}
+
+void VX_GameInterface::hideChatInputBox() {
+    chatInputBox->removeFromParent();
+    chatButton->toggleOff();
+}
+
+void VX_GameInterface::spellsButton_Click() {
+    if (!spellsButton->isToggledOn())
+        toggleOn_Spells();
+    else
+        toggleOff_Spells();
+}
+
+void VX_GameInterface::toggleOn_Spells() {
+    if (!engine_.activePlayer()) return;
+    hideChatInputBox();
+    spellsButton->toggleOn();
+    addOnTop(spellBar);
+}
+
+void VX_GameInterface::toggleOff_Spells() {
+    if (!engine_.activePlayer()) return;
+    spellsButton->toggleOff();
+    if (hasLayout() && !layout_.useBottomBar) spellBar->removeFromParent();
+}
+
+void VX_GameInterface::playersButton_Click() {
+    if (!passesTutorialGate(*playersButton)) return;
+    switchView(VIEW_PLAYERS);
+}
+
+void VX_GameInterface::usersButton_Click() {
+    if (engine_.isConnected()) {
+        switchView(VIEW_USERS);
+        return;
+    }
+    VX_PromptRequest p;
+    p.className = "VX_MessagePrompt";
+    p.title = USERS_TITLE;
+    p.text = USERS_TEXT;
+    engine_.showPrompt(p);
+}
+
+void VX_GameInterface::endTurnButton_Click() {
+    if (!passesTutorialGate(*endTurnButton)) return;
+    if (!engine_.tutorial && engine_.turnTimer->turnTime() == 0 && engine_.showActionWarnings()) {
+        VX_PromptRequest p;
+        p.className = "VX_ChoicePrompt";
+        p.title = END_TURN_TITLE;
+        p.text = END_TURN_TEXT;
+        VX_Engine* e = &engine_;
+        std::weak_ptr<VX_TouchButton> button = endTurnButton;
+        // The answer may come after the turn changed hands or the battle ended: it is checked then.
+        p.choices.push_back({"Yes", [e, button] {
+                                 auto b = button.lock();
+                                 e->hidePrompt();
+                                 if (b && b->isEnabled() && !e->gameOver && e->endTurnButtonEnabled)
+                                     e->sendEndTurnCommand();
+                             }});
+        p.choices.push_back({"No", [e] { e->hidePrompt(); }});
+        engine_.showPrompt(p);
+        return;
+    }
+    engine_.sendEndTurnCommand();
+}
+
+bool VX_GameInterface::logShown() const {
+    return logWindow->visible;
+}
+
+void VX_GameInterface::logButton_Click() {
+    logWindow->visible = !logWindow->visible;
+    if (logWindow->visible)
+        logButton->toggleOn();
+    else
+        logButton->toggleOff();
+}
+
+void VX_GameInterface::menuButton_Click() {
+    // The overlay game menu belongs to the program's screens; a battle on its own has none.
+}
+
+void VX_GameInterface::destruct() {
+    if (destructed_) return;
+    destructed_ = true;
+    for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
+                    &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
+        if (*b) (*b)->setOnClick(nullptr);
+    for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
+                    &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
+        RM::destruct(*b);
+    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &unitDetailsPane, &spellDetailsPane,
+                    &playersPane, &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
+        RM::destruct(*p);
+    RM::destruct(upperRightSideBar);
+    RM::destruct(lowerRightSideBar);
+    for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
+                    &unitProfilePane, &unitActionsPane, &spellActionsPane, &manaGeneratorPane})
+        RM::destruct(*p);
+    slotPanes_.clear();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/VX_9Block.hpp"
+#include "foundation/VX_TouchButton.hpp"
+#include "view/VX_BattleLayout.hpp"
+#include "view/VX_BattlePanel.hpp"
+
+class VX_Engine;
+
+// The battle screen's layout and controls: it chooses the layout from the stage size
+// and DPI, sizes and places every bar, pane and card, fits the board, sets the zoom
+// limits, owns the eleven buttons and switches the side bars between views.
+class VX_GameInterface {
+public:
+    static constexpr const char* VIEW_SUMMARY = "main";
+    static constexpr const char* VIEW_PLAYERS = "players";
+    static constexpr const char* VIEW_USERS = "users";
+    static constexpr const char* VIEW_UNIT = "unit";
+    static constexpr const char* VIEW_SPELL = "spell";
+    static constexpr const char* VIEW_TARGETING = "manaGenerator";
+    static constexpr const char* VIEW_STATUS_EFFECT = "statusEffect";
+    static constexpr double minSpacing = 1.05;
+
+    // Prompt texts the screen shows.
+    static constexpr const char* END_TURN_TITLE = "End Turn";
+    static constexpr const char* END_TURN_TEXT = "Are you ready to submit your turn?";
+    static constexpr const char* USERS_TITLE = "Users Button";
+    static constexpr const char* USERS_TEXT =
+        "In a multiplayer game, this button shows you the list of users playing and spectating the game.";
+
+    // `screenDpi` gives the device DPI at each layout.
+    VX_GameInterface(VX_Engine& engine, std::function<int()> screenDpi);
+    ~VX_GameInterface();
+    VX_GameInterface(const VX_GameInterface&) = delete;
+    VX_GameInterface& operator=(const VX_GameInterface&) = delete;
+
+    void initScreen();
+    // Lays the screen out again for the stage's size; a stage too small keeps the last layout.
+    void resizeScreen();
+    void configureScreenAssets();
+    void resizePane(VX_9Block& pane);
+    const vxlayout::Result& layout() const { return layout_; }
+    bool hasLayout() const { return layout_.valid; }
+    void switchView(const std::string& view, bool force = false);
+    const std::string& activeView() const { return activeView_; }
+    bool showPlayers() const { return showPlayers_; }
+
+    void endTurnButton_Click();
+    void toggleOn_Spells();
+    void toggleOff_Spells();
+    void toggleOff_LOS();
+    void showChatInputBox();
+    void hideChatInputBox();
+    bool chatInputShown() const;
+    bool logShown() const;
+    void destruct();
+
+    unsigned itemSize() const { return static_cast<unsigned>(layout_.itemSize); }
+    unsigned sideBarWidth() const { return static_cast<unsigned>(layout_.sideBarWidth); }
+    double pinchZoom_maxScale = 1;
+    unsigned pinchZoom_widthBound = 800, pinchZoom_heightBound = 480;
+    int rightPaneOpenPosition = 0, leftPaneOpenPosition = 0;
+
+    // The eleven buttons.
+    std::shared_ptr<VX_TouchButton> summaryButton, lineOfSightButton, chatButton, spellsButton, playersButton,
+        usersButton, endTurnButton, logButton, menuButton, viewProfileButton, banButton;
+    // Bars, holders, blocks and the two panes of the interface itself.
+    std::shared_ptr<VX_BattlePanel> rightSideBar, leftSideBar, bottomBar;
+    std::shared_ptr<platform::DisplayObjectContainer> upperRightSideBar, lowerRightSideBar;
+    std::shared_ptr<VX_9Block> leftBottomBarBlock, rightBottomBarBlock, summaryActionsPane, userActionsPane;
+    // The pieces of the battle screen the layout sizes and places.
+    std::shared_ptr<VX_BattlePanel> resourceBar, unitDetailsPane, spellDetailsPane, playersPane, mainUserList,
+        chatInputBox, notificationBox, eventIndicator, logWindow;
+    std::shared_ptr<VX_9Block> spellBar, unitProfilePane, unitActionsPane, spellActionsPane, manaGeneratorPane;
+
+private:
+    using ButtonPtr = std::shared_ptr<VX_TouchButton>;
+    ButtonPtr makeButton(const char* field, const std::string& label, const std::string& icon);
+    // Gated buttons act only when no mission runs, it allows actions, or waits for this button.
+    bool passesTutorialGate(const VX_TouchButton& button) const;
+    // Puts a button into a slot, taking it from whatever pane or block held it before.
+    void place(const ButtonPtr& button, VX_9Block& pane, unsigned slot);
+    void forget(const platform::DisplayObject& item);
+    void emptyPane(VX_9Block& pane);
+    void emptyHolders();
+    void insertBar(const std::shared_ptr<platform::DisplayObject>& bar);
+    void addOnTop(const std::shared_ptr<platform::DisplayObject>& piece);
+    void setRect(platform::DisplayObject& piece, const vxlayout::Rect& r);
+    void configureInterfaceSetup();
+    void summaryButton_Click();
+    void lineOfSightButton_Click();
+    void chatButton_Click();
+    void spellsButton_Click();
+    void playersButton_Click();
+    void usersButton_Click();
+    void logButton_Click();
+    void menuButton_Click();
+
+    VX_Engine& engine_;
+    std::function<int()> screenDpi_;
+    vxlayout::Result layout_;
+    std::string activeView_ = VIEW_SUMMARY;
+    bool showPlayers_ = true;
+    bool destructed_ = false;
+    std::vector<VX_9Block*> slotPanes_;
+};

@@ -1,0 +1,15 @@
+#include "view/VX_GameViewClasses.hpp"
+
+#include "vx/animations/VX_BoardPictures.hpp"
+#include "vx/animations/VX_UnitModel.hpp"
+#include "vx/main/VX_LogWindow.hpp"
+
+namespace VX_GameViewClasses {
+
+void registerAll() {
+    VX_UnitModel::installHooks();
+    VX_BoardPictures::install();
+    VX_LogWindow::registerClass();
+}
+
+}  // namespace VX_GameViewClasses

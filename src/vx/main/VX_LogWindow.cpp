@@ -1,0 +1,286 @@
+#include "vx/main/VX_LogWindow.hpp"
+
+#include <cmath>
+
+#include "foundation/Animate.hpp"
+#include "foundation/RM.hpp"
+#include "foundation/Utils.hpp"
+#include "platform/resources/ResourceRegistry.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Log.hpp"
+
+using namespace platform;
+
+namespace {
+constexpr double kTopBarShare = 50.0 / 70.0;  // top bar height in item sizes
+constexpr int kButtonInset = 10;              // the buttons are this much lower than the bar
+constexpr double kViewButtonWidth = 1.6;      // in button heights
+constexpr double kTextBelowBar = 2;
+constexpr double kTextRightGap = 10;
+constexpr double kTextBottomGap = 8;
+constexpr double kTextScaleItem = 64;
+constexpr double kCloseInset = 5;
+constexpr double kButtonGap = 2;
+constexpr double kCheckBoxGap = 3;
+constexpr double kScrollBarWidth = 12;
+constexpr double kTitleSize = 16;
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::int64_t kMaxClockHours = 9;
+constexpr double kRawSize = 12;
+constexpr double kCheckSide = 26;
+
+std::shared_ptr<VX_TouchButton> viewButton(const std::string& label, const std::string& name) {
+    auto b = std::make_shared<VX_TouchButton>("<font size = '30'>" + label + "</font>");
+    b->name = name;
+    b->setSize(64, 40);
+    b->draw();
+    return b;
+}
+
+void noTouches(TextField& f) {
+    f.mouseEnabled = false;
+    f.mouseWheelEnabled = false;
+    f.selectable = false;
+}
+
+std::string twoDigits(std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+}  // namespace
+
+VX_LogWindowCheckBoxes::VX_LogWindowCheckBoxes() {
+    viewSource = std::make_shared<Zeph_TouchCheckBox>(kCheckSide, kCheckSide);
+    viewSource->name = "viewSource";
+    autoScroll = std::make_shared<Zeph_TouchCheckBox>(kCheckSide, kCheckSide);
+    autoScroll->name = "autoScroll";
+    autoScroll->setSelected(true);
+    logCheckBoxLabels->name = "logCheckBoxLabels";
+    logCheckBoxLabels->mouseEnabled = false;
+    logCheckBoxLabels->mouseChildren = false;
+    auto caption = [this](const std::string& text, double x) {
+        auto f = std::make_shared<TextField>();
+        TextFormat fmt;
+        fmt.font = "DejaVu Sans";
+        fmt.size = 11;
+        fmt.color = 0xFFFFFF;
+        f->setDefaultTextFormat(fmt);
+        f->setAutoSize(TextField::AutoSize::Left);
+        f->setText(text);
+        f->x = x;
+        f->y = (AUTHORED_HEIGHT - f->height()) / 2;
+        logCheckBoxLabels->addChild(f);
+    };
+    viewSource->x = 0;
+    viewSource->y = (AUTHORED_HEIGHT - kCheckSide) / 2;
+    caption("Source", kCheckSide + 2);
+    autoScroll->x = 80;
+    autoScroll->y = viewSource->y;
+    caption("Follow", 80 + kCheckSide + 2);
+    addChild(viewSource);
+    addChild(autoScroll);
+    addChild(logCheckBoxLabels);
+}
+
+VX_LogWindow::VX_LogWindow() {
+    name = "VX_LogWindow";
+    logPane->name = "logPane";
+    topBar->name = "topBar";
+    logLabel->name = "logLabel";
+    timeElapsed->name = "timeElapsed";
+    logTextField->name = "logTextField";
+    checkBoxes->name = "checkBoxes";
+    TextFormat title;
+    title.font = "DejaVu Sans";
+    title.size = kTitleSize;
+    title.bold = true;
+    title.color = 0xFFCC66;
+    for (auto* f : {logLabel.get(), timeElapsed.get()}) {
+        f->setDefaultTextFormat(title);
+        f->setAutoSize(TextField::AutoSize::Left);
+        noTouches(*f);
+    }
+    logLabel->setText("Log ");
+    timeElapsed->setText("0:00:00");
+    rawFormat_.font = "Arial";
+    rawFormat_.size = kRawSize;
+    rawFormat_.color = 0xFFFFFF;
+    rawFormat_.bold = false;
+    logTextField->setMultiline(true);
+    logTextField->setWordWrap(true);
+    logTextField->selectable = false;
+    allLogButton = viewButton("All", "allLogButton");
+    chatLogButton = viewButton("Chat", "chatLogButton");
+    gameLogButton = viewButton("Game", "gameLogButton");
+    cmdLogButton = viewButton("Cmds", "cmdLogButton");
+    closeButton = viewButton("X", "closeButton");
+    for (const auto& child : std::initializer_list<std::shared_ptr<DisplayObject>>{
+             logPane, topBar, logTextField, logLabel, timeElapsed, checkBoxes, cmdLogButton, gameLogButton,
+             chatLogButton, allLogButton, closeButton})
+        addChild(child);
+    // The buttons and boxes are the window's own children: they never outlive it.
+    allLogButton->setOnClick([this] { chooseView(ALL); });
+    chatLogButton->setOnClick([this] { chooseView(CHAT_LOG); });
+    gameLogButton->setOnClick([this] { chooseView(GAME_LOG); });
+    cmdLogButton->setOnClick([this] { chooseView(CMD_LOG); });
+    closeButton->setOnClick([this] { hideLog(); });
+    viewSourceListener_ =
+        checkBoxes->viewSource->addEventListener(EventType::Change, [this](Event&) { chooseView(selectedLog_); });
+    autoScrollListener_ = checkBoxes->autoScroll->addEventListener(EventType::Change, [this](Event&) { updateLog(); });
+    chooseView(ALL);
+}
+
+void VX_LogWindow::registerClass() {
+    ResourceRegistry::shared().registerClass<VX_LogWindowApi>(CLASS_NAME, [] {
+        return std::static_pointer_cast<VX_LogWindowApi>(std::make_shared<VX_LogWindow>());
+    });
+}
+
+std::string VX_LogWindow::clockText(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    const std::int64_t h = seconds / kSecondsPerHour;
+    if (h > kMaxClockHours) return Utils::formatTimeDuration(seconds);
+    const std::int64_t m = seconds / 60 % 60;
+    return std::to_string(h) + ":" + twoDigits(m) + ":" + twoDigits(seconds % 60);
+}
+
+void VX_LogWindow::attach(VX_Engine* engine, VX_Log* log) {
+    engine_ = engine;
+    log_ = log;
+}
+
+void VX_LogWindow::setSize(int width, int height, int itemSize) {
+    const double W = std::max(1, width), H = std::max(1, height);
+    const double barH = std::max(1.0, std::floor(itemSize * kTopBarShare));
+    logPane->graphics().clear();
+    logPane->graphics().beginFill(0x14101c, 0.92);
+    logPane->graphics().drawRoundRect(0, 0, W, H, 10);
+    topBar->graphics().clear();
+    topBar->graphics().beginFill(0x3a2e4e, 1);
+    topBar->graphics().drawRoundRect(0, 0, W, barH, 10);
+    const double scrollX = W - kScrollBarWidth;
+    const double scale = std::max(0.01, itemSize / kTextScaleItem);
+    logTextField->y = barH + kTextBelowBar;
+    logTextField->x = 4;
+    logTextField->scaleX = logTextField->scaleY = scale;
+    logTextField->setWidth(std::max(1.0, std::round((scrollX - kTextRightGap) / scale)));
+    logTextField->setHeight(std::max(1.0, std::round((H - barH - kTextBottomGap) / scale)));
+    // Below an item size of 14 the buttons would have no height: keep them one pixel high.
+    const double b = std::max(1.0, barH - kButtonInset);
+    const double viewW = std::floor(kViewButtonWidth * b);
+    for (auto* button : {allLogButton.get(), chatLogButton.get(), gameLogButton.get(), cmdLogButton.get()}) {
+        button->setSize(viewW, b);
+        button->draw();
+    }
+    closeButton->setSize(b, b);
+    closeButton->draw();
+    const double groupScale = b / VX_LogWindowCheckBoxes::AUTHORED_HEIGHT;
+    checkBoxes->scaleX = checkBoxes->scaleY = groupScale;
+    for (auto* f : {logLabel.get(), timeElapsed.get()}) {
+        f->scaleX = f->scaleY = groupScale;
+        f->y = (barH - f->height() * groupScale) / 2;
+    }
+    logLabel->x = 8;
+    timeElapsed->x = logLabel->x + logLabel->width() * groupScale;
+    double right = W - kCloseInset;
+    const double buttonY = (barH - b) / 2;
+    for (auto* button : {closeButton.get(), allLogButton.get(), chatLogButton.get(), gameLogButton.get(),
+                         cmdLogButton.get()}) {
+        right -= button->drawWidth();
+        button->x = right;
+        button->y = buttonY;
+        right -= kButtonGap;
+    }
+    right += kButtonGap;
+    checkBoxes->x = right - kCheckBoxGap - checkBoxes->width();
+    checkBoxes->y = buttonY;
+    updateLog();
+}
+
+std::shared_ptr<VX_TouchButton> VX_LogWindow::buttonOf(const std::string& view) const {
+    if (view == CHAT_LOG) return chatLogButton;
+    if (view == GAME_LOG) return gameLogButton;
+    if (view == CMD_LOG) return cmdLogButton;
+    return allLogButton;
+}
+
+void VX_LogWindow::disableAllFilters() {
+    for (auto* b : {allLogButton.get(), chatLogButton.get(), gameLogButton.get(), cmdLogButton.get()}) b->toggleOff();
+}
+
+void VX_LogWindow::chooseView(const std::string& view) {
+    disableAllFilters();
+    buttonOf(view)->toggleOn();
+    selectedLog_ = view == CHAT_LOG || view == GAME_LOG || view == CMD_LOG ? view : ALL;
+    updateLog();
+}
+
+std::string VX_LogWindow::textOfView() const {
+    if (!log_) return "";
+    const bool raw = checkBoxes->viewSource->selected();
+    if (selectedLog_ == CHAT_LOG) return log_->chatLog;
+    if (selectedLog_ == GAME_LOG) return log_->gameLog;
+    if (selectedLog_ == CMD_LOG) {
+        if (!raw) return log_->cmdLog;
+        const std::string list = engine_ && engine_->VXMain ? engine_->VXMain->commandList() : "";
+        return "<cL>" + list + "</cL>";
+    }
+    return log_->chatGameLog;
+}
+
+void VX_LogWindow::updateLog() {
+    if (!isShowing()) return;
+    const std::string text = textOfView();
+    if (checkBoxes->viewSource->selected()) {
+        logTextField->setStyleSheet(nullptr);
+        logTextField->setDefaultTextFormat(rawFormat_);
+        logTextField->setText(text);
+    } else {
+        logTextField->setHtmlText(text);
+    }
+    if (checkBoxes->autoScroll->selected()) logTextField->setScrollV(logTextField->maxScrollV());
+}
+
+bool VX_LogWindow::isShowing() const {
+    auto layer = logLayer_.lock();
+    return layer && parent() == layer.get();
+}
+
+void VX_LogWindow::updateClock() {
+    if (!engine_) return;
+    if (engine_->VXMain && engine_->VXMain->watchingReplay()) {
+        if (timeElapsed->text() != REPLAY_MODE) timeElapsed->setText(REPLAY_MODE);
+        return;
+    }
+    if (engine_->runningCommandList()) return;
+    const std::string t = clockText(engine_->gameDuration());
+    if (timeElapsed->text() != t) timeElapsed->setText(t);
+}
+
+void VX_LogWindow::showLog() {
+    Animate::killProcess(clock_);
+    clock_ = Animate::onFrame([this] { updateClock(); });
+    if (onShownChanged) onShownChanged(true);
+    if (auto layer = logLayer_.lock()) layer->addChild(shared_from_this());
+    chooseView(selectedLog_);
+}
+
+void VX_LogWindow::hideLog() {
+    Animate::killProcess(clock_);
+    clock_.reset();
+    if (onShownChanged) onShownChanged(false);
+    RM::removeFromDisplay(this);
+}
+
+void VX_LogWindow::toggleLog() { isShowing() ? hideLog() : showLog(); }
+
+void VX_LogWindow::release() {
+    if (released_) return;
+    released_ = true;
+    Animate::killProcess(clock_);
+    clock_.reset();
+    checkBoxes->viewSource->removeEventListener(viewSourceListener_);
+    checkBoxes->autoScroll->removeEventListener(autoScrollListener_);
+    onShownChanged = nullptr;
+    engine_ = nullptr;
+    log_ = nullptr;
+    auto self = shared_from_this();
+    RM::destruct(self);
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "platform/core/Timer.hpp"
+#include "platform/net/ServerClient.hpp"
+#include "vx/services/VX_ServerServices.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+class VX_MultiuserHost;
+class VX_RoomApi;
+
+// The program's one connection to the game server: host list and zone, login,
+// keep-alive, the room events and what they change on screen, the "cmd" channel,
+// the host room variables and the dispatcher of the server extension's replies.
+// It is the battle's server (VX_ServerApi) as well.
+class VX_GameServerClient : public platform::ServerClient, public VX_ServerApi {
+public:
+    static constexpr const char* EXTENSION = "DEDedodi";
+    static constexpr std::int64_t KEEP_ALIVE_MS = 30'000;
+    static constexpr std::uint16_t DEFAULT_PORT = 9339;
+
+    explicit VX_GameServerClient(VX_MultiuserHost& host, Settings settings = {});
+    ~VX_GameServerClient() override;
+
+    // ---- Fields of the connection ----
+    std::vector<std::string> ips{"127.0.0.1"};  // tried in turn
+    int ipIndex = 0;
+    std::uint16_t portNumber = DEFAULT_PORT;
+    std::string zone = "Vexmoor";
+    platform::Timer timeOutTimer;
+    std::optional<platform::UserRecord> myUserObject;
+    bool isLoggedIn = false;
+    bool disconnectOnPurpose = false;
+    bool tryingToConnect = false;
+    VX_RoomApi* activeRoom = nullptr;
+    bool hasRoomList = false;
+    int joinAsyncGameId = -1;
+
+    // Plain TCP only to a loopback address written as such; every other host speaks TLS.
+    static bool needsTls(const std::string& host);
+
+    // ---- Connection and login ----
+    void openConnection();
+    void disconnect();
+    void logUserIn(const std::string& name, const std::string& password = "");
+    void logUserOut();
+    void leaveGameRoom() override;
+    // The battle's chat reaches the room through the client's own public message.
+    void sendPublicMessage(const std::string& text) override { platform::ServerClient::sendPublicMessage(text); }
+    void gotoGameList();
+
+    // ---- Room traffic ----
+    void setUserVariables(const platform::ServerVariableList& vars);
+    bool isUserInRoom(const std::string& name) const;
+    int getUserIdByName(const std::string& name) const;
+    // The gateway room is "Access" behind the hub: its users are not shown.
+    bool isFakeLimboRoom() const;
+    int myPlayerIndex() const;
+    void setMyPlayerIndex(int index);
+
+    // ---- Command channel and host variables ----
+    void sendCmd(const std::string& text, int recordId = -1) override;
+    void sendCmdToGroup(const std::string& text, const std::vector<int>& userIds) override;
+    void sendRoomVars(const std::string& requestText, const std::vector<std::string>& targets);
+    void sendGameHostVariables() override;
+    // The room summary request for these room ids, "cT=rV~rIds=...".
+    static std::string roomSummaryRequest(const std::vector<int>& roomIds);
+
+    // ---- Requests and replies ----
+    // Object-form requests are remembered by name until their reply; `wait` marks one
+    // that a waiting prompt stands for.
+    using platform::ServerClient::sendExtensionMessage;
+    void sendExtensionMessage(const std::string& extension, const std::string& command,
+                              const nlohmann::json& params);
+    // The waiting prompt was closed: replies to the requests it stood for are dropped.
+    void abandonPendingRequests();
+    int pendingRequests(const std::string& command) const;
+
+    // ---- The battle's view (VX_ServerApi) ----
+    bool isConnected() const override { return platform::ServerClient::isConnected(); }
+    std::string myName() const override { return myName_; }
+    int myUserId() const override { return platform::ServerClient::myUserId(); }
+    bool isSpectator() const override { return myPlayerIndex() == -1; }
+    int activeRoomId() const override { return platform::ServerClient::activeRoomId(); }
+    using platform::ServerClient::setRoomVariables;
+    void setRoomVariables(const std::vector<std::pair<std::string, std::string>>& vars, int roomId) override;
+    void sendExtensionMessage(const std::string& extension, const std::string& name,
+                              const nlohmann::json& params, const std::string& format) override;
+
+    // ---- Handlers of the platform's events (bound by the constructor) ----
+    void onConnection(const platform::ServerEvent& e);
+    void onConnectionLost(const platform::ServerEvent& e);
+    void onLogout(const platform::ServerEvent& e);
+    void onRoomListUpdate(const platform::ServerEvent& e);
+    void onJoinRoom(const platform::ServerEvent& e);
+    void onJoinRoomError(const platform::ServerEvent& e);
+    void onUserEnterRoom(const platform::ServerEvent& e);
+    void onUserLeaveRoom(const platform::ServerEvent& e);
+    void onUserVariablesUpdate(const platform::ServerEvent& e);
+    void onPublicMessage(const platform::ServerEvent& e);
+    void onPrivateMessage(const platform::ServerEvent& e);
+    void onRoomAdded(const platform::ServerEvent& e);
+    void onRoomDeleted(const platform::ServerEvent& e);
+    void onCreateRoomError(const platform::ServerEvent& e);
+    void onPlayerSwitchedHandler(const platform::ServerEvent& e);
+    void onSpectatorSwitched(const platform::ServerEvent& e);
+    void onRoomVariablesUpdate(const platform::ServerEvent& e);
+    void onExtensionResponse(const platform::ServerEvent& e);
+    void onAdminMessage(const platform::ServerEvent& e);
+    void onModeratorMessage(const platform::ServerEvent& e);
+
+private:
+    struct Pending {
+        int outstanding = 0;
+        bool wanted = true;
+    };
+    using Route = void (VX_GameServerClient::*)(const nlohmann::json&);
+    struct RouteEntry {
+        Route route;
+        bool waited;  // a waiting prompt stands for the request
+    };
+    static const std::map<std::string, RouteEntry>& routes();
+
+    void keepAlive();
+    void expectReply(const std::string& command);
+    // False for a reply to no request, or to one that a newer request or the player
+    // gave up; such replies are traced and dropped.
+    bool takeReply(const std::string& command);
+    void showMessage(const std::string& title, const std::string& html);
+    void handleStringReply(const std::vector<std::string>& data);
+    void handleObjectReply(const nlohmann::json& reply);
+    std::vector<std::string> occupiedSlots(const platform::RoomRecord& room, int maxUsers);
+    void updateSeats(const platform::RoomRecord& room, const std::vector<std::string>& changed,
+                     std::optional<std::vector<std::string>>& occupied);
+    void updateGameHost(const platform::RoomRecord& room, const std::vector<std::string>& changed,
+                        const std::optional<std::vector<std::string>>& occupied);
+    bool isGameHost(const platform::RoomRecord& room) const;
+
+    // Routes of object replies.
+    void loginReply(const nlohmann::json& r);
+    void roomUpdateNotice(const nlohmann::json& r);
+    void notifyUpdateReply(const nlohmann::json& r);
+    void matchMakeReply(const nlohmann::json& r);
+    void matchMadeNotice(const nlohmann::json& r);
+    void createGameRecordReply(const nlohmann::json& r);
+    void createCustomAsyncReply(const nlohmann::json& r);
+    void gameInviteReply(const nlohmann::json& r);
+    void leaderboardReply(const nlohmann::json& r);
+    void gameStatsReply(const nlohmann::json& r);
+    void registrationReply(const nlohmann::json& r);
+    void mapReply(const nlohmann::json& r);
+    void loadInviteReply(const nlohmann::json& r);
+    void loadMapReply(const nlohmann::json& r);
+    void accountChangeReply(const nlohmann::json& r);
+    void gameListReply(const nlohmann::json& r);
+    void loadGameReply(const nlohmann::json& r);
+    void getFriendsReply(const nlohmann::json& r);
+
+    VX_MultiuserHost& host_;
+    std::string myName_;
+    bool connecting_ = false;
+    std::map<std::string, Pending> pending_;
+};

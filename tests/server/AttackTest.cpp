@@ -1,0 +1,578 @@
+// A hostile client against the real server: every attack is sent as raw frames, and the test
+// holds what the server must refuse or survive.
+#include "ServerTestKit.hpp"
+
+#include <deque>
+
+using namespace vxtest;
+using Json = nlohmann::json;
+
+namespace {
+
+// A raw connection that keeps what it received, for scripted attacks.
+class Raw {
+public:
+    explicit Raw(std::uint16_t port, const char* from = nullptr) : socket(port, from) {}
+
+    // The first frame received (after those taken) that matches, within `ms`.
+    std::optional<Json> waitFor(const std::function<bool(const Json&)>& match, int ms = kWaitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (true) {
+            for (auto it = received.begin(); it != received.end(); ++it)
+                if (match(*it)) {
+                    Json found = *it;
+                    received.erase(received.begin(), it + 1);
+                    return found;
+                }
+            if (closed || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            for (const auto& payload : socket.readFor(10, &closed))
+                received.push_back(Json::parse(payload, nullptr, false));
+        }
+    }
+    // True when the server closes the connection within `ms`.
+    bool closedWithin(int ms) {
+        waitFor([](const Json&) { return false; }, ms);
+        return closed;
+    }
+    std::optional<Json> reply(const std::string& cmd, int ms = kWaitMs) {
+        return waitFor(
+            [&](const Json& j) { return j.value("t", "") == "xt" && j["data"].is_object() && j["data"].value("cmd", "") == cmd; },
+            ms);
+    }
+    // A relayed command or a command-channel error whose text starts with `prefix`.
+    std::optional<std::string> cmdText(const std::string& prefix, int ms = kWaitMs) {
+        auto j = waitFor(
+            [&](const Json& m) {
+                return m.value("t", "") == "xt" && m.value("form", "") == "string" && m["data"].is_array() &&
+                       !m["data"].empty() && m["data"][0].get<std::string>().rfind(prefix, 0) == 0;
+            },
+            ms);
+        if (!j) return std::nullopt;
+        return (*j)["data"].back().get<std::string>();
+    }
+    std::string cmdError(int ms = kWaitMs) { return cmdText("Error", ms).value_or("(no error)"); }
+
+    Json guest() {
+        socket.loginGuest();
+        auto r = reply("Login");
+        if (r) {
+            userId = (*r)["data"].value("myUserId", -1);
+            name = (*r)["data"].value("name", "");
+        }
+        return r ? (*r)["data"] : Json{};
+    }
+    Json member(const std::string& user, const std::string& password) {
+        socket.send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", user + ":1.8.7,#3"},
+                     {"password", platform::SHA1::getHashedPassword(user, password)}});
+        auto r = reply("Login");
+        if (r && (*r)["data"].value("error", "?").empty()) {
+            userId = (*r)["data"].value("myUserId", -1);
+            name = (*r)["data"].value("name", "");
+        }
+        return r ? (*r)["data"] : Json{};
+    }
+    int createGame(const std::string& room, Json vars = Json::array()) {
+        socket.send({{"t", "createRoom"},
+                     {"room", {{"name", room}, {"password", ""}, {"maxUsers", 4}, {"maxSpectators", 2}, {"isGame", true},
+                               {"isTemp", true}, {"vars", vars}}}});
+        auto j = waitFor([](const Json& m) { return m.value("t", "") == "joinOk" || m.value("t", "") == "createRoomError"; });
+        if (!j || (*j)["t"] != "joinOk") {
+            lastError = j ? (*j).value("error", "") : "(nothing)";
+            return -1;
+        }
+        return (*j)["room"]["id"];
+    }
+    bool join(int room, bool spectator = false) {
+        socket.send({{"t", "joinRoom"}, {"room", room}, {"password", ""}, {"spectator", spectator}});
+        auto j = waitFor([](const Json& m) { return m.value("t", "") == "joinOk" || m.value("t", "") == "joinError"; });
+        if (j && (*j)["t"] == "joinError") lastError = (*j)["error"];
+        return j && (*j)["t"] == "joinOk";
+    }
+    void cmd(const std::string& target, const std::string& text, const std::string& recordId = "") {
+        Json params = Json::array({target, text});
+        if (!recordId.empty()) params.push_back(recordId);
+        socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", params}});
+    }
+    Json request(const std::string& cmd, const Json& params) {
+        socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", cmd}, {"form", "object"}, {"params", params}});
+        auto r = reply(cmd);
+        return r ? (*r)["data"] : Json{{"error", "(no reply)"}};
+    }
+    void setRoomVars(int room, const Json& vars) { socket.send({{"t", "setRoomVars"}, {"roomId", room}, {"vars", vars}}); }
+    void forget() { waitFor([](const Json&) { return false; }, 60); received.clear(); }
+
+    RawSocket socket;
+    std::deque<Json> received;
+    bool closed = false;
+    int userId = -1;
+    std::string name;
+    std::string lastError;
+};
+
+bool serverServes(std::uint16_t port) {
+    Raw probe(port);
+    return probe.guest().value("error", "?").empty();
+}
+
+Json startRecord(const std::vector<std::pair<std::string, int>>& players) {
+    std::string list;
+    int team = 0;
+    for (const auto& [name, vxId] : players) {
+        if (!list.empty()) list += ",";
+        list += "n:" + name + ";iB:0;sZ:0;t:" + std::to_string(team++) +
+                ";c:0;vxCId:1;g1CId:5;g2CId:6;vxHId:0;g1HId:0;g2HId:0;vxId:" + std::to_string(vxId);
+    }
+    return Json{{"cT", "sG"}, {"v", "1.8.7"}, {"sZ", 0},  {"tT", 0}, {"dE", 1}, {"r", "1"}, {"o", 1},
+                {"t", 0},     {"hS", 2},      {"mL", "OO"}, {"mT", 2}, {"mP", 2}, {"mN", "Solace"},
+                {"mId", 267}, {"pS", list},   {"rTO", "0,1"}, {"sS", "0,1"}, {"sT", "0"}};
+}
+
+Json report(int gameId, int winner, int loser) {
+    return Json{{"gId", gameId},
+                {"d", 60},
+                {"players",
+                 {{{"vxId", winner}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"vE", 0}},
+                  {{"vxId", loser}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"vE", 0}}}},
+                {"heroes", Json::array()}};
+}
+
+class AttackTest : public ServerFixture {
+protected:
+    int losses(int accountId) {
+        auto stats = storage->playerStats(accountId);
+        return stats ? static_cast<int>(stats->overall.losses) : -1;
+    }
+};
+
+}  // namespace
+
+// ---- the crash ----
+
+TEST_F(AttackTest, DeeplyNestedFramesAreRefusedAtParseTime) {
+    Raw attacker(port);
+    ASSERT_EQ(attacker.guest().value("error", "?"), "");
+    const int depth = 130'000;
+    for (const char* request : {"LoadMap", "RecordGameStats"}) {
+        const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+        const std::string text = std::string("{\"t\":\"xt\",\"ext\":\"DEDedodi\",\"cmd\":\"") + request +
+                                 "\",\"form\":\"object\",\"params\":{\"mapItem\":" + nested + ",\"players\":" + "[]}}";
+        attacker.socket.write(platform::encodeFrame(text));
+        auto error = attacker.reply("frame");
+        ASSERT_TRUE(error) << request;
+        EXPECT_EQ((*error)["data"]["error"], "Malformed message.");
+    }
+    EXPECT_TRUE(serverServes(port));
+}
+
+// ---- rights ----
+
+TEST_F(AttackTest, CommandTextsAClientReadsOtherwiseAreRefused) {
+    Raw host(port), guest(port);
+    host.guest();
+    guest.guest();
+    const int room = host.createGame("Reading");
+    ASSERT_TRUE(guest.join(room));
+    host.forget();
+    // The server once took the first cT and the rest of a pair; the clients the last cT and up to a second "=".
+    for (const std::string text : {"cT=chat|cT=sG|x=1", "cT=sG=x|y=1", "<c>cT=uA</c><c>cT=chat|cT=makeSpectator</c>",
+                                   "cT=chat|cT=bootPlayer|userId=1"}) {
+        guest.cmd("#E", text);
+        EXPECT_EQ(guest.cmdError(), "The command cannot be read: a key twice or a second \"=\" in a pair.") << text;
+    }
+    EXPECT_FALSE(host.cmdText("cT=", 200));
+}
+
+TEST_F(AttackTest, ResultsAreTakenOnlyForGamesThatRanHere) {
+    const int annId = addMember("Annwyn", "a");
+    const int bobId = addMember("Bodric", "b");
+    ASSERT_GT(annId, 0);
+    Raw bob(port), guest(port);
+    bob.member("Bodric", "b");
+    guest.guest();
+    // "Bodric vs Annwyn", reported won at once, with Annwyn nowhere near.
+    ASSERT_GT(bob.createGame("Ghost Duel"), 0);
+    const Json created = bob.request("CreateGameRecord", startRecord({{"Bodric", bobId}, {"Annwyn", annId}}));
+    ASSERT_EQ(created.value("error", "?"), "");
+    EXPECT_NE(bob.request("RecordGameStats", report(created["id"], bobId, annId)).value("error", ""), "");
+    // A guest tries the same.
+    ASSERT_GT(guest.createGame("Guest Ghost"), 0);
+    const Json byGuest = guest.request("CreateGameRecord", startRecord({{guest.name, 0}, {"Annwyn", annId}}));
+    ASSERT_EQ(byGuest.value("error", "?"), "");
+    EXPECT_NE(guest.request("RecordGameStats", report(byGuest["id"], 0, annId)).value("error", ""), "");
+    EXPECT_EQ(losses(annId), 0);
+}
+
+TEST_F(AttackTest, AGuestCannotWriteIntoAnotherGuestsRecord) {
+    Raw first(port), second(port);
+    first.guest();
+    second.guest();
+    ASSERT_GT(first.createGame("First"), 0);
+    const Json created = first.request("CreateGameRecord", startRecord({{first.name, 0}, {"Guest999", 0}}));
+    ASSERT_EQ(created.value("error", "?"), "");
+    const std::string id = std::to_string(created["id"].get<int>());
+    // Guests share account id 0; the second one, seated in his own room, sends first.
+    ASSERT_GT(second.createGame("Second"), 0);
+    second.cmd("#E", "cT=uA|x=forged", id);
+    EXPECT_EQ(second.cmdError(), "The command was not kept in game #" + id + ".");
+    first.cmd("#E", "cT=sT", id);
+    EXPECT_FALSE(first.cmdText("Error", 200));  // the record's own room keeps its commands
+}
+
+TEST_F(AttackTest, AMemberCannotBindAnotherGamesNewRecord) {
+    const int annId = addMember("Annwyn", "a");
+    const int bobId = addMember("Bodric", "b");
+    addMember("Mallory", "m");
+    Raw ann(port), bob(port), mallory(port);
+    ann.member("Annwyn", "a");
+    bob.member("Bodric", "b");
+    mallory.member("Mallory", "m");
+    const int room = ann.createGame("Duel");
+    ASSERT_TRUE(bob.join(room));
+    const Json created = ann.request("CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}));
+    const std::string id = std::to_string(created["id"].get<int>());
+    // Mallory sends one command with the new id from a room of his own before Annwyn's first.
+    ASSERT_GT(mallory.createGame("Mine"), 0);
+    mallory.cmd("#E", "cT=sT", id);
+    EXPECT_EQ(mallory.cmdError(), "The command was not kept in game #" + id + ".");
+    ann.cmd("#E", "cT=sT|mine=1", id);
+    EXPECT_FALSE(ann.cmdText("Error", 200));
+    const Json loaded = ann.request("Load Game", {{"gId", created["id"]}, {"gIndex", 0}});
+    EXPECT_NE(loaded.value("cL", "").find("mine=1"), std::string::npos);
+}
+
+TEST_F(AttackTest, GameRoomNamesAndRecordIdsAreTheServers) {
+    const int annId = addMember("Annwyn", "a");
+    const int bobId = addMember("Bodric", "b");
+    addMember("Mallory", "m");
+    Raw ann(port), bob(port), mallory(port);
+    ann.member("Annwyn", "a");
+    bob.member("Bodric", "b");
+    mallory.member("Mallory", "m");
+    const int room = ann.createGame("Duel");
+    ASSERT_TRUE(bob.join(room));
+    const Json created = ann.request("CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}));
+    const int id = created["id"];
+    EXPECT_EQ(mallory.createGame("Game #" + std::to_string(id)), -1);
+    EXPECT_EQ(mallory.createGame("game #" + std::to_string(id + 1)), -1);
+    const int trap = mallory.createGame("Trap", Json::array({Json::array({"gId", id})}));
+    ASSERT_GT(trap, 0);
+    // "Load Game" names the room the server bound, never the one that claims the id.
+    const Json loaded = bob.request("Load Game", {{"gId", id}, {"gIndex", 0}});
+    EXPECT_EQ(loaded.value("rId", -2), room);
+    // A player of the game may open its "Game #" room once the old room is gone.
+    ann.socket.send({{"t", "leaveRoom"}, {"roomId", room}});
+    bob.socket.send({{"t", "leaveRoom"}, {"roomId", room}});
+    bob.forget();
+    EXPECT_GT(bob.createGame("Game #" + std::to_string(id)), 0) << bob.lastError;
+}
+
+TEST_F(AttackTest, ForgedLobbyMessagesAreRefused) {
+    Raw lobbyUser(port), forger(port);
+    lobbyUser.guest();
+    forger.guest();
+    lobbyUser.socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+    forger.socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+    lobbyUser.forget();
+    forger.forget();
+    forger.cmd("#E", "cT=uR|rId=1|gS=0|gH=Admin");
+    EXPECT_EQ(forger.cmdError(), "Only the server sends uR.");
+    forger.cmd("#E", "cT=uA|t=1");
+    EXPECT_EQ(forger.cmdError(), "Game commands can only be sent in a game room.");
+    ASSERT_GT(forger.createGame("Forgery"), 0);
+    forger.cmd("#L", "cT=rV|rVs=rId:1;gS:0");
+    EXPECT_EQ(forger.cmdError(), "Only the server sends rV.");
+    forger.cmd("#L", "cT=uA|t=1");
+    EXPECT_EQ(forger.cmdError(), "Commands reach the chat lobby only as room summaries.");
+    // What the lobby user gets is the server's own summary of the new room, nothing forged.
+    EXPECT_FALSE(lobbyUser.cmdText("cT=rV", 200));
+    EXPECT_FALSE(lobbyUser.cmdText("cT=uA", 10));
+}
+
+TEST_F(AttackTest, GameLobbySlotsAndBootsFollowTheRights) {
+    Raw host(port), guest(port), third(port);
+    host.guest();
+    guest.guest();
+    third.guest();
+    const int room = host.createGame("Lobby");
+    ASSERT_TRUE(guest.join(room));  // seat 2
+    ASSERT_TRUE(third.join(room));  // seat 3
+    host.forget();
+    third.forget();
+    guest.cmd("#E", "cT=updatePlayerOptions|playerNumber=1|pName=x");
+    EXPECT_EQ(guest.cmdError(), "You may only change your own player slot.");
+    guest.cmd("#E", "cT=updatePlayerHeroes|playerNumber=3|selectedIndexes=1,2,3");
+    EXPECT_EQ(guest.cmdError(), "You may only change your own player slot.");
+    host.cmd("#E", "cT=updatePlayerOptions|playerNumber=2|pName=x");  // a human's seat, even for the host
+    EXPECT_EQ(host.cmdError(), "You may only change your own player slot.");
+    guest.cmd("#E", "cT=updatePlayerOptions|playerNumber=2|pName=mine");
+    EXPECT_EQ(third.cmdText("cT=updatePlayerOptions"), "cT=updatePlayerOptions|playerNumber=2|pName=mine");
+    host.cmd("#E", "cT=updatePlayerOptions|playerNumber=4|isBot=true");  // an empty seat, from the host
+    EXPECT_TRUE(third.cmdText("cT=updatePlayerOptions|playerNumber=4"));
+    // A booted user is taken out of the room by the server, whatever its client does.
+    host.cmd("#E", "cT=bootPlayer|userId=" + std::to_string(third.userId) + "|roomId=" + std::to_string(room));
+    EXPECT_TRUE(third.cmdText("cT=bootPlayer"));
+    auto left = host.waitFor([&](const Json& m) { return m.value("t", "") == "userLeave" && m.value("userId", -1) == third.userId; });
+    EXPECT_TRUE(left);
+}
+
+TEST_F(AttackTest, HostVariablesAndStartedGamesAreGuarded) {
+    Raw host(port), guest(port), late(port);
+    host.guest();
+    guest.guest();
+    late.guest();
+    const int room = host.createGame("Guarded");
+    ASSERT_TRUE(guest.join(room));
+    host.forget();
+    guest.forget();
+    guest.setRoomVars(room, Json::array({Json::array({"gameStatus", 1}), Json::array({"humanPlayers", "x"}),
+                                         Json::array({"numBots", 3}), Json::array({"statsRecorded", host.name}),
+                                         Json::array({"note", "n"})}));
+    auto update = guest.waitFor([](const Json& m) { return m.value("t", "") == "roomVars"; });
+    ASSERT_TRUE(update);
+    EXPECT_EQ((*update)["changed"], Json::array({"note"}));
+    host.forget();
+    host.setRoomVars(room, Json::array({Json::array({"clientVersion", "1.8<b>"}), Json::array({"minVersion", "1.8.0"})}));
+    update = host.waitFor([](const Json& m) { return m.value("t", "") == "roomVars"; });
+    ASSERT_TRUE(update);
+    EXPECT_EQ((*update)["changed"], Json::array({"minVersion"}));
+    // Once started, only the game's own players take a seat.
+    host.setRoomVars(room, Json::array({Json::array({"gameStatus", 1}),
+                                        Json::array({"humanPlayers", host.name + "," + guest.name})}));
+    EXPECT_FALSE(late.join(room));
+    EXPECT_EQ(late.lastError, "The game has already started.");
+    ASSERT_TRUE(late.join(room, true));
+    late.socket.send({{"t", "becomePlayer"}});
+    auto switched = late.waitFor([](const Json& m) { return m.value("t", "") == "spectatorSwitched"; });
+    ASSERT_TRUE(switched);
+    EXPECT_FALSE((*switched)["success"].get<bool>());
+}
+
+TEST_F(AttackTest, TextThatReachesOthersCarriesNoMarkup) {
+    Raw a(port), b(port);
+    a.guest();
+    b.guest();
+    for (Raw* r : {&a, &b}) r->socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+    a.forget();
+    b.forget();
+    b.socket.send({{"t", "pubMsg"}, {"text", "&lt;b&gt;bold&lt;/b&gt; <i>"}});
+    auto chat = a.waitFor([](const Json& m) { return m.value("t", "") == "pubMsg"; });
+    ASSERT_TRUE(chat);
+    EXPECT_EQ((*chat)["text"], "&amp;lt;b&amp;gt;bold&amp;lt;/b&amp;gt; &lt;i&gt;");
+    // Room variables reach the lobby's summaries without their markup.
+    Raw host(port);
+    host.guest();
+    const int room = host.createGame("Marked", Json::array({Json::array({"humanPlayers", "<font size='90'>Big</font>"})}));
+    ASSERT_GT(room, 0);
+    auto summary = a.cmdText("cT=uR");
+    ASSERT_TRUE(summary);
+    EXPECT_NE(summary->find("hP=Big"), std::string::npos) << *summary;
+    EXPECT_EQ(summary->find('<'), std::string::npos) << *summary;
+}
+
+TEST_F(AttackTest, AccountNamesCannotPoseAsOthers) {
+    ASSERT_GT(addMember("Wanderer", "w"), 0);
+    Raw r(port);
+    r.guest();
+    r.socket.send({{"t", "joinRoom"}, {"room", "Registration"}, {"password", ""}, {"spectator", false}});
+    r.forget();
+    auto registration = [&](const std::string& name) {
+        return r.request("Registration", {{"userName", name},
+                                          {"password", platform::SHA1::getHashedPassword(name, "p")},
+                                          {"email", "someone@example.org"}})
+            .value("error", "?");
+    };
+    for (const std::string poser : {"W\xd0\xb0nderer",         // a Cyrillic "а"
+                                    "Wanderer\xe2\x80\x8b",    // a zero-width space
+                                    "Wan\xc2\xa0" "derer",     // a no-break space
+                                    "\xe2\x80\x8fWanderer",    // a direction mark
+                                    " Wanderer", "WANDERER",
+                                    "\xef\xbc\xb7\xef\xbd\x81nderer"})  // full-width letters fold to "Wanderer"
+        EXPECT_NE(registration(poser), "") << poser;
+    EXPECT_EQ(registration("Wayfarer"), "");
+}
+
+// ---- login abuse ----
+
+TEST_F(AttackTest, LoginFailuresCountPerAccountAndAreNotClearedByAnotherAccount) {
+    addMember("Victim", "secret");
+    addMember("Mallory", "m");
+    auto guess = [&](const std::string& password, const char* from = nullptr) {
+        Raw r(port, from);
+        return r.member("Victim", password).value("error", "");
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("guess" + std::to_string(i)), "Invalid user name or password.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the first back-off runs out
+    Raw own(port);
+    EXPECT_EQ(own.member("Mallory", "m").value("error", "?"), "");  // a success on another account
+    EXPECT_EQ(guess("guess3"), "Invalid user name or password.");
+    // The count went on from 4, not from 1: the next guess waits 2 s, from any address.
+    EXPECT_EQ(guess("guess4").rfind("Too many failed logins.", 0), 0u);
+    EXPECT_EQ(guess("guess4", "127.0.0.2").rfind("Too many failed logins.", 0), 0u);
+}
+
+TEST_F(AttackTest, GuessesSentAtOnceAreNotAllChecked) {
+    addMember("Victim", "secret");
+    std::vector<std::unique_ptr<Raw>> guesses;
+    for (int i = 0; i < 30; ++i) guesses.push_back(std::make_unique<Raw>(port));
+    for (int i = 0; i < 30; ++i)
+        guesses[i]->socket.send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "Victim:1.8.7,#3"},
+                                 {"password", platform::SHA1::getHashedPassword("Victim", "g" + std::to_string(i))}});
+    int checked = 0;
+    for (auto& g : guesses) {
+        auto r = g->reply("Login");
+        ASSERT_TRUE(r);
+        if ((*r)["data"]["error"] == "Invalid user name or password.") ++checked;
+    }
+    EXPECT_LE(checked, 3);
+}
+
+// Password hashing at its service cost, to see where it runs.
+class SlowHashTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        auto c = testConfig();
+        c.registrationsPerAddressPerHour = 3;
+        storage = std::make_unique<server::storage::SqliteStorage>(db.path());
+        store = std::make_unique<vxserver::StoreBridge>(*storage, server::storage::PasswordHasher::interactiveCost());
+        server = std::make_unique<vxserver::Server>(c, store.get());
+        server->setZoneSetup([this](vxserver::Zone& zone) { store->attach(zone); });
+        server->start();
+        port = server->port();
+    }
+};
+
+TEST_F(SlowHashTest, PasswordChecksDoNotHoldUpOtherClients) {
+    addMember("Hasher", "h");
+    Raw member(port), a(port), b(port);
+    ASSERT_EQ(member.member("Hasher", "h").value("error", "?"), "");
+    a.guest();
+    b.guest();
+    const int room = a.createGame("Busy");
+    ASSERT_TRUE(b.join(room));
+    b.forget();
+    const Json change{{"op", "Password"},
+                      {"oldPassword", platform::SHA1::getHashedPassword("Hasher", "wrong")},
+                      {"newPassword", platform::SHA1::getHashedPassword("Hasher", "new")}};
+    member.socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "Account Change"}, {"form", "object"}, {"params", change}});
+    // A second one while the first is checked is refused at once: one hash per client at a time.
+    EXPECT_EQ(member.request("Account Change", change).value("error", ""), "Your previous request is still being checked.");
+    a.cmd("#E", "cT=uA|x=1");
+    ASSERT_TRUE(b.cmdText("cT=uA|x=1"));
+    // The relay came while the hash was still being made.
+    auto answer = member.reply("Account Change");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["data"]["error"], "Your old password is not correct.");
+}
+
+TEST_F(SlowHashTest, RegistrationsPerAddressAreLimited) {
+    std::vector<std::string> errors;
+    for (int i = 0; i < 4; ++i) {
+        Raw r(port);
+        r.guest();
+        const std::string name = "Newcomer" + std::to_string(i);
+        errors.push_back(r.request("Registration", {{"userName", name},
+                                                    {"password", platform::SHA1::getHashedPassword(name, "p")},
+                                                    {"email", "someone@example.org"}})
+                             .value("error", "?"));
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{"", "", "", "Too many registrations from your address. Please try again later."}));
+}
+
+class StallTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        auto c = testConfig();
+        c.messagesPerSecond = 20;
+        c.messageBurst = 5;
+        startServer(c);
+    }
+};
+
+TEST_F(StallTest, ABacklogTheServerCausedIsNotCountedAgainstTheClient) {
+    Raw r(port);
+    r.guest();
+    std::atomic<bool> held{true};
+    std::thread stall([&] {
+        server->runOnNetworkThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+        held = false;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // At 15 a second, inside the limit of 20, while the server is held up.
+    const Json keepAlive{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}};
+    for (int i = 0; i < 15; ++i) {
+        r.socket.send(keepAlive);
+        std::this_thread::sleep_for(std::chrono::milliseconds(66));
+    }
+    stall.join();
+    EXPECT_FALSE(r.reply("rate", 300));
+}
+
+// ---- slow clients and floods ----
+
+class SlowClientTest : public ServerFixture {
+protected:
+    void SetUp() override {
+        auto c = testConfig();
+        c.idleTimeoutMs = 600;
+        c.loginTimeoutMs = 600;
+        c.maxQueuedBytesPerConnection = 1024 * 1024;
+        c.messagesPerSecond = 1e5;
+        c.messageBurst = 1e5;
+        c.newConnectionsPerAddressPerSecond = 5;
+        startServer(c);
+    }
+};
+
+TEST_F(SlowClientTest, OnlyWholeMessagesKeepAConnectionOpen) {
+    Raw loris(port);
+    loris.guest();
+    // One byte of a frame every 100 ms: the frame never completes.
+    const std::string partial = frame({{"t", "getRoomList"}, {"pad", std::string(100, 'x')}});
+    bool closed = false;
+    for (std::size_t i = 0; i < 20 && !closed; ++i) {
+        loris.socket.write(partial.substr(i, 1));
+        closed = loris.closedWithin(100);
+    }
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(SlowClientTest, AConnectionThatDoesNotLogInIsClosed) {
+    Raw idle(port);
+    const Json keepAlive{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}};
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        idle.socket.send(keepAlive);
+        closed = idle.closedWithin(100);
+    }
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(SlowClientTest, AReaderThatFallsBehindIsDropped) {
+    Raw sender(port), slow(port);
+    sender.guest();
+    slow.guest();  // and never reads again
+    const int room = sender.createGame("Flooded");
+    ASSERT_TRUE(slow.join(room));
+    const std::string big = "cT=uA|x=" + std::string(150 * 1024, 'y');
+    for (int i = 0; i < 100; ++i) sender.cmd("#E", big);
+    auto left = sender.waitFor([&](const Json& m) { return m.value("t", "") == "userLeave" && m.value("userId", -1) == slow.userId; }, 5000);
+    EXPECT_TRUE(left);
+}
+
+TEST_F(SlowClientTest, NewConnectionsPerAddressAreLimitedPerSecond) {
+    std::vector<std::unique_ptr<Raw>> burst;
+    for (int i = 0; i < 8; ++i) burst.push_back(std::make_unique<Raw>(port, "127.0.0.3"));
+    int closed = 0;
+    for (auto& r : burst)
+        if (r->closedWithin(50)) ++closed;
+    EXPECT_EQ(closed, 3);
+    Raw other(port, "127.0.0.4");  // another address is not held back
+    EXPECT_EQ(other.guest().value("error", "?"), "");
+}
+
+TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
+    Raw flood(port);
+    for (int i = 0; i < 12; ++i) flood.socket.write(platform::encodeFrame("not json"));
+    EXPECT_TRUE(flood.closedWithin(1000));
+    EXPECT_TRUE(serverServes(port));
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/Animate.hpp"
+#include "foundation/RM.hpp"
+#include "foundation/VX_TouchButton.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "platform/core/Trace.hpp"
+#include "shell/VX_App.hpp"
+#include "shell/VX_Main.hpp"
+#include "shell/VX_Program.hpp"
+#include "shell/prompts/VX_Prompt.hpp"
+#include "shell/screens/VX_GameScreen.hpp"
+#include "shell/screens/VX_LaunchScreen.hpp"
+#include "shell/screens/VX_SinglePlayerMenuScreen.hpp"
+#include "vx/VX_Engine.hpp"
+
+namespace vxtest {
+
+// The whole program headless on a temporary store, driven as a player drives it:
+// taps on what is shown, frames ticked as fast as the machine allows.
+class ProgramTest : public ::testing::Test {
+protected:
+    static constexpr int kMaxFrames = 2000;
+    static constexpr int kMaxBattleFrames = 400000;
+
+    void SetUp() override {
+        platform::FrameClock::instance().resetForTests();
+        Animate::resetForTests();
+        platform::Clock::useManualTime(1000000);
+        platform::Clock::setAdvancePerFrame(true);
+        previousSink = platform::setTraceSink([](std::string_view) {});
+        storeDir = std::filesystem::path(testing::TempDir()) /
+                   ("vx_program_" + std::to_string(::getpid()) + "_" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(storeDir);
+    }
+    void TearDown() override {
+        program.reset();
+        RM::flushDeferredReleases();
+        Animate::resetForTests();
+        platform::FrameClock::instance().resetForTests();
+        platform::Clock::useRealTime();
+        platform::setTraceSink(previousSink);
+        std::error_code ec;
+        std::filesystem::remove_all(storeDir, ec);
+        for (const auto& d : extraDirs) std::filesystem::remove_all(d, ec);
+    }
+
+    VX_Program& startProgram(const std::filesystem::path& store, VX_Program::Options o = {}) {
+        program.reset();
+        RM::flushDeferredReleases();
+        o.storeDirectory = store.string();
+        program = std::make_unique<VX_Program>(o);
+        program->start();
+        return *program;
+    }
+    VX_Program& startProgram() { return startProgram(storeDir); }
+    VX_Main& main() { return *program->main(); }
+
+    template <class Done>
+    bool waitFor(Done done, int frames = kMaxFrames) {
+        return program->runUntil(done, frames);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) program->tick();
+    }
+
+    // A press and release over the middle of the object, as a finger does.
+    void tap(const platform::DisplayObject& obj) {
+        const auto b = obj.getBounds(obj.stage());
+        const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+        program->stage().pointerMove(x, y);
+        program->stage().pointerDown(x, y);
+        program->stage().pointerUp(x, y);
+    }
+    bool tapPromptButton(const std::string& label) {
+        if (!main().activePrompt) return false;
+        for (const auto& [text, button] : main().activePrompt->buttons()) {
+            if (text != label) continue;
+            tap(*button);
+            return true;
+        }
+        return false;
+    }
+    std::string promptTitle() { return main().activePrompt ? main().activePrompt->titleText() : ""; }
+
+    // The title screen is shown with its entrance over.
+    bool waitForTitle() {
+        const bool shown = waitFor([&] {
+            return program->main() && main().activeScreen && main().activeScreen == main().launchScreen &&
+                   !program->app().splashShown();
+        });
+        frames(90);
+        return shown;
+    }
+    bool openSinglePlayerMenu() {
+        tap(*main().launchScreen->playButton);
+        const bool shown = waitFor([&] { return main().activeScreen == main().singlePlayerMenuScreen; });
+        frames(70);
+        return shown;
+    }
+    // Quick Battle from the single-player menu, until the battle has started.
+    bool startQuickBattle() {
+        tap(*main().singlePlayerMenuScreen->quickBattleButton);
+        return waitFor([&] { return main().engine() && main().engine()->gameStarted && !main().runningCommandList(); },
+                       kMaxFrames);
+    }
+    // The player's side ends each of its turns, as a tap on End Turn does, until `done`.
+    template <class Done>
+    bool playUntil(Done done, int maxFrames = kMaxBattleFrames) {
+        return waitFor(
+            [&] {
+                if (done()) return true;
+                if (auto e = main().engine(); e && e->endTurnButtonEnabled && !main().hasActivePrompt())
+                    e->sendEndTurnCommand();
+                return false;
+            },
+            maxFrames);
+    }
+
+    std::unique_ptr<VX_Program> program;
+    std::filesystem::path storeDir;
+    std::vector<std::filesystem::path> extraDirs;
+    platform::TraceSink previousSink;
+};
+
+}  // namespace vxtest

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "foundation/Animate.hpp"
+#include "platform/core/Clock.hpp"
+#include "platform/core/FrameClock.hpp"
+#include "shell/VX_App.hpp"
+#include "shell/VX_SplashClips.hpp"
+
+namespace {
+
+class VX_AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::FrameClock::instance().resetForTests();
+        Animate::resetForTests();
+    }
+    void TearDown() override {
+        app.reset();
+        Animate::resetForTests();
+        platform::FrameClock::instance().resetForTests();
+    }
+    // A loader with no bundles to load and no main controller.
+    VX_App& makeApp(int w = 800, int h = 480) {
+        stage = std::make_shared<platform::Stage>(w, h);
+        VX_App::Options o;
+        o.totalBytes = 8939930;
+        app = std::make_shared<VX_App>(*stage, o);
+        stage->addChild(app);
+        app->start();
+        return *app;
+    }
+    std::shared_ptr<platform::Stage> stage;
+    std::shared_ptr<VX_App> app;
+};
+
+}  // namespace
+
+TEST(VX_AppVersionTest, VersionsCompareByTheirDottedPartsAsNumbers) {
+    struct Case {
+        const char* host;
+        const char* hostMin;
+        bool compatible;
+    };
+    for (const Case c : {Case{"1.8.0", "0.0.0", true}, Case{"1.8.7", "0.0.0", true}, Case{"1.7.9", "0.0.0", false},
+                         Case{"1.8.7", "1.8.8", false}, Case{"1.8.7", "1.8.7", true}, Case{"1.10.0", "0.0.0", true},
+                         Case{"2.0", "0.0.0", true}, Case{"1.8", "0.0.0", true}, Case{"", "0.0.0", false},
+                         Case{"1.8.7", "", true}, Case{"1.8.x", "0.0.0", false}, Case{"1..8", "0.0.0", false},
+                         Case{"1.9.0", "1.10.0", false}, Case{"99999999999999999999", "0.0.0", false}}) {
+        EXPECT_EQ(VX_App::isCompatibleVersion(c.host, c.hostMin), c.compatible) << c.host << " / " << c.hostMin;
+    }
+    EXPECT_EQ(VX_App::appVersion, "1.8.7");
+    EXPECT_EQ(VX_App::compareVersions("1.8", "1.8.0"), 0);
+    EXPECT_EQ(VX_App::compareVersions("1.10.0", "1.9.9"), 1);
+}
+
+TEST(VX_AppMetricsTest, TheProgressBarCountsStepsOneToAHundred) {
+    struct Case {
+        double bytes;
+        int step;
+    };
+    for (const Case c : {Case{0, 1}, Case{-5, 1}, Case{89399, 1}, Case{89400, 2}, Case{8492933, 95},
+                         Case{8939930, 100}, Case{20000000, 100}}) {
+        EXPECT_EQ(VX_App::progressStep(c.bytes, 8939930), c.step) << c.bytes;
+    }
+}
+
+TEST(VX_AppMetricsTest, TheReferenceBoxFitsTheStageAndIsCentred) {
+    struct Case {
+        unsigned w, h;
+        double scale, x, y;
+    };
+    for (const Case c : {Case{1600, 960, 2, 0, 0}, Case{1280, 800, 1.6, 0, 16}, Case{800, 600, 1, 0, 60},
+                         Case{1024, 600, 1.25, 12, 0}, Case{480, 800, 0.6, 0, 256}}) {
+        VX_App::fitReferenceBox(c.w, c.h);
+        EXPECT_DOUBLE_EQ(VX_App::referenceBox().scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(VX_App::referenceBox().x, c.x);
+        EXPECT_DOUBLE_EQ(VX_App::referenceBox().y, c.y);
+    }
+}
+
+TEST(VX_AppMetricsTest, MillimetresAndTheSmallScreenFollowTheDpi) {
+    struct Case {
+        unsigned dpi;
+        unsigned sevenMm;
+        unsigned smallBelow;
+    };
+    for (const Case c : {Case{96, 26, 364}, Case{160, 44, 616}, Case{240, 66, 924}}) {
+        VX_App::screenDPI = c.dpi;
+        EXPECT_EQ(VX_App::mmToPixels(7), c.sevenMm);
+        VX_App::stageWidth = c.smallBelow - 1;
+        EXPECT_TRUE(VX_App::isSmallScreen()) << c.dpi;
+        VX_App::stageWidth = c.smallBelow;
+        EXPECT_FALSE(VX_App::isSmallScreen()) << c.dpi;
+    }
+    VX_App::screenDPI = VX_App::effectiveDpi(72);
+    EXPECT_EQ(VX_App::mmToPixels(25.4), 96u);
+    EXPECT_EQ(VX_App::effectiveDpi(160), 160u);
+    VX_App::screenDPI = 96;
+}
+
+TEST_F(VX_AppTest, ABurstOfResizesLaysOutOnceFortyFramesAfterTheLast) {
+    VX_App& a = makeApp();
+    const int before = a.layoutCount();
+    for (int i = 0; i < 5; ++i) {
+        stage->setSize(900 + i * 10, 500);
+        platform::FrameClock::instance().tickFrames(3);
+    }
+    EXPECT_EQ(a.layoutCount(), before);
+    platform::FrameClock::instance().tickFrames(VX_App::kResizeSettleFrames - 3);
+    EXPECT_EQ(a.layoutCount(), before);
+    platform::FrameClock::instance().tickFrames(2);
+    EXPECT_EQ(a.layoutCount(), before + 1);
+    EXPECT_EQ(VX_App::stageWidth, 940u);
+    platform::FrameClock::instance().tickFrames(100);
+    EXPECT_EQ(a.layoutCount(), before + 1);
+}
+
+TEST_F(VX_AppTest, AZeroSizeIsNeverLaidOutAndTheNextUsableSizeIsLaidOutAtOnce) {
+    VX_App& a = makeApp();
+    const int before = a.layoutCount();
+    // Two zero-height reports in a row, then a zero width: nothing is laid out at 0.
+    stage->setSize(800, 0);
+    stage->setSize(801, 0);
+    stage->setSize(0, 300);
+    platform::FrameClock::instance().tickFrames(100);
+    EXPECT_EQ(a.layoutCount(), before);
+    EXPECT_TRUE(a.needsImmediateResize());
+    EXPECT_EQ(VX_App::stageHeight, 480u);
+    stage->setSize(1024, 600);
+    EXPECT_EQ(a.layoutCount(), before + 1);
+    EXPECT_EQ(VX_App::stageWidth, 1024u);
+    EXPECT_FALSE(a.needsImmediateResize());
+    platform::FrameClock::instance().tickFrames(VX_App::kResizeSettleFrames + 1);
+    EXPECT_EQ(a.layoutCount(), before + 2);
+}
+
+TEST_F(VX_AppTest, TheSplashIsPlacedOnTheFittedBoxExceptOnA1024By912Stage) {
+    VX_App& a = makeApp(1600, 960);
+    ASSERT_TRUE(a.progressBar());
+    EXPECT_EQ(a.progressBar()->drawWidth(), 800u);
+    EXPECT_DOUBLE_EQ(a.progressBar()->x, 400);
+    stage->setSize(1024, 912);
+    platform::FrameClock::instance().tickFrames(VX_App::kResizeSettleFrames + 1);
+    EXPECT_EQ(a.progressBar()->drawWidth(), 800u);
+    EXPECT_EQ(VX_App::BG->drawWidth(), 1024u);
+    EXPECT_EQ(VX_App::BG->drawHeight(), 912u);
+    a.destructSplash();
+    EXPECT_FALSE(a.splashShown());
+    EXPECT_FALSE(a.progressBar());
+}
+
+TEST_F(VX_AppTest, ProgressReportsOfEachBundleAddOnlyTheirNewBytes) {
+    VX_App& a = makeApp();
+    a.beginBundle();
+    a.reportProgress(0);
+    a.reportProgress(89399);
+    EXPECT_EQ(a.progressBar()->step(), 1);
+    a.reportProgress(89400);
+    EXPECT_EQ(a.progressBar()->step(), 2);
+    a.beginBundle();
+    a.reportProgress(1000);
+    // 89400 + 1000 bytes in all.
+    EXPECT_EQ(a.progressBar()->step(), VX_App::progressStep(90400, 8939930));
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <tuple>
+
+#include "view/VX_BattleLayout.hpp"
+
+using vxlayout::Kind;
+using vxlayout::Rect;
+
+namespace {
+
+struct Row {
+    int width, height, dpi;
+    int m;
+    Kind kind;
+    int s, b, h, q;
+    double maxScale;
+    int widthBound;
+};
+
+const Row kRows[] = {
+    {800, 480, 96, 26, Kind::ThreeBar, 45, 146, 51, 39, 1.25, 800},
+    {800, 480, 143, 39, Kind::ThreeBar, 45, 146, 51, 39, 1.25, 800},
+    {800, 480, 144, 40, Kind::SideBar, 75, 240, 86, 43, 1.25, 560},
+    {800, 480, 240, 66, Kind::SideBar, 75, 240, 86, 43, 66.0 / 43, 560},
+    {1024, 768, 132, 36, Kind::BottomBar, 64, 205, 73, 63, 1.25, 819},
+    {960, 600, 160, 44, Kind::ThreeBar, 50, 161, 57, 49, 1.25, 960},
+    {960, 540, 320, 88, Kind::SideBar, 85, 270, 94, 49, 88.0 / 49, 690},
+    {480, 800, 160, 44, Kind::BottomBar, 31, 103, 35, 29, 44.0 / 29, 377},
+    // The cap W / 10.3 lowers the item from 53 to 38; the bottom bar keeps 60 from 53.
+    {400, 340, 96, 26, Kind::SideBar, 38, 126, 60, 17, 26.0 / 17, 274},
+};
+
+vxlayout::Result layoutOf(int w, int h, int dpi) {
+    vxlayout::Input in;
+    in.width = w, in.height = h, in.dpi = dpi;
+    return vxlayout::compute(in);
+}
+
+}  // namespace
+
+TEST(VX_BattleLayoutTest, SizesFollowTheStageAndTheDpi) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height) + " at " + std::to_string(row.dpi));
+        const auto r = layoutOf(row.width, row.height, row.dpi);
+        ASSERT_TRUE(r.valid);
+        EXPECT_EQ(r.minItemSize, row.m);
+        EXPECT_EQ(r.kind, row.kind);
+        EXPECT_EQ(r.itemSize, row.s);
+        EXPECT_EQ(r.sideBarWidth, row.b);
+        EXPECT_EQ(r.bottomBarHeight, row.h);
+        EXPECT_EQ(r.squareSize, row.q);
+        EXPECT_DOUBLE_EQ(r.maxScale, row.maxScale);
+        EXPECT_EQ(r.widthBound, row.widthBound);
+        EXPECT_EQ(r.heightBound, row.height);
+    }
+}
+
+TEST(VX_BattleLayoutTest, MillimetresRoundHalvesUpAndLowDpiReadsAs96) {
+    EXPECT_EQ(vxlayout::mmToPixels(7, 96), 26);
+    EXPECT_EQ(vxlayout::mmToPixels(7, 160), 44);
+    EXPECT_EQ(vxlayout::mmToPixels(7, 240), 66);
+    EXPECT_EQ(vxlayout::mmToPixels(7, 320), 88);
+    EXPECT_EQ(vxlayout::mmToPixels(12.7, 5), 3);  // 2.5 rounds up
+    EXPECT_EQ(vxlayout::effectiveDpi(72), 96);
+    EXPECT_EQ(vxlayout::effectiveDpi(0), 254);
+    EXPECT_EQ(layoutOf(800, 480, 72).minItemSize, 26);
+}
+
+TEST(VX_BattleLayoutTest, ThreeBarReferenceStagePlacesEveryPiece) {
+    const auto r = layoutOf(800, 480, 96);
+    EXPECT_EQ(r.board, (Rect{146, 0, 507, 429}));
+    EXPECT_EQ(r.leftSideBar, (Rect{0, 0, 146, 480}));
+    EXPECT_EQ(r.rightSideBar, (Rect{654, 0, 146, 480}));
+    EXPECT_EQ(r.bottomBar, (Rect{0, 429, 800, 51}));
+    EXPECT_EQ(r.resourceBar, (Rect{657, 406, 143, 23}));
+    EXPECT_EQ(r.lowerRightSideBar.y, 126);
+    EXPECT_EQ(r.unitPortraits, (Rect{0, 0, 146, 122}));
+    EXPECT_EQ(r.chatBox, (Rect{150, 400, 500, 25}));
+    EXPECT_EQ(r.eventItemSize, 67);
+    EXPECT_EQ(r.gridCenterX, 400);
+    EXPECT_EQ(r.gridCenterY, 214);
+    EXPECT_EQ(r.logWindow, (Rect{146, 0, 508, 429}));
+    // The blocks' one row of buttons is centred in the bar below its top edge.
+    EXPECT_EQ(r.leftBlock.y + r.leftBlock.height / 2, 429 + 3 + (51 - 3) / 2);
+    EXPECT_EQ(r.rightBlock.x, 654);
+}
+
+TEST(VX_BattleLayoutTest, SideBarReferenceStagePlacesEveryPiece) {
+    const auto r = layoutOf(800, 480, 160);
+    EXPECT_EQ(r.kind, Kind::SideBar);
+    EXPECT_EQ(r.board, (Rect{0, 0, 559, 473}));
+    EXPECT_EQ(r.rightSideBar, (Rect{560, 0, 240, 480}));
+    EXPECT_EQ(r.resourceBar, (Rect{563, 441, 237, 39}));
+    EXPECT_EQ(r.lowerRightSideBar.y, 204);
+    EXPECT_EQ(r.unitPortraitsHeight, 204);
+    EXPECT_EQ(r.playersPaneHeight, 359);
+    EXPECT_EQ(r.chatBox.width, 548);
+    EXPECT_EQ(r.chatBox.height, 42);
+    EXPECT_EQ(r.chatBox.y, 432);
+    EXPECT_EQ(r.eventItemSize, 93);  // the open space of 560 limits it
+    EXPECT_EQ(r.gridCenterX, 280);
+    EXPECT_EQ(r.gridCenterY, 240);
+    EXPECT_EQ(r.logWindow, (Rect{0, 0, 560, 480}));
+}
+
+TEST(VX_BattleLayoutTest, PortraitAndSquareStagesAlwaysGetABottomBar) {
+    for (auto [w, h, dpi] : {std::tuple{300, 300, 320}, std::tuple{480, 800, 400}, std::tuple{600, 600, 96}}) {
+        const auto r = layoutOf(w, h, dpi);
+        ASSERT_TRUE(r.valid);
+        EXPECT_TRUE(r.useBottomBar) << w << "x" << h << " at " << dpi;
+    }
+}
+
+// A stage below 13 x 11 is never laid out; every size from there up gives sizes of at
+// least one pixel and no piece of negative size, whatever the DPI.
+TEST(VX_BattleLayoutTest, TinyStagesAreNotLaidOutAndSmallOnesNeverGoNegative) {
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 480}, std::pair{800, 0}, std::pair{12, 480}, std::pair{800, 10}})
+        EXPECT_FALSE(layoutOf(w, h, 96).valid) << w << "x" << h;
+    for (int w : {13, 14, 20, 40, 90, 200})
+        for (int h : {11, 12, 17, 30, 75, 160})
+            for (int dpi : {72, 96, 160, 320, 640}) {
+                const auto r = layoutOf(w, h, dpi);
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(dpi));
+                ASSERT_TRUE(r.valid);
+                EXPECT_GE(r.itemSize, 1);
+                EXPECT_GE(r.sideBarWidth, 1);
+                EXPECT_GE(r.bottomBarHeight, 1);
+                EXPECT_GE(r.squareSize, 1);
+                EXPECT_TRUE(std::isfinite(r.maxScale));
+                for (const Rect& rect : {r.board, r.rightSideBar, r.bottomBar, r.resourceBar, r.spellBar, r.chatBox,
+                                         r.playersPane, r.usersList, r.logWindow, r.eventIndicator, r.diceRoller})
+                    EXPECT_TRUE(rect.width >= 0 && rect.height >= 0);
+            }
+}
