@@ -202,3 +202,9 @@ TEST_F(HudWiringTest, APassiveTileShowsItsCardWhetherOrNotItIsActive) {
     EXPECT_FALSE(engine().spellActionsPane->castSpellButton.visible);
     EXPECT_EQ(engine().spellActionsPane->instructions.rfind("Ability inactive until ", 0), 0u);
 }
+
+TEST_F(HudWiringTest, TheDeckWritesItsCountersIntoTheEnginesWidgets) {
+    start(duelSides());
+    EXPECT_EQ(engine().inDeck->counter->text(), std::to_string(engine().spellDeck()->pile().size()));
+    EXPECT_EQ(engine().inDeck->countColor(), 0xFFFFFFu);
+}
