@@ -167,6 +167,7 @@ void VX_MapEditorScreen::destruct() {
 
 void VX_MapEditorScreen::transitionIn(bool animate) {
     if (auto* p = multiuser::part()) {
+        if (!p->customMapsProvider) p->customMapsProvider = std::make_shared<platform::ItemList>();
         maps_ = p->customMapsProvider;
         mapSlots = p->mapSlots();
     }

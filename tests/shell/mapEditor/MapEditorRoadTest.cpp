@@ -243,6 +243,11 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     auto stored = storedMaps("Mapper");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0], "Zed Two|" + expected);
+    // Under the same name it asks nothing.
+    tap(*ed.saveButton);
+    EXPECT_NE(promptTitle(), "Overwrite Save");
+    ASSERT_TRUE(live([&] { return !main().activePrompt; }));
+    EXPECT_EQ(labels().front(), "2: Zed Two");
 
     // The other member can neither load nor delete it.
     ASSERT_TRUE(other.logIn(server.port, "Rival", "Other Pass"));
