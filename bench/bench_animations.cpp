@@ -62,12 +62,22 @@ struct MidBattle {
     }
 };
 
+// Arg 1: tick and draw; arg 0: tick only (the figures', spells' and markers' own work);
+// arg 2: tick and draw the same board with no spell and no marker (the frame without them).
 void BM_MidBattleFrameWithAnimations(benchmark::State& state) {
-    MidBattle battle;
+    static MidBattle battle;
     platform::Renderer renderer;
     auto& clock = platform::FrameClock::instance();
+    const bool draw = state.range(0) != 0;
+    const bool pictures = state.range(0) != 2;
     int frame = 0;
     for (auto _ : state) {
+        if (!pictures) {
+            clock.tick();
+            renderer.renderStage(*battle.stage);
+            benchmark::DoNotOptimize(renderer.frame().width());
+            continue;
+        }
         // Three animations at a time, each started again as it has run its course.
         if (frame % 60 == 0) battle.cast(VX_SpellVisuals::FIRE_BALL, 0, 3);
         if (frame % 60 == 20) battle.cast(VX_SpellVisuals::METEOR, 1, 4);
@@ -78,12 +88,12 @@ void BM_MidBattleFrameWithAnimations(benchmark::State& state) {
         }
         ++frame;
         clock.tick();
-        renderer.renderStage(*battle.stage);
+        if (draw) renderer.renderStage(*battle.stage);
         benchmark::DoNotOptimize(renderer.frame().width());
     }
     state.counters["animations"] = VX_SpellVisuals::spellAnimationsCreated;
 }
-BENCHMARK(BM_MidBattleFrameWithAnimations)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_MidBattleFrameWithAnimations)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "platform/display/Stage.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/gridObjects/VX_WallBlock.hpp"
 
 namespace {
 
@@ -48,15 +49,40 @@ void BM_LoadMap(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMap);
 
-// One render of the background (tiles, grid lines, baked walls) at the battle screen's size.
+// The redraw of the background (tiles, grid lines, baked walls) at the battle screen's
+// size after a wall spell: a wall raised beside others, or taken down again.
 void BM_RenderBackground(benchmark::State& state) {
     auto stage = std::make_shared<platform::Stage>(800, 480);
     auto grid = makeBoard(true);
     stage->addChild(grid);
     grid->configureGrid(44, "left", 800, 480, 800, 480);
-    for (auto _ : state) grid->drawTilesetBG();
+    grid->drawTilesetBG();
+    bool raised = false;
+    for (auto _ : state) {
+        if (raised)
+            grid->removeFromGrid(grid->getGamePiece(6, 2));
+        else
+            VX_WallBlock::create(grid.get(), 6, 2, false);
+        raised = !raised;
+        grid->drawTilesetBG();
+    }
 }
 BENCHMARK(BM_RenderBackground)->Unit(benchmark::kMillisecond);
+
+// The first draw for a tileset and size: the tiles, the grid lines and every wall.
+void BM_RenderBackgroundNewTileset(benchmark::State& state) {
+    auto stage = std::make_shared<platform::Stage>(800, 480);
+    auto grid = makeBoard(true);
+    stage->addChild(grid);
+    grid->configureGrid(44, "left", 800, 480, 800, 480);
+    grid->drawTilesetBG();
+    bool ice = true;
+    for (auto _ : state) {
+        ice = !ice;
+        grid->changeTileset(ice ? "ice" : "ash");
+    }
+}
+BENCHMARK(BM_RenderBackgroundNewTileset)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -48,7 +48,7 @@ void BM_CodecReadLongText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Utils::stringToObject(text).size());
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_CodecReadLongText)->Range(1 << 10, 1 << 17)->Complexity();
+BENCHMARK(BM_CodecReadLongText)->Range(1 << 10, 1 << 17)->Complexity(benchmark::oN);
 
 // One frame pass over 1000 running tweens (each re-created when it ends).
 void BM_AnimatePass1000(benchmark::State& state) {

@@ -43,8 +43,8 @@ constexpr int kRoomSize = 4;
 constexpr int kClientThreads = 4;
 constexpr int kSetupSeconds = 90;  // the whole set-up gives up after this
 constexpr int kClientsPerAddress = 20;
-constexpr int kConnectsPerWave = 8;  // under the server's new connections per address and second
-constexpr auto kWaveGap = std::chrono::milliseconds(1100);
+constexpr int kConnectsPerWave = 5;  // two waves in one second still stay under the server's limit
+constexpr auto kWaveGap = std::chrono::milliseconds(1200);
 constexpr auto kTick = std::chrono::milliseconds(10);
 
 // The loopback address of client i: 127.1.x.y, twenty clients to each.
@@ -105,10 +105,12 @@ pid_t startServerProcess(std::uint16_t& port, int& stopFd) {
 }
 
 struct Shared {
+    std::atomic<int> connected{0};
     std::atomic<int> loggedIn{0};
     std::atomic<int> seated{0};
     std::atomic<int> failed{0};
     std::atomic<int> phase{0};  // 0 none, 1 quiet, 2 under the flood
+    std::atomic<bool> sending{false};  // set once every client is seated
     std::atomic<std::int64_t> sent{0};
     std::atomic<std::int64_t> delivered{0};
 };
@@ -135,6 +137,7 @@ public:
                 ++self->shared_.failed;
                 return;
             }
+            ++self->shared_.connected;
             std::error_code ignored;
             self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
             self->send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
@@ -181,7 +184,11 @@ private:
     }
     void read() {
         socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
-            if (ec) return;
+            if (ec) {
+                // Closed by the server before taking its seat: the set-up failed.
+                if (!self->seated_ && ec != asio::error::operation_aborted) ++self->shared_.failed;
+                return;
+            }
             self->decoder_.feed(self->buffer_.data(), n);
             std::string payload;
             while (self->decoder_.next(payload) == platform::FrameDecoder::Status::Frame) self->onMessage(payload);
@@ -346,8 +353,10 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             for (std::size_t i = 0; i < raw->clients.size(); ++i) {
                 auto c = raw->clients[i];
                 // An address may open only so many connections a second: its clients come in waves.
+                // The addresses take turns inside a wave, so the listen queue is never flooded.
                 const int wave = (c->index % kClientsPerAddress) / kConnectsPerWave;
-                auto timer = std::make_shared<asio::steady_timer>(raw->io, wave * kWaveGap);
+                const int turn = (c->index / kClientsPerAddress) % 10;
+                auto timer = std::make_shared<asio::steady_timer>(raw->io, wave * kWaveGap + turn * kWaveGap / 10);
                 timer->async_wait([c, port, timer](auto) { c->start(port); });
             }
             raw->thread = std::thread([raw, &shared, &stopTicks, perSecondPerThread] {
@@ -365,7 +374,7 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                         const double elapsed = std::chrono::duration<double>(now - last).count();
                         last = now;
                         // Round the thread's clients one command at a time, so the load is even.
-                        if (shared.seated > 0 && !raw->clients.empty()) {
+                        if (shared.sending && !raw->clients.empty()) {
                             credit += perSecondPerThread * elapsed;
                             for (; credit >= 1.0; credit -= 1.0) raw->clients[next++ % raw->clients.size()]->sendCommand();
                         }
@@ -385,7 +394,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
         asio::io_context floodIo;
         std::thread floodThread;
         if (ready) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // warm-up
+            // The load starts when the set-up is over, so the set-up is not measured with it.
+            shared.sending = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // warm-up
             shared.phase = 1;
             const auto start = SteadyClock::now();
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -422,9 +433,10 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             for (int p = 0; p < 2; ++p) all[p].insert(all[p].end(), th->latencies[p].begin(), th->latencies[p].end());
         }
         if (!ready) {
-            state.SkipWithError(("set-up incomplete: " + std::to_string(shared.seated.load()) + " of " +
-                                 std::to_string(connections) + " seated, " + std::to_string(shared.failed.load()) +
-                                 " failures")
+            state.SkipWithError(("set-up incomplete: " + std::to_string(shared.connected.load()) + " connected, " +
+                                 std::to_string(shared.loggedIn.load()) + " logged in, " +
+                                 std::to_string(shared.seated.load()) + " of " + std::to_string(connections) +
+                                 " seated, " + std::to_string(shared.failed.load()) + " failures")
                                     .c_str());
             break;
         }

@@ -121,6 +121,22 @@ std::string foldName(std::string_view name) {
     return out;
 }
 
+namespace {
+
+// The scripts written together in one name: Han with kana and Hangul, as Japanese, Chinese and
+// Korean names are; every other script stands alone.
+UScriptCode scriptGroup(UScriptCode script) {
+    switch (script) {
+        case USCRIPT_HIRAGANA:
+        case USCRIPT_KATAKANA:
+        case USCRIPT_HANGUL:
+        case USCRIPT_BOPOMOFO: return USCRIPT_HAN;
+        default: return script;
+    }
+}
+
+}  // namespace
+
 bool isUnambiguousName(std::string_view name) {
     if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.find("  ") != std::string_view::npos)
         return false;
@@ -143,8 +159,9 @@ bool isUnambiguousName(std::string_view name) {
         const UScriptCode own = uscript_getScript(c, &status);
         if (U_FAILURE(status)) return false;
         if (own == USCRIPT_COMMON || own == USCRIPT_INHERITED) continue;
-        if (script == USCRIPT_COMMON) script = own;
-        else if (own != script) return false;
+        const UScriptCode group = scriptGroup(own);
+        if (script == USCRIPT_COMMON) script = group;
+        else if (group != script) return false;
     }
     return true;
 }

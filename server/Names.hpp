@@ -30,7 +30,8 @@ std::string foldName(std::string_view name);
 // A member's name must look like what it is: valid UTF-8 with no invisible character
 // (zero-width, no-break or other special spaces, direction marks, format characters), no
 // leading or trailing space, no two spaces in a row, and letters of one script only besides
-// the common ones, so a Cyrillic "а" cannot stand in for a Latin "a".
+// the common ones (Han with kana or Hangul counts as one), so a Cyrillic "а" cannot stand in
+// for a Latin "a".
 bool isUnambiguousName(std::string_view name);
 
 }  // namespace vxserver

@@ -19,9 +19,8 @@ draws=0
 i=1
 while [ "$i" -le "$count" ]; do
   players=$(( (i - 1) % 3 + 2 ))
-  map=$(( (i - 1) % 2 + 1 ))
   list="$work/battle_$i.txt"
-  if ! "$bin" battle --headless --seed "$i" --players "$players" --map "$map" --out "$list" \
+  if ! "$bin" battle --headless --seed "$i" --players "$players" --out "$list" \
       > "$work/out.txt" 2> "$work/err.txt"; then
     echo "seed $i ($players players): the battle failed: $(tail -n 1 "$work/err.txt")"
     failed=$((failed + 1))
@@ -37,7 +36,7 @@ while [ "$i" -le "$count" ]; do
       echo "seed $i ($players players): replay digest $replayed differs from $digest"
       failed=$((failed + 1))
     else
-      echo "seed $i ($players players, map $map): $result"
+      echo "seed $i ($players players): $result"
     fi
   fi
   i=$((i + 1))

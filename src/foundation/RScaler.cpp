@@ -3,6 +3,33 @@
 #include <cmath>
 
 #include "foundation/RM.hpp"
+#include "foundation/Zeph_TouchComboBox.hpp"
+#include "foundation/Zeph_UIComponent.hpp"
+
+namespace {
+// Touch controls lay themselves out at a size: they are resized and redraw at it,
+// never scaled as pictures. Returns the part's size, or false for a picture.
+bool sizedPart(const platform::DisplayObject& part, double& w, double& h) {
+    if (auto* c = dynamic_cast<const Zeph_UIComponent*>(&part)) {
+        w = c->drawWidth(), h = c->drawHeight();
+        return true;
+    }
+    if (auto* b = dynamic_cast<const Zeph_TouchComboBox*>(&part)) {
+        w = b->boxWidth(), h = b->boxHeight();
+        return true;
+    }
+    return false;
+}
+
+void resizePart(platform::DisplayObject& part, double w, double h) {
+    if (auto* c = dynamic_cast<Zeph_UIComponent*>(&part)) {
+        c->setSize(w, h);
+    } else if (auto* b = dynamic_cast<Zeph_TouchComboBox*>(&part)) {
+        b->setSize(w, h);
+        b->draw();
+    }
+}
+}  // namespace
 
 RScaler::RScaler() {
     _zDraw = true;
@@ -23,6 +50,8 @@ void RScaler::captureLayout() {
         if (auto* dc = dynamic_cast<RDrawClip*>(part.get())) {
             c.drawn = true;
             c.width = dc->drawWidth(), c.height = dc->drawHeight();
+        } else if (sizedPart(*part, c.width, c.height)) {
+            c.drawn = true;
         } else {
             c.drawn = dynamic_cast<RDrawable*>(part.get()) != nullptr;
             c.width = part->width(), c.height = part->height();
@@ -55,9 +84,12 @@ void RScaler::handleDraw() {
         const Coord& c = origCoords[i];
         auto& part = parts_[i];
         if (c.drawn) {
+            const double w = std::trunc(c.width * s), h = std::trunc(c.height * s);
             if (auto* d = dynamic_cast<RDrawable*>(part.get())) {
-                d->setSize(std::trunc(c.width * s), std::trunc(c.height * s));
+                d->setSize(w, h);
                 d->draw();
+            } else {
+                resizePart(*part, w, h);
             }
         } else {
             part->scaleX = c.scaleX * s;

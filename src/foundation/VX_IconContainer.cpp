@@ -27,8 +27,14 @@ void VX_IconContainer::convertToBitmap() {
     if (myIconClassName.empty() || !bitmap) return;  // nothing drawn; the old bitmap stays
     const auto& scratch = drawContainer();
     auto art = FoundationArt::create(myIconClassName);
-    art->scaleX = myScaleX;
-    art->scaleY = myScaleY;
+    // Icons of any authored size fill the container's square.
+    if (art->width() > 0 && art->height() > 0) {
+        art->setWidth(myWidth);
+        art->setHeight(myHeight);
+    } else {
+        art->scaleX = myScaleX;
+        art->scaleY = myScaleY;
+    }
     scratch->addChild(art);
     if (bitmap->bitmapData()) bitmap->bitmapData()->dispose();
     bitmap->setBitmapData(snapClip(*scratch));

@@ -2,7 +2,9 @@
 
 #include "shell/ContactSheetCommand.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "foundation/Animate.hpp"
@@ -34,11 +36,15 @@ namespace {
 constexpr int kDefaultWindowWidth = 1024;
 constexpr int kDefaultWindowHeight = 640;
 constexpr const char* kPersonName = "Player";
+constexpr int kDesktopDpi = 96;
+// The open prompt hears Enter before the battle's own keys do.
+constexpr int kPromptKeyPriority = 100;
 constexpr std::uint32_t kPromptColor = 0x1B1F30;
 constexpr std::uint32_t kStageColor = 0x101018;
 // The prompt box as shares of the stage, and its buttons.
 constexpr double kPromptWidth = 0.5, kPromptHeight = 0.42;
 constexpr double kPromptButtonHeight = 0.24;  // of the box height
+constexpr int kScreenshotKey = platform::KeyCode::F1 + 11;  // F12
 
 // The program's prompts over the battle: a box with a title, a text and one button per choice.
 // Enter takes the first choice. A closed prompt waits until the next one opens before it is
@@ -53,7 +59,7 @@ public:
                 auto first = buttons_.front();
                 if (first->onClick()) first->onClick()();
             }
-        }, true);
+        }, false, kPromptKeyPriority);
     }
     ~PromptLayer() {
         stage_->removeEventListener(keyId_);
@@ -152,58 +158,28 @@ void loadBundles(std::ostream& err) {
     VX_SoundEffects::setFilePath(dir + "/");
 }
 
-struct Session {
-    std::shared_ptr<platform::Stage> stage;
-    std::unique_ptr<ScreenMain> main;
-    VX_BattleScreen* screen = nullptr;
-    int dpi = 0;
-};
-
-// Puts the battle of the options on the stage, with a person in the seat.
-void startSession(Session& s, const BattleScreenOptions& o, bool music) {
-    s.main = std::make_unique<ScreenMain>(s.stage);
-    s.main->spName = kPersonName;
-    s.main->animated = true;
-    s.main->setUseAnimations(true);
-    s.main->settings["playMusic"] = music;
-    auto* session = &s;
-    VX_Engine::viewFactory() = [session](VX_Engine& engine) -> std::unique_ptr<VX_GameViewApi> {
-        auto screen = std::make_unique<VX_BattleScreen>(engine, [session] { return session->dpi; });
-        session->screen = screen.get();
-        return screen;
-    };
-    s.main->onEngineCreated = [session](VX_Engine& engine) {
-        session->stage->addChildAt(std::static_pointer_cast<platform::DisplayObject>(engine.shared_from_this()), 0);
-    };
-    s.main->addToCommandQue(battleStartText(o.battle, o.seat, kPersonName));
-}
-
-void endSession(Session& s) {
-    if (s.main) s.main->endGame();
-    s.main.reset();
-    VX_Engine::viewFactory() = nullptr;
-    s.screen = nullptr;
-    RM::flushDeferredReleases();
-}
-
 int runScript(const BattleScreenOptions& o, std::ostream& out, std::ostream& err) {
-    Session s;
-    s.stage = std::make_shared<platform::Stage>(o.script.width, o.script.height);
-    s.stage->color = kStageColor;
+    auto stage = std::make_shared<platform::Stage>(o.script.width, o.script.height);
     // The script's fingers stand for a touch screen.
     constexpr int kScriptTouchPoints = 10;
-    s.stage->setMaxTouchPoints(kScriptTouchPoints);
-    s.dpi = o.script.dpi;
+    stage->setMaxTouchPoints(kScriptTouchPoints);
     platform::Clock::useManualTime(0);
     platform::Clock::setAdvancePerFrame(true);
     platform::setTraceQuiet(true);
-    startSession(s, o, false);
-    ScriptDriver::Hooks hooks;
-    hooks.digest = [&s] { return s.main && s.main->engine ? VX_StateDump::digest(*s.main->engine) : std::string(); };
-    hooks.layout = [&s] { return s.screen ? s.screen->layoutText() : std::string("layout none\n"); };
-    ScriptDriver driver(s.stage, hooks, out);
-    const int status = driver.runFile(o.script.script, err);
-    endSession(s);
+    int status = 0;
+    {
+        BattleScreenSession session(stage, o.script.dpi);
+        session.start(o, false);
+        ScriptDriver driver(stage, session.driverHooks(), out);
+        status = driver.runFile(o.script.script, err);
+        if (!o.battle.out.empty()) {
+            std::ofstream file(o.battle.out, std::ios::binary);
+            if (!(file << session.commandList())) {
+                err << "vexmoor battle: cannot write " << o.battle.out << "\n";
+                if (status == 0) status = 2;
+            }
+        }
+    }
     platform::setTraceQuiet(false);
     platform::Clock::setAdvancePerFrame(false);
     platform::Clock::useRealTime();
@@ -211,12 +187,10 @@ int runScript(const BattleScreenOptions& o, std::ostream& out, std::ostream& err
 }
 
 int runWindow(const BattleScreenOptions& o, std::ostream& out, std::ostream& err) {
-    Session s;
     const int w = o.sizeGiven ? o.script.width : kDefaultWindowWidth;
     const int h = o.sizeGiven ? o.script.height : kDefaultWindowHeight;
-    s.stage = std::make_shared<platform::Stage>(w, h);
-    s.stage->color = kStageColor;
-    platform::WindowHost host(s.stage);
+    auto stage = std::make_shared<platform::Stage>(w, h);
+    platform::WindowHost host(stage);
     platform::WindowHost::Options wo;
     wo.title = "Vexmoor";
     wo.width = w;
@@ -225,31 +199,91 @@ int runWindow(const BattleScreenOptions& o, std::ostream& out, std::ostream& err
         err << "vexmoor battle: no display available; try --headless --script FILE\n";
         return 1;
     }
-    s.dpi = host.screenDpi();
     VX_SoundEffects::setBackend(platform::createDeviceAudioBackend());
     platform::setTraceQuiet(true);
-    startSession(s, o, true);
-    out << "Battle screen " << s.stage->stageWidth() << " x " << s.stage->stageHeight() << " at "
-        << (s.dpi > 0 ? s.dpi : 0) << " DPI\n";
-    if (s.screen) out << s.screen->layoutText();
-    out.flush();
-    platform::ScopedListener shot;
-    if (!o.screenshot.empty()) {
-        const std::string path = o.screenshot;
-        auto id = s.stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out](platform::Event& e) {
-            if (static_cast<platform::KeyboardEvent&>(e).keyCode != platform::KeyCode::F1 + 11) return;
-            if (host.saveScreenshot(path)) out << "Wrote " << path << "\n" << std::flush;
-        });
-        shot = platform::ScopedListener(s.stage, id);
+    int status = 0;
+    {
+        // A display that does not tell its density is taken as an ordinary desktop screen.
+        const int dpi = host.screenDpi() > 0 ? host.screenDpi() : kDesktopDpi;
+        BattleScreenSession session(stage, dpi);
+        session.start(o, true);
+        out << "Battle screen " << stage->stageWidth() << " x " << stage->stageHeight() << " at "
+            << dpi << " DPI\n";
+        if (session.screen()) out << session.screen()->layoutText();
+        out.flush();
+        platform::ScopedListener shot;
+        if (!o.screenshot.empty()) {
+            const std::string path = o.screenshot;
+            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out](platform::Event& e) {
+                if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
+                if (host.saveScreenshot(path)) out << "Wrote " << path << "\n" << std::flush;
+            });
+            shot = platform::ScopedListener(stage, id);
+        }
+        status = host.run();
+        if (!o.battle.out.empty()) {
+            std::ofstream file(o.battle.out, std::ios::binary);
+            file << session.commandList();
+        }
     }
-    const int status = host.run();
-    shot.reset();
-    endSession(s);
     platform::setTraceQuiet(false);
     return status;
 }
 
 }  // namespace
+
+struct BattleScreenSession::Controller : ScreenMain {
+    using ScreenMain::ScreenMain;
+};
+
+BattleScreenSession::BattleScreenSession(std::shared_ptr<platform::Stage> stage, int dpi)
+    : stage_(std::move(stage)), dpi_(dpi) {
+    stage_->color = kStageColor;
+}
+
+BattleScreenSession::~BattleScreenSession() {
+    if (main_) main_->endGame();
+    main_.reset();
+    VX_Engine::viewFactory() = nullptr;
+    screen_ = nullptr;
+    RM::flushDeferredReleases();
+}
+
+void BattleScreenSession::start(const BattleScreenOptions& o, bool music) {
+    main_ = std::make_unique<Controller>(stage_);
+    main_->spName = kPersonName;
+    main_->animated = true;
+    main_->setUseAnimations(true);
+    main_->settings["playMusic"] = music;
+    VX_Engine::viewFactory() = [this](VX_Engine& engine) -> std::unique_ptr<VX_GameViewApi> {
+        auto screen = std::make_unique<VX_BattleScreen>(engine, [this] { return dpi_; });
+        screen_ = screen.get();
+        return screen;
+    };
+    main_->onEngineCreated = [this](VX_Engine& engine) {
+        stage_->addChildAt(std::static_pointer_cast<platform::DisplayObject>(engine.shared_from_this()), 0);
+    };
+    main_->addToCommandQue(battleStartText(o.battle, o.seat, kPersonName));
+}
+
+VX_Engine* BattleScreenSession::engine() const {
+    return main_ ? main_->engine.get() : nullptr;
+}
+
+VX_HeadlessMain& BattleScreenSession::main() const {
+    return *main_;
+}
+
+ScriptDriver::Hooks BattleScreenSession::driverHooks() const {
+    ScriptDriver::Hooks hooks;
+    hooks.digest = [this] { return engine() ? VX_StateDump::digest(*engine()) : std::string(); };
+    hooks.layout = [this] { return screen_ ? screen_->layoutText() : std::string("layout none\n"); };
+    return hooks;
+}
+
+std::string BattleScreenSession::commandList() const {
+    return main_ ? main_->list : std::string();
+}
 
 int runBattleScreen(const BattleScreenOptions& o, std::ostream& out, std::ostream& err) {
     if (o.battle.players < 2 || o.battle.players > 8) {

@@ -1,5 +1,6 @@
 #include "shell/ReplayCommand.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -22,13 +23,32 @@
 namespace shell {
 
 namespace {
-constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxFileBytes = kMaxReplayFileBytes;
+constexpr std::size_t kReadChunkBytes = 64u << 10;
 // Frames a headless replay may tick to let waiting commands finish.
 constexpr int kMaxIdleFrames = 100000;
 // With animations a long battle takes many more frames.
 constexpr int kMaxAnimatedFrames = 20000000;
 // After the last command, the pictures still running release themselves.
 constexpr int kSettleFrames = 300;
+
+// Reads the whole file by its size, refusing one larger than the limit before reading
+// it; a file without a size (a pipe) or one that grows is read in chunks up to the limit.
+// False when the file is larger than the limit.
+bool readLimited(const std::string& path, std::istream& file, std::string& content) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileBytes) return false;
+    content.clear();
+    if (!ec) content.reserve(static_cast<std::size_t>(size));
+    char chunk[kReadChunkBytes];
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+        content.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (content.size() > kMaxFileBytes) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string loadGameArt() {
@@ -81,10 +101,7 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         return 2;
     }
     std::string content;
-    content.resize(kMaxFileBytes + 1);
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(file.gcount()));
-    if (content.size() > kMaxFileBytes) {
+    if (!readLimited(options.file, file, content)) {
         err << "vexmoor replay: " << options.file << " is larger than 64 MiB\n";
         return 2;
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
 namespace shell {
+
+// The largest replay file read (64 MiB); a larger one is refused unread.
+constexpr std::size_t kMaxReplayFileBytes = 64u << 20;
 
 struct ReplayOptions {
     std::string file;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
@@ -18,6 +19,7 @@
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/screens/VX_SinglePlayerMenuScreen.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
@@ -211,7 +213,15 @@ std::string VX_Main::gameHostName() const { return spName; }
 void VX_Main::createMenuScreens() {
     if (!singlePlayerMenuScreen) singlePlayerMenuScreen = std::make_shared<VX_SinglePlayerMenuScreen>();
     if (!launchScreen) launchScreen = std::make_shared<VX_LaunchScreen>();
+    for (auto& [field, entry] : addedScreens_)
+        if (!entry.screen && entry.make) entry.screen = entry.make();
     if (multiuser) multiuser->createScreens();
+}
+
+void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
+    auto& held = addedScreens_[field];
+    held = std::move(entry);
+    if (gameScreen && !held.screen && held.make) held.screen = held.make();
 }
 
 void VX_Main::startMain() {
@@ -238,6 +248,8 @@ std::shared_ptr<VX_Screen> VX_Main::screenNamed(const std::string& field) const 
     if (field == "launchScreen") return launchScreen;
     if (field == "singlePlayerMenuScreen") return singlePlayerMenuScreen;
     if (field == "gameScreen") return gameScreen;
+    auto it = addedScreens_.find(field);
+    if (it != addedScreens_.end()) return it->second.screen;
     return multiuser ? multiuser->screenNamed(field) : nullptr;
 }
 
@@ -245,6 +257,8 @@ std::string VX_Main::fieldOf(const VX_Screen* screen) const {
     if (!screen) return "";
     for (const char* f : {"launchScreen", "singlePlayerMenuScreen", "gameScreen"})
         if (screenNamed(f).get() == screen) return f;
+    for (const auto& [field, entry] : addedScreens_)
+        if (entry.screen.get() == screen) return field;
     if (multiuser)
         for (const auto& f : VX_MultiuserMain::screenFields())
             if (screenNamed(f).get() == screen) return f;
@@ -292,7 +306,8 @@ void VX_Main::resizeScreen() {
 
 void VX_Main::resizeActiveScreen() {
     if (!activeScreen) return;
-    if (activeScreen == gameScreen) {
+    const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
+    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
@@ -540,6 +555,121 @@ void VX_Main::watchReplay() {
     addToCommandQue(list);
 }
 
+std::string VX_Main::commandListForJoiningUser() const {
+    std::string error;
+    const auto entries = VX_HeadlessMain::splitCommandList(commandList_, error);
+    std::string out;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        out += "<c>" + entries[i] + "</c>";
+        if (i == 0 && VXEngine)
+            for (const auto& p : VXEngine->players) out += "<c>" + p->getDisconnectTimeLeftCommand() + "</c>";
+    }
+    return out;
+}
+
+void VX_Main::sendCommandList(int userId) {
+    if (mpClient && mpClient->isConnected()) mpClient->sendCmdToGroup(commandListForJoiningUser(), {userId});
+}
+
+std::string VX_Main::getFakeClockSync(std::int64_t seconds) {
+    constexpr std::int64_t kMsPerSecond = 1000;
+    FlatRecord cmd;
+    cmd.set("cT", "cS");
+    cmd.set("tE", seconds * kMsPerSecond);
+    cmd.set("tETS", 0);
+    cmd.set("tEP", 0);
+    cmd.set("tP", 0);
+    cmd.set("iP", 0);
+    cmd.set("gD", seconds);
+    return Utils::objectToString(cmd);
+}
+
+std::string VX_Main::getHumanPlayersList() const {
+    const std::string first = asyncGameData.substr(0, asyncGameData.find("</c>"));
+    const FlatRecord start = Utils::stringToObject(first.substr(first.rfind("<c>", 0) == 0 ? 3 : 0));
+    std::string names;
+    std::stringstream records(start.text("pS"));
+    for (std::string record; std::getline(records, record, ',');)
+        names += (names.empty() ? "" : ",") + Utils::stringToObject(record, ";", ":").text("n");
+    return names;
+}
+
+void VX_Main::loadGame(int gId, const std::string& list, int seconds, std::int64_t ableToDrop, int lastCommand,
+                       int matched) {
+    if (list.empty()) {
+        showPrompt("VX_MessagePrompt", kCantLoadTitle,
+                   "The selected game does not have valid restore data. Please contact " + kSupportAddress +
+                       " for support.");
+        return;
+    }
+    matchMade = matched != 0;
+    lastCmd = lastCommand;
+    gameRecordId_ = gId;
+    duration = seconds;
+    ableToDrop_ = ableToDrop;
+    loadingAsyncGame_ = true;
+    asyncGameData = list;
+    hidePrompt();
+}
+
+void VX_Main::loadAsyncGame() {
+    hidePrompt();
+    std::string list = asyncGameData;
+    if (list.rfind("<c>", 0) != 0) {
+        commandListRefused("the list does not begin with an entry");
+        return;
+    }
+    list.insert(3, "gId=" + std::to_string(gameRecordId_) + "|async=1|");
+    const std::size_t firstEnd = list.find("</c>");
+    if (firstEnd != std::string::npos) list.insert(firstEnd + 4, "<c>" + getFakeClockSync(duration) + "</c>");
+    addToCommandQue(list);
+}
+
+void VX_Main::showTurnSubmitPrompt() {
+    activeGames_.erase(std::remove(activeGames_.begin(), activeGames_.end(), gameRecordId_), activeGames_.end());
+    VX_PromptParams p;
+    p.values["choiceButtonWidth"] = "90";
+    p.values["choiceButtonHeight"] = "72";
+    p.values["fontTag"] = "";
+    p.values["c1Label"] = "Stay Here";
+    p.functions["c1Func"] = [] {};
+    p.values["c2Label"] = "Leave Game";
+    p.functions["c2Func"] = [this] { mpClient->leaveGameRoom(); };
+    if (!activeGames_.empty()) {
+        p.values["c3Label"] = "Next Game";
+        p.functions["c3Func"] = [this] { loadNextGame(); };
+    }
+    showPrompt("VX_ChoicePrompt", "Turn Submitted Successfully", "What would you like to do next?", p);
+}
+
+void VX_Main::loadNextGame() {
+    activeGames_.erase(std::remove(activeGames_.begin(), activeGames_.end(), gameRecordId_), activeGames_.end());
+    if (VX_App::BG) VX_App::BG->visible = true;
+    releaseEngine();
+    commandList_.clear();
+    watchingReplay_ = false;
+    runningCommandList_ = false;
+    useAnimations_ = true;
+    isResumingGame_ = false;
+    quedCommandList.clear();
+    VXEngineCommands.clear();
+    switchScreen(gameScreen, false);
+    RM::gc();
+    showPrompt("VX_ProcessingRequestPrompt");
+    if (!activeGames_.empty() && mpClient && mpClient->isConnected())
+        mpClient->sendExtensionMessage(kExtension, "Load Game", {{"gId", activeGames_.front()}}, "json");
+}
+
+void VX_Main::sendMatchMadeNotify() {
+    if (!matchMade || !mpClient || !mpClient->isConnected()) return;
+    const std::string first = asyncGameData.substr(0, asyncGameData.find("</c>"));
+    const FlatRecord start = Utils::stringToObject(first.substr(first.rfind("<c>", 0) == 0 ? 3 : 0));
+    const std::string records = start.text("pS");
+    const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
+    mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
+                                   "json");
+}
+
 // ---- battles ----
 
 void VX_Main::startGame(const FlatRecord& record) {
@@ -558,16 +688,19 @@ void VX_Main::startTutorial(const std::string& number) {
 }
 
 void VX_Main::destructMenuScreens() {
-    if (previousScreen && previousScreen == singlePlayerMenuScreen) {
-        screenBeforeGameStart = "singlePlayerMenuScreen";
-        previousScreen.reset();
-    } else if (previousScreen && previousScreen == launchScreen) {
-        screenBeforeGameStart = "launchScreen";
+    const std::string origin = fieldOf(previousScreen.get());
+    if (origin == "singlePlayerMenuScreen" || origin == "tutorialMissionsScreen" || origin == "launchScreen") {
+        screenBeforeGameStart = origin;
         previousScreen.reset();
     }
     if (stage()) stage()->setFocus(nullptr);
     RM::destruct(singlePlayerMenuScreen);
     RM::destruct(launchScreen);
+    for (auto& [field, entry] : addedScreens_)
+        if (entry.releasedForBattle && entry.screen) {
+            if (previousScreen == entry.screen) previousScreen.reset();
+            RM::destruct(entry.screen);
+        }
     Animate::killProcess(collectProcess_);
     collectProcess_ = RM::gcThen([this] {
         collectProcess_.reset();
@@ -602,6 +735,8 @@ void VX_Main::endGame() {
     ableToDrop_ = 0;
     loadingAsyncGame_ = false;
     gameRecordId_ = -1;
+    matchMade = false;
+    asyncGameData.clear();
     quedCommandList.clear();
     VXEngineCommands.clear();
     watchingReplay_ = false;

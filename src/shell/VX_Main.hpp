@@ -68,6 +68,17 @@ public:
     void switchScreen(const std::shared_ptr<VX_Screen>& screen, bool animate = true);
     void transitionInActiveScreen(bool animate);
     void resizeScreen();
+    // A screen that another part of the program brings (lobbies, account screens), held by
+    // its field name: made by startMain, released at the start of a battle and made again
+    // at its end when `releasedForBattle`, fitted to the reference box unless it
+    // `laysItselfOut`.
+    struct ScreenEntry {
+        std::function<std::shared_ptr<VX_Screen>()> make;
+        bool releasedForBattle = true;
+        bool laysItselfOut = false;
+        std::shared_ptr<VX_Screen> screen;
+    };
+    void addScreen(const std::string& field, ScreenEntry entry);
     // The screen held in the field of that name ("launchScreen", ...), or null.
     std::shared_ptr<VX_Screen> screenNamed(const std::string& field) const;
     // The field name of a screen this controller holds ("" for none).
@@ -112,6 +123,25 @@ public:
     bool hasCompatibleSavedGame() const;
     void resumeGame();
     void watchReplay() override;
+    // The host hands a joining player or spectator the running battle: the list with one
+    // disconnect-time-left command per player after the start command, sent to that user.
+    std::string commandListForJoiningUser() const;
+    void sendCommandList(int userId);
+    // The clock command of an asynchronous game that has run `seconds`.
+    static std::string getFakeClockSync(std::int64_t seconds);
+    // The names of the start command's player records of the game being loaded.
+    std::string getHumanPlayersList() const;
+    // Keeps an asynchronous game the server sent; an empty list gives a message instead.
+    // `loadAsyncGame` runs it once the game room is joined.
+    void loadGame(int gId, const std::string& list, int seconds, std::int64_t ableToDrop, int lastCommand,
+                  int matched = 0);
+    void loadAsyncGame();
+    void showTurnSubmitPrompt() override;
+    void loadNextGame() override;
+    void sendMatchMadeNotify() override;
+    static inline const std::string kExtension = "DEDedodi";
+    static inline const std::string kCantLoadTitle = "Can't Load Game";
+    static inline const std::string kSupportAddress = "support@vexmoor.example";
     // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
     std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
@@ -170,6 +200,9 @@ public:
 
     bool isActivated_ = true;
     int lastCmd = -1;
+    bool matchMade = false;
+    int duration = 0;
+    std::string asyncGameData;
 
 private:
     struct StageFit {
@@ -193,6 +226,7 @@ private:
     void storeSavedGame(const std::string& list);
 
     Options options_;
+    std::map<std::string, ScreenEntry> addedScreens_;
     std::shared_ptr<VX_Engine> VXEngine;
     nlohmann::json heroesList_;
     std::vector<std::string> quedCommandList;

@@ -272,21 +272,27 @@ void VX_BattleScreen::refreshBars() {
             }
         }
     }
-    if (bar != barShown_) {
-        barShown_ = bar;
-        gi.spellBar->removeAll();
-        for (std::size_t i = 0; i < barButtons.size(); ++i) {
-            gi.spellBar->addMenuItemAt(barButtons[i], static_cast<unsigned>(i));
-            barButtons[i]->name = "spellBar" + std::to_string(i + 1);
+    // A card's button stands in the bar or, lent for a payment, in the cost panel: each pane
+    // only takes out what still stands in it, then the other forgets what it places.
+    auto fill = [&gi](VX_9Block& pane, std::size_t slots, const std::vector<std::shared_ptr<platform::DisplayObject>>& items,
+                      const char* prefix) {
+        for (unsigned i = 0; i < slots && i < pane.menuItems.size(); ++i) {
+            auto& item = pane.menuItems[i];
+            if (!item) continue;
+            if (item->parent() == &pane) item->removeFromParent();
+            item.reset();
         }
-    }
-    if (lent != panelShown_) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            gi.forget(*items[i]);
+            pane.addMenuItemAt(items[i], static_cast<unsigned>(i));
+            items[i]->name = prefix + std::to_string(i + 1);
+        }
+    };
+    if (bar != barShown_ || lent != panelShown_) {
+        barShown_ = bar;
         panelShown_ = lent;
-        for (unsigned i = 0; i < kLentCardSlots; ++i)
-            if (i < gi.manaGeneratorPane->menuItems.size() && gi.manaGeneratorPane->menuItems[i])
-                gi.manaGeneratorPane->removeMenuItem(gi.manaGeneratorPane->menuItems[i].get());
-        for (std::size_t i = 0; i < lentButtons.size(); ++i)
-            gi.manaGeneratorPane->addMenuItemAt(lentButtons[i], static_cast<unsigned>(i));
+        fill(*gi.spellBar, kSpellBarSlots, barButtons, "spellBar");
+        fill(*gi.manaGeneratorPane, kLentCardSlots, lentButtons, "payCard");
     }
     std::vector<const platform::DisplayObject*> portraits;
     if (local)
@@ -335,6 +341,7 @@ void VX_BattleScreen::refreshTexts() {
         const std::size_t from = entries.size() > kLogLinesShown ? entries.size() - kLogLinesShown : 0;
         for (std::size_t i = from; i < entries.size(); ++i) text += entries[i] + "<br>";
         gi.logWindow->setText(text);
+        gi.logWindow->field()->setScrollV(gi.logWindow->field()->maxScrollV());
     }
 }
 
@@ -452,6 +459,11 @@ void VX_BattleScreen::pressSpellCancel() {
 void VX_BattleScreen::pressEndTurnButton() {
     auto& b = *gameInterface_->endTurnButton;
     if (b.isEnabled() && b.onClick()) b.onClick()();
+}
+
+void VX_BattleScreen::setEndTurnButtonEnabled(bool on) {
+    auto& b = *gameInterface_->endTurnButton;
+    if (b.isEnabled() != on) b.setIsEnabled(on);
 }
 
 void VX_BattleScreen::setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) {

@@ -68,6 +68,7 @@ public:
     bool boardTakesPointer() const override { return true; }
     bool hasEndTurnButton() const override { return true; }
     void pressEndTurnButton() override;
+    void setEndTurnButtonEnabled(bool on) override;
     bool hasZoomController() const override { return pinchZoom_ != nullptr; }
     void setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) override;
     int maxTouchPoints() const override;

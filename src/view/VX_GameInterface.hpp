@@ -59,6 +59,8 @@ public:
     bool chatInputShown() const;
     bool logShown() const;
     void destruct();
+    // Takes an item out of every slot list that names it, leaving it where it stands.
+    void forget(const platform::DisplayObject& item);
 
     unsigned itemSize() const { return static_cast<unsigned>(layout_.itemSize); }
     unsigned sideBarWidth() const { return static_cast<unsigned>(layout_.sideBarWidth); }
@@ -85,7 +87,6 @@ private:
     bool passesTutorialGate(const VX_TouchButton& button) const;
     // Puts a button into a slot, taking it from whatever pane or block held it before.
     void place(const ButtonPtr& button, VX_9Block& pane, unsigned slot);
-    void forget(const platform::DisplayObject& item);
     void emptyPane(VX_9Block& pane);
     void emptyHolders();
     void insertBar(const std::shared_ptr<platform::DisplayObject>& bar);

@@ -32,31 +32,3 @@ private:
     VX_Unit* cardUserRaw_ = nullptr;
     std::weak_ptr<platform::DisplayObject> cardUser_;
 };
-
-// The pane of the users view, with the game host's name over its middle.
-class VX_UserActionsPane : public VX_9Block {
-public:
-    VX_UserActionsPane();
-    // The engine writes the host's name (the pane escapes it).
-    void setGameHostName(const std::string& name);
-    std::shared_ptr<platform::Sprite> gameHostIndicator;
-    std::shared_ptr<platform::TextField> gameHostName;
-    void destruct() override;
-
-protected:
-    std::uint32_t origWidth() const override { return 234; }
-    std::uint32_t origHeight() const override { return 234; }
-    void handleDraw() override;
-};
-
-// The pane of the summary and players views: the game view fills its slots.
-class VX_SummaryActionsPane : public VX_9Block {
-public:
-    VX_SummaryActionsPane();
-    // The slots hold the game view's buttons: emptying the pane detaches them.
-    void destruct() override;
-
-protected:
-    std::uint32_t origWidth() const override { return 234; }
-    std::uint32_t origHeight() const override { return 234; }
-};

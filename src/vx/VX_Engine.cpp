@@ -293,6 +293,7 @@ void VX_Engine::refreshAbilityStatus() {
     const VX_Player* local = activePlayer();
     endTurnButtonEnabled = !runningCommandList() && !isPaused && !gameOver && local &&
                            isPlayerTakingTurn(*local) && actionFunctionsEnabled;
+    view_->setEndTurnButtonEnabled(endTurnButtonEnabled);
 }
 
 void VX_Engine::pauseGame() {
@@ -403,6 +404,7 @@ void VX_Engine::endTurn() {
         if (tutorial) tutorial->clearHintSequence();
         if (!selectedUnit.expired() && !lineOfSightToolOn) resetTargetingSelection();
         endTurnButtonEnabled = false;
+        view_->setEndTurnButtonEnabled(false);
         if (ending) ending->endTurn();
         turnIndex_ = (turnIndex_ + 1) % n;
         disableActionFunctions();
@@ -775,6 +777,11 @@ void VX_Engine::initGame() {
     gridContainer->addChild(grid);
     log = std::make_unique<VX_Log>(this);
     manaGenerator = std::make_shared<VX_ManaGenerator>(*this);
+    spellDetailsPane->engine = this;
+    // Closing an effect's card shows the card it was opened over again.
+    spellDetailsPane->onCloseEffectCard = [this] {
+        if (!cardShowing.empty()) showCard(cardShowing);
+    };
     diceRoller = std::make_shared<VX_DiceRoller>();
     if (auto& make = viewFactory()) {
         ownedView_ = make(*this);

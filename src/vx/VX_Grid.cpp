@@ -117,10 +117,12 @@ void VX_Grid::destruct() {
             RM::destruct(piece);
         }
     }
+    reachedSquares_.clear();
     for (auto& column : spacesGrid_)
         for (auto& space : column) RM::destruct(space);
     RM::destruct(tileset_);
     RM::destruct(tilesetGridBM_);
+    background_ = {};
     RM::destruct(litSpaceBD_);
     RM::destruct(darkSpaceBD_);
     RM::destruct(losMarker_);
@@ -137,14 +139,13 @@ void VX_Grid::destruct() {
     RDrawClip::destruct();
 }
 
-VX_Space* VX_Grid::getSpace(int x, int y) const {
-    if (!isOnBoard(x, y)) return nullptr;
-    return spacesGrid_[x][y].get();
-}
-
 std::shared_ptr<VX_GridObject> VX_Grid::getGamePiece(int x, int y) const {
     if (!isOnBoard(x, y)) return nullptr;
     return gameGrid_[x][y];
+}
+
+void VX_Grid::noteReached(VX_Space& square) {
+    reachedSquares_.push_back(&square);
 }
 
 bool VX_Grid::isSameCoord(const VX_GridObject& a, const VX_GridObject& b) {
@@ -168,6 +169,8 @@ platform::DisplayObjectContainer* VX_Grid::getLayer(const std::string& layerName
 void VX_Grid::loadMap(const std::string& tilesetArt, const std::string& layout) {
     if (released_) return;
     currentTileset_ = tilesetArt;
+    // A new map draws its background anew, with the art as it is registered now.
+    background_ = {};
     clearGrid();
     readLayout(layout);
     invalidate();
@@ -463,13 +466,9 @@ void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode,
 
 void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
                             bool passUnits) {
-    // Only squares the last search touched need their reach put back.
-    for (int x = 0; x < gridWidth; ++x) {
-        for (int y = 0; y < gridHeight; ++y) {
-            VX_Space& s = *spacesGrid_[x][y];
-            if (s.isMoveEnabled || s.pathToMe.size() != 1 || s.pathToMe.front() != &s) s.disableMovement();
-        }
-    }
+    // Only squares reached since the last search need their reach put back.
+    for (VX_Space* s : reachedSquares_) s->disableMovement();
+    reachedSquares_.clear();
     VX_Space* start = getSpace(origin.gX(), origin.gY());
     if (!start) return;
 
@@ -623,16 +622,154 @@ void VX_Grid::handleDraw() {
     RDrawClip::handleDraw();
 }
 
-void VX_Grid::convertToBitmap() {
+bool VX_Grid::BackgroundKey::operator==(const BackgroundKey& o) const {
+    return tileset == o.tileset && spaceSize == o.spaceSize && width == o.width && height == o.height &&
+           xOffset == o.xOffset && scale == o.scale;
+}
+
+void VX_Grid::drawBackgroundBase(const BackgroundKey& key) {
     tileset_->forceDraw();
     const auto& scratch = drawContainer();
     scratch->addChild(tileset_);
-    scratch->addChild(layers_[0].display);                        // the grid lines
-    if (isBitmapDrawn_) scratch->addChild(layers_[1].display);  // the walls
+    scratch->addChild(layers_[0].display);  // the grid lines
     const auto& background = tileset_->bitmap();
     const auto& pixels = background ? background->bitmapData() : nullptr;
-    rebuildOverlay(pixels ? pixels->width() : 0, pixels ? pixels->height() : 0);
+    background_ = {};
+    background_.key = key;
+    background_.tilesWidth = pixels ? pixels->width() : 0;
+    background_.tilesHeight = pixels ? pixels->height() : 0;
+    background_.bounds = scratch->getBounds(scratch.get());
+    background_.base = snapClip(*scratch);
+    RM::removeAllChildren(scratch.get());
+    tileset_->clearCache();
+    rebuildOverlay(background_.tilesWidth, background_.tilesHeight);
+}
+
+// The background in one pass, as the base is drawn but with the walls: for walls that
+// reach outside the tiles and grid lines, which change the picture's bounds.
+std::shared_ptr<platform::BitmapData> VX_Grid::drawWholeBackground() {
+    tileset_->forceDraw();
+    const auto& scratch = drawContainer();
+    scratch->addChild(tileset_);
+    scratch->addChild(layers_[0].display);
+    scratch->addChild(layers_[1].display);
     auto snapshot = snapClip(*scratch);
+    RM::removeAllChildren(scratch.get());
+    tileset_->clearCache();
+    return snapshot;
+}
+
+bool VX_Grid::WallPatch::sameAs(const WallPatch& o) const {
+    return bounds == o.bounds && data.lock() == o.data.lock() && revision == o.revision;
+}
+
+bool VX_Grid::WallPatch::meets(const WallPatch& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+}
+
+std::vector<VX_Grid::WallPatch> VX_Grid::wallPatches(const platform::DisplayObject& scratch, bool& plain) const {
+    std::vector<WallPatch> patches;
+    plain = false;
+    const auto* content = layers_[1].content.get();
+    if (!content) return patches;
+    const platform::Rectangle& b = background_.bounds;
+    for (const auto& child : content->children()) {
+        auto* skin = dynamic_cast<platform::Bitmap*>(child.get());
+        if (!skin) return patches;
+        const auto& data = skin->bitmapData();
+        if (!skin->visible || !data || data->disposed()) continue;  // draws nothing
+        if (skin->alpha != 1 || !skin->filters().empty() || !skin->colorTransform.isIdentity() || skin->mask() ||
+            skin->cacheAsBitmap())
+            return patches;
+        const platform::Rectangle r = skin->getBounds(&scratch);
+        // The whole pixels of the picture the skin's edges may touch.
+        const int left = static_cast<int>(std::floor(r.left() - b.x));
+        const int top = static_cast<int>(std::floor(r.top() - b.y));
+        const int right = static_cast<int>(std::ceil(r.right() - b.x));
+        const int bottom = static_cast<int>(std::ceil(r.bottom() - b.y));
+        patches.push_back({skin, data, data->revision(), r, left, top, right - left, bottom - top});
+    }
+    plain = true;
+    return patches;
+}
+
+// A wall skin touches only the pixels under its own square. A redraw draws anew only the
+// region of the skins that changed: it draws every skin touching that region (and no
+// other) over the base through the same transform as a whole drawing, and copies the
+// region into the last picture. Every pixel comes out as the whole drawing makes it.
+std::shared_ptr<platform::BitmapData> VX_Grid::layWalls(platform::DisplayObjectContainer& scratch) {
+    const platform::Rectangle& b = background_.bounds;
+    const platform::Matrix place = platform::Matrix::translation(-b.x, -b.y);
+    bool plain = false;
+    std::vector<WallPatch> now = wallPatches(scratch, plain);
+    std::shared_ptr<platform::BitmapData> snapshot;
+    if (!plain || !background_.last || background_.last->disposed()) {
+        snapshot = background_.base->clone();
+        snapshot->draw(scratch, place, nullptr, false);
+    } else {
+        auto listedSame = [](const std::vector<WallPatch>& list, const WallPatch& p) {
+            for (const WallPatch& q : list)
+                if (q.skin == p.skin && q.sameAs(p)) return true;
+            return false;
+        };
+        std::vector<WallPatch> region;
+        for (const WallPatch& old : background_.walls)
+            if (!listedSame(now, old)) region.push_back(old);
+        for (const WallPatch& p : now)
+            if (!listedSame(background_.walls, p)) region.push_back(p);
+        snapshot = background_.last->clone();
+        if (!region.empty()) {
+            auto touchesRegion = [&](const WallPatch& p) {
+                for (const WallPatch& r : region)
+                    if (p.meets(r)) return true;
+                return false;
+            };
+            for (const WallPatch& p : now) p.skin->visible = touchesRegion(p);
+            auto redrawn = background_.base->clone();
+            redrawn->draw(scratch, place, nullptr, false);
+            for (const WallPatch& p : now) p.skin->visible = true;
+            for (const WallPatch& r : region)
+                snapshot->copyPixels(*redrawn, {double(r.x), double(r.y), double(r.width), double(r.height)},
+                                     {double(r.x), double(r.y)}, false);
+        }
+    }
+    if (plain) {
+        // Shared with the board's bitmap, which only this drawing writes.
+        background_.last = snapshot;
+        background_.walls = std::move(now);
+    } else {
+        background_.last.reset();
+        background_.walls.clear();
+    }
+    return snapshot;
+}
+
+void VX_Grid::convertToBitmap() {
+    // The tiles and grid lines change only with the tileset and the size: they are drawn
+    // once for them, and a redraw (a wall spell) only lays the walls over a copy.
+    const BackgroundKey key{currentTileset_, backgroundSpaceSize_, tileset_->screenWidth(),
+                            tileset_->screenHeight(), xOffSet, gridScale_};
+    if (!background_.base || !(background_.key == key)) drawBackgroundBase(key);
+    std::shared_ptr<platform::BitmapData> snapshot;
+    if (!isBitmapDrawn_) {
+        snapshot = background_.base->clone();
+        background_.last.reset();
+        background_.walls.clear();
+    } else {
+        const auto& scratch = drawContainer();
+        scratch->addChild(layers_[1].display);  // the walls
+        const platform::Rectangle walls = scratch->getBounds(scratch.get());
+        const platform::Rectangle& b = background_.bounds;
+        if (walls.isEmpty() || (walls.left() >= b.left() && walls.top() >= b.top() && walls.right() <= b.right() &&
+                                walls.bottom() <= b.bottom())) {
+            snapshot = layWalls(*scratch);
+            RM::removeAllChildren(scratch.get());
+        } else {
+            background_.last.reset();
+            RM::removeAllChildren(scratch.get());
+            snapshot = drawWholeBackground();
+        }
+    }
     if (tilesetGridBM_) {
         if (auto old = tilesetGridBM_->bitmapData()) old->dispose();
         RM::destruct(tilesetGridBM_);
@@ -641,7 +778,5 @@ void VX_Grid::convertToBitmap() {
     tilesetGridBM_->name = "tilesetGridBM";
     tilesetGridBM_->mouseEnabled = false;
     addChildAt(tilesetGridBM_, 0);
-    RM::removeAllChildren(scratch.get());
-    tileset_->clearCache();
     ++renderCount_;
 }

@@ -50,8 +50,12 @@ public:
     void destruct() override;
 
     // Queries. Off the board both give null.
-    VX_Space* getSpace(int x, int y) const;
+    VX_Space* getSpace(int x, int y) const { return isOnBoard(x, y) ? spacesGrid_[x][y].get() : nullptr; }
     std::shared_ptr<VX_GridObject> getGamePiece(int x, int y) const;
+    // The piece table's own cell (empty off the board), for lookups that copy only what they keep.
+    const std::shared_ptr<VX_GridObject>& gamePieceAt(int x, int y) const {
+        return isOnBoard(x, y) ? gameGrid_[x][y] : noPiece_;
+    }
     static bool isSameCoord(const VX_GridObject& a, const VX_GridObject& b);
     static bool isOnBoard(int x, int y) { return x >= 0 && x < gridWidth && y >= 0 && y < gridHeight; }
 
@@ -132,6 +136,8 @@ public:
     bool isVisible(int ox, int oy, int tx, int ty, const std::string& mode) const;
     void pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
                        bool passUnits);
+    // A square of this board was marked reached (see VX_Space::enableMovement).
+    void noteReached(VX_Space& square);
 
     // A click at (px, py) in the board's own coordinates.
     void handleClick(double px, double py);
@@ -158,6 +164,33 @@ private:
     void readLayout(const std::string& layout);
     void stampSpace(int x, int y);
     void rebuildOverlay(int width, int height);
+    struct BackgroundKey {
+        std::string tileset;
+        int spaceSize = 0;
+        int width = 0;
+        int height = 0;
+        int xOffset = 0;
+        double scale = 0;
+        bool operator==(const BackgroundKey& o) const;
+    };
+    // Draws the tiles and grid lines for the key into the kept base, and the overlay anew.
+    void drawBackgroundBase(const BackgroundKey& key);
+    std::shared_ptr<platform::BitmapData> drawWholeBackground();
+    // One wall skin as the background shows it: where it stands, the whole pixels of the
+    // picture it may touch, and the pixels it showed.
+    struct WallPatch {
+        platform::Bitmap* skin = nullptr;
+        std::weak_ptr<platform::BitmapData> data;
+        std::uint64_t revision = 0;
+        platform::Rectangle bounds;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool sameAs(const WallPatch& o) const;
+        bool meets(const WallPatch& o) const;
+    };
+    // The wall skins in the scratch; plain is false when the walls layer holds anything
+    // but plain bitmaps (then only a whole drawing gives the picture).
+    std::vector<WallPatch> wallPatches(const platform::DisplayObject& scratch, bool& plain) const;
+    std::shared_ptr<platform::BitmapData> layWalls(platform::DisplayObjectContainer& scratch);
     void useLOSTool(int x, int y);
     // The line walk of sight, without the mode's own condition.
     bool isLineClear(int ox, int oy, int tx, int ty) const;
@@ -213,4 +246,19 @@ private:
         std::array<std::bitset<NUM_CELLS>, NUM_CELLS> seen;
     };
     mutable SightRows sight_;
+    static inline const std::shared_ptr<VX_GridObject> noPiece_;
+    // The tiles and grid lines as last drawn, with what they were drawn for.
+    struct Background {
+        BackgroundKey key;
+        std::shared_ptr<platform::BitmapData> base;
+        platform::Rectangle bounds;
+        int tilesWidth = 0;
+        int tilesHeight = 0;
+        // The last picture and the wall skins in it.
+        std::shared_ptr<platform::BitmapData> last;
+        std::vector<WallPatch> walls;
+    };
+    Background background_;
+    // The squares marked reached since the last range search began.
+    std::vector<VX_Space*> reachedSquares_;
 };

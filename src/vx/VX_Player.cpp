@@ -10,6 +10,7 @@
 #include "vx/static/VX_StaticData.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/VX_TurnTimer.hpp"
 #include "vx/services/VX_Text.hpp"
 
@@ -148,7 +149,10 @@ void VX_Player::makeActivePlayer() {
     refreshResources();
     // The own-units pane and the bar show the new local player's units and hand only.
     engine_.view()->clearUnitProfiles();
-    for (const auto& u : units) engine_.view()->addUnitProfile(*u);
+    for (const auto& u : units) {
+        if (auto* unit = dynamic_cast<VX_Unit*>(u.get())) unit->constructProfileButton();
+        engine_.view()->addUnitProfile(*u);
+    }
     engine_.spellBarRemoveAllCards();
     for (const auto& card : spellHand_->spells()) {
         card->createSpellButtonAsset();
@@ -266,6 +270,7 @@ void VX_Player::startTurn(bool grantRejoinCredit) {
     engine_.enableActionFunctions();
     if (unitsAllStunned()) {
         engine_.endTurnButtonEnabled = false;
+        engine_.view()->setEndTurnButtonEnabled(false);
         if (engine_.log)
             engine_.log->appendToGameLog(nameTag() +
                                          "'s </b></font> turn will be passed to next player because all of their "

@@ -389,6 +389,8 @@ TEST_F(AttackTest, AccountNamesCannotPoseAsOthers) {
                                     "\xef\xbc\xb7\xef\xbd\x81nderer"})  // full-width letters fold to "Wanderer"
         EXPECT_NE(registration(poser), "") << poser;
     EXPECT_EQ(registration("Wayfarer"), "");
+    EXPECT_EQ(registration("\xe5\xb1\xb1\xe7\x94\xb0\xe3\x81\x95\xe3\x82\x93"), "");  // "山田さん": Han with kana
+    EXPECT_EQ(registration("\xc3\x89mile Zola"), "");
 }
 
 // ---- login abuse ----

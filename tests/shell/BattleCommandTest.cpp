@@ -168,3 +168,23 @@ TEST_F(BattleCommandTest, AnimatedReplayEndsWithTheSameDigestAndBalancedAnimatio
         EXPECT_EQ(a, b) << "seed " << seed;
     }
 }
+
+TEST_F(BattleCommandTest, TheThoughtLogGoesToTheFileAskedFor) {
+    shell::BattleOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.turnLimit = 4;
+    o.thoughts = writeFile("");
+    std::ostringstream out, err;
+    ASSERT_EQ(shell::runBattle(o, out, err), 0) << err.str();
+    std::ifstream in(o.thoughts, std::ios::binary);
+    std::stringstream thoughts;
+    thoughts << in.rdbuf();
+    EXPECT_NE(thoughts.str().find("\nThreat Level: "), std::string::npos);
+    EXPECT_NE(thoughts.str().find("TARGETING PRIORITY STATS FOR: "), std::string::npos);
+    // Without the option the log is kept quiet: the battle's own output holds none of it.
+    EXPECT_EQ(out.str().find("Threat Level"), std::string::npos);
+    o.thoughts = testing::TempDir() + "no-such-dir/thoughts.txt";
+    EXPECT_EQ(shell::runBattle(o, out, err), 2);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Random.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_Main.hpp"
@@ -29,12 +31,17 @@ class ProgramTest : public ::testing::Test {
 protected:
     static constexpr int kMaxFrames = 2000;
     static constexpr int kMaxBattleFrames = 400000;
+    static constexpr std::uint64_t kSeed = 18;
 
     void SetUp() override {
         platform::FrameClock::instance().resetForTests();
         Animate::resetForTests();
         platform::Clock::useManualTime(1000000);
         platform::Clock::setAdvancePerFrame(true);
+        // The same battles on every run (the program seeds itself from the device otherwise).
+        // VX_TEST_SEED=N replays the roads with other battles.
+        const char* seed = std::getenv("VX_TEST_SEED");
+        platform::Random::setSeed(seed ? std::strtoull(seed, nullptr, 10) : kSeed);
         previousSink = platform::setTraceSink([](std::string_view) {});
         storeDir = std::filesystem::path(testing::TempDir()) /
                    ("vx_program_" + std::to_string(::getpid()) + "_" +

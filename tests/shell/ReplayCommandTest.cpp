@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -116,4 +117,20 @@ TEST_F(ReplayCommandTest, ANameWithBytesThatAreNoUtf8ReplaysToADigestAndAState) 
     o.digest = true;
     ASSERT_EQ(shell::runReplay(o, out, err), 0);
     EXPECT_EQ(out.str(), digest);
+}
+
+TEST_F(ReplayCommandTest, AFileOverTheLimitIsRefusedUnread) {
+    // A sparse file: its size is over the limit, though no byte of it was ever written.
+    shell::ReplayOptions o;
+    o.file = writeFile(wrap(road()));
+    std::filesystem::resize_file(o.file, shell::kMaxReplayFileBytes + 1);
+    EXPECT_EQ(shell::runReplay(o, out, err), 2);
+    EXPECT_EQ(err.str(), "vexmoor replay: " + o.file + " is larger than 64 MiB\n");
+    EXPECT_TRUE(out.str().empty());
+
+    // At the limit's side of the line a file is read whole, whatever its length.
+    std::string padded = wrap(road());
+    padded += std::string(300000 - padded.size(), '\n');
+    ASSERT_EQ(run(padded, false, false, true), 0) << err.str();
+    EXPECT_EQ(out.str().size(), 41u);
 }

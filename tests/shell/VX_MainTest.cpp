@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "ProgramTestKit.hpp"
+#include "shell/prompts/VX_GeneralPrompts.hpp"
 #include "vx/VX_StateDump.hpp"
+#include "vx/services/VX_HeadlessMain.hpp"
 
 using namespace vxtest;
 
@@ -83,7 +85,7 @@ TEST_F(VX_MainTest, EndingABattleStopsOnlyTheBattlesOwnFrameProcesses) {
     // The screen the battle came from slides in as usual.
     ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().singlePlayerMenuScreen; }));
     frames(80);
-    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 150);
+    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 200);
 }
 
 TEST_F(VX_MainTest, WatchReplayFromTheEndOfGamePromptPlaysTheFinishedBattleWithItsPausesAgain) {
@@ -190,4 +192,124 @@ TEST_F(VX_MainTest, ANewBattleOverASavedOneAsksFirstAndCancelLeavesTheMenuTaking
     EXPECT_FALSE(main().isResumingGame());
     const std::string now = nlohmann::json::parse(std::ifstream(storeDir / "vexmoor.json"))["values"]["gameInProgress"];
     EXPECT_NE(now, saved);
+}
+
+namespace {
+// A screen another part of the program brings.
+class AddedScreen : public VX_Screen {
+public:
+    int resizes = 0;
+    void resizeScreen() override { ++resizes; }
+};
+}  // namespace
+
+TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgainAfterIt) {
+    int made = 0;
+    main().addScreen("gameListScreen", {[&] {
+                                            ++made;
+                                            return std::make_shared<AddedScreen>();
+                                        },
+                                        true, true, nullptr});
+    main().addScreen("gameOptionsScreen", {[] { return std::make_shared<AddedScreen>(); }, false, false, nullptr});
+    ASSERT_TRUE(main().screenNamed("gameListScreen"));
+    EXPECT_EQ(made, 1);
+    const auto lobby = main().screenNamed("gameOptionsScreen");
+    EXPECT_EQ(main().fieldOf(lobby.get()), "gameOptionsScreen");
+    auto list = std::static_pointer_cast<AddedScreen>(main().screenNamed("gameListScreen"));
+    main().switchScreen(list);
+    frames(60);
+    EXPECT_GT(list->resizes, 0);
+    EXPECT_DOUBLE_EQ(list->scaleX, 1);
+    main().switchScreen(main().launchScreen);
+    frames(30);
+    ASSERT_TRUE(inBattle());
+    EXPECT_EQ(main().screenNamed("gameListScreen"), nullptr);
+    EXPECT_EQ(main().screenNamed("gameOptionsScreen"), lobby);
+    main().server()->leaveGameRoom();
+    EXPECT_TRUE(main().screenNamed("gameListScreen"));
+    EXPECT_EQ(made, 2);
+}
+
+namespace {
+// What the host's client was asked to send.
+class RecordingClient : public VX_ServerApi {
+public:
+    bool isConnected() const override { return true; }
+    int myUserId() const override { return 5; }
+    void sendCmdToGroup(const std::string& text, const std::vector<int>& ids) override { sent.emplace_back(text, ids); }
+    void sendExtensionMessage(const std::string&, const std::string& name, const nlohmann::json& params,
+                              const std::string&) override {
+        extensions.emplace_back(name, params);
+    }
+    std::vector<std::pair<std::string, std::vector<int>>> sent;
+    std::vector<std::pair<std::string, nlohmann::json>> extensions;
+};
+}  // namespace
+
+TEST_F(VX_MainTest, AJoiningUserGetsTheListWithADisconnectCommandPerPlayerAfterTheStart) {
+    ASSERT_TRUE(inBattle());
+    ASSERT_TRUE(waitFor([&] { return main().engine()->endTurnButtonEnabled; }, ProgramTest::kMaxBattleFrames));
+    std::string error;
+    const auto list = VX_HeadlessMain::splitCommandList(main().commandListForJoiningUser(), error);
+    const auto own = VX_HeadlessMain::splitCommandList(main().commandList(), error);
+    ASSERT_EQ(list.size(), own.size() + 2);
+    EXPECT_EQ(list[0], own[0]);
+    for (int i : {1, 2}) EXPECT_EQ(Utils::stringToObject(list[i]).text("cT"), "dL");
+    EXPECT_EQ(list[3], own[1]);
+    auto client = std::make_unique<RecordingClient>();
+    auto* recording = client.get();
+    main().setServerClient(std::move(client));
+    main().sendCommandList(9);
+    ASSERT_EQ(recording->sent.size(), 1u);
+    EXPECT_EQ(recording->sent[0].second, std::vector<int>{9});
+    main().setServerClient(nullptr);
+}
+
+TEST_F(VX_MainTest, AnAsynchronousGameLoadsWithItsRecordIdAndAClockMadeFromItsDuration) {
+    EXPECT_EQ(VX_Main::getFakeClockSync(90), "cT=cS|tE=90000|tETS=0|tEP=0|tP=0|iP=0|gD=90");
+    main().loadGame(42, "", 0, 0, 0);
+    EXPECT_EQ(promptTitle(), VX_Main::kCantLoadTitle);
+    EXPECT_FALSE(main().loadingAsyncGame());
+    main().hidePrompt();
+    // A two-player list from a quick battle's start, as the server would keep it.
+    ASSERT_TRUE(inBattle());
+    std::string start = main().commandList().substr(0, main().commandList().find("</c>") + 4);
+    // The server keeps the start command without a record id of its own.
+    start.erase(start.find("gId=-1|"), 7);
+    main().server()->leaveGameRoom();
+    frames(5);
+    main().loadGame(42, start, 90, 0, 0);
+    EXPECT_TRUE(main().loadingAsyncGame());
+    EXPECT_EQ(main().gameRecordId(), 42);
+    EXPECT_EQ(main().getHumanPlayersList(), "Vexmoor Player,Computer 1");
+    main().loadAsyncGame();
+    ASSERT_TRUE(waitFor([&] { return main().engine() && main().engine()->gameStarted; }));
+    EXPECT_TRUE(main().engine()->isAsync);
+    EXPECT_EQ(main().gameRecordId(), 42);
+    EXPECT_NE(main().commandList().find("async="), std::string::npos);
+}
+
+TEST_F(VX_MainTest, TheTurnSubmittedPromptOffersTheNextGameOnlyWhileOneWaits) {
+    main().activeGames() = {7};
+    main().setGameRecordId(7);
+    main().showTurnSubmitPrompt();
+    frames(1);
+    ASSERT_EQ(promptTitle(), "Turn Submitted Successfully");
+    EXPECT_EQ(main().activePrompt->buttons().size(), 2u);
+    main().activeGames() = {7, 8};
+    main().showTurnSubmitPrompt();
+    frames(1);
+    const auto buttons = main().activePrompt->buttons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[2].first, "Next Game");
+    auto client = std::make_unique<RecordingClient>();
+    auto* recording = client.get();
+    main().setServerClient(std::move(client));
+    ASSERT_TRUE(tapPromptButton("Next Game"));
+    EXPECT_EQ(main().activeScreen, main().gameScreen);
+    EXPECT_EQ(promptTitle(), VX_ProcessingRequestPrompt::kTitle);
+    ASSERT_EQ(recording->extensions.size(), 1u);
+    EXPECT_EQ(recording->extensions[0].first, "Load Game");
+    EXPECT_EQ(recording->extensions[0].second["gId"], 8);
+    main().setServerClient(nullptr);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/Trace.hpp"
@@ -9,7 +10,9 @@
 #include "platform/render/Renderer.hpp"
 #include "vx/VX_BoardArt.hpp"
 #include "vx/VX_Grid.hpp"
+#include "foundation/RM.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
+#include "vx/gridObjects/VX_WallBlock.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 namespace {
@@ -123,6 +126,53 @@ TEST_F(BoardArtFixture, BoardWithWallsAndStartZonesRendersHeadless) {
     EXPECT_EQ(dimmed->getPixel(32, 5 * 64 + 32), kGround);
     EXPECT_LT(channelSum(dimmed->getPixel(32, 4 * 64 + 32)), channelSum(kGround));
     std::printf("board picture: %s\n", path.c_str());
+}
+
+// A wall spell redraws the background from the tiles and grid lines kept from the first
+// draw: the picture must be the one a board drawn anew with the same walls shows.
+TEST_F(BoardArtFixture, RedrawAfterAWallSpellKeepsThePicture) {
+    auto layoutWith = [](const std::vector<std::pair<int, int>>& walls) {
+        std::string layout(VX_Grid::NUM_CELLS, 'O');
+        for (auto [x, y] : walls) layout[static_cast<std::size_t>(y * VX_Grid::gridWidth + x)] = 'X';
+        return layout;
+    };
+    auto drawnBoard = [](platform::Stage& stage, const std::string& layout) {
+        auto grid = std::make_shared<VX_Grid>();
+        stage.addChild(grid);
+        grid->configureGrid(44, "center", 800, 480, 800, 480);
+        grid->loadMap("meadow", layout);
+        grid->drawTilesetBG();
+        return grid;
+    };
+    auto samePixels = [](const platform::BitmapData& a, const platform::BitmapData& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        return std::equal(a.data(), a.data() + a.width() * a.height(), b.data());
+    };
+    auto stage = std::make_shared<platform::Stage>(800, 480);
+    auto grid = drawnBoard(*stage, layoutWith({{3, 3}, {4, 3}, {9, 7}}));
+    const int drawn = grid->renderCount();
+
+    // A barricade beside a wall (the joins of both change), then the lone wall gone.
+    VX_WallBlock::create(grid.get(), 5, 3, false);
+    VX_WallBlock::create(grid.get(), 5, 4, false);
+    grid->drawTilesetBG();
+    auto lone = grid->getGamePiece(9, 7);
+    grid->removeFromGrid(lone);
+    grid->drawTilesetBG();
+    EXPECT_EQ(grid->renderCount(), drawn + 2);
+
+    auto freshStage = std::make_shared<platform::Stage>(800, 480);
+    auto fresh = drawnBoard(*freshStage, layoutWith({{3, 3}, {4, 3}, {5, 3}, {5, 4}}));
+    ASSERT_NE(grid->tilesetGridBM(), nullptr);
+    ASSERT_NE(fresh->tilesetGridBM(), nullptr);
+    EXPECT_TRUE(samePixels(*grid->tilesetGridBM()->bitmapData(), *fresh->tilesetGridBM()->bitmapData()));
+    auto shown = platform::renderToImage(*stage, 800, 480);
+    auto freshShown = platform::renderToImage(*freshStage, 800, 480);
+    EXPECT_TRUE(samePixels(*shown, *freshShown));
+
+    // Another size draws the tiles again, for that size.
+    grid->configureGrid(64, "left", 832, 704, 832, 704);
+    EXPECT_NEAR(grid->tilesetGridBM()->bitmapData()->width(), 832, 1);  // the last grid line may add one
 }
 
 TEST_F(BoardArtFixture, MissingArtShowsPlaceholdersAndNeverCrashes) {

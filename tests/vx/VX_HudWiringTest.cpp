@@ -4,6 +4,9 @@
 
 #include "support/UnitBattle.hpp"
 #include "vx/VX_SpellHand.hpp"
+#include "vx/services/VX_TutorialServices.hpp"
+#include "view/VX_ProfileButton.hpp"
+#include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_StatusEffect.hpp"
 
 using namespace vxtest;
@@ -24,6 +27,31 @@ public:
     void spellBarRemoveAllCards() override { calls.push_back("clearBar"); }
     void spellBarAddCard(VX_DeckCard&) override { calls.push_back("card"); }
     void switchView(const std::string& name) override { calls.push_back("view " + name); }
+    void showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool mock) override {
+        ringUnit = unit.unitId, ringColor = color, mocked = mock;
+    }
+    void showUnitProfilePageOf(VX_UnitApi& unit) override { pageOf = unit.unitId; }
+    void showActionEvent(std::shared_ptr<platform::DisplayObject> icon, std::shared_ptr<platform::DisplayObject> actor,
+                         std::shared_ptr<platform::DisplayObject> target) override {
+        eventIcon = icon, eventActor = actor, eventTarget = target;
+        ++events;
+    }
+    std::shared_ptr<platform::DisplayObject> eventIcon, eventActor, eventTarget;
+    int events = 0;
+    int ringUnit = 0, pageOf = 0;
+    std::uint32_t ringColor = 0;
+    bool mocked = false;
+};
+
+// A mission step that allows one unit.
+class OneUnitMission : public VX_TutorialApi {
+public:
+    const VX_UnitApi* allowed = nullptr;
+    int wrongUnit = 0;
+    bool actionsEnabled() const override { return false; }
+    const VX_UnitApi* activeUnit() const override { return allowed; }
+    void showIncorrectUnitPrompt() override { ++wrongUnit; }
+    void startMission(VX_Engine&) override {}
 };
 
 std::vector<Side> duelSides() {
@@ -80,4 +108,74 @@ TEST_F(HudWiringTest, TheEffectCardIsTheEnginesAndFollowsTheEffect) {
     EXPECT_EQ(engine().spellCardEffect(), nullptr);
     EXPECT_EQ(engine().spellDetailsPane->effectUser(), nullptr);
     effect.reset();
+}
+
+TEST_F(HudWiringTest, TheRingColourSaysWhoseUnitItIs) {
+    start(duelSides());  // Bob's client
+    engine().setView(&view);
+    unit(3).selectMe();
+    EXPECT_EQ(view.ringUnit, 3);
+    EXPECT_EQ(view.ringColor, VX_Unit::RING_OWN);
+    EXPECT_EQ(view.pageOf, 3);
+    EXPECT_EQ(view.unitCardUser, &unit(3));
+    unit(1).selectMe();
+    EXPECT_EQ(view.ringColor, VX_Unit::RING_ENEMY);
+    EXPECT_TRUE(view.mocked);
+    EXPECT_EQ(view.pageOf, 3);  // the own-units pane turns only for own units
+    engine().setView(nullptr);
+}
+
+TEST_F(HudWiringTest, AMissionStepSelectsOnlyItsUnit) {
+    start(duelSides());
+    auto mission = std::make_shared<OneUnitMission>();
+    engine().tutorial = mission;
+    mission->allowed = &unit(4);
+    unit(3).selectMe();
+    EXPECT_EQ(mission->wrongUnit, 1);
+    EXPECT_TRUE(engine().selectedUnit.expired());
+    unit(4).selectMe();
+    EXPECT_EQ(mission->wrongUnit, 1);
+    EXPECT_EQ(engine().selectedUnit.lock().get(), &unit(4));
+    engine().tutorial.reset();
+}
+
+TEST_F(HudWiringTest, ProfilesShowTheirStatAndFollowLifeAndDefeat) {
+    start(duelSides());
+    auto& bob = unit(3);
+    ASSERT_NE(bob.profileButton, nullptr);  // made when Bob became the local player
+    auto strength = bob.createActionProfile("strength");
+    EXPECT_EQ(strength->stat(), "strength");
+    EXPECT_EQ(strength->value->text(), std::to_string(bob.strengthValue()));
+    EXPECT_EQ(bob.createActionProfile("mind")->stat(), "defense");
+    bob.setLifeRemaining(bob.lifeRemaining() - 1);
+    EXPECT_EQ(bob.profileButton->value->text(),
+              std::to_string(bob.lifeRemaining()) + "/" + std::to_string(bob.lifeValue()));
+    bob.defeat();
+    EXPECT_TRUE(bob.profileButton->defeated());
+}
+
+TEST_F(HudWiringTest, AnAnimatedAttackShowsTheEventAndTheDiceBetweenTheTwoPortraits) {
+    start({Side{"Alice", 0, {4, 1, 5}, {7, 5, 5}, {}}, Side{"Bob", 1, {1, 10, 5}, {5, 6, 5}, {}}}, true);
+    engine().setView(&view);
+    main->addToCommandQue(attackCmd(4, 2, "20,16,3,15,1"));
+    std::shared_ptr<platform::DisplayObject> left, right;
+    for (int i = 0; i < 400 && !left; ++i) {
+        tick();
+        left = engine().diceRoller->leftProfile();
+        right = engine().diceRoller->rightProfile();
+    }
+    auto* attacker = dynamic_cast<VX_ProfileButton*>(left.get());
+    auto* defender = dynamic_cast<VX_ProfileButton*>(right.get());
+    ASSERT_NE(attacker, nullptr);
+    ASSERT_NE(defender, nullptr);
+    EXPECT_EQ(attacker->stat(), "strength");
+    EXPECT_EQ(attacker->art(), unit(4).profileArtClassName);
+    EXPECT_EQ(defender->stat(), "defense");
+    EXPECT_EQ(defender->art(), unit(2).profileArtClassName);
+    ASSERT_EQ(view.events, 1);
+    EXPECT_NE(view.eventIcon, nullptr);
+    EXPECT_EQ(dynamic_cast<VX_ProfileButton&>(*view.eventActor).stat(), "strength");
+    EXPECT_EQ(dynamic_cast<VX_ProfileButton&>(*view.eventTarget).stat(), "life");
+    settle();
+    engine().setView(nullptr);
 }

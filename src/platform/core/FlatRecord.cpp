@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -167,27 +169,51 @@ size_t countPieces(std::string_view text, std::string_view pairSep) {
     return n;
 }
 
-// Reads the text in one pass: each key is looked up once in a table of views into the text,
-// so the cost stays linear in the text's length whatever the number of fields.
-bool readPieces(std::vector<FlatRecord::Field>& fields, std::string_view text, std::string_view pairSep, std::string_view keySep,
-                                     bool strict) {
+// Positions of keys seen so far: open addressing in one flat array, sized once for the
+// whole text, so that a long text costs the same per field as a short one.
+class KeyTable {
+public:
+    KeyTable(std::size_t count, const std::vector<FlatRecord::Field>& fields) : fields_(fields) {
+        std::size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+    }
+    // The position of the key, or `next` after taking it as new.
+    std::size_t findOrAdd(std::string_view key, std::size_t next) {
+        for (std::size_t i = std::hash<std::string_view>{}(key) & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i] == 0) {
+                slots_[i] = static_cast<std::uint32_t>(next + 1);
+                return next;
+            }
+            if (fields_[slots_[i] - 1].key == key) return slots_[i] - 1;
+        }
+    }
+
+private:
+    const std::vector<FlatRecord::Field>& fields_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_ = 0;
+};
+
+// Reads the text in one pass; each key is looked up once in the table of those seen.
+bool readPieces(std::vector<FlatRecord::Field>& fields, std::string_view text, std::string_view pairSep,
+                std::string_view keySep, bool strict) {
     const size_t count = countPieces(text, pairSep);
     fields.reserve(count);
-    std::unordered_map<std::string_view, size_t> position;
-    position.reserve(count);
-    const bool whole = splitPieces(text, pairSep, keySep, strict, [&](const Piece& piece) {
-        auto [it, inserted] = position.try_emplace(piece.key, fields.size());
+    KeyTable seen(count, fields);
+    return splitPieces(text, pairSep, keySep, strict, [&](const Piece& piece) {
+        const std::size_t at = seen.findOrAdd(piece.key, fields.size());
         std::optional<std::string> value;
         if (piece.value) value.emplace(*piece.value);
-        if (inserted) {
+        if (at == fields.size()) {
             fields.push_back({std::string(piece.key), std::move(value)});
             return true;
         }
         if (strict) return false;
-        fields[it->second].value = std::move(value);  // a later duplicate wins, in the first one's place
+        fields[at].value = std::move(value);  // a later duplicate wins, in the first one's place
         return true;
     });
-    return whole;
 }
 
 }  // namespace

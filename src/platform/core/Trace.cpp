@@ -1,6 +1,7 @@
 #include "platform/core/Trace.hpp"
 
 #include <iostream>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -12,9 +13,15 @@ bool& quiet() {
     static bool q = false;
     return q;
 }
+// The network threads trace too: one line at a time, whatever the sink.
+std::recursive_mutex& traceMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
 }  // namespace
 
 void trace(std::string_view line) {
+    std::lock_guard lock(traceMutex());
     if (sink()) {
         sink()(line);
         return;
@@ -23,6 +30,7 @@ void trace(std::string_view line) {
 }
 
 TraceSink setTraceSink(TraceSink s) {
+    std::lock_guard lock(traceMutex());
     TraceSink previous = std::move(sink());
     sink() = std::move(s);
     return previous;

@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// The one developer trace of the program (the game log is separate). Lines go to
-// stderr unless a sink is installed; tests install one to read what was traced.
+// The one developer trace of the program (the game log is separate); any thread may
+// trace, one line at a time. Lines go to stderr unless a sink is installed; tests
+// install one to read what was traced.
 void trace(std::string_view line);
 
 using TraceSink = std::function<void(std::string_view)>;

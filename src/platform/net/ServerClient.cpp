@@ -303,9 +303,11 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
             }
         }
     } else if (t == "roomList") {
+        const auto& list = m.at("rooms").get_ref<const Json::array_t&>();  // throws when no list
         event.type = ServerEventType::RoomListUpdate;
         std::map<int, RoomRecord> fresh;
-        for (const auto& r : m.at("rooms")) {
+        for (const auto& r : list) {
+            if (!r.is_object()) continue;
             auto room = readRoom(r);
             // The joined room keeps its users and variables.
             if (room.id == activeRoomId_ && active) {

@@ -62,9 +62,12 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
-    // The client goes first: it calls back into this part.
-    client_->detachFromFrameClock();
-    main_.setServerClient(nullptr);
+    // The client goes first: it calls back into this part. The controller may already hold
+    // another client (one a test or a later road handed it), and then ours is gone.
+    if (client_ && main_.server() == client_) {
+        client_->detachFromFrameClock();
+        main_.setServerClient(nullptr);
+    }
     client_ = nullptr;
 }
 

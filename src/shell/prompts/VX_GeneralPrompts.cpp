@@ -185,8 +185,9 @@ VX_ProcessingRequestPrompt::VX_ProcessingRequestPrompt(const std::string&, const
     finishLayout();
 }
 
-void VX_ProcessingRequestPrompt::setPromptParameters(const VX_PromptParams&) {
-    closeButton->setOnClick([] { closePrompt(); });
+void VX_ProcessingRequestPrompt::setPromptParameters(const VX_PromptParams& params) {
+    // "onClose": the player gave up the wait (the request's late reply is then dropped).
+    closeButton->setOnClick([fn = params.function("onClose")] { closeThen(fn); });
 }
 
 void VX_ProcessingRequestPrompt::destruct() {

@@ -17,6 +17,7 @@ VX_ConnectScreen::VX_ConnectScreen() {
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{
              processingRequestAnimation, couldNotConnectMessage, connectButton, backButton})
         addChild(part);
+    connectButton->visible = couldNotConnectMessage->visible = false;  // until an attempt fails
     connectButton->setOnClick([this] { reconnect(); });
     backButton->setOnClick([] {
         VX_SoundEffects::playSound("s_ui_glb_bttn_cancel");

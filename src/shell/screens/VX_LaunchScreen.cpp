@@ -38,7 +38,7 @@ std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::strin
 
 VX_LaunchScreen::VX_LaunchScreen() {
     vexmoorLogo = std::make_shared<VX_VexmoorLogo>();
-    vexmoorLogo->x = 370;
+    vexmoorLogo->x = 355;
     vexmoorLogo->y = 30;
     quillstoneLogo = std::make_shared<VX_QuillstoneLogo>();
     quillstoneLogo->setSize(180, 71);

@@ -207,12 +207,17 @@ void VX_Room::roomSelected(int index) {
 }
 
 void VX_Room::viewProfile() {
-    // The profile prompt comes with the account screens; the request is answered there.
+    // The profile prompt comes with the account screens; until then the reply only closes the wait.
     auto* p = multiuser::part();
     if (!p || !userList || !userList->selectedItem()) return;
     const auto row = userList->selectedItem();
     const std::string account = row->field("vxId").text();
     if (account.empty() || account == "0") return;
+    VX_PromptParams wait;
+    wait.functions["onClose"] = [] {
+        if (auto* c = multiuser::client()) c->abandonPendingRequests();
+    };
+    if (auto* m = VX_Main::VXMain) m->showPrompt("VX_ProcessingRequestPrompt", "", "", wait);
     p->client().sendExtensionMessage(
         VX_GameServerClient::EXTENSION, "Game Stats",
         nlohmann::json{{"vxId", std::stoll(account)}, {"loadTo", "prompt"}, {"op", "Player"}});

@@ -14,7 +14,6 @@ constexpr double kPictureStartY = 480;
 constexpr double kSmallStartY = 600;
 constexpr int kSlideIn = 30;
 constexpr int kSlideOut = 20;
-const std::string kPictureFont = "<font size = '26'>";
 
 std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::string& label, double x, double y, double w, double h) {
     auto b = std::make_shared<VX_TouchButton>(label);
@@ -28,9 +27,9 @@ std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::strin
 }  // namespace
 
 VX_SinglePlayerMenuScreen::VX_SinglePlayerMenuScreen() {
-    tutorialButton = button("tutorialButton", kPictureFont + "Tutorial Missions", 40, 150, 230, 150);
-    quickBattleButton = button("quickBattleButton", kPictureFont + "Quick Battle", 285, 150, 230, 150);
-    customBattleButton = button("customBattleButton", kPictureFont + "Custom Battle", 530, 150, 230, 150);
+    tutorialButton = button("tutorialButton", "Tutorial Missions", 40, 200, 230, 72);
+    quickBattleButton = button("quickBattleButton", "Quick Battle", 285, 200, 230, 72);
+    customBattleButton = button("customBattleButton", "Custom Battle", 530, 200, 230, 72);
     backButton = button("backButton", "Back", 40, 390, 140, 60);
     resumeGameButton = button("resumeGameButton", "Resume Game", 580, 390, 180, 60);
     tutorialHomeY_ = tutorialButton->y;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "foundation/FlatRecord.hpp"
+#include "view/VX_ProfileButton.hpp"
+#include "view/VX_SpellButton.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
@@ -11,6 +13,8 @@
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
+#include "vx/abilities/actions/basicActions/VX_Attack.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
@@ -48,11 +52,19 @@ std::string VX_TargetingAction::abilityUserName() const {
 }
 
 const std::string& VX_TargetingAction::targetType() const {
+    targetKind();
+    return secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
+}
+
+VX_TargetingAction::TargetKind VX_TargetingAction::targetKind() const {
     const std::string& t = secondaryTargetingMode ? secondaryTargetType : primaryTargetType;
-    if (!isUnitType(t) && t != "space" && t != "wallBlock")
-        throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" +
-                               t + "\".");
-    return t;
+    if (t == "unit") return TargetKind::Unit;
+    if (t == "ally") return TargetKind::Ally;
+    if (t == "enemy") return TargetKind::Enemy;
+    if (t == "space") return TargetKind::Space;
+    if (t == "wallBlock") return TargetKind::WallBlock;
+    throw std::logic_error("ERROR: Action \"" + abilityName() + "\" had an improper target selection type \"" + t +
+                           "\".");
 }
 
 void VX_TargetingAction::clearTargetsToActOn() {
@@ -67,6 +79,35 @@ std::shared_ptr<VX_GridObject> VX_TargetingAction::referenceObject() const {
 }
 
 // ---- targeting ----
+
+// The reference of a search stays the same for all its squares: the search names it for
+// checkTarget, and the one of an enclosing search comes back when it ends.
+struct VX_TargetingAction::ReferenceScope {
+    ReferenceScope(VX_TargetingAction& action, const VX_GridObject* reference)
+        : action_(action),
+          keptReference_(action.searchReference_),
+          keptKind_(action.searchKind_),
+          keptSecondary_(action.searchSecondary_),
+          keptKindKnown_(action.searchKindKnown_) {
+        action_.searchReference_ = reference;
+        action_.searchKindKnown_ = false;
+    }
+    ~ReferenceScope() {
+        action_.searchReference_ = keptReference_;
+        action_.searchKind_ = keptKind_;
+        action_.searchSecondary_ = keptSecondary_;
+        action_.searchKindKnown_ = keptKindKnown_;
+    }
+    ReferenceScope(const ReferenceScope&) = delete;
+    ReferenceScope& operator=(const ReferenceScope&) = delete;
+
+private:
+    VX_TargetingAction& action_;
+    const VX_GridObject* keptReference_;
+    TargetKind keptKind_;
+    bool keptSecondary_;
+    bool keptKindKnown_;
+};
 
 void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent) {
     isAITargeting = silent;
@@ -94,7 +135,7 @@ void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent)
 void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
     if (!object || learningSearch_) return;
     if (!isAITargeting) {
-        if (dynamic_cast<VX_Unit*>(object.get()))
+        if (targetCount() > 0 && dynamic_cast<VX_Unit*>(object.get()))
             VX_BoardMarks::targetMark(*object, VX_BoardMarks::Mark::PotentialUnit);
         if (targetCount() <= 0)
             markTarget(object);
@@ -146,49 +187,72 @@ void VX_TargetingAction::markTarget(const std::shared_ptr<VX_GridObject>& object
     std::vector<const VX_GridObject*> chosen;
     for (const auto& t : list)
         if (t) chosen.push_back(t.get());
-    VX_BoardMarks::confirmedTargets(chosen);
+    VX_BoardMarks::confirmedTargets(chosen, secondaryTargetingMode);
 }
 
 void VX_TargetingAction::checkTarget(VX_Space& square) {
     auto* e = engine();
     if (learningSearch_ || !e || !e->grid) return;
-    const std::string& type = targetType();
-    auto piece = e->grid->getGamePiece(square.gX(), square.gY());
-    auto reference = referenceObject();
+    // Runs for every square of every search the computer player weighs: the kind is read
+    // once, and the shared references are taken only where a target is offered.
+    TargetKind kind = searchKind_;
+    if (!searchReference_ || !searchKindKnown_ || searchSecondary_ != secondaryTargetingMode) {
+        kind = targetKind();
+        if (searchReference_) {
+            searchKind_ = kind;
+            searchSecondary_ = secondaryTargetingMode;
+            searchKindKnown_ = true;
+        }
+    }
+    const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(square.gX(), square.gY());
+    VX_Unit* pieceUnit = cell ? cell->asUnit() : nullptr;
+    std::shared_ptr<VX_GridObject> heldReference;
+    const VX_GridObject* reference = searchReference_;
+    if (!reference) {
+        heldReference = referenceObject();
+        reference = heldReference.get();
+    }
     const bool isReferenceSquare = reference && reference->gX() == square.gX() && reference->gY() == square.gY();
-    auto userShared = myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
-                                    : nullptr;
-    auto* pieceUnit = dynamic_cast<VX_Unit*>(piece.get());
-    if (isUnitType(type)) {
+    auto user = [this] {
+        return myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
+                             : nullptr;
+    };
+    const bool unitKind = kind == TargetKind::Unit || kind == TargetKind::Ally || kind == TargetKind::Enemy;
+    if (unitKind) {
         if (isAITargeting) {
             engageSpaces.push_back(&square);
         } else {
             e->grid->markSpace(true, square.gX(), square.gY());
         }
     }
-    if (type == "unit") {
-        if (pieceUnit && (pieceUnit != myAbilityUser || reference == userShared)) {
+    if (kind == TargetKind::Unit) {
+        if (pieceUnit && (pieceUnit != myAbilityUser || reference == user().get())) {
+            const auto piece = cell;
             enableTargeting(piece);
-        } else if (isReferenceSquare && userShared) {
-            enableTargeting(userShared);
+        } else if (isReferenceSquare) {
+            if (auto userShared = user()) enableTargeting(userShared);
         }
-    } else if (type == "ally") {
+    } else if (kind == TargetKind::Ally) {
         if (pieceUnit && myAbilityUser && pieceUnit->team == myAbilityUser->team) {
+            const auto piece = cell;
             enableTargeting(piece);
-        } else if (isReferenceSquare && userShared) {
-            enableTargeting(userShared);
+        } else if (isReferenceSquare) {
+            if (auto userShared = user()) enableTargeting(userShared);
         }
-    } else if (type == "enemy") {
-        if (pieceUnit && myAbilityUser && pieceUnit->team != myAbilityUser->team) enableTargeting(piece);
-    } else if (type == "space") {
+    } else if (kind == TargetKind::Enemy) {
+        if (pieceUnit && myAbilityUser && pieceUnit->team != myAbilityUser->team) {
+            const auto piece = cell;
+            enableTargeting(piece);
+        }
+    } else if (kind == TargetKind::Space) {
         const bool userHere = myAbilityUser && myAbilityUser->x == square.gX() && myAbilityUser->y == square.gY();
-        const bool empty = !piece && !square.hasGateway && !isReferenceSquare;
+        const bool empty = !cell && !square.hasGateway && !isReferenceSquare;
         if (empty || (userHere && !isReferenceSquare)) {
             if (!isAITargeting) e->grid->markSpace(true, square.gX(), square.gY());
             enableTargeting(std::static_pointer_cast<VX_GridObject>(square.weak_from_this().lock()));
         }
-    } else if (type == "wallBlock") {
-        if ((piece && piece->occupied() == -1) || square.removeImprison) {
+    } else if (kind == TargetKind::WallBlock) {
+        if ((cell && cell->occupied() == -1) || square.removeImprison) {
             if (!isAITargeting) e->grid->markSpace(true, square.gX(), square.gY());
             enableTargeting(std::static_pointer_cast<VX_GridObject>(square.weak_from_this().lock()));
         }
@@ -214,6 +278,7 @@ void VX_TargetingAction::targetNumMovesAway(int steps, bool mayPassUnits) {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->pathTargeting(*ref, steps, [this](VX_Space& s) { checkTarget(s); }, false, mayPassUnits);
 }
 
@@ -227,6 +292,7 @@ void VX_TargetingAction::targetSurrounding() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, true, true);
 }
 
@@ -235,6 +301,7 @@ void VX_TargetingAction::targetAdjacent() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, false, true);
 }
 
@@ -243,6 +310,7 @@ void VX_TargetingAction::targetVisible() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->losTargeting(*ref, "visibleLine", [this](VX_Space& s) { checkTarget(s); });
 }
 
@@ -251,6 +319,7 @@ void VX_TargetingAction::targetOnPath() {
     auto* e = engine();
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
+    const ReferenceScope scope(*this, ref.get());
     e->grid->losTargeting(*ref, "visiblePath", [this](VX_Space& s) { checkTarget(s); });
 }
 
@@ -373,9 +442,11 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
 
 std::vector<VX_AITarget> VX_TargetingAction::aiFoundTargets() const {
     std::vector<VX_AITarget> out;
+    out.reserve(potentialTargets.size());
     for (const auto& t : potentialTargets) {
-        if (auto* u = dynamic_cast<VX_Unit*>(t.get())) out.push_back(VX_AITarget::of(static_cast<VX_AIUnit*>(u)));
-        else if (auto* sq = dynamic_cast<VX_Space*>(t.get())) out.push_back(VX_AITarget::of(sq));
+        if (!t) continue;
+        if (auto* u = t->asUnit()) out.push_back(VX_AITarget::of(static_cast<VX_AIUnit*>(u)));
+        else if (auto* sq = t->asSpace()) out.push_back(VX_AITarget::of(sq));
     }
     return out;
 }
@@ -540,6 +611,7 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
     if (useCastAnimation) writeActionToLog();
     if (prepAction) prepAction();
     if (e->showEvents() && usePulseDelay && e->useAnimations()) {
+        showActionEvent(*e);
         std::weak_ptr<platform::DisplayObject> weakUser =
             myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
         // The event pop-up and the targets' highlights stand for the wait.
@@ -556,6 +628,23 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
         return;
     }
     showAndResolve();
+}
+
+// The pop-up announcing the action: a new button of its container, the actor's profile
+// (strength for an attack) and, for a single unit target other than the actor, its life.
+void VX_TargetingAction::showActionEvent(VX_Engine& e) {
+    std::shared_ptr<platform::DisplayObject> icon;
+    if (auto* card = dynamic_cast<VX_SpellAction*>(myAbilityContainer); card && card->spell())
+        icon = std::make_shared<VX_SpellButton>(iconClassName(), card->spell()->tintColor());
+    else
+        icon = std::make_shared<VX_TouchButton>("", iconClassName());
+    std::shared_ptr<platform::DisplayObject> actor, target;
+    if (myAbilityUser) actor = myAbilityUser->createActionProfile(dynamic_cast<VX_Attack*>(this) ? "strength" : "life");
+    const std::size_t count = primaryTargetsToActOn.size() + secondaryTargetsToActOn.size();
+    if (count == 1 && !primaryTargetsToActOn.empty())
+        if (auto* u = dynamic_cast<VX_Unit*>(primaryTargetsToActOn[0].get()); u && u != myAbilityUser)
+            target = u->createActionProfile("life");
+    e.view()->showActionEvent(icon, actor, target);
 }
 
 void VX_TargetingAction::showAndResolve() {

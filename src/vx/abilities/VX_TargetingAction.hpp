@@ -77,6 +77,9 @@ public:
     bool isCast() const { return useCastAnimation; }
     bool usesSecondaryTargeting() const override { return static_cast<bool>(secondaryTargetingMethod); }
     const std::string& targetType() const;
+    // The current set's target type; an improper one throws, as targetType() does.
+    enum class TargetKind { Unit, Ally, Enemy, Space, WallBlock };
+    TargetKind targetKind() const;
     int targetCount() const { return secondaryTargetingMode ? secondaryTargetCount : primaryTargetCount; }
     Targets& targetsToActOn() { return secondaryTargetingMode ? secondaryTargetsToActOn : primaryTargetsToActOn; }
     int numPotentialTargets() const { return static_cast<int>(potentialTargets.size()); }
@@ -155,6 +158,7 @@ protected:
     double playerDiscardShift(int group) const override;
     // The effect and the cast step of a performed command.
     void showAndResolve();
+    void showActionEvent(VX_Engine& e);
     void castStep();
     int myCost = 0;
 
@@ -168,4 +172,10 @@ private:
     bool noteSearch(Search kind) const;
     mutable bool learningSearch_ = false;
     mutable Search learntSearch_ = Search::Unknown;
+    // The reference and the target kind of the search running now, while one runs.
+    struct ReferenceScope;
+    const VX_GridObject* searchReference_ = nullptr;
+    TargetKind searchKind_ = TargetKind::Unit;
+    bool searchSecondary_ = false;
+    bool searchKindKnown_ = false;
 };

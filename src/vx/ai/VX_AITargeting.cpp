@@ -1,11 +1,12 @@
 #include "vx/ai/VX_AITargeting.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/core/NumberText.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
@@ -29,6 +30,28 @@ struct TargetHash {
 
 // Each potential target's place in the list, for membership tests that stay cheap on long lists.
 using TargetIndex = std::unordered_map<VX_AITarget, std::size_t, TargetHash>;
+
+// The engage squares listed so far: a square of the board is looked up by its cell, any
+// other square (or a second square on a cell) by the list itself.
+class EngagedSquares {
+public:
+    explicit EngagedSquares(std::vector<VX_Space*>& list) : list_(list) {}
+    void add(VX_Space* s) {
+        const bool onBoard = s && VX_Grid::isOnBoard(s->gX(), s->gY());
+        VX_Space** slot = onBoard ? &byCell_[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())] : nullptr;
+        if (slot && *slot == s) return;
+        if (slot && !*slot) {
+            *slot = s;
+        } else if (std::find(list_.begin(), list_.end(), s) != list_.end()) {
+            return;
+        }
+        list_.push_back(s);
+    }
+
+private:
+    std::vector<VX_Space*>& list_;
+    std::array<VX_Space*, VX_Grid::NUM_CELLS> byCell_{};
+};
 
 }  // namespace
 
@@ -56,7 +79,7 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
 
     const int needed = a.getPrimaryTargetCount();
     TargetIndex targetIndex;
-    std::unordered_set<VX_Space*> engaged;
+    EngagedSquares engaged(record->engageSpaces);
     for (const auto& p : record->positionEvals) {
         if (!p->space()) continue;
         a.aiSelectTargets(p->space());
@@ -72,8 +95,7 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                 record->potentialTargets.push_back(t);
             }
         }
-        for (VX_Space* s : a.aiEngageSpaces())
-            if (engaged.insert(s).second) record->engageSpaces.push_back(s);
+        for (VX_Space* s : a.aiEngageSpaces()) engaged.add(s);
     }
 
     // The positions each target is reached from, in the positions' order.

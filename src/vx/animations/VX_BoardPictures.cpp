@@ -12,6 +12,7 @@
 #include "platform/text/TextField.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 #include "vx/animations/VX_StatusMarker.hpp"
 #include "vx/animations/spellAnimations/VX_FireBallAnimation.hpp"
 #include "vx/animations/spellAnimations/VX_LightningAnimation.hpp"
@@ -30,7 +31,7 @@ constexpr int kHighlightWrap = 31;
 // The marks whose placer takes them off again: target marks and highlighters.
 struct Marks {
     std::vector<std::shared_ptr<DisplayObject>> potential;
-    std::vector<std::shared_ptr<DisplayObject>> confirmed;
+    std::vector<std::shared_ptr<DisplayObject>> confirmed[2];  // the primary and the secondary set
     std::vector<std::shared_ptr<MovieClip>> highlights;
     std::vector<AnimateProcessPtr> highlightLoops;
 };
@@ -159,11 +160,14 @@ std::shared_ptr<VX_SpellAnimationApi> VX_BoardPictures::makeAnimation(const std:
 
 int VX_BoardPictures::liveMarks() {
     const auto& m = marks();
-    return static_cast<int>(m.potential.size() + m.confirmed.size() + m.highlights.size());
+    return static_cast<int>(m.potential.size() + m.confirmed[0].size() + m.confirmed[1].size() + m.highlights.size());
 }
 
 void VX_BoardPictures::install() {
     VX_SpellVisuals::animationFactory = &VX_BoardPictures::makeAnimation;
+    VX_SpellVisuals::showEffectClip = [](const std::string& clip, const VX_GridObject& at) {
+        VX_BoardClips::playEffectClip(clip, at, VX_SpellVisuals::effectClipLength(clip));
+    };
     auto& h = VX_BoardMarks::hooks;
     h.statusWord = [](const VX_GridObject& at, const std::string& word) {
         showMarker(std::make_shared<VX_StatusMarker>(word), at);
@@ -181,22 +185,29 @@ void VX_BoardPictures::install() {
                                                                      : "confirmedSpaceTargetingAnimation";
         if (auto m = place(art, at, "animationsLayer")) {
             startMark(m);
-            marks().confirmed.push_back(m);
+            marks().confirmed[0].push_back(m);
         }
     };
-    h.confirmedTargets = [](const std::vector<const VX_GridObject*>& chosen) {
-        takeOff(marks().confirmed);
+    h.confirmedTargets = [](const std::vector<const VX_GridObject*>& chosen, bool secondary) {
+        auto& set = marks().confirmed[secondary ? 1 : 0];
+        takeOff(set);
         for (const auto* t : chosen) {
             if (!t) continue;
             const bool unit = VX_Engine::VXEngine && VX_Engine::VXEngine->grid &&
                               VX_Engine::VXEngine->grid->getGamePiece(t->gX(), t->gY()).get() == t;
-            VX_BoardMarks::hooks.targetMark(*t, unit ? VX_BoardMarks::Mark::ConfirmedUnit
-                                                     : VX_BoardMarks::Mark::ConfirmedSpace);
+            const char* art = unit ? "confirmedUnitTargetingAnimation" : "confirmedSpaceTargetingAnimation";
+            if (auto m = place(art, *t, "animationsLayer")) {
+                startMark(m);
+                set.push_back(m);
+            }
         }
     };
+    // Last first: the highlights, the secondary and primary marks, the potential marks.
     h.clearTargetMarks = [] {
+        stopHighlights();
+        takeOff(marks().confirmed[1]);
+        takeOff(marks().confirmed[0]);
         takeOff(marks().potential);
-        takeOff(marks().confirmed);
     };
     h.highlight = highlight;
     h.stopHighlights = stopHighlights;

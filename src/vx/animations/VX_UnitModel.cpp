@@ -225,6 +225,13 @@ void VX_UnitModel::mock() {
     addToQue(kIdle);
 }
 
+void VX_UnitModel::setSelected(bool selected, bool mockPlayer) {
+    mouseIsOver = selected;
+    if (!modelClip) return;
+    lookToPlayer();
+    if (selected && mockPlayer) mock();
+}
+
 void VX_UnitModel::showIdle() {
     Animate::killProcess(fade_);
     alpha = 1;

@@ -69,6 +69,7 @@ public:
     void faceGridCenter(int x, int y) override;
     int castClipLength() const override;
     void showIdle() override;
+    void setSelected(bool selected, bool mockPlayer) override;
 
     // Queue requests.
     void setUnitAnimation(const std::string& label);

@@ -69,6 +69,7 @@ void VX_UnitDetailsPane::setCardUser(VX_Unit* unit) {
         if (auto icon = effect->getSmallEffectGraphic()) effectsBar->addMenuIcon(icon);
     effectsBar->showPage(0);
     refreshStats();
+    fitWidth();
 }
 
 void VX_UnitDetailsPane::refreshStats() {
@@ -79,6 +80,16 @@ void VX_UnitDetailsPane::refreshStats() {
     lifeStat->setStatText(vxhud::fontColor(u->lifeColor()) + std::to_string(u->lifeRemaining()) + "/" +
                           std::to_string(u->lifeValue()) + "</font>");
     for (auto& s : {strengthStat, defenseStat, lifeStat}) s->draw();
+}
+
+// A long name or card type shrinks to stay inside the card.
+void VX_UnitDetailsPane::fitWidth() {
+    const double W = myWidth, sx = W / kRefW;
+    for (auto& t : {playerName, cardName}) {
+        t->scaleX = t->scaleY = sx;
+        const double room = W - t->x - 5 * sx;
+        if (t->width() > room && t->width() > 0) t->scaleX = t->scaleY = sx * room / t->width();
+    }
 }
 
 void VX_UnitDetailsPane::placeCardArt() {
@@ -117,6 +128,7 @@ void VX_UnitDetailsPane::handleDraw() {
     for (auto& t : {playerName, cardName}) t->scaleX = t->scaleY = sx;
     playerName->x = 5 / kRefW * W, playerName->y = 118 / kRefH * H;
     cardName->x = 5 / kRefW * W, cardName->y = 142 / kRefH * H;
+    fitWidth();
     const double e = int((195 / kRefW * W) / 5);
     effectRect_ = {0, 0, e, e};
     if (engine) engine->setEffectIconRect(effectRect_);

@@ -49,6 +49,7 @@ protected:
 
 private:
     void placeCardArt();
+    void fitWidth();
     VX_Unit* cardUser_ = nullptr;
     std::weak_ptr<platform::DisplayObject> cardUserLife_;
     std::shared_ptr<platform::DisplayObject> cardArt_;

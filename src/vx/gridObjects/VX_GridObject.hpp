@@ -5,6 +5,8 @@
 #include "platform/display/DisplayObject.hpp"
 
 class VX_Grid;
+class VX_Space;
+class VX_Unit;
 
 // The base of every board piece: squares, walls, start-zone markers and units.
 // It has no display of its own; a bare one serves as a coordinate holder.
@@ -35,4 +37,8 @@ public:
     virtual int occupied() const { return 0; }
     // Pieces that can be picked override this; walls and markers never are.
     virtual void enableSelection(Callback select = {}, Callback over = {}, Callback out = {});
+    // The piece as a unit or a square, or null: what the searches ask of every square,
+    // answered without a cast.
+    virtual VX_Unit* asUnit() { return nullptr; }
+    virtual VX_Space* asSpace() { return nullptr; }
 };

@@ -23,6 +23,8 @@ VX_Space* VX_Space::lowerRightDiagonalSpace() const { return neighbour(1, 1); }
 VX_Space* VX_Space::lowerLeftDiagonalSpace() const { return neighbour(-1, 1); }
 
 void VX_Space::enableMovement(const std::vector<VX_Space*>& path) {
+    // The board puts back only the squares it was told of when its next search begins.
+    if (grid && grid->getSpace(gridX, gridY) == this) grid->noteReached(*this);
     pathToMe = path;
     pathToMe.push_back(this);
     isMoveEnabled = true;

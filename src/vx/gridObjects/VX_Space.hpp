@@ -57,6 +57,7 @@ public:
     bool isSurroundingEnemy(int team, bool diagonals) const;
 
     void destruct() override;
+    VX_Space* asSpace() override { return this; }
 
 private:
     VX_Space* neighbour(int dx, int dy) const;

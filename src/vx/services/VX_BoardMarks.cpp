@@ -25,8 +25,9 @@ void VX_BoardMarks::targetMark(const VX_GridObject& at, Mark mark) {
     if (hooks.targetMark && VX_Engine::VXEngine && VX_Engine::VXEngine->grid) hooks.targetMark(at, mark);
 }
 
-void VX_BoardMarks::confirmedTargets(const std::vector<const VX_GridObject*>& chosen) {
-    if (hooks.confirmedTargets && VX_Engine::VXEngine && VX_Engine::VXEngine->grid) hooks.confirmedTargets(chosen);
+void VX_BoardMarks::confirmedTargets(const std::vector<const VX_GridObject*>& chosen, bool secondary) {
+    if (hooks.confirmedTargets && VX_Engine::VXEngine && VX_Engine::VXEngine->grid)
+        hooks.confirmedTargets(chosen, secondary);
 }
 
 void VX_BoardMarks::clearTargetMarks() {

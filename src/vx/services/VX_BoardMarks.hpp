@@ -26,7 +26,7 @@ public:
         std::function<void(const VX_GridObject& at, int change)> lifeChange;
         std::function<void(const VX_GridObject& at)> hitMark;
         std::function<void(const VX_GridObject& at, Mark mark)> targetMark;
-        std::function<void(const std::vector<const VX_GridObject*>& chosen)> confirmedTargets;
+        std::function<void(const std::vector<const VX_GridObject*>& chosen, bool secondary)> confirmedTargets;
         std::function<void()> clearTargetMarks;
         std::function<void(const std::vector<const VX_GridObject*>& targets)> highlight;
         std::function<void()> stopHighlights;
@@ -42,8 +42,9 @@ public:
     // Targeting: a mark on a square or unit that may be or has been chosen; the marks go
     // all at once when targeting ends.
     static void targetMark(const VX_GridObject& at, Mark mark);
-    // The targets chosen so far, each with its confirmed mark (earlier ones replaced).
-    static void confirmedTargets(const std::vector<const VX_GridObject*>& chosen);
+    // The targets of one set chosen so far, each with its confirmed mark (the set's
+    // earlier marks replaced).
+    static void confirmedTargets(const std::vector<const VX_GridObject*>& chosen, bool secondary);
     static void clearTargetMarks();
     // The pulsing marks on an announced action's targets, until the action is over.
     static void highlight(const std::vector<const VX_GridObject*>& targets);

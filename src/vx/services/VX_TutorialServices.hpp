@@ -6,6 +6,7 @@
 #include <string>
 
 class VX_Engine;
+class VX_UnitApi;
 namespace platform {
 class DisplayObject;
 }
@@ -19,6 +20,9 @@ public:
     // The one button the current step allows, or null.
     virtual const platform::DisplayObject* activeButton() const { return nullptr; }
     virtual void showInstructionPrompt() {}
+    // The one unit the current step lets the player select, or null.
+    virtual const VX_UnitApi* activeUnit() const { return nullptr; }
+    virtual void showIncorrectUnitPrompt() {}
     virtual void enableHint() {}
     virtual void disableHint() {}
     virtual void clearHintSequence() {}

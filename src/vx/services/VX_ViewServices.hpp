@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace platform {
+class DisplayObject;
+}
 class VX_DeckCard;
 class VX_Player;
 class VX_StatusEffect;
@@ -73,6 +77,17 @@ public:
     virtual void addUnitProfile(VX_UnitApi& /*unit*/) {}
     // The spell card shows a status effect (null: the card keeps what it shows).
     virtual void showEffectCard(VX_StatusEffect* /*effect*/) {}
+    // A unit's numbers changed: the unit card rewrites them when it shows that unit.
+    virtual void updateUnitCard(VX_UnitApi& /*unit*/) {}
+    // The board's selection ring on a unit, in a colour; `mock` when an enemy is picked.
+    virtual void showSelectionRing(VX_UnitApi& /*unit*/, std::uint32_t /*color*/, bool /*mock*/) {}
+    virtual void hideSelectionRing(VX_UnitApi& /*unit*/) {}
+    // The own-units pane turns to the page that holds the unit's portrait.
+    virtual void showUnitProfilePageOf(VX_UnitApi& /*unit*/) {}
+    // The event pop-up: who acts, with what, on whom (the target may be none); it owns them.
+    virtual void showActionEvent(std::shared_ptr<platform::DisplayObject> /*actionIcon*/,
+                                 std::shared_ptr<platform::DisplayObject> /*attackerProfile*/,
+                                 std::shared_ptr<platform::DisplayObject> /*targetProfile*/) {}
     // The spell bar of the local player.
     virtual void spellBarAddCard(VX_DeckCard& /*card*/) {}
     virtual void spellBarRemoveCard(VX_DeckCard& /*card*/) {}

@@ -2,8 +2,8 @@
 #include "platform/net/Frame.hpp"
 #include "platform/net/ServerClient.hpp"
 
-#include <asio.hpp>
 #include <gtest/gtest.h>
+#include <asio.hpp>
 
 #include <chrono>
 #include <thread>
@@ -58,12 +58,13 @@ std::vector<ServerEvent> collect(ServerClient& c, int ms, ServerEventType until)
 }  // namespace
 
 TEST(ServerClient, BadMessagesAndBadLengthsAreSkipped) {
-    std::string bytes = platform::encodeFrame("not json") + platform::encodeFrame("{\"t\":\"noSuchThing\"}") +
-                        platform::encodeFrame("{\"t\":\"joinOk\",\"room\":{\"id\":\"seven\"}}") +
-                        platform::encodeFrame("{\"t\":\"xt\",\"form\":\"object\",\"data\":{\"pad\":\"" +
-                                              std::string(3000, 'x') + "\"}}") +
-                        std::string("\0\0\0\0", 4) +
-                        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[{\"id\":3,\"name\":\"Main Lobby\"}]}");
+    std::string bytes =
+        platform::encodeFrame("not json") + platform::encodeFrame("{\"t\":\"noSuchThing\"}") +
+        platform::encodeFrame("{\"t\":\"joinOk\",\"room\":{\"id\":\"seven\"}}") +
+        platform::encodeFrame("{\"t\":\"xt\",\"form\":\"object\",\"data\":{\"pad\":\"" +
+                              std::string(3000, 'x') + "\"}}") +
+        std::string("\0\0\0\0", 4) +
+        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[{\"id\":3,\"name\":\"Main Lobby\"}]}");
     FakeServer fake(bytes);
     ServerClient::Settings settings;
     settings.maxFrameBytes = 1024;
@@ -90,5 +91,21 @@ TEST(ServerClient, SecondConnectWhileConnectingIsIgnored) {
     const auto events = collect(client, 300, ServerEventType::Count);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].success);
+    client.disconnect();
+}
+
+TEST(ServerClient, ARoomListOfTheWrongShapeKeepsTheRoomsKnown) {
+    std::string bytes =
+        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[{\"id\":3,\"name\":\"Main Lobby\"}]}") +
+        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":\"many\"}") +
+        platform::encodeFrame("{\"t\":\"roomList\",\"rooms\":[5,{\"id\":4,\"name\":\"Access\"}]}");
+    FakeServer fake(bytes);
+    ServerClient client;
+    client.connect("127.0.0.1", fake.port);
+    const auto events = collect(client, 3000, ServerEventType::Count);
+    ASSERT_EQ(events.size(), 3u);  // the connection and two lists
+    ASSERT_EQ(events[2].rooms.size(), 1u);
+    EXPECT_EQ(events[2].rooms[0].name, "Access");
+    EXPECT_EQ(client.roomList().size(), 1u);
     client.disconnect();
 }

@@ -10,6 +10,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/prompts/VX_GeneralPrompts.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
@@ -136,6 +137,23 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
         [&] { return !other.host.chatLobby.chat.empty() && other.host.chatLobby.chat.back() == line; }));
     shot("chat_lobby");
 
+    // A tap on the member's row asks for the profile under the waiting prompt; its reply
+    // closes the wait. Given up before the reply, the reply changes nothing.
+    int memberAt = -1;
+    for (int i = 0; i < static_cast<int>(users.size()); ++i)
+        if (users[static_cast<std::size_t>(i)]->field("userName").text() == "Wanderer") memberAt = i;
+    tapRow(*lobby.userList_lb, memberAt);
+    ASSERT_NE(prompt<VX_ProcessingRequestPrompt>(), nullptr);
+    ASSERT_TRUE(
+        live([&] { return !main().activePrompt && mu().client().pendingRequests("Game Stats") == 0; }));
+    tapRow(*lobby.userList_lb, memberAt);
+    ASSERT_TRUE(tapPromptButton("Close"));
+    main().showPrompt("VX_MessagePrompt", "Kept", "A prompt the late reply must leave open.");
+    ASSERT_TRUE(live([&] { return mu().client().pendingRequests("Game Stats") == 0; }));
+    frames(5);
+    EXPECT_EQ(promptTitle(), "Kept");
+    main().hidePrompt();
+
     // A private message from the selected user's row.
     int memberRow = -1;
     for (int i = 0; i < static_cast<int>(users.size()); ++i)
@@ -233,6 +251,7 @@ TEST_F(ChatLobbyRoadTest, MemberLoginThroughTheFormIsRememberedAsADigestAndTheHu
     tap(*main().launchScreen->multiplayerButton);
     ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
     auto& form = *mu().multiplayerAccessScreen->loginForm;
+    shot("access_screen");
     EXPECT_FALSE(form.rememberMe->selected());
     form.username->setText("Wanderer");
     form.password->setText("Secret Pass");
@@ -244,6 +263,7 @@ TEST_F(ChatLobbyRoadTest, MemberLoginThroughTheFormIsRememberedAsADigestAndTheHu
     ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
     EXPECT_EQ(mu().client().myName(), "Wanderer");
     ASSERT_TRUE(live([&] { return mu().multiplayerMenuScreen->chatLobbyButton->notifyCount() == 1; }));
+    shot("hub");
 
     // The store keeps the name and the digest, never the password.
     const auto stored = main().mySharedObject.get("mpn");
@@ -288,4 +308,33 @@ TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
     const std::string line = "<b>[ " + mu().client().myName() + " ]:</b> a &lt; b";
     ASSERT_TRUE(live([&] { return chatHas(line); }));
     EXPECT_EQ(pane.inputText(), "");
+}
+
+TEST_F(ChatLobbyRoadTest, NoServerShowsTheRetryAndBackLeavesQuietly) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    std::uint16_t closedPort = 0;
+    {
+        mutest::ScriptedPeer nobody;
+        closedPort = nobody.port;
+    }  // nothing listens there now
+    mu().client().portNumber = closedPort;
+    tap(*main().launchScreen->multiplayerButton);
+    auto& connect = *mu().connectScreen;
+    ASSERT_TRUE(live([&] { return connect.connectButton->visible; }));
+    EXPECT_TRUE(connect.couldNotConnectMessage->visible);
+    EXPECT_FALSE(connect.processingRequestAnimation->visible);
+    EXPECT_EQ(main().activeScreen, mu().connectScreen);
+
+    // Retry against the running server opens the access screen.
+    mu().client().portNumber = server.port;
+    frames(60);
+    tap(*connect.connectButton);
+    EXPECT_TRUE(connect.processingRequestAnimation->visible);
+    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    tap(*mu().multiplayerAccessScreen->backButton);
+    ASSERT_TRUE(
+        live([&] { return main().activeScreen == main().launchScreen && !mu().client().isConnected(); }));
+    frames(60);
+    EXPECT_EQ(promptTitle(), "");
 }

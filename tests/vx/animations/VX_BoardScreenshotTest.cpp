@@ -55,6 +55,8 @@ TEST_F(BoardScreenshotTest, FiguresMidAttackAndAFireballInFlight) {
     auto* figure = dynamic_cast<VX_UnitModel*>(bard.unitModel.get());
     ASSERT_NE(figure, nullptr);
     ASSERT_TRUE(figure->hasArt());
+    tick(2);
+    EXPECT_TRUE(figure->idlePoseCached());  // the resting pose draws as one bitmap
     const auto idle = shoot("board-idle");
     // The bard (5,4) strikes the paladin (6,5); the paladin guards against the miss.
     main->addToCommandQue(attackCmd(5, 2, "1,1,1,1"));

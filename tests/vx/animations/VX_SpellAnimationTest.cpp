@@ -7,6 +7,7 @@
 #include "foundation/RM.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+#include "vx/abilities/actions/spells/attackSpells/VX_FireBall.hpp"
 #include "vx/abilities/actions/spells/attackSpells/VX_MeteorShower.hpp"
 #include "vx/animations/VX_BoardPictures.hpp"
 #include "vx/animations/VX_StatusMarker.hpp"
@@ -170,6 +171,53 @@ TEST_F(SpellAnimationTest, HighlightersLoopAndLeave) {
     VX_BoardMarks::stopHighlights();
     EXPECT_EQ(VX_BoardPictures::liveMarks(), 0);
     EXPECT_EQ(layer("markersLayer").getChildByName("VX_TargetHighlighter"), nullptr);
+}
+
+// An impact with nothing to burst would leave the animation on the board for good: it
+// releases itself at once, so the counters agree at the end of the battle.
+TEST_F(SpellAnimationTest, AnImpactWithNothingToBurstReleasesTheAnimation) {
+    struct EmptyBurst : VX_SpellAnimation {
+        using VX_SpellAnimation::VX_SpellAnimation;
+        void impact() override {
+            platform::Sprite nothing;
+            explodeClip(nothing);
+        }
+    };
+    auto animation = std::make_shared<EmptyBurst>(VX_GridObject(1, 5), VX_GridObject(2, 5));
+    engine().grid->centerToSpace(*animation, VX_GridObject(2, 5), "animationsLayer");
+    std::weak_ptr<VX_SpellAnimation> weak = animation;
+    animation->impact();
+    animation.reset();
+    EXPECT_TRUE(weak.expired() || weak.lock()->isReleased());
+    tick(1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(VX_SpellVisuals::spellAnimationsCreated, VX_SpellVisuals::spellAnimationsDestroyed);
+}
+
+// Targeting shows a potential mark on every unit it may choose and a confirmed mark on
+// each choice; a reset of targeting takes every mark off the board.
+TEST_F(SpellAnimationTest, TargetMarksFollowTheChoicesAndGoWithTheReset) {
+    unit(4).appendAbility(std::make_shared<VX_UnitAction>(unit(4), std::make_shared<VX_FireBall>()));
+    auto* fireball = unit(4).getActionAt(unit(4).numAbilities() - 1);
+    fireball->selectTargets(true, false, false);
+    auto& marksLayer = layer("animationsLayer");
+    auto named = [&](const char* name) {
+        int n = 0;
+        for (int i = 0; i < marksLayer.numChildren(); ++i) n += marksLayer.getChildAt(i)->name == name;
+        return n;
+    };
+    const int offered = static_cast<int>(fireball->potentialTargets.size());
+    ASSERT_GT(offered, 0);
+    EXPECT_EQ(named("potentialUnitTargetingAnimation"), offered);
+    fireball->markTarget(fireball->potentialTargets.front());
+    EXPECT_EQ(named("confirmedUnitTargetingAnimation"), 1);
+    engine().resetTargetingSelection();
+    EXPECT_EQ(VX_BoardPictures::liveMarks(), 0);
+    EXPECT_EQ(named("potentialUnitTargetingAnimation"), 0);
+    EXPECT_EQ(named("confirmedUnitTargetingAnimation"), 0);
+    // Silent targeting, as the computer player runs it, shows nothing.
+    fireball->selectTargets(false, false, true);
+    EXPECT_EQ(VX_BoardPictures::liveMarks(), 0);
 }
 
 }  // namespace

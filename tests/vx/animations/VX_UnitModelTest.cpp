@@ -5,6 +5,7 @@
 #include "foundation/RM.hpp"
 #include "platform/audio/RecordingAudioBackend.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/animations/VX_UnitArt.hpp"
 #include "vx/animations/VX_UnitModel.hpp"
@@ -159,4 +160,32 @@ TEST_F(UnitModelTest, ImpactSoundRuleAsATable) {
     VX_SoundEffects::resetForTests();
 }
 
+// A team-colour part with several children ends as one bitmap of the tinted whole.
+TEST_F(UnitModelTest, TeamColourPartIsPaintedWholeIntoOneBitmap) {
+    auto part = std::make_shared<platform::Sprite>();
+    for (int i = 0; i < 3; ++i) {
+        auto piece = std::make_shared<platform::Shape>();
+        piece->graphics().beginFill(0xFFFFFF);
+        piece->graphics().drawRect(i * 10, 0, 8, 8);
+        part->addChild(piece);
+    }
+    VX_UnitModel::teamColorize(*part, 0xFF0000);
+    ASSERT_EQ(part->numChildren(), 1);
+    auto* bitmap = dynamic_cast<platform::Bitmap*>(part->getChildAt(0).get());
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_TRUE(bitmap->bitmapData());
+    EXPECT_EQ(bitmap->bitmapData()->width(), 28);
+}
+
+// Selected, a figure looks to the player whenever it rests; an enemy's figure also mocks.
+TEST_F(UnitModelTest, SelectionLooksToThePlayerAndMocks) {
+    auto figure = std::make_shared<VX_UnitModel>("sorceress");
+    figure->init();
+    figure->setSelected(true, true);
+    EXPECT_EQ(figure->currentAnimationName, "Mock");
+    tick(41);
+    EXPECT_EQ(figure->currentAnimationName, "LookToPlayer");
+    figure->setSelected(false, false);
+    EXPECT_EQ(figure->currentAnimationName, "Idle");
+}
 }  // namespace

@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "foundation/RM.hpp"
+#include "view/VX_HudArt.hpp"
+#include "view/VX_ProfileButton.hpp"
+#include "view/VX_ProfilePane.hpp"
+#include "view/VX_UnitTeamMarker.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/animations/VX_UnitModel.hpp"
@@ -10,6 +14,7 @@
 #include "vx/VX_Log.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Player.hpp"
+#include "vx/static/VX_StaticData.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/VX_PassiveAbility.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
@@ -327,6 +332,7 @@ void VX_Unit::setLifeRemaining(int v) {
         defeated();
     }
     life_.recompute();
+    updateAssets();
 }
 
 // What defeat and removal from play share: off the board, its defeat hooks and effects run once.
@@ -522,6 +528,66 @@ void VX_Unit::refreshUnitTint() {
         tintColor = 0;
         tintAlpha = 0;
     }
+    // The portraits show the tint and the defeat mark as they are.
+    if (auto* art = dynamic_cast<VX_ProfilePane*>(cardArt.get())) {
+        vxhud::tint(art, tintColor, tintAlpha);
+        if (art->defeated() != defeated_) art->setDefeated(defeated_);
+    }
+    if (profileButton) {
+        if (profileButton->tintColor() != (tintAlpha == 0 ? -1 : int(tintColor)))
+            profileButton->tintProfile(int(tintColor), tintAlpha);
+        if (profileButton->defeated() != defeated_) profileButton->setDefeated(defeated_);
+    }
+}
+
+// ---- portraits, team marker, selection ring ----
+
+std::shared_ptr<VX_ProfileButton> VX_Unit::createActionProfile(std::string stat) {
+    if (stat == "mind") stat = "defense";
+    auto button = std::make_shared<VX_ProfileButton>(profileArtClassName, unitColor(), stat, int(tintColor), tintAlpha);
+    if (stat == "strength")
+        button->value->setHtmlText(vxhud::fontColor(strengthColor()) + std::to_string(strengthValue()) + "</font>");
+    else if (stat == "defense")
+        button->value->setHtmlText(vxhud::fontColor(defenseColor()) + std::to_string(defenseValue()) + "</font>");
+    else
+        button->value->setHtmlText(vxhud::fontColor(lifeColor()) + std::to_string(lifeRemaining_) + "/" +
+                                   std::to_string(lifeValue()) + "</font>");
+    button->setDefeated(defeated_);
+    std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
+    button->setOnClick([weak] {
+        auto self = std::static_pointer_cast<VX_Unit>(weak.lock());
+        if (!self || !self->selectFunction) return;
+        VX_Engine* e = self->engine();
+        if (e && !e->view()->boardTakesPointer()) return;
+        self->selectFunction();
+    });
+    return button;
+}
+
+void VX_Unit::constructProfileButton() {
+    if (!profileButton) profileButton = createActionProfile("life");
+}
+
+void VX_Unit::updateAssets() {
+    if (profileButton)
+        profileButton->value->setHtmlText(vxhud::fontColor(lifeColor()) + std::to_string(lifeRemaining_) + "/" +
+                                          std::to_string(lifeValue()) + "</font>");
+    if (VX_Engine* e = engine()) e->view()->updateUnitCard(*this);
+}
+
+std::uint32_t VX_Unit::selectionRingColor() const {
+    const VX_Engine* e = const_cast<VX_Unit*>(this)->engine();
+    if (!e) return RING_OTHER;
+    const VX_Player* local = e->activePlayer();
+    if (local && ownerPlayer() == local) return RING_OWN;
+    if (!e->isSpectator() && local && team != e->activePlayerTeam()) return RING_ENEMY;
+    return RING_OTHER;
+}
+
+void VX_Unit::markTeam(bool show) {
+    if (!teamMarker || !unitModel) return;
+    if (show) unitModel->addChildAt(teamMarker, 0);
+    else teamMarker->removeFromParent();
 }
 
 // ---- board, figure, selection ----
@@ -538,6 +604,12 @@ void VX_Unit::placeAt(int col, int row) {
         if (e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
         if (unitModel && VX_Grid::isOnBoard(col, row)) unitModel->faceGridCenter(col, row);
+        const VX_Player* p = ownerPlayer();
+        if (e && p && e->gameType == "team" && p->team >= 1 && p->team <= VX_StaticData::NUM_COLORS) {
+            teamMarker = std::make_shared<VX_UnitTeamMarker>(VX_StaticData::colorValues[std::size_t(p->team - 1)]);
+            teamMarker->x = teamMarker->y = 11;
+            markTeam(e->showUnitTeamMarkers());
+        }
     }
     if (unitModel) {
         unitModel->alpha = 1;
@@ -556,9 +628,29 @@ void VX_Unit::selectMe() {
     if (!e) return;
     auto self = std::static_pointer_cast<VX_Unit>(weak_from_this().lock());
     if (!self || e->selectedUnit.lock() == self) return;
+    if (e->tutorial && !e->tutorial->actionsEnabled() && e->tutorial->activeUnit() != this) {
+        e->tutorial->showIncorrectUnitPrompt();
+        return;
+    }
     e->deselectSelectedUnit();
+    e->view()->setUnitCardUser(this);
+    updateAssets();
     refreshAbilities();
     e->selectUnit(self);
+    if (unitModel && e->useAnimations()) {
+        const VX_Player* active = e->activePlayer();
+        const bool enemy = active && active->team != team;
+        unitModel->setSelected(true, enemy && !e->isSpectator());
+    }
+    if (defeated_) return;
+    const std::uint32_t ring = selectionRingColor();
+    if (ring == RING_OWN) e->view()->showUnitProfilePageOf(*this);
+    e->view()->showSelectionRing(*this, ring, ring == RING_ENEMY);
+}
+
+void VX_Unit::deselectMe() {
+    if (unitModel) unitModel->setSelected(false, false);
+    if (VX_Engine* e = engine()) e->view()->hideSelectionRing(*this);
 }
 
 void VX_Unit::enableSelection() {
@@ -602,6 +694,8 @@ void VX_Unit::onDestruct() {
     if (unitModel) unitModel->removeFromParent();
     unitModel.reset();
     if (cardArt) RM::destruct(cardArt);
+    if (profileButton) RM::destruct(profileButton);
+    if (teamMarker) RM::destruct(teamMarker);
     myAttacker.reset();
     lastTargeter.reset();
     bodyGuard.reset();

@@ -15,6 +15,8 @@
 #include "vx/services/VX_UnitServices.hpp"
 
 class VX_Ability;
+class VX_ProfileButton;
+class VX_UnitTeamMarker;
 class VX_AbilityContainer;
 class VX_Attack;
 class VX_Engine;
@@ -107,6 +109,7 @@ public:
     std::string attackerName() const override { return unitLinkName(); }
     VX_Player* player() const override { return ownerPlayer(); }
     int occupied() const override { return team; }
+    VX_Unit* asUnit() override { return this; }
 
     // Statistics.
     void setBaseDefenseValue(int v);
@@ -169,9 +172,9 @@ public:
     bool isDefeated() const override { return defeated_; }
     bool canBeStunned() const override { return myCanBeStunned; }
     void placeAt(int col, int row) override;
-    void markTeam(bool) override {}
+    void markTeam(bool show) override;
     void selectMe() override;
-    void deselectMe() override {}
+    void deselectMe() override;
     void enableSelection() override;
     // A unit is tapped through its select function; the board piece's form stays the base's.
     void enableSelection(Callback select, Callback over, Callback out) override {
@@ -192,6 +195,22 @@ public:
     // The portrait the unit card shows (a portrait widget), made by the card the first
     // time the unit is shown there; the unit owns it.
     std::shared_ptr<platform::DisplayObject> cardArt;
+    // The life portrait of the own-units pane, made when the owner becomes the local player.
+    std::shared_ptr<VX_ProfileButton> profileButton;
+    // The team-coloured disc under the figure in team games.
+    std::shared_ptr<VX_UnitTeamMarker> teamMarker;
+    static constexpr std::uint32_t RING_OWN = 0x70EA52;
+    static constexpr std::uint32_t RING_ENEMY = 0xF35640;
+    static constexpr std::uint32_t RING_OTHER = 0x6D9AE9;
+    // A new portrait with one stat ("mind" reads as "defense"); the caller owns it, and a
+    // click on it runs the unit's selection while the board takes the pointer.
+    std::shared_ptr<VX_ProfileButton> createActionProfile(std::string stat = "life");
+    void constructProfileButton();
+    // After a change of the numbers or of the defeated state: the portrait's value and,
+    // when the card shows the unit, the card.
+    void updateAssets();
+    // The selection ring's colour for the local user.
+    std::uint32_t selectionRingColor() const;
 
     // The figure; without animations the still figure acts at once.
     VX_UnitFigure& figure();

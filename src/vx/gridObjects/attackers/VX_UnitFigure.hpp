@@ -33,6 +33,9 @@ public:
     virtual int castClipLength() const { return 0; }
     // Back in the idle pose and fully shown (a revived unit).
     virtual void showIdle() { alpha = 1; }
+    // The unit was selected (it looks to the player, and mocks an enemy's owner) or
+    // deselected (it looks back to the battle).
+    virtual void setSelected(bool /*selected*/, bool /*mock*/) {}
     // Puts the figure at the square's board position.
     void placeOnSquare(int x, int y);
     double facing() const { return facing_; }

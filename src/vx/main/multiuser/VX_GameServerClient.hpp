@@ -50,8 +50,6 @@ public:
     void logUserIn(const std::string& name, const std::string& password = "");
     void logUserOut();
     void leaveGameRoom() override;
-    // The battle's chat reaches the room through the client's own public message.
-    void sendPublicMessage(const std::string& text) override { platform::ServerClient::sendPublicMessage(text); }
     void gotoGameList();
 
     // ---- Room traffic ----
@@ -87,6 +85,8 @@ public:
     int myUserId() const override { return platform::ServerClient::myUserId(); }
     bool isSpectator() const override { return myPlayerIndex() == -1; }
     int activeRoomId() const override { return platform::ServerClient::activeRoomId(); }
+    // In-game chat goes to the room like every public message.
+    void sendPublicMessage(const std::string& text) override { platform::ServerClient::sendPublicMessage(text); }
     using platform::ServerClient::setRoomVariables;
     void setRoomVariables(const std::vector<std::pair<std::string, std::string>>& vars, int roomId) override;
     void sendExtensionMessage(const std::string& extension, const std::string& name,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../abilityContainers/SpellCardFixture.hpp"
+#include "view/VX_SpellButton.hpp"
+#include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_SpellDeck.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/actions/VX_Spell.hpp"
@@ -31,14 +33,15 @@ protected:
         return {Side{"Alice", 0, {1, 4, 5}, {5, 4, 6}, {}}, Side{"Bob", 1, {4, 6, 5}, {9, 10, 5}, {}}};
     }
     // walls: squares (x, y) that become walls on the board.
-    void begin(const std::vector<Side>& sides = defaultSides(), const std::vector<std::pair<int, int>>& walls = {}) {
-        const std::vector<int> top = {0, 1, 2, 3, 4, 5, 6,  // Alice
-                                      cardIndex("Crystal Golem"), cardIndex("Water Elemental"),
-                                      cardIndex("Earth Elemental"), cardIndex("Air Elemental"), cardIndex("Sleep"),
-                                      cardIndex("Touch of Death"), cardIndex("Fireball"),  // Bob
-                                      10, 11, 12,                                           // Bob's mana
-                                      14, 15, 16,                                           // Alice's mana
-                                      17, 18, 19};                                          // Bob's next
+    static std::vector<std::string> defaultHand() {
+        return {"Crystal Golem", "Water Elemental", "Earth Elemental", "Air Elemental", "Sleep", "Touch of Death",
+                "Fireball"};
+    }
+    void begin(const std::vector<Side>& sides = defaultSides(), const std::vector<std::pair<int, int>>& walls = {},
+               const std::vector<std::string>& bobsHand = defaultHand()) {
+        std::vector<int> top = {0, 1, 2, 3, 4, 5, 6};  // Alice
+        for (const auto& name : bobsHand) top.push_back(cardIndex(name));
+        for (int i : {10, 11, 12, 14, 15, 16, 17, 18, 19}) top.push_back(i);  // Bob's mana, Alice's, Bob's next
         FlatRecord start = Utils::stringToObject(startWithOrder(sides, orderWithTop(top)));
         start.set("mL", layoutWithWalls(sides, walls));
         auto& m = makeMain("Bob");
@@ -207,4 +210,36 @@ TEST_F(PassiveBehaviourTest, NoMeleeStrikeOnAFireShieldThatWouldBurnTheStrikerDo
     // A ranged strike is not burnt.
     unit(kRogue).setLifeRemaining(1);
     EXPECT_TRUE(unit(kRogue).getActionAt(1)->makesSenseToUse(&unit(kFireElemental)));
+}
+
+// A two-target action: the first tap asks for the second target, the second asks for the
+// confirmation, and a third tap on a new unit drops the first choice.
+TEST_F(PassiveBehaviourTest, AThirdTapOfATwoTargetActionDropsTheFirstChoice) {
+    begin(defaultSides(), {}, {"Reposition", "Sleep", "Fireball", "Heal", "Scribe", "Revive", "Unsummon"});
+    main->settings["requireTargetConfirmation"] = true;
+    auto& e = engine();
+    auto* card = dynamic_cast<VX_SpellAction*>(e.spellDeck()->getSpellAt(cardIndex("Reposition")).get());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->spellButton());
+    card->spellButton()->onClick()();
+    auto& panel = *e.manaGenerator;
+    auto tapUnit = [&](int id) {
+        auto* square = e.grid->getSpace(unit(id).x, unit(id).y);
+        ASSERT_TRUE(square->selectFunction) << id;
+        square->selectFunction();
+    };
+    const std::string select = "Select 2 units in range to cast \"Reposition\".";
+    ASSERT_EQ(panel.instructions.rfind(select, 0), 0u) << panel.instructions;
+    tapUnit(kFighterMage);
+    EXPECT_EQ(panel.instructions.rfind(select, 0), 0u) << "one more to choose: " << panel.instructions;
+    tapUnit(kBarbarian);
+    EXPECT_EQ(panel.instructions, "Click any of the selected units again to confirm your selection and perform this action.");
+    tapUnit(kRogue);
+    auto* spell = card->spell();
+    ASSERT_NE(spell, nullptr);
+    const auto& chosen = dynamic_cast<VX_TargetingAction*>(spell)->primaryTargetsToActOn;
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].get(), static_cast<VX_GridObject*>(&unit(kBarbarian)));
+    EXPECT_EQ(chosen[1].get(), static_cast<VX_GridObject*>(&unit(kRogue)));
+    EXPECT_TRUE(entriesWith("cT=uA").empty());
 }

@@ -194,6 +194,7 @@ TEST_F(PeerTest, HostileServerMessagesAreTracedAndIgnored) {
     EXPECT_TRUE(i.client.isConnected());
     EXPECT_EQ(i.client.myName(), name);
     EXPECT_EQ(i.client.myUserId(), 5);
+    ASSERT_NE(i.client.getActiveRoom(), nullptr);
     EXPECT_EQ(i.client.getActiveRoom()->name, "Access");
     EXPECT_EQ(peer.count([](const Json& m) { return m.value("t", "") == "joinRoom" && m["room"] == 99; }), 0);
     EXPECT_FALSE(i.host.hasPrompt("Game List Error"));

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/Utils.hpp"
+#include "view/VX_ProfileButton.hpp"
+#include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
@@ -10,8 +12,22 @@
 #include "vx/VX_DiceRoller.hpp"
 #include "vx/abilities/actions/basicActions/VX_AttackRules.hpp"
 #include "vx/abilities/actions/basicActions/VX_Move.hpp"
+#include "vx/abilities/actions/VX_Spell.hpp"
+#include "vx/gridObjects/VX_SpellAttacker.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+
+namespace {
+// The left portrait of an attack's dice: the attacking unit's strength, or a spell's button.
+std::shared_ptr<platform::DisplayObject> attackerPortrait(VX_Attacker& attacker) {
+    if (auto* unit = dynamic_cast<VX_Unit*>(&attacker)) return unit->createActionProfile("strength");
+    if (auto* spellAttacker = dynamic_cast<VX_SpellAttacker*>(&attacker); spellAttacker && spellAttacker->action()) {
+        auto* spell = dynamic_cast<VX_Spell*>(spellAttacker->action());
+        return std::make_shared<VX_SpellButton>(spellAttacker->action()->iconClassName(), spell ? spell->tintColor() : 0);
+    }
+    return nullptr;
+}
+}  // namespace
 
 namespace {
 
@@ -183,7 +199,8 @@ void VX_Attack::attack(VX_Attacker& attacker, const std::shared_ptr<VX_Unit>& ta
     std::weak_ptr<VX_Unit> weakTarget = target;
     if (e->showDice() && e->useAnimations() && e->diceRoller) {
         e->diceRoller->rollDice(dice, VX_AttackRules::numberToReach(attacker.attackType, target->defenseValue()),
-                                attacker.precisionBonus(), nullptr, nullptr, attacker.attackType != "P");
+                                attacker.precisionBonus(), attackerPortrait(attacker), target->createActionProfile("defense"),
+                                attacker.attackType != "P");
         // The roller belongs to the battle's events layer; the view adds it there.
         e->afterFrames(e->diceRoller->diceDelay(), [weakAttacker, weakTarget, dice] {
             auto a = weakAttacker.lock();

@@ -7,6 +7,7 @@
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/actions/basicActions/VX_AttackRules.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "view/VX_ProfileButton.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 
@@ -55,7 +56,17 @@ void VX_Roar::myEffect() {
     const std::size_t n = primaryTargetsToActOn.size();
     for (std::size_t i = 0; i < n; ++i) {
         const int roll = i < myDiceRolls.size() && !myDiceRolls[i].empty() ? VX_AttackRules::rollValue(myDiceRolls[i][0]) : 0;
-        auto show = [e, roll] { e->diceRoller->rollDice({roll}, SUCCESS_ROLL, 0); };
+        std::weak_ptr<platform::DisplayObject> caster =
+            myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
+        std::weak_ptr<platform::DisplayObject> enemy =
+            primaryTargetsToActOn[i] ? primaryTargetsToActOn[i]->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
+        // Each roll between the caster's portrait and that enemy's.
+        auto show = [e, roll, caster, enemy] {
+            auto c = std::dynamic_pointer_cast<VX_Unit>(caster.lock());
+            auto t = std::dynamic_pointer_cast<VX_Unit>(enemy.lock());
+            e->diceRoller->rollDice({roll}, SUCCESS_ROLL, 0, c ? c->createActionProfile() : nullptr,
+                                    t ? t->createActionProfile() : nullptr);
+        };
         if (i == 0) show();
         else e->afterFrames(FRAMES_PER_ROLL_SHOWN * static_cast<int>(i), show);
     }

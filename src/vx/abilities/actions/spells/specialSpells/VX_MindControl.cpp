@@ -10,6 +10,7 @@
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "view/VX_ProfileButton.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 VX_MindControl::VX_MindControl() {
@@ -70,7 +71,9 @@ void VX_MindControl::myEffect() {
     }
     const int roll =
         !myDiceRolls.empty() && !myDiceRolls[0].empty() ? VX_AttackRules::rollValue(myDiceRolls[0][0]) : 0;
-    e->diceRoller->rollDice({roll}, SUCCESS_ROLL, 0);
+    auto* target = primaryTargetsToActOn.empty() ? nullptr : dynamic_cast<VX_Unit*>(primaryTargetsToActOn[0].get());
+    e->diceRoller->rollDice({roll}, SUCCESS_ROLL, 0, myAbilityUser ? myAbilityUser->createActionProfile() : nullptr,
+                            target ? target->createActionProfile() : nullptr);
     std::weak_ptr<platform::DisplayObject> weakUser =
         myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
     e->afterFrames(e->diceRoller->diceDelay(), [this, weakUser] {
