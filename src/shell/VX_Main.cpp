@@ -126,6 +126,7 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     mpClient = std::make_unique<VX_OfflineClient>(*this);
     openStore();
     multiuser = std::make_unique<VX_MultiuserMain>(*this);
+    installLinkHandler();
     lastStatsRefreshMs_ = platform::Clock::nowMs();
 }
 

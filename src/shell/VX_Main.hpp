@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/AnimateProcess.hpp"
@@ -162,6 +163,20 @@ public:
     // The way out of the program: statistics and play time stored, store flushed, then
     // the exit. The overlay menu's Exit, the window's close button and SIGTERM take it.
     void exitApplication(int code = 0);
+
+    // ---- room messages, typed text and links ----
+    // A text message of the server (already safe markup), to the room's or battle's chat.
+    void receiveMessage(const std::string& text, const std::string& type, const std::string& sender = "");
+    // Typed chat text as sent: its angle brackets as entities.
+    static std::string filterMessage(std::string_view text);
+    // True when a user name holds a name kept for staff and the house ("^" ignored).
+    static bool checkForReservedWords(std::string_view name);
+    // True when a text holds an offensive word, spaces and punctuation ignored.
+    static bool checkForDirtyWords(std::string_view text);
+    // The "event:" code of a link clicked in a text of this controller's tree.
+    void linkHandler(const std::string& code);
+    // What the "menu" link does (the overlay menu sets it).
+    std::function<void()> onMenuLink;
     bool exiting() const { return exiting_; }
 
     // ---- what the engine reads and writes ----
@@ -209,6 +224,7 @@ private:
         double scale, x, y;
     };
     void openStore();
+    void installLinkHandler();
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();
