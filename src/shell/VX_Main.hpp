@@ -28,6 +28,10 @@ class VX_GameScreen;
 class VX_LaunchScreen;
 class VX_SinglePlayerMenuScreen;
 class VX_MultiuserMain;
+class VX_Menu;
+namespace platform {
+class TextField;
+}
 
 // The one controller of everything outside a running battle: the three display layers
 // (screens, overlay menu, prompt), the screens, the open prompt, the local store, the
@@ -177,6 +181,13 @@ public:
     void linkHandler(const std::string& code);
     // What the "menu" link does (the overlay menu sets it).
     std::function<void()> onMenuLink;
+
+    // ---- settings ----
+    // The overlay menu; its settings panel's controls are the settings.
+    std::shared_ptr<VX_Menu> gameMenu;
+    // The frame-rate counter in the top-left corner.
+    void showFPS(bool on);
+    std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
     // ---- what the engine reads and writes ----
@@ -225,6 +236,8 @@ private:
     };
     void openStore();
     void installLinkHandler();
+    void createGameMenu();
+    bool settingFromMenu(const std::string& name, bool& on) const;
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();
@@ -262,4 +275,5 @@ private:
     std::int64_t lastStatsRefreshMs_ = 0;
     AnimateProcessPtr splashProcess_;
     AnimateProcessPtr collectProcess_;
+    AnimateProcessPtr fpsProcess_;
 };
