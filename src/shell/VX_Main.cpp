@@ -1,4 +1,5 @@
 #include "shell/VX_Main.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 
 #include <algorithm>
@@ -126,6 +127,8 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     mpClient = std::make_unique<VX_OfflineClient>(*this);
     openStore();
     multiuser = std::make_unique<VX_MultiuserMain>(*this);
+    installLinkHandler();
+    createGameMenu();
     lastStatsRefreshMs_ = platform::Clock::nowMs();
 }
 
@@ -133,6 +136,8 @@ VX_Main::~VX_Main() {
     multiuser.reset();
     Animate::killProcess(splashProcess_);
     Animate::killProcess(collectProcess_);
+    Animate::killProcess(fpsProcess_);
+    gameMenu.reset();
     if (VXEngine) VXEngine->destruct();
     if (VXMain == this) VXMain = nullptr;
 }
@@ -175,6 +180,7 @@ bool VX_Main::setSpName(const std::string& name) {
 }
 
 bool VX_Main::setting(const std::string& name) const {
+    if (bool on = false; settingFromMenu(name, on)) return on;
     const auto& record = mySharedObject.get("gS");
     for (const SettingKey& s : kSettings) {
         if (name != s.name) continue;

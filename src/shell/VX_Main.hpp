@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/AnimateProcess.hpp"
@@ -27,6 +28,10 @@ class VX_GameScreen;
 class VX_LaunchScreen;
 class VX_SinglePlayerMenuScreen;
 class VX_MultiuserMain;
+class VX_Menu;
+namespace platform {
+class TextField;
+}
 
 // The one controller of everything outside a running battle: the three display layers
 // (screens, overlay menu, prompt), the screens, the open prompt, the local store, the
@@ -162,6 +167,27 @@ public:
     // The way out of the program: statistics and play time stored, store flushed, then
     // the exit. The overlay menu's Exit, the window's close button and SIGTERM take it.
     void exitApplication(int code = 0);
+
+    // ---- room messages, typed text and links ----
+    // A text message of the server (already safe markup), to the room's or battle's chat.
+    void receiveMessage(const std::string& text, const std::string& type, const std::string& sender = "");
+    // Typed chat text as sent: its angle brackets as entities.
+    static std::string filterMessage(std::string_view text);
+    // True when a user name holds a name kept for staff and the house ("^" ignored).
+    static bool checkForReservedWords(std::string_view name);
+    // True when a text holds an offensive word, spaces and punctuation ignored.
+    static bool checkForDirtyWords(std::string_view text);
+    // The "event:" code of a link clicked in a text of this controller's tree.
+    void linkHandler(const std::string& code);
+    // What the "menu" link does (the overlay menu sets it).
+    std::function<void()> onMenuLink;
+
+    // ---- settings ----
+    // The overlay menu; its settings panel's controls are the settings.
+    std::shared_ptr<VX_Menu> gameMenu;
+    // The frame-rate counter in the top-left corner.
+    void showFPS(bool on);
+    std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
     // ---- what the engine reads and writes ----
@@ -209,6 +235,9 @@ private:
         double scale, x, y;
     };
     void openStore();
+    void installLinkHandler();
+    void createGameMenu();
+    bool settingFromMenu(const std::string& name, bool& on) const;
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();
@@ -246,4 +275,5 @@ private:
     std::int64_t lastStatsRefreshMs_ = 0;
     AnimateProcessPtr splashProcess_;
     AnimateProcessPtr collectProcess_;
+    AnimateProcessPtr fpsProcess_;
 };

@@ -1,0 +1,199 @@
+#include "shell/menu/VX_Menu.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/Utils.hpp"
+#include "foundation/VX_TouchButton.hpp"
+#include "foundation/Zeph_Slider.hpp"
+#include "foundation/Zeph_TouchComboBox.hpp"
+#include "platform/core/Trace.hpp"
+#include "platform/display/Events.hpp"
+#include "platform/text/TextField.hpp"
+#include "shell/VX_Main.hpp"
+#include "shell/menu/VX_SettingsMenu.hpp"
+#include "shell/screens/VX_Screen.hpp"
+#include "vx/VX_Engine.hpp"
+#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
+
+namespace {
+
+constexpr double kDefaultVolume = 50;
+constexpr const char* kRecordKey = "gS";
+// The record's flag keys, each with its toggle, in the order the handlers run.
+struct FlagKey {
+    const char* key;
+    const char* toggle;
+    bool fallback;
+};
+constexpr FlagKey kFlags[] = {
+    {"rTC", "requireTargetConfirmation", true}, {"aCC", "actionCostConfirmation", true},
+    {"sAW", "showActionWarnings", true},        {"sUTM", "showUnitTeamMarkers", true},
+    {"sD", "showDice", true},                   {"sE", "showEvents", true},
+    {"sFPS", "showFPS", false},                 {"pM", "playMusic", true},
+};
+
+bool flagOf(const nlohmann::json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_string()) return Utils::stringToBool(v.get<std::string>());
+    if (v.is_number()) return Utils::stringToBool(v.get<double>());
+    return false;
+}
+
+double numberOf(const nlohmann::json& v) {
+    if (v.is_number()) return VX_SoundEffects::volumeSetting(v.get<double>());
+    if (v.is_string()) return VX_SoundEffects::volumeSetting(v.get<std::string>());
+    return VX_SoundEffects::volumeSetting(std::numeric_limits<double>::quiet_NaN());
+}
+
+void setToggle(VX_TouchButton& b, bool on) {
+    if (b.selected() != on) on ? b.toggleOn() : b.toggleOff();
+}
+
+}  // namespace
+
+VX_Menu::VX_Menu(VX_Main& main) : main_(main) {
+    name = "gameMenu";
+    visible = false;
+    settingsMenu = std::make_shared<VX_SettingsMenu>();
+    settingsMenu->visible = false;
+    addChild(settingsMenu);
+    wireControls();
+    VX_SoundEffects::setTrackNameDisplay([weak = std::weak_ptr(settingsMenu)](const std::string& track) {
+        if (auto s = weak.lock()) s->trackName->setHtmlText(track.empty() ? "" : "\"" + VX_OutsideText::escape(track) + "\"");
+    });
+}
+
+VX_Menu::~VX_Menu() {
+    VX_SoundEffects::setTrackNameDisplay({});
+    if (settingsMenu) settingsMenu->destruct();
+}
+
+void VX_Menu::wireControls() {
+    auto& s = *settingsMenu;
+    using Handler = void (VX_Menu::*)(platform::Event*);
+    const std::pair<std::shared_ptr<VX_TouchButton>, Handler> toggles[] = {
+        {s.requireTargetConfirmation, &VX_Menu::change_requireTargetConfirmation},
+        {s.actionCostConfirmation, &VX_Menu::change_actionCostConfirmation},
+        {s.showActionWarnings, &VX_Menu::change_showActionWarnings},
+        {s.showUnitTeamMarkers, &VX_Menu::change_showUnitTeamMarkers},
+        {s.showFPS, &VX_Menu::change_showFPS},
+        {s.playMusic, &VX_Menu::change_playMusic},
+        {s.playSoundEffects, &VX_Menu::change_playSoundEffects},
+        {s.showDice, &VX_Menu::change_showDice},
+        {s.showEvents, &VX_Menu::change_showEvents},
+    };
+    for (const auto& [button, handler] : toggles) {
+        VX_TouchButton* b = button.get();
+        b->setOnClick([this, b, handler](platform::Event& e) {
+            b->toggleMe();
+            (this->*handler)(&e);
+        });
+    }
+    s.soundEffectsVolume->focusEnabled = false;
+    s.musicVolume->focusEnabled = false;
+    s.soundEffectsVolume->addEventListener(platform::EventType::Change,
+                                           [this](platform::Event& e) { change_soundEffectsVolume(&e); });
+    s.musicVolume->addEventListener(platform::EventType::Change, [this](platform::Event& e) { change_musicVolume(&e); });
+    // The music follows the thumb while it is dragged.
+    s.musicVolume->addEventListener(Zeph_Slider::THUMB_DRAG, [this](platform::Event& e) { change_musicVolume(&e); });
+    s.graphicsQuality->addEventListener(platform::EventType::Change,
+                                        [this](platform::Event& e) { change_graphicsQuality(&e); });
+}
+
+void VX_Menu::applyAll(bool withSoundEffects) {
+    change_requireTargetConfirmation(nullptr);
+    change_actionCostConfirmation(nullptr);
+    change_showActionWarnings(nullptr);
+    change_showUnitTeamMarkers(nullptr);
+    change_showDice(nullptr);
+    change_showEvents(nullptr);
+    change_showFPS(nullptr);
+    change_soundEffectsVolume(nullptr);
+    change_musicVolume(nullptr);
+    change_playMusic(nullptr);
+    if (withSoundEffects) change_playSoundEffects(nullptr);
+    change_graphicsQuality(nullptr);
+}
+
+void VX_Menu::setDefaults() {
+    auto& s = *settingsMenu;
+    for (const auto& f : kFlags) setToggle(*s.toggle(f.toggle), f.fallback);
+    setToggle(*s.playSoundEffects, true);
+    s.soundEffectsVolume->setValue(kDefaultVolume);
+    s.musicVolume->setValue(kDefaultVolume);
+    applyAll(true);
+}
+
+void VX_Menu::saveSettings() {
+    try {
+        auto& s = *settingsMenu;
+        nlohmann::json record = nlohmann::json::object();
+        for (const auto& f : kFlags) record[f.key] = s.toggle(f.toggle)->selected();
+        record["pS"] = s.playSoundEffects->selected();
+        record["sV"] = s.soundEffectsVolume->value();
+        record["mV"] = s.musicVolume->value();
+        record["gQ"] = s.graphicsQuality->selectedIndex();
+        main_.mySharedObject.set(kRecordKey, std::move(record));
+        main_.mySharedObject.flush();
+    } catch (const std::exception& e) {
+        platform::trace(std::string("VX_Menu: settings not stored: ") + e.what());
+    }
+}
+
+void VX_Menu::loadSettings() {
+    auto& s = *settingsMenu;
+    const nlohmann::json& record = main_.mySharedObject.get(kRecordKey);
+    bool sound = record.is_object();
+    for (const auto& f : kFlags) sound = sound && record.contains(f.key);
+    if (!sound) return setDefaults();
+    for (const auto& f : kFlags) setToggle(*s.toggle(f.toggle), flagOf(record[f.key]));
+    s.soundEffectsVolume->setValue(record.contains("sV") ? numberOf(record["sV"]) : kDefaultVolume);
+    s.musicVolume->setValue(record.contains("mV") ? numberOf(record["mV"]) : kDefaultVolume);
+    const auto& q = record.contains("gQ") ? record["gQ"] : nlohmann::json(0);
+    if (q.is_number()) {
+        const double index = q.get<double>();
+        // One past the list leaves its choice; a negative index clears it.
+        if (index < s.graphicsQuality->length()) s.graphicsQuality->setSelectedIndex(index < 0 ? -1 : int(index));
+    }
+    applyAll(false);
+    setToggle(*s.playSoundEffects, record.contains("pS") ? flagOf(record["pS"]) : true);
+    change_playSoundEffects(nullptr);
+}
+
+// ---- what a change does at once ----
+
+void VX_Menu::change_requireTargetConfirmation(platform::Event*) {}
+void VX_Menu::change_actionCostConfirmation(platform::Event*) {}
+void VX_Menu::change_showActionWarnings(platform::Event*) {}
+void VX_Menu::change_showDice(platform::Event*) {}
+void VX_Menu::change_showEvents(platform::Event*) {}
+void VX_Menu::change_graphicsQuality(platform::Event*) {}
+
+void VX_Menu::change_showUnitTeamMarkers(platform::Event* e) {
+    if (e && main_.gameStatus() > 0 && main_.engine()) main_.engine()->toggleUnitTeamMarkers();
+}
+
+void VX_Menu::change_showFPS(platform::Event*) {
+    main_.showFPS(settingsMenu->showFPS->selected());
+}
+
+void VX_Menu::change_soundEffectsVolume(platform::Event*) {
+    VX_SoundEffects::changeSoundEffectsVolume(VX_SoundEffects::volumeSetting(settingsMenu->soundEffectsVolume->value()));
+}
+
+void VX_Menu::change_musicVolume(platform::Event*) {
+    VX_SoundEffects::changeMusicVolume(VX_SoundEffects::volumeSetting(settingsMenu->musicVolume->value()));
+}
+
+void VX_Menu::change_playMusic(platform::Event* e) {
+    if (!e) return;
+    if (!settingsMenu->playMusic->selected())
+        VX_SoundEffects::stopMusic();
+    else if (main_.gameStatus() > 0)
+        VX_SoundEffects::playMusic();
+}
+
+void VX_Menu::change_playSoundEffects(platform::Event*) {
+    VX_SoundEffects::setPlaySoundEffects(settingsMenu->playSoundEffects->selected());
+}

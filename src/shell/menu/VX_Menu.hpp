@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/display/DisplayObject.hpp"
+
+class VX_Main;
+class VX_SettingsMenu;
+namespace platform {
+class Event;
+}
+
+// The overlay menu: here its settings panel, the one record "gS" of the local store that
+// keeps it, and what a change does at once.
+class VX_Menu : public platform::DisplayObjectContainer {
+public:
+    explicit VX_Menu(VX_Main& main);
+    ~VX_Menu() override;
+
+    std::shared_ptr<VX_SettingsMenu> settingsMenu;
+
+    // The defaults, applied and not stored.
+    void setDefaults();
+    // Stores the record and flushes the store; failures are ignored.
+    void saveSettings();
+    // Reads the record and applies it; any fault takes the defaults instead.
+    void loadSettings();
+
+    // One handler per control: `e` is the player's action, or null when the settings are
+    // applied from the defaults or the store.
+    void change_requireTargetConfirmation(platform::Event* e);
+    void change_actionCostConfirmation(platform::Event* e);
+    void change_showActionWarnings(platform::Event* e);
+    void change_showUnitTeamMarkers(platform::Event* e);
+    void change_showDice(platform::Event* e);
+    void change_showEvents(platform::Event* e);
+    void change_showFPS(platform::Event* e);
+    void change_soundEffectsVolume(platform::Event* e);
+    void change_musicVolume(platform::Event* e);
+    void change_playMusic(platform::Event* e);
+    void change_playSoundEffects(platform::Event* e);
+    void change_graphicsQuality(platform::Event* e);
+
+private:
+    void wireControls();
+    void applyAll(bool withSoundEffects);
+    VX_Main& main_;
+};
