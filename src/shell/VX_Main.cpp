@@ -19,6 +19,7 @@
 #include "shell/screens/VX_GameScreen.hpp"
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/screens/VX_SinglePlayerMenuScreen.hpp"
+#include "view/VX_BattleScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
@@ -130,6 +131,14 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     installLinkHandler();
     createGameMenu();
     lastStatsRefreshMs_ = platform::Clock::nowMs();
+    // Every battle the program starts is drawn on the battle screen, laid out for the
+    // screen's DPI.
+    if (!VX_Engine::viewFactory()) {
+        VX_Engine::viewFactory() = [](VX_Engine& engine) -> std::unique_ptr<VX_GameViewApi> {
+            return std::make_unique<VX_BattleScreen>(engine, [] { return static_cast<int>(VX_App::screenDPI); });
+        };
+        ownsViewFactory_ = true;
+    }
 }
 
 VX_Main::~VX_Main() {
@@ -139,6 +148,7 @@ VX_Main::~VX_Main() {
     Animate::killProcess(fpsProcess_);
     gameMenu.reset();
     if (VXEngine) VXEngine->destruct();
+    if (ownsViewFactory_) VX_Engine::viewFactory() = nullptr;
     if (VXMain == this) VXMain = nullptr;
 }
 

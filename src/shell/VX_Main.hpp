@@ -273,6 +273,8 @@ private:
     std::vector<int> activeGames_;
     bool exiting_ = false;
     std::int64_t lastStatsRefreshMs_ = 0;
+    // The battle screen is ours to make unless a caller installed its own view.
+    bool ownsViewFactory_ = false;
     AnimateProcessPtr splashProcess_;
     AnimateProcessPtr collectProcess_;
     AnimateProcessPtr fpsProcess_;

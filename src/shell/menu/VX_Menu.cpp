@@ -83,8 +83,9 @@ void VX_Menu::wireControls() {
         {s.showDice, &VX_Menu::change_showDice},
         {s.showEvents, &VX_Menu::change_showEvents},
     };
-    for (const auto& [button, handler] : toggles) {
-        VX_TouchButton* b = button.get();
+    for (const auto& toggle : toggles) {
+        VX_TouchButton* b = toggle.first.get();
+        const auto handler = toggle.second;
         b->setOnClick([this, b, handler](platform::Event& e) {
             b->toggleMe();
             (this->*handler)(&e);
