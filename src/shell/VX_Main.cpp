@@ -307,6 +307,7 @@ void VX_Main::resizeScreen() {
         (*b)->scaleY = h / kBlockerSide;
     }
     centerPrompt();
+    centerMenu();
     resizeActiveScreen();
 }
 

@@ -187,6 +187,12 @@ public:
     std::shared_ptr<VX_Menu> gameMenu;
     // The frame-rate counter in the top-left corner.
     void showFPS(bool on);
+    // Puts the overlay menu and its blocker on the menu layer and pauses a single-player
+    // battle, or takes both away and resumes it.
+    void toggleMenu(bool visible);
+    void centerMenu();
+    // A web page, in the desktop's browser.
+    void openWebPage(const std::string& url);
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
