@@ -129,6 +129,7 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     multiuser = std::make_unique<VX_MultiuserMain>(*this);
     installLinkHandler();
     createGameMenu();
+    installKeyHandlers();
     lastStatsRefreshMs_ = platform::Clock::nowMs();
 }
 
@@ -137,6 +138,7 @@ VX_Main::~VX_Main() {
     Animate::killProcess(splashProcess_);
     Animate::killProcess(collectProcess_);
     Animate::killProcess(fpsProcess_);
+    removeKeyHandlers();
     gameMenu.reset();
     if (VXEngine) VXEngine->destruct();
     if (VXMain == this) VXMain = nullptr;

@@ -7,6 +7,10 @@
 #include "platform/core/Clock.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Bitmap.hpp"
+#include "platform/display/Events.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/input/KeyCodes.hpp"
+#include "shell/prompts/VX_Prompt.hpp"
 #include "shell/VX_App.hpp"
 #include "vx/VX_Engine.hpp"
 #include "platform/text/TextField.hpp"
@@ -97,4 +101,39 @@ void VX_Main::centerMenu() {
 
 void VX_Main::openWebPage(const std::string& url) {
     platform::trace("VX_Main: web page " + url + " is opened by the desktop's browser");
+}
+
+// ---- menu keys ----
+
+bool VX_Main::isMenuKey(int keyCode, bool shift) {
+    return (keyCode == platform::KeyCode::Home && !shift) || keyCode == kMenuKeyCode ||
+           keyCode == platform::KeyCode::Menu;
+}
+
+void VX_Main::installKeyHandlers() {
+    addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) {
+        platform::Stage* s = stage();
+        if (!s || keyStage_.lock().get() == s) return;
+        keyStage_ = std::static_pointer_cast<platform::Stage>(s->shared_from_this());
+        keyListener_ = s->addEventListener(platform::EventType::KeyDown, [this](platform::Event& e) {
+            keyDownHandler(static_cast<platform::KeyboardEvent&>(e));
+        });
+    });
+}
+
+void VX_Main::removeKeyHandlers() {
+    if (auto s = keyStage_.lock(); s && keyListener_) s->removeEventListener(keyListener_);
+    keyListener_ = 0;
+}
+
+void VX_Main::keyDownHandler(platform::KeyboardEvent& e) {
+    if (isMenuKey(e.keyCode, e.shiftKey)) {
+        if (gameMenu) gameMenu->setVisible(!gameMenu->isOpen());
+        e.stopPropagation();
+        return;
+    }
+    if (activePrompt && e.keyCode == platform::KeyCode::Enter && !e.shiftKey) {
+        auto prompt = activePrompt;  // the press may close it
+        if (prompt->onEnterPress) prompt->onEnterPress();
+    }
 }

@@ -1,4 +1,5 @@
 #include "ProgramTestKit.hpp"
+#include "platform/input/KeyCodes.hpp"
 #include "shell/menu/VX_MainMenu.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
@@ -99,4 +100,26 @@ TEST_F(VX_MenuTest, InABattleTheMenuPausesShowsTheBattleButtonsAndSurrenderIsChe
     EXPECT_FALSE(engine->activePlayer()->isEliminated());
     main().setGameStatus(1);
     menu().setVisible(false);
+}
+
+TEST_F(VX_MenuTest, MenuKeysToggleTheMenuOnceAndEnterConfirmsThePrompt) {
+    auto& stage = program->stage();
+    const struct {
+        int key;
+        bool shift;
+        bool toggles;
+    } keys[] = {{platform::KeyCode::Home, false, true}, {platform::KeyCode::Home, true, false},
+                {VX_Main::kMenuKeyCode, false, true},    {platform::KeyCode::Menu, false, true},
+                {platform::KeyCode::Enter, false, false}, {'A', false, false}};
+    for (const auto& k : keys) {
+        const bool before = menu().isOpen();
+        stage.keyDown(k.key, 0, false, k.shift);
+        EXPECT_EQ(menu().isOpen(), k.toggles ? !before : before) << k.key << (k.shift ? " with Shift" : "");
+    }
+    menu().setVisible(false);
+    main().showPrompt("VX_MessagePrompt", "Note", "Press Enter");
+    stage.keyDown(platform::KeyCode::Enter, 0, false, true);  // Shift+Enter: nothing
+    EXPECT_EQ(promptTitle(), "Note");
+    stage.keyDown(platform::KeyCode::Enter);
+    EXPECT_EQ(main().activePrompt, nullptr);
 }
