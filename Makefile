@@ -33,7 +33,8 @@ run: deps build
 $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
 
-test: deps test-only
+# The whole check: the sanitized tests, then the libraries built with clang too.
+test: deps test-only clang-libs
 
 test-only: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)

@@ -109,31 +109,41 @@ void BM_WholeTwoPlayerBattle(benchmark::State& state) {
     state.counters["turns"] = benchmark::Counter(turns / static_cast<double>(battles));
 }
 // Every turn of the battles of seeds 1 to N, each timed whole (planning, its commands and
-// the frames between them): the figures are of the turns, not of the iterations.
+// the frames between them): the figures are of the turns, not of the iterations, in wall
+// time and (cpu_) in the thread's processor time, which a busy machine does not inflate.
 void BM_TurnsOfSeededBattles(benchmark::State& state) {
     setUp();
     const auto battles = static_cast<std::uint64_t>(state.range(0));
     std::vector<double> turns;
+    std::vector<double> cpu;
     for (auto _ : state) {
         turns.clear();
+        cpu.clear();
         for (std::uint64_t seed = 1; seed <= battles; ++seed) {
             shell::BattleOptions o;
             o.headless = true;
             o.seed = seed;
             const auto r = shell::playBattle(o);
             turns.insert(turns.end(), r.turnMilliseconds.begin(), r.turnMilliseconds.end());
+            cpu.insert(cpu.end(), r.turnCpuMilliseconds.begin(), r.turnCpuMilliseconds.end());
         }
     }
     if (turns.empty()) {
         state.SkipWithError("no turn was played");
         return;
     }
-    std::sort(turns.begin(), turns.end());
-    auto at = [&](double share) { return turns[static_cast<std::size_t>(share * static_cast<double>(turns.size() - 1))]; };
+    auto report = [&](std::vector<double>& times, const std::string& prefix) {
+        std::sort(times.begin(), times.end());
+        auto at = [&](double share) {
+            return times[static_cast<std::size_t>(share * static_cast<double>(times.size() - 1))];
+        };
+        state.counters[prefix + "median_ms"] = at(0.5);
+        state.counters[prefix + "p99_ms"] = at(0.99);
+        state.counters[prefix + "slowest_ms"] = times.back();
+    };
     state.counters["turns"] = static_cast<double>(turns.size());
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["slowest_ms"] = turns.back();
+    report(turns, "");
+    if (!cpu.empty()) report(cpu, "cpu_");
 }
 BENCHMARK(BM_TurnsOfSeededBattles)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 

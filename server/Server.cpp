@@ -84,8 +84,9 @@ void Server::onAccepted(asio::ip::tcp::socket socket) {
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;
     const std::string address = remote.address().to_string();
-    if (sessions_.size() >= config_.maxConnections || perAddress_[address] >= config_.maxConnectionsPerAddress ||
-        !takeConnectionSlot(address)) {
+    const auto held = perAddress_.find(address);
+    if (sessions_.size() >= config_.maxConnections ||
+        (held != perAddress_.end() && held->second >= config_.maxConnectionsPerAddress) || !takeConnectionSlot(address)) {
         socket.close(ec);
         return;
     }

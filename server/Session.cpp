@@ -151,7 +151,7 @@ bool Session::takeToken() {
 void Session::handleFrame(const std::string& payload) {
     if (!takeToken()) {
         if (++dropped_ > config_.maxDroppedMessages) return close();
-        zone_.protocolError(conn_, "rate", "You are sending too many messages.");
+        zone_.protocolError(conn_, "rate", "You are sending too many messages.", false);
         return;
     }
     if (jsonNestsDeeperThan(payload, config_.maxJsonDepth)) return zone_.protocolError(conn_, "frame", "Malformed message.");

@@ -238,11 +238,11 @@ void Zone::handle(ConnId connId, const Json& message) {
     }
 }
 
-void Zone::protocolError(ConnId connId, const std::string& what, const std::string& error) {
+void Zone::protocolError(ConnId connId, const std::string& what, const std::string& error, bool counts) {
     auto it = conns_.find(connId);
     if (it == conns_.end()) return;
     replyError(it->second, what, error);
-    if (++it->second.errors >= config_.protocolErrorsBeforeClose) it->second.peer->close();
+    if (counts && ++it->second.errors >= config_.protocolErrorsBeforeClose) it->second.peer->close();
 }
 
 void Zone::registerExtension(const std::string& command, ExtensionHandler handler) {

@@ -59,8 +59,9 @@ public:
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
     // A request that could not be read: an error reply, and the connection is
-    // closed after too many.
-    void protocolError(ConnId conn, const std::string& what, const std::string& error);
+    // closed after too many. Messages dropped by the rate limit are answered without
+    // counting (`counts` false): the session closes after too many of those itself.
+    void protocolError(ConnId conn, const std::string& what, const std::string& error, bool counts = true);
 
     void registerExtension(const std::string& command, ExtensionHandler handler);
     // Operator notice to every logged-in user.

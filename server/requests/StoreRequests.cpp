@@ -66,6 +66,8 @@ Json mapJson(const StoredMap& map) {
 }
 
 bool holdsSeparator(const std::string& text) { return text.find_first_of("|=;:") != std::string::npos; }
+// A map's name and description travel unescaped inside the lobby's records and are shown as markup.
+bool holdsMapRefused(const std::string& text) { return text.find_first_of("|=;:,<>&") != std::string::npos; }
 
 // A map as a member sends it; nothing when a field is out of its range.
 std::optional<StoredMap> readMap(const Json& item) {
@@ -78,8 +80,8 @@ std::optional<StoredMap> readMap(const Json& item) {
     map.teams = textParam(item, "teams");
     map.tileset = static_cast<int>(intParam(item, "tileset", -1));
     map.maxPlayers = static_cast<int>(intParam(item, "maxPlayers", 0));
-    if (map.name.empty() || map.name.size() > kMaxMapNameLength || holdsSeparator(map.name)) return std::nullopt;
-    if (map.description.size() > kMaxMapDescriptionLength || holdsSeparator(map.description)) return std::nullopt;
+    if (map.name.empty() || map.name.size() > kMaxMapNameLength || holdsMapRefused(map.name)) return std::nullopt;
+    if (map.description.size() > kMaxMapDescriptionLength || holdsMapRefused(map.description)) return std::nullopt;
     if (map.teams.size() > kMaxTeamsLength || holdsSeparator(map.teams)) return std::nullopt;
     if (map.layout.size() < kMinLayoutLength || map.layout.size() > kMaxLayoutLength) return std::nullopt;
     if (map.layout.find_first_not_of("OX0123456789") != std::string::npos) return std::nullopt;
@@ -693,7 +695,7 @@ std::optional<Json> StoreRequests::mapRequest(const Caller& caller, const Json& 
     }
     if (op != "saveNew" && op != "saveSelected") return failure("Unknown map request.");
     auto map = readMap(item);
-    if (!map) return failure("The map could not be saved: a field is empty, too long or holds | = ; or :.");
+    if (!map) return failure("The map could not be saved: a field is empty, too long or holds | = ; : , < > or &.");
     MapResult result = op == "saveNew" ? store_.saveNewMap(caller.accountId, *map) : store_.overwriteMap(caller.accountId, *map);
     if (result == MapResult::NoSlotLeft) return failure("All your map slots are in use. Delete a map to save a new one.");
     if (result != MapResult::Ok) return failure("That map is not among your maps.");

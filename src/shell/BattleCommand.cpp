@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <ostream>
 #include <vector>
@@ -74,6 +75,13 @@ std::string plainLog(const VX_Engine& engine) {
 
 }  // namespace
 
+// The processor time of the calling thread in milliseconds.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 int battleMapCount() {
     return static_cast<int>(VX_BuiltInMapData::all().size());
 }
@@ -98,11 +106,15 @@ BattleResult playBattle(const BattleOptions& o) {
     int quietFrames = 0;
     using TurnClock = std::chrono::steady_clock;
     TurnClock::time_point turnStart = TurnClock::now();
+    double turnCpuStart = threadCpuMilliseconds();
     while (main.engine && !main.engine->gameOver) {
         if (const std::size_t ended = countNewTurnEnds(main.list, scanned)) {
             const TurnClock::time_point now = TurnClock::now();
             result.turnMilliseconds.push_back(std::chrono::duration<double, std::milli>(now - turnStart).count());
             turnStart = now;
+            const double cpu = threadCpuMilliseconds();
+            result.turnCpuMilliseconds.push_back(cpu - turnCpuStart);
+            turnCpuStart = cpu;
             turnEnds += ended;
         }
         if (static_cast<int>(turnEnds) >= o.turnLimit) break;

@@ -31,6 +31,8 @@ struct BattleResult {
     // The wall time of each turn in milliseconds, from the end of the turn before (or the
     // start) to the frame that recorded its end: what the benchmarks read.
     std::vector<double> turnMilliseconds;
+    // The same turns in the processor time of this thread: what a busy machine leaves out.
+    std::vector<double> turnCpuMilliseconds;
 };
 
 // The built-in maps the command draws from.

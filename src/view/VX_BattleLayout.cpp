@@ -22,7 +22,6 @@ constexpr double kMinMaxScale = 1.25;
 constexpr double kResourceBarAspect = 39.0 / 234.0;
 constexpr double kUnitCardAspect = 204.0 / 234.0;
 constexpr double kPortraitAspect = 91.0 / 70.0;
-constexpr double kUserCellAspect = 52.0 / 226.0;
 constexpr double kChatBoxAspect = 40.0 / 70.0;
 constexpr double kNoticeWidth = 505.0 / 800.0, kNoticeHeight = 105.0 / 480.0;
 constexpr double kBadgeAspect = 70.0 / 278.0;

@@ -20,8 +20,6 @@ namespace {
 
 // The unit actions pane's slots for the unit's first six actions.
 constexpr unsigned kAbilitySlots[] = {3, 4, 5, 0, 1, 2};
-constexpr unsigned kCastSlot = 6, kDiscardSlot = 7, kCancelSlot = 8;
-constexpr std::size_t kLentCardSlots = 6;
 constexpr std::size_t kSpellBarSlots = 7;
 constexpr std::size_t kPortraitSlots = 6;
 constexpr std::size_t kLogLinesShown = 60;
@@ -40,37 +38,12 @@ std::string colored(const std::string& color, const std::string& text) {
 
 VX_BattleScreen::VX_BattleScreen(VX_Engine& engine, std::function<int()> screenDpi)
     : engine_(engine), gameInterface_(std::make_unique<VX_GameInterface>(engine, std::move(screenDpi))) {
-    castButton_ = mirrorButton("castSpellButton", "Cast");
-    discardButton_ = mirrorButton("discardSpellButton", "Discard");
-    cancelButton_ = mirrorButton("cancelButton", "Cancel");
-    confirmButton_ = mirrorButton("confirmButton", "Confirm");
-    panelDiscardButton_ = mirrorButton("panelDiscardButton", "Discard");
-    panelCancelButton_ = mirrorButton("panelCancelButton", "Cancel");
-    VX_Engine* e = &engine_;
-    castButton_->setOnClick([e] { e->spellActionsPane->castSpellButton.click(); });
-    discardButton_->setOnClick([e] { e->spellActionsPane->discardSpellButton.click(); });
-    cancelButton_->setOnClick([e] { e->spellActionsPane->cancelButton.click(); });
-    confirmButton_->setOnClick([e] {
-        if (e->manaGenerator) e->manaGenerator->confirmButton.click();
-    });
-    panelDiscardButton_->setOnClick([e] {
-        if (e->manaGenerator) e->manaGenerator->discardSpellButton.click();
-    });
-    panelCancelButton_->setOnClick([e] {
-        if (e->manaGenerator) e->manaGenerator->cancelButton.click();
-    });
     frameId_ = platform::FrameClock::instance().addListener(platform::FrameClock::Phase::FrameProcesses,
                                                             [this] { onFrame(); });
 }
 
 VX_BattleScreen::~VX_BattleScreen() {
     destruct();
-}
-
-VX_BattleScreen::ButtonPtr VX_BattleScreen::mirrorButton(const std::string& field, const std::string& label) {
-    auto b = std::make_shared<VX_TouchButton>(label);
-    b->name = field;
-    return b;
 }
 
 void VX_BattleScreen::mirror(const ButtonPtr& drawn, bool enabled, bool visible) {
@@ -106,9 +79,6 @@ void VX_BattleScreen::destruct() {
     abilityButtons_.clear();
     for (auto& b : portraitButtons_) RM::destruct(b);
     portraitButtons_.clear();
-    for (auto* b : {&castButton_, &discardButton_, &cancelButton_, &confirmButton_, &panelDiscardButton_,
-                    &panelCancelButton_})
-        RM::destruct(*b);
     gameInterface_->destruct();
 }
 
@@ -144,7 +114,6 @@ void VX_BattleScreen::refresh() {
     if (gi.endTurnButton->isEnabled() != canEnd) gi.endTurnButton->setIsEnabled(canEnd);
     refreshTokens();
     refreshUnitPanes();
-    refreshSpellPanes();
     refreshBars();
     refreshTexts();
 }
@@ -226,73 +195,32 @@ void VX_BattleScreen::refreshUnitPanes() {
     gi.unitDetailsPane->setText(card);
 }
 
-void VX_BattleScreen::refreshSpellPanes() {
-    auto& gi = *gameInterface_;
-    const auto& sd = *engine_.spellDetailsPane;
-    std::string card;
-    if (sd.cardUser()) {
-        card = "<b>" + esc(sd.name) + "</b><br>" + esc(sd.cardType) + "  " + esc(sd.costText) + "<br>" + esc(sd.text);
-    }
-    const VX_ManaGenerator* panel = engine_.manaGenerator.get();
-    if (panel && panel->shown) card += "<br><i>" + esc(vxtext::htmlToPlain(panel->instructions)) + "</i>";
-    gi.spellDetailsPane->setText(card);
-    const auto& sa = *engine_.spellActionsPane;
-    auto slot = [](VX_9Block& pane, const ButtonPtr& b, unsigned i) {
-        if (i >= pane.menuItems.size() || pane.menuItems[i] != b) pane.addMenuItemAt(b, i);
-    };
-    slot(*gi.spellActionsPane, castButton_, kCastSlot);
-    slot(*gi.spellActionsPane, discardButton_, kDiscardSlot);
-    slot(*gi.spellActionsPane, cancelButton_, kCancelSlot);
-    mirror(castButton_, sa.castSpellButton.enabled, sa.castSpellButton.visible);
-    mirror(discardButton_, sa.discardSpellButton.enabled, sa.discardSpellButton.visible);
-    mirror(cancelButton_, sa.cancelButton.enabled, sa.cancelButton.visible);
-    if (!panel) return;
-    slot(*gi.manaGeneratorPane, confirmButton_, kCastSlot);
-    slot(*gi.manaGeneratorPane, panelDiscardButton_, kDiscardSlot);
-    slot(*gi.manaGeneratorPane, panelCancelButton_, kCancelSlot);
-    mirror(confirmButton_, panel->confirmButton.enabled, panel->confirmButton.visible);
-    mirror(panelDiscardButton_, panel->discardSpellButton.enabled, panel->discardSpellButton.visible);
-    mirror(panelCancelButton_, panel->cancelButton.enabled, panel->cancelButton.visible);
-}
-
 void VX_BattleScreen::refreshBars() {
     auto& gi = *gameInterface_;
     VX_Player* local = engine_.activePlayer();
-    std::vector<const platform::DisplayObject*> bar, lent;
-    std::vector<std::shared_ptr<platform::DisplayObject>> barButtons, lentButtons;
-    if (local) {
+    // The hand stays in the bar while it is lent for a payment: the cost panel marks the
+    // cards where they stand.
+    std::vector<const platform::DisplayObject*> bar;
+    std::vector<std::shared_ptr<platform::DisplayObject>> barButtons;
+    if (local)
         for (const auto& c : local->spellHand().spells()) {
             auto* card = dynamic_cast<VX_SpellAction*>(c.get());
-            if (!card || !card->spellButton()) continue;
-            const auto& b = card->spellButton();
-            if (card->isLentToPanel()) {
-                if (lent.size() < kLentCardSlots) lent.push_back(b.get()), lentButtons.push_back(b);
-            } else if (bar.size() < kSpellBarSlots) {
-                bar.push_back(b.get()), barButtons.push_back(b);
-            }
+            if (!card || !card->spellButton() || bar.size() >= kSpellBarSlots) continue;
+            bar.push_back(card->spellButton().get());
+            barButtons.push_back(card->spellButton());
         }
-    }
-    // A card's button stands in the bar or, lent for a payment, in the cost panel: each pane
-    // only takes out what still stands in it, then the other forgets what it places.
-    auto fill = [&gi](VX_9Block& pane, std::size_t slots, const std::vector<std::shared_ptr<platform::DisplayObject>>& items,
-                      const char* prefix) {
-        for (unsigned i = 0; i < slots && i < pane.menuItems.size(); ++i) {
-            auto& item = pane.menuItems[i];
-            if (!item) continue;
-            if (item->parent() == &pane) item->removeFromParent();
+    if (bar != barShown_) {
+        barShown_ = bar;
+        auto& pane = *gi.spellBar;
+        for (auto& item : pane.menuItems) {
+            if (item && item->parent() == &pane) item->removeFromParent();
             item.reset();
         }
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            gi.forget(*items[i]);
-            pane.addMenuItemAt(items[i], static_cast<unsigned>(i));
-            items[i]->name = prefix + std::to_string(i + 1);
+        for (std::size_t i = 0; i < barButtons.size(); ++i) {
+            gi.forget(*barButtons[i]);
+            pane.addMenuItemAt(barButtons[i], static_cast<unsigned>(i));
+            barButtons[i]->name = "spellBar" + std::to_string(i + 1);
         }
-    };
-    if (bar != barShown_ || lent != panelShown_) {
-        barShown_ = bar;
-        panelShown_ = lent;
-        fill(*gi.spellBar, kSpellBarSlots, barButtons, "spellBar");
-        fill(*gi.manaGeneratorPane, kLentCardSlots, lentButtons, "payCard");
     }
     std::vector<const platform::DisplayObject*> portraits;
     if (local)
@@ -429,7 +357,7 @@ void VX_BattleScreen::tapSpellBarCard(VX_DeckCard& card) {
 }
 
 bool VX_BattleScreen::spellActionsShown() const {
-    return gameInterface_->spellActionsPane->stage() != nullptr;
+    return engine_.spellActionsPane && engine_.spellActionsPane->stage() != nullptr;
 }
 
 bool VX_BattleScreen::castButtonEnabled() const {

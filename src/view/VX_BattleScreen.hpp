@@ -79,11 +79,8 @@ private:
     void watchStageSize();
     void refreshTokens();
     void refreshUnitPanes();
-    void refreshSpellPanes();
     void refreshBars();
     void refreshTexts();
-    // A drawn button that shows a rules button's state and presses it.
-    ButtonPtr mirrorButton(const std::string& field, const std::string& label);
     void mirror(const ButtonPtr& drawn, bool enabled, bool visible);
 
     VX_Engine& engine_;
@@ -98,8 +95,7 @@ private:
     const VX_UnitApi* unitPaneUser_ = nullptr;
     std::vector<ButtonPtr> abilityButtons_;
     std::vector<int> abilityIndexes_;
-    std::vector<const platform::DisplayObject*> barShown_, panelShown_, portraitsShown_;
+    std::vector<const platform::DisplayObject*> barShown_, portraitsShown_;
     std::vector<ButtonPtr> portraitButtons_;
-    ButtonPtr castButton_, discardButton_, cancelButton_, confirmButton_, panelDiscardButton_, panelCancelButton_;
     std::size_t logEntriesShown_ = 0;
 };

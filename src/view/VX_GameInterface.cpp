@@ -34,7 +34,9 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     userActionsPane = std::make_shared<VX_9Block>(3, 3);
     resourceBar = std::make_shared<VX_BattlePanel>("resourceBar", kPaneColor);
     unitDetailsPane = std::make_shared<VX_BattlePanel>("unitDetailsPane", kCardColor);
-    spellDetailsPane = std::make_shared<VX_BattlePanel>("spellDetailsPane", kCardColor);
+    spellDetailsPane = engine.spellDetailsPane;
+    spellActionsPane = engine.spellActionsPane;
+    manaGeneratorPane = engine.manaGenerator;
     playersPane = std::make_shared<VX_BattlePanel>("playersPane", kPaneColor);
     mainUserList = std::make_shared<VX_BattlePanel>("mainUserList", kPaneColor);
     chatInputBox = std::make_shared<VX_BattlePanel>("chatInputBox", kOverlayColor, kOverlayAlpha);
@@ -47,17 +49,12 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     unitProfilePane->name = "unitProfilePane";
     unitActionsPane = std::make_shared<VX_9Block>(3, 3);
     unitActionsPane->name = "unitActionsPane";
-    spellActionsPane = std::make_shared<VX_9Block>(3, 3);
-    spellActionsPane->name = "spellActionsPane";
-    manaGeneratorPane = std::make_shared<VX_9Block>(3, 3);
-    manaGeneratorPane->name = "manaGenerator";
     summaryActionsPane->name = "summaryActionsPane";
     userActionsPane->name = "userActionsPane";
     leftBottomBarBlock->name = "leftBottomBarBlock";
     rightBottomBarBlock->name = "rightBottomBarBlock";
     for (auto* b : {leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
-                    userActionsPane.get(), unitActionsPane.get(), spellActionsPane.get(), manaGeneratorPane.get(),
-                    spellBar.get(), unitProfilePane.get()}) {
+                    userActionsPane.get(), unitActionsPane.get(), spellBar.get(), unitProfilePane.get()}) {
         b->setZDraw(true);
         slotPanes_.push_back(b);
     }
@@ -199,20 +196,22 @@ void VX_GameInterface::configureScreenAssets() {
     spellBar->draw();
     // Steps 19 to 23: portraits, cards, panes, players and users.
     unitProfilePane->x = 0;
-    for (auto* pane : {summaryActionsPane.get(), unitActionsPane.get(), spellActionsPane.get(),
-                       manaGeneratorPane.get(), userActionsPane.get()})
-        resizePane(*pane);
+    for (auto* pane : {summaryActionsPane.get(), unitActionsPane.get(), userActionsPane.get()}) resizePane(*pane);
+    for (auto* pane : {spellActionsPane.get(), manaGeneratorPane.get()})
+        if (pane) resizePane(*pane);
     unitProfilePane->setSize(b, L.unitPortraitsHeight);
     unitProfilePane->setItemSize(s, L.unitPortraitsHeight / 2.0 / minSpacing);
     unitProfilePane->draw();
-    for (auto* card : {unitDetailsPane.get(), spellDetailsPane.get()}) {
-        card->setItemSize(s, s);
-        card->x = 0, card->y = 0;
-    }
+    unitDetailsPane->setItemSize(s, s);
+    unitDetailsPane->x = 0, unitDetailsPane->y = 0;
     unitDetailsPane->setSize(b - kBorder, L.unitCard.height);
     unitDetailsPane->draw();
-    spellDetailsPane->setSize(b - kBorder, b - kBorder);
-    spellDetailsPane->draw();
+    if (spellDetailsPane) {
+        spellDetailsPane->setSizeByWidth(b - kBorder);
+        spellDetailsPane->setItemSize(s, s);
+        spellDetailsPane->x = 0, spellDetailsPane->y = 0;
+        spellDetailsPane->draw();
+    }
     playersPane->setItemSize(s, s);
     playersPane->setSize(b, L.playersPane.height);
     playersPane->x = -2, playersPane->y = 0;
@@ -408,13 +407,12 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         place(summaryButton, *unitActionsPane, 6);
     } else if (view == VIEW_SPELL || view == VIEW_TARGETING) {
         emptyHolders();
-        upperRightSideBar->addChild(spellDetailsPane);
-        lowerRightSideBar->addChild(view == VIEW_SPELL ? spellActionsPane : manaGeneratorPane);
+        if (spellDetailsPane) upperRightSideBar->addChild(spellDetailsPane);
+        if (auto pane = view == VIEW_SPELL ? spellActionsPane : manaGeneratorPane) lowerRightSideBar->addChild(pane);
     } else if (view == VIEW_STATUS_EFFECT) {
         emptyHolders();
         upperRightSideBar->addChild(unitDetailsPane);
-        lowerRightSideBar->addChild(spellDetailsPane);
-        spellDetailsPane->y = 0;
+        if (spellDetailsPane) lowerRightSideBar->addChild(spellDetailsPane);
     }
 }
 
@@ -561,13 +559,17 @@ void VX_GameInterface::destruct() {
     for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
                     &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
         RM::destruct(*b);
-    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &unitDetailsPane, &spellDetailsPane,
-                    &playersPane, &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
+    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &unitDetailsPane, &playersPane,
+                    &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
         RM::destruct(*p);
+    // The engine's own panes are the engine's to release.
+    spellDetailsPane.reset();
+    spellActionsPane.reset();
+    manaGeneratorPane.reset();
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
     for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
-                    &unitProfilePane, &unitActionsPane, &spellActionsPane, &manaGeneratorPane})
+                    &unitProfilePane, &unitActionsPane})
         RM::destruct(*p);
     slotPanes_.clear();
 }

@@ -76,9 +76,11 @@ public:
     std::shared_ptr<platform::DisplayObjectContainer> upperRightSideBar, lowerRightSideBar;
     std::shared_ptr<VX_9Block> leftBottomBarBlock, rightBottomBarBlock, summaryActionsPane, userActionsPane;
     // The pieces of the battle screen the layout sizes and places.
-    std::shared_ptr<VX_BattlePanel> resourceBar, unitDetailsPane, spellDetailsPane, playersPane, mainUserList,
-        chatInputBox, notificationBox, eventIndicator, logWindow;
-    std::shared_ptr<VX_9Block> spellBar, unitProfilePane, unitActionsPane, spellActionsPane, manaGeneratorPane;
+    std::shared_ptr<VX_BattlePanel> resourceBar, unitDetailsPane, playersPane, mainUserList, chatInputBox,
+        notificationBox, eventIndicator, logWindow;
+    std::shared_ptr<VX_9Block> spellBar, unitProfilePane, unitActionsPane;
+    // The engine's drawn spell card, its actions pane and the targeting and cost panel.
+    std::shared_ptr<VX_9Block> spellDetailsPane, spellActionsPane, manaGeneratorPane;
 
 private:
     using ButtonPtr = std::shared_ptr<VX_TouchButton>;

@@ -1012,6 +1012,9 @@ void VX_Engine::destruct() {
     platform::trace("spellAnimationsDestroyed: " + std::to_string(VX_SpellVisuals::spellAnimationsDestroyed));
     if (log) log->destruct();
     if (manaGenerator) RM::destruct(manaGenerator);
+    for (std::shared_ptr<platform::DisplayObject> counter :
+         {std::shared_ptr<platform::DisplayObject>(inDeck), std::shared_ptr<platform::DisplayObject>(inPlay)})
+        RM::destruct(counter);
     // The card panes stay reachable (released) for containers that outlive the battle.
     for (std::shared_ptr<platform::DisplayObject> pane :
          {std::shared_ptr<platform::DisplayObject>(spellDetailsPane), std::shared_ptr<platform::DisplayObject>(spellActionsPane)})

@@ -12,6 +12,8 @@
 #include "platform/display/DisplayObject.hpp"
 #include "view/VX_SpellActionsPane.hpp"
 #include "view/VX_SpellDetailsPane.hpp"
+#include "vx/ui/VX_InDeck.hpp"
+#include "vx/ui/VX_InPlay.hpp"
 #include "vx/VX_EngineServices.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/VX_Player.hpp"
@@ -147,6 +149,11 @@ public:
     void spellBarAddCard(VX_DeckCard& card) override { view_->spellBarAddCard(card); }
     void spellBarRemoveCard(VX_DeckCard& card) override { view_->spellBarRemoveCard(card); }
     void spellBarRemoveAllCards() override { view_->spellBarRemoveAllCards(); }
+    // The deck's two card counters, which the battle screen does not place.
+    std::shared_ptr<VX_InDeck> inDeck = std::make_shared<VX_InDeck>();
+    std::shared_ptr<VX_InPlay> inPlay = std::make_shared<VX_InPlay>();
+    void setInDeckCounter(const std::string& text, std::uint32_t color) override { inDeck->setCount(text, color); }
+    void setInPlayCounter(const std::string& text, std::uint32_t color) override { inPlay->setCount(text, color); }
     // The status effect whose card the spell card shows; the effect clears it when released.
     VX_StatusEffect* spellCardEffect() override { return spellCardEffect_; }
     void setSpellCardEffect(VX_StatusEffect* effect) override;

@@ -572,6 +572,44 @@ TEST_F(SlowClientTest, NewConnectionsPerAddressAreLimitedPerSecond) {
     EXPECT_EQ(other.guest().value("error", "?"), "");
 }
 
+TEST_F(SlowClientTest, AllReadersTogetherHaveAnOutputCap) {
+    // Each slow reader stays under its own cap (the kernel holds a few MB of it); together they pass the total.
+    auto c = testConfig();
+    c.maxQueuedBytesPerConnection = 32 * 1024 * 1024;
+    c.maxQueuedBytesTotal = 16 * 1024 * 1024;
+    c.messagesPerSecond = 1e5;
+    c.messageBurst = 1e5;
+    startServer(c);
+    Raw sender(port), slow1(port), slow2(port);
+    sender.guest();
+    slow1.guest();
+    slow2.guest();
+    const int room = sender.createGame("Flooded");
+    ASSERT_TRUE(slow1.join(room));
+    ASSERT_TRUE(slow2.join(room));
+    const std::string big = "cT=uA|x=" + std::string(150 * 1024, 'y');
+    for (int i = 0; i < 150; ++i) sender.cmd("#E", big);  // 22 MB to each reader
+    auto left = sender.waitFor([&](const Json& m) { return m.value("t", "") == "userLeave"; }, 5000);
+    EXPECT_TRUE(left);
+}
+
+// Messages beyond the rate are dropped with an error but close the connection only at the
+// documented count of dropped messages, not at the protocol errors' count.
+TEST_F(AttackTest, DroppedMessagesCountApartFromProtocolErrors) {
+    auto c = testConfig();
+    c.messagesPerSecond = 1;
+    c.messageBurst = 2;
+    c.maxDroppedMessages = 30;
+    startServer(c);
+    Raw fast(port);
+    fast.guest();
+    const Json keepAlive{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}};
+    for (int i = 0; i < 20; ++i) fast.socket.send(keepAlive);
+    EXPECT_FALSE(fast.closedWithin(300));
+    for (int i = 0; i < 20; ++i) fast.socket.send(keepAlive);
+    EXPECT_TRUE(fast.closedWithin(1000));
+}
+
 TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
     Raw flood(port);
     for (int i = 0; i < 12; ++i) flood.socket.write(platform::encodeFrame("not json"));

@@ -82,6 +82,7 @@ public:
     }
     void write(const std::string& bytes) {
         std::error_code ec;
+        socket_.non_blocking(false, ec);  // reading leaves the socket non-blocking; a write goes out whole
         asio::write(socket_, asio::buffer(bytes), ec);
     }
     // Reads frames until the peer closes or `ms` pass; returns the payloads.

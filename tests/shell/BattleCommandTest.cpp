@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "../vx/BattleFixture.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/BattleCommand.hpp"
@@ -119,6 +121,28 @@ TEST_F(BattleCommandTest, OptionsOutsideTheirRangesAreRefused) {
     }
 }
 
+TEST_F(BattleCommandTest, TheThoughtLogGoesToTheFileAskedFor) {
+    shell::BattleOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.turnLimit = 4;
+    // A name of this process's own: the other tests' files may be written at the same time.
+    o.thoughts = testing::TempDir() + "vx_thoughts_" + std::to_string(::getpid()) + ".txt";
+    files.push_back(o.thoughts);
+    std::ostringstream out, err;
+    ASSERT_EQ(shell::runBattle(o, out, err), 0) << err.str();
+    std::ifstream in(o.thoughts, std::ios::binary);
+    std::stringstream thoughts;
+    thoughts << in.rdbuf();
+    EXPECT_NE(thoughts.str().find("\nThreat Level: "), std::string::npos);
+    EXPECT_NE(thoughts.str().find("TARGETING PRIORITY STATS FOR: "), std::string::npos);
+    // Without the option the log is kept quiet: the battle's own output holds none of it.
+    EXPECT_EQ(out.str().find("Threat Level"), std::string::npos);
+    o.thoughts = testing::TempDir() + "no-such-dir/thoughts.txt";
+    EXPECT_EQ(shell::runBattle(o, out, err), 2);
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos);
+}
+
 TEST_F(BattleCommandTest, BattlesAreFoughtOnTheBuiltInMapsWithEveryPartyOnItsOwnStartPosition) {
     const VX_SP_MapList maps;
     for (std::uint64_t seed : {31u, 32u, 33u, 34u}) {
@@ -167,24 +191,4 @@ TEST_F(BattleCommandTest, AnimatedReplayEndsWithTheSameDigestAndBalancedAnimatio
         EXPECT_GT(a, 0) << "seed " << seed;
         EXPECT_EQ(a, b) << "seed " << seed;
     }
-}
-
-TEST_F(BattleCommandTest, TheThoughtLogGoesToTheFileAskedFor) {
-    shell::BattleOptions o;
-    o.headless = true;
-    o.seed = 7;
-    o.turnLimit = 4;
-    o.thoughts = writeFile("");
-    std::ostringstream out, err;
-    ASSERT_EQ(shell::runBattle(o, out, err), 0) << err.str();
-    std::ifstream in(o.thoughts, std::ios::binary);
-    std::stringstream thoughts;
-    thoughts << in.rdbuf();
-    EXPECT_NE(thoughts.str().find("\nThreat Level: "), std::string::npos);
-    EXPECT_NE(thoughts.str().find("TARGETING PRIORITY STATS FOR: "), std::string::npos);
-    // Without the option the log is kept quiet: the battle's own output holds none of it.
-    EXPECT_EQ(out.str().find("Threat Level"), std::string::npos);
-    o.thoughts = testing::TempDir() + "no-such-dir/thoughts.txt";
-    EXPECT_EQ(shell::runBattle(o, out, err), 2);
-    EXPECT_NE(err.str().find("cannot write"), std::string::npos);
 }

@@ -134,8 +134,8 @@ protected:
         play("tap \"portrait" + std::to_string(portraitOf(psionist)) + "\"");
         if (!psionist->actionButtonEnabled(2)) return false;
         play("tap \"Psychic Blast\"");
-        play("tap \"payCard1\"");
-        play("tap? \"Confirm\"");
+        play("tap \"spellBar1\"");  // the lent hand pays: the first card of the bar
+        play("tap? \"confirmButton\"");
         VX_Unit* target = nullptr;
         for (auto* foe : enemies())
             if (!target && lit(foe->gX(), foe->gY())) target = foe;
@@ -187,14 +187,20 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     // Select by the unit's portrait, and by a tap on the board.
     auto mine = units(me());
     ASSERT_EQ(mine.size(), 3u);
-    VX_Unit* psionist = mine[1];
-    play("tap \"portrait2\"");
+    // The party is drawn from the seed: the Psionist is found by its name, not its place.
+    VX_Unit* psionist = nullptr;
+    for (auto* u : mine)
+        if (u->unitName() == "Psionist") psionist = u;
+    ASSERT_NE(psionist, nullptr);
+    VX_Unit* other = mine[0] == psionist ? mine[1] : mine[0];
+    const std::string psionistPortrait = "tap \"portrait" + std::to_string(portraitOf(psionist)) + "\"";
+    play(psionistPortrait);
     EXPECT_EQ(engine().selectedUnit.lock().get(), static_cast<VX_UnitApi*>(psionist));
-    play("tap " + square(mine[0]->gX(), mine[0]->gY()));
-    EXPECT_EQ(engine().selectedUnit.lock().get(), static_cast<VX_UnitApi*>(mine[0]));
+    play("tap " + square(other->gX(), other->gY()));
+    EXPECT_EQ(engine().selectedUnit.lock().get(), static_cast<VX_UnitApi*>(other));
 
     // Move: to a lit square from which an enemy can be seen, tapped twice.
-    play("tap \"portrait2\"");
+    play(psionistPortrait);
     play("tap \"Move\"");
     int toX = -1, toY = -1;
     for (int x = 0; x < VX_Grid::gridWidth && toX < 0; ++x)
@@ -208,7 +214,7 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     settle();
     EXPECT_EQ(psionist->gX(), toX);
     EXPECT_EQ(psionist->gY(), toY);
-    EXPECT_NE(logText().find("Player's Psionist moves from"), std::string::npos);
+    EXPECT_NE(logText().find("Player's Psionist moves from"), std::string::npos) << logText();
 
     // A spell paid with a card (Psychic Blast costs one card of the hand), cast as soon as an
     // enemy is in sight.
@@ -217,8 +223,8 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     // Discard a card of the hand through the spell card's Discard button.
     const std::size_t handNow = me().spellHand().spells().size();
     play("tap \"spellBar1\"");
-    play("tap \"Discard\"");
-    play("tap? \"Confirm\"");
+    play("tap \"discardSpellButton\"");
+    play("tap? \"confirmButton\"");
     settle();
     EXPECT_EQ(me().spellHand().spells().size(), handNow - 1);
 

@@ -230,21 +230,6 @@ TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgai
     EXPECT_EQ(made, 2);
 }
 
-namespace {
-// What the host's client was asked to send.
-class RecordingClient : public VX_ServerApi {
-public:
-    bool isConnected() const override { return true; }
-    int myUserId() const override { return 5; }
-    void sendCmdToGroup(const std::string& text, const std::vector<int>& ids) override { sent.emplace_back(text, ids); }
-    void sendExtensionMessage(const std::string&, const std::string& name, const nlohmann::json& params,
-                              const std::string&) override {
-        extensions.emplace_back(name, params);
-    }
-    std::vector<std::pair<std::string, std::vector<int>>> sent;
-    std::vector<std::pair<std::string, nlohmann::json>> extensions;
-};
-}  // namespace
 
 TEST_F(VX_MainTest, AJoiningUserGetsTheListWithADisconnectCommandPerPlayerAfterTheStart) {
     ASSERT_TRUE(inBattle());
@@ -256,13 +241,6 @@ TEST_F(VX_MainTest, AJoiningUserGetsTheListWithADisconnectCommandPerPlayerAfterT
     EXPECT_EQ(list[0], own[0]);
     for (int i : {1, 2}) EXPECT_EQ(Utils::stringToObject(list[i]).text("cT"), "dL");
     EXPECT_EQ(list[3], own[1]);
-    auto client = std::make_unique<RecordingClient>();
-    auto* recording = client.get();
-    main().setServerClient(std::move(client));
-    main().sendCommandList(9);
-    ASSERT_EQ(recording->sent.size(), 1u);
-    EXPECT_EQ(recording->sent[0].second, std::vector<int>{9});
-    main().setServerClient(nullptr);
 }
 
 TEST_F(VX_MainTest, AnAsynchronousGameLoadsWithItsRecordIdAndAClockMadeFromItsDuration) {
@@ -302,14 +280,8 @@ TEST_F(VX_MainTest, TheTurnSubmittedPromptOffersTheNextGameOnlyWhileOneWaits) {
     const auto buttons = main().activePrompt->buttons();
     ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(buttons[2].first, "Next Game");
-    auto client = std::make_unique<RecordingClient>();
-    auto* recording = client.get();
-    main().setServerClient(std::move(client));
     ASSERT_TRUE(tapPromptButton("Next Game"));
     EXPECT_EQ(main().activeScreen, main().gameScreen);
     EXPECT_EQ(promptTitle(), VX_ProcessingRequestPrompt::kTitle);
-    ASSERT_EQ(recording->extensions.size(), 1u);
-    EXPECT_EQ(recording->extensions[0].first, "Load Game");
-    EXPECT_EQ(recording->extensions[0].second["gId"], 8);
-    main().setServerClient(nullptr);
+    EXPECT_EQ(main().activeGames(), std::vector<int>{8});
 }

@@ -11,6 +11,7 @@
 #include "view/VX_ProfileButton.hpp"
 #include "view/VX_ProfilePane.hpp"
 #include "view/VX_ResourceBar.hpp"
+#include "view/VX_HudArt.hpp"
 #include "view/VX_SideBar.hpp"
 #include "view/VX_SpellActionsPane.hpp"
 #include "view/VX_SpellButton.hpp"
@@ -290,4 +291,41 @@ TEST_F(HudTest, HudSheetRenders) {
     auto img = vxtest::renderStage(*stage);
     ASSERT_TRUE(img);
     EXPECT_TRUE(saveImagePng(*img, std::string(VX_BIN_DIR) + "/../hud-sheet.png"));
+}
+
+TEST_F(HudTest, ANoticeGrowsHoldsShrinksAndASecondOneStartsOver) {
+    auto layer = std::make_shared<Sprite>();
+    stage->addChild(layer);
+    auto note = std::make_shared<VX_Notification>();
+    note->setPopUpsLayer(layer);
+    note->setSize(505, 105);
+    note->setNotificationText("<b>Alice's </b><br>turn has started<br>");
+    EXPECT_EQ(note->parent(), layer.get());
+    EXPECT_NEAR(note->box()->scaleX, VX_Notification::SMALL_SCALE, 1e-9);
+    tick(VX_Notification::GROW_FRAMES + 1);
+    EXPECT_NEAR(note->box()->scaleX, 1, 1e-9);
+    // A new message 20 frames in restarts from the small scale; the first never finishes.
+    tick(9);
+    note->setNotificationText("<b>Bob's </b><br>turn has started<br>");
+    EXPECT_NEAR(note->box()->scaleX, VX_Notification::SMALL_SCALE, 1e-9);
+    EXPECT_NE(note->messageField->text().find("Bob"), std::string::npos);
+    tick(VX_Notification::GROW_FRAMES + VX_Notification::HOLD_FRAMES);
+    EXPECT_EQ(note->parent(), layer.get());
+    tick(VX_Notification::GROW_FRAMES + 4);
+    EXPECT_EQ(note->parent(), nullptr);
+    EXPECT_FALSE(note->running());
+}
+
+TEST_F(HudTest, SideBarsFaceTheBoard) {
+    for (const char* alignment : {"right", "left"}) {
+        auto bar = std::make_shared<VX_SideBar>(true, alignment);
+        bar->setSize(60, 40);
+        stage->addChild(bar);
+        bar->draw();
+        auto img = vxtest::render(*bar, 60, 40, 0x00FF00);
+        // The gold border stands on the edge toward the board.
+        const int goldX = std::string(alignment) == "left" ? 60 - 3 : 2;
+        EXPECT_TRUE(vxtest::colorNear(vxtest::rgbAt(*img, goldX, 20), vxhud::GOLD, 8)) << alignment;
+        EXPECT_FALSE(vxtest::colorNear(vxtest::rgbAt(*img, 30, 20), vxhud::GOLD, 40)) << alignment;
+    }
 }

@@ -6,7 +6,10 @@
 #include "vx/VX_SpellHand.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
 #include "view/VX_ProfileButton.hpp"
+#include "platform/display/Events.hpp"
+#include "view/VX_PassiveAbilityButton.hpp"
 #include "vx/VX_DiceRoller.hpp"
+#include "vx/abilities/abilityContainers/VX_PassiveContainer.hpp"
 #include "vx/VX_StatusEffect.hpp"
 
 using namespace vxtest;
@@ -178,4 +181,30 @@ TEST_F(HudWiringTest, AnAnimatedAttackShowsTheEventAndTheDiceBetweenTheTwoPortra
     EXPECT_EQ(dynamic_cast<VX_ProfileButton&>(*view.eventTarget).stat(), "life");
     settle();
     engine().setView(nullptr);
+}
+
+TEST_F(HudWiringTest, APassiveTileShowsItsCardWhetherOrNotItIsActive) {
+    start(duelSides());
+    VX_PassiveContainer* passive = nullptr;
+    for (int id = 1; id <= 4 && !passive; ++id)
+        for (const auto& c : unit(id).abilities)
+            if (auto* p = dynamic_cast<VX_PassiveContainer*>(c.get()); p && p->requiresValor) passive = p;
+    ASSERT_NE(passive, nullptr);
+    auto tile = passive->passiveButton();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->isEnabled());
+    EXPECT_TRUE(tile->requiresValor());
+    platform::Event click(platform::EventType::Click);
+    tile->dispatchEvent(click);
+    EXPECT_EQ(engine().cardShowing, "spell");
+    EXPECT_EQ(engine().spellDetailsPane->cardUser(), passive);
+    EXPECT_EQ(engine().spellDetailsPane->cardType, "Passive Ability");
+    EXPECT_FALSE(engine().spellActionsPane->castSpellButton.visible);
+    EXPECT_EQ(engine().spellActionsPane->instructions.rfind("Ability inactive until ", 0), 0u);
+}
+
+TEST_F(HudWiringTest, TheDeckWritesItsCountersIntoTheEnginesWidgets) {
+    start(duelSides());
+    EXPECT_EQ(engine().inDeck->counter->text(), std::to_string(engine().spellDeck()->pile().size()));
+    EXPECT_EQ(engine().inDeck->countColor(), 0xFFFFFFu);
 }

@@ -432,3 +432,24 @@ TEST_F(DrawnPanelTest, ALentHandFillsTheSlotsAroundConfirmAndCarriesTheMarks) {
     EXPECT_FALSE(hand[3]->markedForDiscard);
     engine().setView(nullptr);
 }
+
+TEST_F(DrawnPanelTest, TheBarRelabelsCentresAndDimsItsCards) {
+    BarView view;
+    stage->addChild(view.bar);
+    view.bar->setSize(7 * 66, 66);
+    view.bar->setItemSize(66, 66);
+    view.bar->draw();
+    const auto hand = local->spellHand().spells();
+    for (std::size_t i = 0; i < 3; ++i) view.spellBarAddCard(*hand[i]);
+    auto& middle = dynamic_cast<VX_SpellAction&>(*hand[1]);
+    auto& last = dynamic_cast<VX_SpellAction&>(*hand[2]);
+    EXPECT_EQ(view.bar->iconLayer()->x, (7 * 66 - 3 * 66) / 2.0);
+    view.bar->updateSpellStatus(*local);
+    view.bar->removeCard(middle);
+    EXPECT_EQ(last.spellButton()->label(), "2");
+    EXPECT_EQ(middle.spellButton()->label(), "");
+    EXPECT_NEAR(middle.spellButton()->spellBM->colorTransform.redMultiplier, 1, 1e-9);
+    EXPECT_EQ(view.bar->iconLayer()->x, (7 * 66 - 2 * 66) / 2.0);
+    view.bar->removeAllCards();
+    EXPECT_TRUE(view.bar->icons().empty());
+}

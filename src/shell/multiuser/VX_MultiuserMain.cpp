@@ -10,6 +10,7 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
 #include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "vx/VX_Engine.hpp"
@@ -61,16 +62,19 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
-    // The client goes first: it calls back into this part.
-    client_->detachFromFrameClock();
-    main_.setServerClient(nullptr);
+    // The client goes first: it calls back into this part. The controller may already hold
+    // another client (one a test or a later road handed it), and then ours is gone.
+    if (client_ && main_.server() == client_) {
+        client_->detachFromFrameClock();
+        main_.setServerClient(nullptr);
+    }
     client_ = nullptr;
 }
 
 const std::vector<std::string>& VX_MultiuserMain::screenFields() {
     static const std::vector<std::string> fields{"connectScreen", "multiplayerAccessScreen",
                                                  "multiplayerMenuScreen", "chatRoomScreen",
-                                                 "gameOptionsScreen"};
+                                                 "gameOptionsScreen", "mapEditorScreen"};
     return fields;
 }
 
@@ -81,6 +85,7 @@ void VX_MultiuserMain::createScreens() {
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
     if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobbyPlaceholder>();
+    if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 
 std::shared_ptr<VX_Screen> VX_MultiuserMain::screenNamed(const std::string& field) const {
@@ -89,6 +94,7 @@ std::shared_ptr<VX_Screen> VX_MultiuserMain::screenNamed(const std::string& fiel
     if (field == "multiplayerMenuScreen") return multiplayerMenuScreen;
     if (field == "chatRoomScreen") return chatRoomScreen;
     if (field == "gameOptionsScreen") return gameOptionsScreen;
+    if (field == "mapEditorScreen") return mapEditorScreen;
     return nullptr;
 }
 
@@ -198,8 +204,20 @@ void VX_MultiuserMain::setAccountContact(const std::string& email, bool news, bo
     receiveEmailNotifys = notifys;
 }
 
-void VX_MultiuserMain::loadMapList(const nlohmann::json&, int slots) {
+void VX_MultiuserMain::loadMapList(const nlohmann::json& maps, int slots) {
     mapSlots_ = slots;
+    if (!customMapsProvider) customMapsProvider = std::make_shared<platform::ItemList>();
+    customMapsProvider->removeAll();
+    if (maps.is_array())
+        for (const auto& item : maps)
+            if (item.is_object()) customMapsProvider->addItem(VX_MapEditorScreen::mapListItem(item));
+    customMapsProvider->sort(VX_MapEditorScreen::sortOnLabel);
+}
+
+void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::string& handler,
+                                     const nlohmann::json& reply) {
+    if (screenName == "mapEditorScreen" && handler == "receiveMapExtResponse" && mapEditorScreen)
+        mapEditorScreen->receiveMapExtResponse(reply);
 }
 
 void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {

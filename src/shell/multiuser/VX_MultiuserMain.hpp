@@ -17,6 +17,10 @@ class VX_MultiplayerAccessScreen;
 class VX_MultiplayerMenuScreen;
 class VX_ChatLobby;
 class VX_GameLobbyPlaceholder;
+class VX_MapEditorScreen;
+namespace platform {
+class ItemList;
+}
 
 // The multiplayer part of the main controller: it makes the one game-server client
 // (handed to the controller as its server), the connect, access, hub and lobby screens,
@@ -37,6 +41,9 @@ public:
     std::shared_ptr<VX_MultiplayerMenuScreen> multiplayerMenuScreen;
     std::shared_ptr<VX_ChatLobby> chatRoomScreen;
     std::shared_ptr<VX_GameLobbyPlaceholder> gameOptionsScreen;
+    std::shared_ptr<VX_MapEditorScreen> mapEditorScreen;
+    // The account's stored maps, from the login reply; the map editor changes it in place.
+    std::shared_ptr<platform::ItemList> customMapsProvider;
 
     // The latest summary of a listed game room, kept by the chat lobby's rows.
     std::optional<RoomSummary> summaryOf(int roomId) const;
@@ -54,6 +61,8 @@ public:
     void connectionFailed() override;
     VX_RoomApi* chatRoom() override;
     VX_GameLobbyApi* gameLobby() override;
+    void replyToScreen(const std::string& screenName, const std::string& handler,
+                       const nlohmann::json& reply) override;
     void openWebPage(const std::string& role) override;
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;

@@ -103,7 +103,7 @@ void VX_UnitDetailsPane::placeCardArt() {
 }
 
 void VX_UnitDetailsPane::handleDraw() {
-    const double W = myWidth, H = myHeight, sx = W / kRefW, sy = H / kRefH;
+    const double W = myWidth, H = myHeight, sx = W / kRefW;
     // The card's back: the dark panel with a gold line and a rule under the portrait row.
     auto scratch = std::make_shared<Sprite>();
     scratch->addChild(vxhud::panel(W, H, 10 * sx));
@@ -137,7 +137,6 @@ void VX_UnitDetailsPane::handleDraw() {
     effectsBar->x = 0;
     effectsBar->y = 166 / kRefH * H;
     effectsBar->draw();
-    (void)sy;
     RDrawClip::handleDraw();
 }
 

@@ -8,6 +8,7 @@
 
 class VX_Engine;
 class VX_Player;
+class VX_Unit;
 class VX_UnitApi;
 
 // One decoded target of an action command: a unit (null when the id named none in
@@ -63,6 +64,9 @@ public:
     VX_UnitCounters counters;
 
     virtual bool isDefeated() const { return defeated_; }
+    // The unit of the rules behind this entry, or null (the null unit): asked for every
+    // unit by the computer player's estimates, answered without a cast.
+    virtual VX_Unit* asUnit() { return nullptr; }
     virtual bool canBeStunned() const { return true; }
     virtual bool hasEffect(const std::string& /*name*/) const { return false; }
     virtual void placeAt(int col, int row) { x = col; y = row; }

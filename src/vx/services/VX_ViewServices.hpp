@@ -11,7 +11,6 @@ class DisplayObject;
 class VX_DeckCard;
 class VX_Player;
 class VX_StatusEffect;
-
 class VX_UnitApi;
 
 // What a player's badge in the players pane shows; the view draws it, the rules

@@ -129,7 +129,7 @@ std::vector<VX_AIUnit*> VX_Unit::playerUnits() const {
     std::vector<VX_AIUnit*> out;
     if (const VX_Player* p = ownerPlayer())
         for (const auto& u : p->units)
-            if (auto* unit = dynamic_cast<VX_Unit*>(u.get())) out.push_back(unit);
+            if (auto* unit = u ? u->asUnit() : nullptr) out.push_back(unit);
     return out;
 }
 
@@ -152,7 +152,7 @@ std::vector<VX_AIUnit*> VX_Unit::enemyUnits() const {
     auto* e = engine();
     if (!e) return out;
     for (const auto& u : e->unitsInPlay)
-        if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->team != team && !unit->isDefeated())
+        if (auto* unit = u ? u->asUnit() : nullptr; unit && unit->team != team && !unit->isDefeated())
             out.push_back(unit);
     return out;
 }
