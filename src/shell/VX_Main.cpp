@@ -130,6 +130,7 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     multiuser = std::make_unique<VX_MultiuserMain>(*this);
     installLinkHandler();
     createGameMenu();
+    installKeyHandlers();
     lastStatsRefreshMs_ = platform::Clock::nowMs();
     // Every battle the program starts is drawn on the battle screen, laid out for the
     // screen's DPI.
@@ -146,6 +147,7 @@ VX_Main::~VX_Main() {
     Animate::killProcess(splashProcess_);
     Animate::killProcess(collectProcess_);
     Animate::killProcess(fpsProcess_);
+    removeKeyHandlers();
     gameMenu.reset();
     if (VXEngine) VXEngine->destruct();
     if (ownsViewFactory_) VX_Engine::viewFactory() = nullptr;
@@ -317,6 +319,7 @@ void VX_Main::resizeScreen() {
         (*b)->scaleY = h / kBlockerSide;
     }
     centerPrompt();
+    centerMenu();
     resizeActiveScreen();
 }
 

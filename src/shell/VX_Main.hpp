@@ -31,6 +31,8 @@ class VX_MultiuserMain;
 class VX_Menu;
 namespace platform {
 class TextField;
+class KeyboardEvent;
+class Stage;
 }
 
 // The one controller of everything outside a running battle: the three display layers
@@ -187,6 +189,17 @@ public:
     std::shared_ptr<VX_Menu> gameMenu;
     // The frame-rate counter in the top-left corner.
     void showFPS(bool on);
+    // Puts the overlay menu and its blocker on the menu layer and pauses a single-player
+    // battle, or takes both away and resumes it.
+    void toggleMenu(bool visible);
+    void centerMenu();
+    // Home without Shift, key code 95 and the device's menu key toggle the overlay menu;
+    // Enter without Shift confirms the open prompt.
+    static constexpr int kMenuKeyCode = 95;
+    static bool isMenuKey(int keyCode, bool shift);
+    void keyDownHandler(platform::KeyboardEvent& e);
+    // A web page, in the desktop's browser.
+    void openWebPage(const std::string& url);
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
@@ -238,6 +251,10 @@ private:
     void installLinkHandler();
     void createGameMenu();
     bool settingFromMenu(const std::string& name, bool& on) const;
+    void installKeyHandlers();
+    void removeKeyHandlers();
+    std::weak_ptr<platform::Stage> keyStage_;
+    platform::EventListenerId keyListener_ = 0;
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();

@@ -5,12 +5,22 @@
 #include "foundation/Animate.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/core/Clock.hpp"
+#include "platform/core/Trace.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/Events.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/input/KeyCodes.hpp"
+#include "shell/prompts/VX_Prompt.hpp"
+#include "shell/VX_App.hpp"
+#include "vx/VX_Engine.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
 
 namespace {
 constexpr int kFpsSampleFrames = 40;
+constexpr double kHighDpi = 96;
+constexpr double kMenuDpiScale = 2.0 / 3.0;
 }
 
 void VX_Main::createGameMenu() {
@@ -58,4 +68,72 @@ void VX_Main::showFPS(bool on) {
         *frames = 0;
         *since = now;
     });
+}
+
+void VX_Main::toggleMenu(bool on) {
+    if (on) {
+        menuDisabler->setWidth(VX_App::stageWidth);
+        menuDisabler->setHeight(VX_App::stageHeight);
+        if (!menuDisabler->parent()) menuLayer->addChild(menuDisabler);
+        if (!gameMenu->parent()) menuLayer->addChild(gameMenu);
+        centerMenu();
+        if (VXEngine && !gameEnding) VXEngine->pauseGame();
+    } else {
+        menuLayer->removeChildren();
+        if (VXEngine && !gameEnding && isActivated_) VXEngine->resumeGame();
+    }
+}
+
+void VX_Main::centerMenu() {
+    if (!gameMenu) return;
+    const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;
+    if (sw <= 0 || sh <= 0) return;
+    double scale = 1;
+    if (gameMenu->originalWidth() > sw || gameMenu->originalHeight() > sh || VX_App::isSmallScreen())
+        scale = sh / VX_App::origScreenHeight;
+    else if (VX_App::screenDPI > kHighDpi)
+        scale = sh / VX_App::origScreenHeight * kMenuDpiScale;
+    gameMenu->setScale(scale);
+    gameMenu->draw();
+    gameMenu->x = static_cast<int>((sw - gameMenu->drawWidth()) / 2);
+    gameMenu->y = static_cast<int>((sh - gameMenu->drawHeight()) / 2);
+}
+
+void VX_Main::openWebPage(const std::string& url) {
+    platform::trace("VX_Main: web page " + url + " is opened by the desktop's browser");
+}
+
+// ---- menu keys ----
+
+bool VX_Main::isMenuKey(int keyCode, bool shift) {
+    return (keyCode == platform::KeyCode::Home && !shift) || keyCode == kMenuKeyCode ||
+           keyCode == platform::KeyCode::Menu;
+}
+
+void VX_Main::installKeyHandlers() {
+    addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) {
+        platform::Stage* s = stage();
+        if (!s || keyStage_.lock().get() == s) return;
+        keyStage_ = std::static_pointer_cast<platform::Stage>(s->shared_from_this());
+        keyListener_ = s->addEventListener(platform::EventType::KeyDown, [this](platform::Event& e) {
+            keyDownHandler(static_cast<platform::KeyboardEvent&>(e));
+        });
+    });
+}
+
+void VX_Main::removeKeyHandlers() {
+    if (auto s = keyStage_.lock(); s && keyListener_) s->removeEventListener(keyListener_);
+    keyListener_ = 0;
+}
+
+void VX_Main::keyDownHandler(platform::KeyboardEvent& e) {
+    if (isMenuKey(e.keyCode, e.shiftKey)) {
+        if (gameMenu) gameMenu->setVisible(!gameMenu->isOpen());
+        e.stopPropagation();
+        return;
+    }
+    if (activePrompt && e.keyCode == platform::KeyCode::Enter && !e.shiftKey) {
+        auto prompt = activePrompt;  // the press may close it
+        if (prompt->onEnterPress) prompt->onEnterPress();
+    }
 }

@@ -10,7 +10,10 @@
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/menu/VX_MainMenu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/services/VX_ServerServices.hpp"
 #include "shell/screens/VX_Screen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_OutsideText.hpp"
@@ -55,10 +58,13 @@ void setToggle(VX_TouchButton& b, bool on) {
 VX_Menu::VX_Menu(VX_Main& main) : main_(main) {
     name = "gameMenu";
     visible = false;
+    mainMenu = std::make_shared<VX_MainMenu>();
+    addChild(mainMenu);
     settingsMenu = std::make_shared<VX_SettingsMenu>();
     settingsMenu->visible = false;
     addChild(settingsMenu);
     wireControls();
+    wireButtons();
     VX_SoundEffects::setTrackNameDisplay([weak = std::weak_ptr(settingsMenu)](const std::string& track) {
         if (auto s = weak.lock()) s->trackName->setHtmlText(track.empty() ? "" : "\"" + VX_OutsideText::escape(track) + "\"");
     });
@@ -67,6 +73,89 @@ VX_Menu::VX_Menu(VX_Main& main) : main_(main) {
 VX_Menu::~VX_Menu() {
     VX_SoundEffects::setTrackNameDisplay({});
     if (settingsMenu) settingsMenu->destruct();
+    if (mainMenu) mainMenu->destruct();
+}
+
+// ---- opening, closing and the panels ----
+
+void VX_Menu::setVisible(bool on) {
+    visible = on;
+    mainMenu->visible = true;
+    if (settingsMenu->visible) {
+        saveSettings();
+        settingsMenu->visible = false;
+    }
+    main_.toggleMenu(on);
+    const bool inBattle = main_.gameStatus() != 0;
+    mainMenu->surrenderButton->visible = inBattle;
+    mainMenu->exitGameButton->visible = inBattle;
+}
+
+void VX_Menu::showSettingsPanel(bool on) {
+    if (!on) saveSettings();
+    settingsMenu->visible = on;
+    mainMenu->visible = !on;
+}
+
+void VX_Menu::setScale(double scale) {
+    mainMenu->setScale(scale);
+    settingsMenu->setScale(scale);
+}
+
+void VX_Menu::draw() {
+    mainMenu->forceDraw();
+    settingsMenu->forceDraw();
+    // The settings panel is centred over the main one.
+    settingsMenu->x = (double(mainMenu->drawWidth()) - settingsMenu->drawWidth()) / 2;
+    settingsMenu->y = (double(mainMenu->drawHeight()) - settingsMenu->drawHeight()) / 2;
+}
+
+int VX_Menu::drawWidth() const { return int(mainMenu->drawWidth()); }
+int VX_Menu::drawHeight() const { return int(mainMenu->drawHeight()); }
+std::uint32_t VX_Menu::originalWidth() const { return mainMenu->originalWidth(); }
+std::uint32_t VX_Menu::originalHeight() const { return mainMenu->originalHeight(); }
+
+void VX_Menu::trackButton(int step) {
+    if (main_.gameStatus() > 0) {
+        step > 0 ? VX_SoundEffects::nextTrack() : VX_SoundEffects::prevTrack();
+        return;
+    }
+    main_.showPrompt("VX_MessagePrompt", "Music", "Music tracks can only be changed during a game.");
+}
+
+void VX_Menu::wireButtons() {
+    auto& m = *mainMenu;
+    m.howToPlayButton->setOnClick([this] { main_.openWebPage(kHowToPlayPage); });
+    m.settingsButton->setOnClick([this] { showSettingsPanel(true); });
+    m.surrenderButton->setOnClick([this] {
+        auto engine = main_.engine();
+        if (!engine || !engine->activePlayer()) return;
+        VX_PromptParams params;
+        // Checked again at the OK: the battle may have ended, or the player left it, meanwhile.
+        params.functions["okFunction"] = [this] {
+            auto now = main_.engine();
+            VX_Player* player = now ? now->activePlayer() : nullptr;
+            if (main_.gameStatus() != 1 || !now || now->gameOver || !player || player->isEliminated()) return;
+            player->surrender();
+        };
+        main_.showPrompt("VX_OkOrCancelPrompt", "Surrender", "Are you sure you want to surrender?", params);
+    });
+    m.exitGameButton->setOnClick([this] {
+        if (auto* server = main_.server()) server->leaveGameRoom();
+    });
+    m.exitAppButton->setOnClick([this] {
+        VX_PromptParams params;
+        params.functions["okFunction"] = [this] {
+            main_.refreshStats();
+            main_.exitApplication(0);
+        };
+        main_.showPrompt("VX_OkOrCancelPrompt", "Exit Application", "Are you sure you want to exit Vexmoor?", params);
+    });
+    m.exitMenuButton->setOnClick([this] { setVisible(false); });
+    auto& s = *settingsMenu;
+    s.mainMenuButton->setOnClick([this] { showSettingsPanel(false); });
+    s.prevTrackButton->setOnClick([this] { trackButton(-1); });
+    s.nextTrackButton->setOnClick([this] { trackButton(1); });
 }
 
 void VX_Menu::wireControls() {

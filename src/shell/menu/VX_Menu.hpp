@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/display/DisplayObject.hpp"
 
 class VX_Main;
 class VX_SettingsMenu;
+class VX_MainMenu;
 namespace platform {
 class Event;
 }
@@ -17,7 +19,20 @@ public:
     explicit VX_Menu(VX_Main& main);
     ~VX_Menu() override;
 
+    std::shared_ptr<VX_MainMenu> mainMenu;
     std::shared_ptr<VX_SettingsMenu> settingsMenu;
+
+    static inline const std::string kHowToPlayPage = "https://vexmoor.example/how-to-play";
+    // Opens (on the main panel) or closes the menu; leaving the settings panel saves them.
+    void setVisible(bool visible);
+    bool isOpen() const { return visible; }
+    // Both panels take the same scale; the placement uses the main panel's sizes.
+    void setScale(double scale);
+    void draw();
+    int drawWidth() const;
+    int drawHeight() const;
+    std::uint32_t originalWidth() const;
+    std::uint32_t originalHeight() const;
 
     // The defaults, applied and not stored.
     void setDefaults();
@@ -43,6 +58,9 @@ public:
 
 private:
     void wireControls();
+    void wireButtons();
+    void showSettingsPanel(bool on);
+    void trackButton(int step);
     void applyAll(bool withSoundEffects);
     VX_Main& main_;
 };

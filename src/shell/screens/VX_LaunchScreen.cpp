@@ -11,6 +11,7 @@
 #include "shell/VX_App.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/VX_SplashClips.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/screens/VX_SinglePlayerMenuScreen.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
@@ -88,7 +89,9 @@ VX_LaunchScreen::VX_LaunchScreen() {
         auto* m = VX_Main::VXMain;
         if (auto connect = m ? m->screenNamed("connectScreen") : nullptr) m->switchScreen(connect);
     });
-    menuButton->setOnClick([] { platform::trace("VX_LaunchScreen: the overlay menu is not part of this build"); });
+    menuButton->setOnClick([] {
+        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->gameMenu->setVisible(true);
+    });
     versionButton->setOnClick([] {});
     vexmoorLogo->mouseEnabled = quillstoneLogo->mouseEnabled = true;
     vexmoorLogo->buttonMode = quillstoneLogo->buttonMode = true;
