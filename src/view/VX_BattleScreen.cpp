@@ -183,16 +183,20 @@ void VX_BattleScreen::refreshUnitPanes() {
     }
     for (std::size_t k = 0; k < abilityButtons_.size(); ++k)
         mirror(abilityButtons_[k], unit && unit->actionButtonEnabled(abilityIndexes_[k]), true);
-    std::string card;
-    if (unit) {
-        const VX_Player* owner = unit->ownerPlayer();
-        card = "<b>" + esc(unit->unitName().empty() ? unit->label : unit->unitName()) + "</b>";
-        if (owner) card += "<br>" + colored(owner->playerColor, esc(owner->playerName));
-        card += "<br>Life " + std::to_string(unit->lifeRemaining()) + "/" + std::to_string(unit->lifeValue()) +
-                "<br>Strength " + std::to_string(unit->strengthValue()) + "  Defense " +
-                std::to_string(unit->defenseValue());
-    }
-    gi.unitDetailsPane->setText(card);
+    // The rules name the card user through setUnitCardUser; this keeps the card right when
+    // the engine's user changes without a call (a released unit, a restored battle).
+    if (gi.unitDetailsPane->cardUser() != unit) gi.unitDetailsPane->setCardUser(unit);
+}
+
+void VX_BattleScreen::setUnitCardUser(VX_UnitApi* unit) {
+    if (destructed_) return;
+    gameInterface_->unitDetailsPane->setCardUser(dynamic_cast<VX_Unit*>(unit));
+}
+
+void VX_BattleScreen::updateUnitCard(VX_UnitApi& unit) {
+    if (destructed_) return;
+    auto& card = *gameInterface_->unitDetailsPane;
+    if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) card.refreshStats();
 }
 
 void VX_BattleScreen::refreshBars() {

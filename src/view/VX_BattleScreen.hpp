@@ -47,6 +47,8 @@ public:
     int playlistSize() const override;
     void switchView(const std::string& name) override;
     void setPlayerTakingTurn(VX_Player& player, bool animate) override;
+    void setUnitCardUser(VX_UnitApi* unit) override;
+    void updateUnitCard(VX_UnitApi& unit) override;
     bool chatButtonEnabled() const override { return true; }
     bool chatInputShown() const override;
     void clearKeyboardFocus() override;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kBarColor = 0x2A2F45;
 constexpr std::uint32_t kPaneColor = 0x1D2133;
-constexpr std::uint32_t kCardColor = 0x3B3322;
 constexpr std::uint32_t kOverlayColor = 0x10121C;
 constexpr double kOverlayAlpha = 0.88;
 constexpr int kSpellBarSlots = 7;
@@ -33,7 +32,9 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     summaryActionsPane = std::make_shared<VX_9Block>(3, 3);
     userActionsPane = std::make_shared<VX_9Block>(3, 3);
     resourceBar = std::make_shared<VX_BattlePanel>("resourceBar", kPaneColor);
-    unitDetailsPane = std::make_shared<VX_BattlePanel>("unitDetailsPane", kCardColor);
+    unitDetailsPane = std::make_shared<VX_UnitDetailsPane>();
+    unitDetailsPane->name = "unitDetailsPane";
+    unitDetailsPane->engine = &engine;
     spellDetailsPane = engine.spellDetailsPane;
     spellActionsPane = engine.spellActionsPane;
     manaGeneratorPane = engine.manaGenerator;
@@ -202,7 +203,6 @@ void VX_GameInterface::configureScreenAssets() {
     unitProfilePane->setSize(b, L.unitPortraitsHeight);
     unitProfilePane->setItemSize(s, L.unitPortraitsHeight / 2.0 / minSpacing);
     unitProfilePane->draw();
-    unitDetailsPane->setItemSize(s, s);
     unitDetailsPane->x = 0, unitDetailsPane->y = 0;
     unitDetailsPane->setSize(b - kBorder, L.unitCard.height);
     unitDetailsPane->draw();
@@ -559,13 +559,14 @@ void VX_GameInterface::destruct() {
     for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
                     &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
         RM::destruct(*b);
-    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &unitDetailsPane, &playersPane,
+    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &playersPane,
                     &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
         RM::destruct(*p);
     // The engine's own panes are the engine's to release.
     spellDetailsPane.reset();
     spellActionsPane.reset();
     manaGeneratorPane.reset();
+    RM::destruct(unitDetailsPane);
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
     for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
