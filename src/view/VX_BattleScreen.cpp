@@ -18,8 +18,6 @@
 
 namespace {
 
-// The unit actions pane's slots for the unit's first six actions.
-constexpr unsigned kAbilitySlots[] = {3, 4, 5, 0, 1, 2};
 constexpr std::size_t kSpellBarSlots = 7;
 constexpr std::size_t kPortraitSlots = 6;
 constexpr std::size_t kLogLinesShown = 60;
@@ -75,8 +73,6 @@ void VX_BattleScreen::destruct() {
     destructed_ = true;
     platform::FrameClock::instance().removeListener(frameId_);
     if (pinchZoom_) pinchZoom_->destruct();
-    for (auto& b : abilityButtons_) RM::destruct(b);
-    abilityButtons_.clear();
     for (auto& b : portraitButtons_) RM::destruct(b);
     portraitButtons_.clear();
     gameInterface_->destruct();
@@ -159,38 +155,32 @@ void VX_BattleScreen::refreshUnitPanes() {
     auto* unit = dynamic_cast<VX_Unit*>(user.get());
     if (user.get() != unitPaneUser_) {
         unitPaneUser_ = user.get();
-        for (auto& b : abilityButtons_) {
-            gi.unitActionsPane->removeMenuItem(b.get());
-            RM::destruct(b);
-        }
-        abilityButtons_.clear();
-        abilityIndexes_.clear();
-        if (unit) {
-            std::weak_ptr<VX_UnitApi> weak = user;
-            for (int i = 0; i < unit->numAbilities() && abilityButtons_.size() < std::size(kAbilitySlots); ++i) {
-                if (!unit->isUnitAction(i)) continue;
-                auto* ability = unit->abilities[static_cast<std::size_t>(i)]->ability();
-                auto b = std::make_shared<VX_TouchButton>(esc(ability ? ability->abilityName() : "?"));
-                b->name = "ability" + std::to_string(i);
-                b->setOnClick([weak, i] {
-                    if (auto u = weak.lock()) u->pressActionButton(i);
-                });
-                gi.unitActionsPane->addMenuItemAt(b, kAbilitySlots[abilityButtons_.size()]);
-                abilityButtons_.push_back(b);
-                abilityIndexes_.push_back(i);
-            }
-        }
+        showUnitActions(unit);
     }
-    for (std::size_t k = 0; k < abilityButtons_.size(); ++k)
-        mirror(abilityButtons_[k], unit && unit->actionButtonEnabled(abilityIndexes_[k]), true);
     // The rules name the card user through setUnitCardUser; this keeps the card right when
     // the engine's user changes without a call (a released unit, a restored battle).
     if (gi.unitDetailsPane->cardUser() != unit) gi.unitDetailsPane->setCardUser(unit);
 }
 
+void VX_BattleScreen::showUnitActions(VX_Unit* unit) {
+    auto& gi = *gameInterface_;
+    gi.unitActionsPane->setCardUser(unit);
+    if (unit)
+        for (int i = 0; i < unit->numAbilities(); ++i) {
+            // The buttons show icons only; their ability's name is what a script taps.
+            auto button = VX_UnitActionsPane::buttonAsset(*unit, i);
+            auto* ability = unit->abilities[static_cast<std::size_t>(i)]->ability();
+            if (button && ability) button->name = ability->abilityName();
+        }
+    gi.placeUnitPaneControls();
+}
+
 void VX_BattleScreen::setUnitCardUser(VX_UnitApi* unit) {
     if (destructed_) return;
-    gameInterface_->unitDetailsPane->setCardUser(dynamic_cast<VX_Unit*>(unit));
+    auto* u = dynamic_cast<VX_Unit*>(unit);
+    gameInterface_->unitDetailsPane->setCardUser(u);
+    unitPaneUser_ = unit;
+    showUnitActions(u);
 }
 
 void VX_BattleScreen::updateUnitCard(VX_UnitApi& unit) {

@@ -12,6 +12,7 @@
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Engine;
+class VX_Unit;
 class VX_UnitApi;
 
 // The drawn battle screen: the view the engine talks to when a battle is shown. It owns
@@ -81,6 +82,7 @@ private:
     void watchStageSize();
     void refreshTokens();
     void refreshUnitPanes();
+    void showUnitActions(VX_Unit* unit);
     void refreshBars();
     void refreshTexts();
     void mirror(const ButtonPtr& drawn, bool enabled, bool visible);
@@ -95,8 +97,6 @@ private:
     bool destructed_ = false;
     // What the unit actions pane shows, to rebuild it only when that changes.
     const VX_UnitApi* unitPaneUser_ = nullptr;
-    std::vector<ButtonPtr> abilityButtons_;
-    std::vector<int> abilityIndexes_;
     std::vector<const platform::DisplayObject*> barShown_, portraitsShown_;
     std::vector<ButtonPtr> portraitButtons_;
     std::size_t logEntriesShown_ = 0;

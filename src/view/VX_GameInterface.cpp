@@ -48,13 +48,13 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     spellBar->name = "spellBar";
     unitProfilePane = std::make_shared<VX_9Block>(3, 2);
     unitProfilePane->name = "unitProfilePane";
-    unitActionsPane = std::make_shared<VX_9Block>(3, 3);
+    unitActionsPane = std::make_shared<VX_UnitActionsPane>();
     unitActionsPane->name = "unitActionsPane";
     summaryActionsPane->name = "summaryActionsPane";
     userActionsPane->name = "userActionsPane";
     leftBottomBarBlock->name = "leftBottomBarBlock";
     rightBottomBarBlock->name = "rightBottomBarBlock";
-    for (auto* b : {leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
+    for (VX_9Block* b : std::initializer_list<VX_9Block*>{leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
                     userActionsPane.get(), unitActionsPane.get(), spellBar.get(), unitProfilePane.get()}) {
         b->setZDraw(true);
         slotPanes_.push_back(b);
@@ -197,7 +197,8 @@ void VX_GameInterface::configureScreenAssets() {
     spellBar->draw();
     // Steps 19 to 23: portraits, cards, panes, players and users.
     unitProfilePane->x = 0;
-    for (auto* pane : {summaryActionsPane.get(), unitActionsPane.get(), userActionsPane.get()}) resizePane(*pane);
+    for (VX_9Block* pane : std::initializer_list<VX_9Block*>{summaryActionsPane.get(), unitActionsPane.get(), userActionsPane.get()})
+        resizePane(*pane);
     for (auto* pane : {spellActionsPane.get(), manaGeneratorPane.get()})
         if (pane) resizePane(*pane);
     unitProfilePane->setSize(b, L.unitPortraitsHeight);
@@ -400,11 +401,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         emptyHolders();
         upperRightSideBar->addChild(unitDetailsPane);
         lowerRightSideBar->addChild(unitActionsPane);
-        if (!bottom && !three) {
-            place(lineOfSightButton, *unitActionsPane, 7);
-            place(spellsButton, *unitActionsPane, 8);
-        }
-        place(summaryButton, *unitActionsPane, 6);
+        placeUnitPaneControls();
     } else if (view == VIEW_SPELL || view == VIEW_TARGETING) {
         emptyHolders();
         if (spellDetailsPane) upperRightSideBar->addChild(spellDetailsPane);
@@ -414,6 +411,16 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         upperRightSideBar->addChild(unitDetailsPane);
         if (spellDetailsPane) lowerRightSideBar->addChild(spellDetailsPane);
     }
+}
+
+void VX_GameInterface::placeUnitPaneControls() {
+    if (!hasLayout() || destructed_ || activeView_ != VIEW_UNIT) return;
+    const auto kind = layout_.kind;
+    if (kind != vxlayout::Kind::BottomBar && kind != vxlayout::Kind::ThreeBar) {
+        place(lineOfSightButton, *unitActionsPane, 7);
+        place(spellsButton, *unitActionsPane, 8);
+    }
+    place(summaryButton, *unitActionsPane, 6);
 }
 
 // ---- buttons ----
@@ -570,7 +577,8 @@ void VX_GameInterface::destruct() {
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
     for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
-                    &unitProfilePane, &unitActionsPane})
+                    &unitProfilePane})
         RM::destruct(*p);
+    RM::destruct(unitActionsPane);
     slotPanes_.clear();
 }

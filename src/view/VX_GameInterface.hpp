@@ -9,6 +9,7 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "view/VX_BattleLayout.hpp"
 #include "view/VX_BattlePanel.hpp"
+#include "view/VX_UnitActionsPane.hpp"
 #include "vx/card/VX_UnitDetailsPane.hpp"
 
 class VX_Engine;
@@ -48,6 +49,8 @@ public:
     const vxlayout::Result& layout() const { return layout_; }
     bool hasLayout() const { return layout_.valid; }
     void switchView(const std::string& view, bool force = false);
+    // Puts the view's own buttons back into the unit actions pane once it shows another unit.
+    void placeUnitPaneControls();
     const std::string& activeView() const { return activeView_; }
     bool showPlayers() const { return showPlayers_; }
 
@@ -79,7 +82,9 @@ public:
     // The pieces of the battle screen the layout sizes and places.
     std::shared_ptr<VX_BattlePanel> resourceBar, playersPane, mainUserList, chatInputBox,
         notificationBox, eventIndicator, logWindow;
-    std::shared_ptr<VX_9Block> spellBar, unitProfilePane, unitActionsPane;
+    std::shared_ptr<VX_9Block> spellBar, unitProfilePane;
+    // The shown unit's own ability buttons, with the view's buttons in the bottom row.
+    std::shared_ptr<VX_UnitActionsPane> unitActionsPane;
     // The unit card: the shown unit's portrait, bars, names and effect icons.
     std::shared_ptr<VX_UnitDetailsPane> unitDetailsPane;
     // The engine's drawn spell card, its actions pane and the targeting and cost panel.
