@@ -4,6 +4,7 @@
 
 #include "foundation/RM.hpp"
 #include "platform/display/Stage.hpp"
+#include "view/VX_ProfileButton.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
@@ -44,11 +45,6 @@ VX_BattleScreen::~VX_BattleScreen() {
     destruct();
 }
 
-void VX_BattleScreen::mirror(const ButtonPtr& drawn, bool enabled, bool visible) {
-    if (drawn->isEnabled() != enabled) drawn->setIsEnabled(enabled);
-    if (drawn->visible != visible) drawn->visible = visible;
-}
-
 // ---- set-up and release ----
 
 void VX_BattleScreen::initScreen() {
@@ -70,11 +66,11 @@ void VX_BattleScreen::initScreen() {
 
 void VX_BattleScreen::destruct() {
     if (destructed_) return;
+    // The units outlive the pane: their portraits come off it before it is released.
+    clearUnitProfiles();
     destructed_ = true;
     platform::FrameClock::instance().removeListener(frameId_);
     if (pinchZoom_) pinchZoom_->destruct();
-    for (auto& b : portraitButtons_) RM::destruct(b);
-    portraitButtons_.clear();
     gameInterface_->destruct();
 }
 
@@ -220,25 +216,35 @@ void VX_BattleScreen::refreshBars() {
     if (local)
         for (const auto& u : local->units) portraits.push_back(dynamic_cast<const platform::DisplayObject*>(u.get()));
     if (portraits != portraitsShown_) {
-        portraitsShown_ = portraits;
-        for (auto& b : portraitButtons_) {
-            gi.unitProfilePane->removeMenuItem(b.get());
-            RM::destruct(b);
-        }
-        portraitButtons_.clear();
+        clearUnitProfiles();
         if (local)
-            for (const auto& u : local->units) {
-                if (portraitButtons_.size() >= kPortraitSlots) break;
-                std::weak_ptr<VX_UnitApi> weak = u;
-                auto b = std::make_shared<VX_TouchButton>(esc(u->label));
-                b->name = "portrait" + std::to_string(portraitButtons_.size() + 1);
-                b->setOnClick([weak] {
-                    if (auto unit = weak.lock(); unit && !unit->isDefeated()) unit->selectMe();
-                });
-                gi.unitProfilePane->addMenuItemAt(b, static_cast<unsigned>(portraitButtons_.size()));
-                portraitButtons_.push_back(b);
-            }
+            for (const auto& u : local->units) addUnitProfile(*u);
     }
+}
+
+void VX_BattleScreen::clearUnitProfiles() {
+    if (destructed_) return;
+    // The portraits belong to their units: they are only taken off the pane.
+    auto& pane = *gameInterface_->unitProfilePane;
+    for (auto& item : pane.menuItems) {
+        if (item && item->parent() == &pane) item->removeFromParent();
+        item.reset();
+    }
+    portraitsShown_.clear();
+}
+
+void VX_BattleScreen::addUnitProfile(VX_UnitApi& unit) {
+    if (destructed_) return;
+    auto* self = dynamic_cast<const platform::DisplayObject*>(&unit);
+    if (std::find(portraitsShown_.begin(), portraitsShown_.end(), self) != portraitsShown_.end()) return;
+    portraitsShown_.push_back(self);
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (!u || portraitsShown_.size() > kPortraitSlots) return;
+    u->constructProfileButton();
+    auto& button = u->profileButton;
+    gameInterface_->forget(*button);
+    button->name = "portrait" + std::to_string(portraitsShown_.size());
+    gameInterface_->unitProfilePane->addMenuItemAt(button, static_cast<unsigned>(portraitsShown_.size() - 1));
 }
 
 void VX_BattleScreen::refreshTexts() {

@@ -50,6 +50,8 @@ public:
     void setPlayerTakingTurn(VX_Player& player, bool animate) override;
     void setUnitCardUser(VX_UnitApi* unit) override;
     void updateUnitCard(VX_UnitApi& unit) override;
+    void clearUnitProfiles() override;
+    void addUnitProfile(VX_UnitApi& unit) override;
     bool chatButtonEnabled() const override { return true; }
     bool chatInputShown() const override;
     void clearKeyboardFocus() override;
@@ -85,7 +87,6 @@ private:
     void showUnitActions(VX_Unit* unit);
     void refreshBars();
     void refreshTexts();
-    void mirror(const ButtonPtr& drawn, bool enabled, bool visible);
 
     VX_Engine& engine_;
     std::unique_ptr<VX_GameInterface> gameInterface_;
@@ -98,6 +99,5 @@ private:
     // What the unit actions pane shows, to rebuild it only when that changes.
     const VX_UnitApi* unitPaneUser_ = nullptr;
     std::vector<const platform::DisplayObject*> barShown_, portraitsShown_;
-    std::vector<ButtonPtr> portraitButtons_;
     std::size_t logEntriesShown_ = 0;
 };
