@@ -250,8 +250,14 @@ void VX_BattleScreen::addUnitProfile(VX_UnitApi& unit) {
 void VX_BattleScreen::refreshTexts() {
     auto& gi = *gameInterface_;
     const auto& rb = engine_.resourceBar;
-    gi.resourceBar->setText("Cards " + std::to_string(rb.cards) + "  Mana " + std::to_string(rb.mana) + "  Valor " +
-                            std::to_string(rb.valor) + "  " + esc(rb.timeField));
+    // The bar flattens its art on every apply: it is written only when the rules' record changed.
+    if (!resourceBarShown_ || rb.cards != resourceBarShown_->cards || rb.mana != resourceBarShown_->mana ||
+        rb.valor != resourceBarShown_->valor || rb.timeField != resourceBarShown_->timeField ||
+        rb.timeColor != resourceBarShown_->timeColor || rb.infinityVisible != resourceBarShown_->infinityVisible ||
+        rb.logoVisible != resourceBarShown_->logoVisible) {
+        resourceBarShown_ = rb;
+        gi.resourceBar->applyState(rb);
+    }
     std::string players;
     const auto taking = engine_.playerTakingTurn();
     for (const auto& p : engine_.turnOrder) {

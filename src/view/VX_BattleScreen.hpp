@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,4 +101,5 @@ private:
     const VX_UnitApi* unitPaneUser_ = nullptr;
     std::vector<const platform::DisplayObject*> barShown_, portraitsShown_;
     std::size_t logEntriesShown_ = 0;
+    std::optional<VX_ResourceBarState> resourceBarShown_;
 };

@@ -31,7 +31,8 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     rightBottomBarBlock = std::make_shared<VX_9Block>(3, 1);
     summaryActionsPane = std::make_shared<VX_9Block>(3, 3);
     userActionsPane = std::make_shared<VX_9Block>(3, 3);
-    resourceBar = std::make_shared<VX_BattlePanel>("resourceBar", kPaneColor);
+    resourceBar = std::make_shared<VX_ResourceBar>(true);
+    resourceBar->name = "resourceBar";
     unitDetailsPane = std::make_shared<VX_UnitDetailsPane>();
     unitDetailsPane->name = "unitDetailsPane";
     unitDetailsPane->engine = &engine;
@@ -186,7 +187,6 @@ void VX_GameInterface::configureScreenAssets() {
     rightSideBar->addChild(upperRightSideBar);
     rightSideBar->addChild(lowerRightSideBar);
     rightSideBar->addChild(resourceBar);
-    resourceBar->setItemSize(s, s);
     setRect(*resourceBar, {kBorder, L.resourceBar.y, L.resourceBar.width, L.resourceBar.height});
     upperRightSideBar->x = kBorder, upperRightSideBar->y = 0;
     lowerRightSideBar->x = kBorder, lowerRightSideBar->y = L.lowerRightSideBar.y;
@@ -566,7 +566,7 @@ void VX_GameInterface::destruct() {
     for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
                     &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
         RM::destruct(*b);
-    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &playersPane,
+    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &playersPane,
                     &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
         RM::destruct(*p);
     // The engine's own panes are the engine's to release.
@@ -574,6 +574,7 @@ void VX_GameInterface::destruct() {
     spellActionsPane.reset();
     manaGeneratorPane.reset();
     RM::destruct(unitDetailsPane);
+    RM::destruct(resourceBar);
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
     for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
