@@ -24,6 +24,9 @@ constexpr std::size_t kPortraitSlots = 6;
 constexpr std::size_t kLogLinesShown = 60;
 constexpr double kTokenRadius = 0.8;
 constexpr double kTokenTextSize = 24;
+constexpr const char* kRingName = "selectionRing";
+constexpr double kRingRadius = 0.92;
+constexpr double kRingWidth = 4;
 
 std::string esc(const std::string& s) {
     return vxtext::htmlEscape(s);
@@ -113,7 +116,9 @@ void VX_BattleScreen::refresh() {
 void VX_BattleScreen::refreshTokens() {
     for (const auto& u : engine_.unitsInPlay) {
         auto* unit = dynamic_cast<VX_Unit*>(u.get());
-        if (!unit || !unit->unitModel || unit->unitModel->numChildren() > 0) continue;
+        if (!unit || !unit->unitModel || unit->unitModel->getChildByName("token") ||
+            unit->unitModel->numChildren() > (unit->unitModel->getChildByName(kRingName) ? 1 : 0))
+            continue;
         // A figure without art of its own gets a token in its owner's colour, so the board reads.
         auto token = std::make_shared<platform::Sprite>();
         token->name = "token";
@@ -183,6 +188,28 @@ void VX_BattleScreen::updateUnitCard(VX_UnitApi& unit) {
     if (destructed_) return;
     auto& card = *gameInterface_->unitDetailsPane;
     if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) card.refreshStats();
+}
+
+void VX_BattleScreen::showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool) {
+    if (destructed_) return;
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (!u || !u->unitModel) return;
+    hideSelectionRing(unit);
+    // A ring on the square under the figure, in the colour the rules chose (own, enemy, other).
+    auto ring = std::make_shared<platform::Sprite>();
+    ring->name = kRingName;
+    ring->mouseEnabled = false;
+    const double c = VX_Space::spaceSize / 2.0;
+    auto& g = ring->graphics();
+    g.lineStyle(kRingWidth, color);
+    g.drawCircle(c, c, c * kRingRadius);
+    u->unitModel->addChildAt(ring, 0);
+}
+
+void VX_BattleScreen::hideSelectionRing(VX_UnitApi& unit) {
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (!u || !u->unitModel) return;
+    while (auto ring = u->unitModel->getChildByName(kRingName)) ring->removeFromParent();
 }
 
 void VX_BattleScreen::refreshBars() {

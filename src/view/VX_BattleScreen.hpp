@@ -52,6 +52,8 @@ public:
     void setUnitCardUser(VX_UnitApi* unit) override;
     void updateUnitCard(VX_UnitApi& unit) override;
     void clearUnitProfiles() override;
+    void showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool mock) override;
+    void hideSelectionRing(VX_UnitApi& unit) override;
     void addUnitProfile(VX_UnitApi& unit) override;
     bool chatButtonEnabled() const override { return true; }
     bool chatInputShown() const override;
