@@ -4,6 +4,7 @@
 
 #include "foundation/RM.hpp"
 #include "platform/display/Stage.hpp"
+#include "view/VX_ProfileButton.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
@@ -18,13 +19,14 @@
 
 namespace {
 
-// The unit actions pane's slots for the unit's first six actions.
-constexpr unsigned kAbilitySlots[] = {3, 4, 5, 0, 1, 2};
 constexpr std::size_t kSpellBarSlots = 7;
 constexpr std::size_t kPortraitSlots = 6;
 constexpr std::size_t kLogLinesShown = 60;
 constexpr double kTokenRadius = 0.8;
 constexpr double kTokenTextSize = 24;
+constexpr const char* kRingName = "selectionRing";
+constexpr double kRingRadius = 0.92;
+constexpr double kRingWidth = 4;
 
 std::string esc(const std::string& s) {
     return vxtext::htmlEscape(s);
@@ -44,11 +46,6 @@ VX_BattleScreen::VX_BattleScreen(VX_Engine& engine, std::function<int()> screenD
 
 VX_BattleScreen::~VX_BattleScreen() {
     destruct();
-}
-
-void VX_BattleScreen::mirror(const ButtonPtr& drawn, bool enabled, bool visible) {
-    if (drawn->isEnabled() != enabled) drawn->setIsEnabled(enabled);
-    if (drawn->visible != visible) drawn->visible = visible;
 }
 
 // ---- set-up and release ----
@@ -72,13 +69,11 @@ void VX_BattleScreen::initScreen() {
 
 void VX_BattleScreen::destruct() {
     if (destructed_) return;
+    // The units outlive the pane: their portraits come off it before it is released.
+    clearUnitProfiles();
     destructed_ = true;
     platform::FrameClock::instance().removeListener(frameId_);
     if (pinchZoom_) pinchZoom_->destruct();
-    for (auto& b : abilityButtons_) RM::destruct(b);
-    abilityButtons_.clear();
-    for (auto& b : portraitButtons_) RM::destruct(b);
-    portraitButtons_.clear();
     gameInterface_->destruct();
 }
 
@@ -121,7 +116,9 @@ void VX_BattleScreen::refresh() {
 void VX_BattleScreen::refreshTokens() {
     for (const auto& u : engine_.unitsInPlay) {
         auto* unit = dynamic_cast<VX_Unit*>(u.get());
-        if (!unit || !unit->unitModel || unit->unitModel->numChildren() > 0) continue;
+        if (!unit || !unit->unitModel || unit->unitModel->getChildByName("token") ||
+            unit->unitModel->numChildren() > (unit->unitModel->getChildByName(kRingName) ? 1 : 0))
+            continue;
         // A figure without art of its own gets a token in its owner's colour, so the board reads.
         auto token = std::make_shared<platform::Sprite>();
         token->name = "token";
@@ -159,40 +156,60 @@ void VX_BattleScreen::refreshUnitPanes() {
     auto* unit = dynamic_cast<VX_Unit*>(user.get());
     if (user.get() != unitPaneUser_) {
         unitPaneUser_ = user.get();
-        for (auto& b : abilityButtons_) {
-            gi.unitActionsPane->removeMenuItem(b.get());
-            RM::destruct(b);
-        }
-        abilityButtons_.clear();
-        abilityIndexes_.clear();
-        if (unit) {
-            std::weak_ptr<VX_UnitApi> weak = user;
-            for (int i = 0; i < unit->numAbilities() && abilityButtons_.size() < std::size(kAbilitySlots); ++i) {
-                if (!unit->isUnitAction(i)) continue;
-                auto* ability = unit->abilities[static_cast<std::size_t>(i)]->ability();
-                auto b = std::make_shared<VX_TouchButton>(esc(ability ? ability->abilityName() : "?"));
-                b->name = "ability" + std::to_string(i);
-                b->setOnClick([weak, i] {
-                    if (auto u = weak.lock()) u->pressActionButton(i);
-                });
-                gi.unitActionsPane->addMenuItemAt(b, kAbilitySlots[abilityButtons_.size()]);
-                abilityButtons_.push_back(b);
-                abilityIndexes_.push_back(i);
-            }
-        }
+        showUnitActions(unit);
     }
-    for (std::size_t k = 0; k < abilityButtons_.size(); ++k)
-        mirror(abilityButtons_[k], unit && unit->actionButtonEnabled(abilityIndexes_[k]), true);
-    std::string card;
-    if (unit) {
-        const VX_Player* owner = unit->ownerPlayer();
-        card = "<b>" + esc(unit->unitName().empty() ? unit->label : unit->unitName()) + "</b>";
-        if (owner) card += "<br>" + colored(owner->playerColor, esc(owner->playerName));
-        card += "<br>Life " + std::to_string(unit->lifeRemaining()) + "/" + std::to_string(unit->lifeValue()) +
-                "<br>Strength " + std::to_string(unit->strengthValue()) + "  Defense " +
-                std::to_string(unit->defenseValue());
-    }
-    gi.unitDetailsPane->setText(card);
+    // The rules name the card user through setUnitCardUser; this keeps the card right when
+    // the engine's user changes without a call (a released unit, a restored battle).
+    if (gi.unitDetailsPane->cardUser() != unit) gi.unitDetailsPane->setCardUser(unit);
+}
+
+void VX_BattleScreen::showUnitActions(VX_Unit* unit) {
+    auto& gi = *gameInterface_;
+    gi.unitActionsPane->setCardUser(unit);
+    if (unit)
+        for (int i = 0; i < unit->numAbilities(); ++i) {
+            // The buttons show icons only; their ability's name is what a script taps.
+            auto button = VX_UnitActionsPane::buttonAsset(*unit, i);
+            auto* ability = unit->abilities[static_cast<std::size_t>(i)]->ability();
+            if (button && ability) button->name = ability->abilityName();
+        }
+    gi.placeUnitPaneControls();
+}
+
+void VX_BattleScreen::setUnitCardUser(VX_UnitApi* unit) {
+    if (destructed_) return;
+    auto* u = dynamic_cast<VX_Unit*>(unit);
+    gameInterface_->unitDetailsPane->setCardUser(u);
+    unitPaneUser_ = unit;
+    showUnitActions(u);
+}
+
+void VX_BattleScreen::updateUnitCard(VX_UnitApi& unit) {
+    if (destructed_) return;
+    auto& card = *gameInterface_->unitDetailsPane;
+    if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) card.refreshStats();
+}
+
+void VX_BattleScreen::showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool) {
+    if (destructed_) return;
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (!u || !u->unitModel) return;
+    hideSelectionRing(unit);
+    // A ring on the square under the figure, in the colour the rules chose (own, enemy, other).
+    auto ring = std::make_shared<platform::Sprite>();
+    ring->name = kRingName;
+    ring->mouseEnabled = false;
+    const double c = VX_Space::spaceSize / 2.0;
+    auto& g = ring->graphics();
+    g.lineStyle(kRingWidth, color);
+    g.drawCircle(c, c, c * kRingRadius);
+    u->unitModel->addChildAt(ring, 0);
+}
+
+void VX_BattleScreen::hideSelectionRing(VX_UnitApi& unit) {
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (!u || !u->unitModel) return;
+    while (auto ring = u->unitModel->getChildByName(kRingName)) ring->removeFromParent();
 }
 
 void VX_BattleScreen::refreshBars() {
@@ -226,32 +243,48 @@ void VX_BattleScreen::refreshBars() {
     if (local)
         for (const auto& u : local->units) portraits.push_back(dynamic_cast<const platform::DisplayObject*>(u.get()));
     if (portraits != portraitsShown_) {
-        portraitsShown_ = portraits;
-        for (auto& b : portraitButtons_) {
-            gi.unitProfilePane->removeMenuItem(b.get());
-            RM::destruct(b);
-        }
-        portraitButtons_.clear();
+        clearUnitProfiles();
         if (local)
-            for (const auto& u : local->units) {
-                if (portraitButtons_.size() >= kPortraitSlots) break;
-                std::weak_ptr<VX_UnitApi> weak = u;
-                auto b = std::make_shared<VX_TouchButton>(esc(u->label));
-                b->name = "portrait" + std::to_string(portraitButtons_.size() + 1);
-                b->setOnClick([weak] {
-                    if (auto unit = weak.lock(); unit && !unit->isDefeated()) unit->selectMe();
-                });
-                gi.unitProfilePane->addMenuItemAt(b, static_cast<unsigned>(portraitButtons_.size()));
-                portraitButtons_.push_back(b);
-            }
+            for (const auto& u : local->units) addUnitProfile(*u);
     }
+}
+
+void VX_BattleScreen::clearUnitProfiles() {
+    if (destructed_) return;
+    // The portraits belong to their units: they are only taken off the pane.
+    auto& pane = *gameInterface_->unitProfilePane;
+    for (auto& item : pane.menuItems) {
+        if (item && item->parent() == &pane) item->removeFromParent();
+        item.reset();
+    }
+    portraitsShown_.clear();
+}
+
+void VX_BattleScreen::addUnitProfile(VX_UnitApi& unit) {
+    if (destructed_) return;
+    auto* self = dynamic_cast<const platform::DisplayObject*>(&unit);
+    if (std::find(portraitsShown_.begin(), portraitsShown_.end(), self) != portraitsShown_.end()) return;
+    portraitsShown_.push_back(self);
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (!u || portraitsShown_.size() > kPortraitSlots) return;
+    u->constructProfileButton();
+    auto& button = u->profileButton;
+    gameInterface_->forget(*button);
+    button->name = "portrait" + std::to_string(portraitsShown_.size());
+    gameInterface_->unitProfilePane->addMenuItemAt(button, static_cast<unsigned>(portraitsShown_.size() - 1));
 }
 
 void VX_BattleScreen::refreshTexts() {
     auto& gi = *gameInterface_;
     const auto& rb = engine_.resourceBar;
-    gi.resourceBar->setText("Cards " + std::to_string(rb.cards) + "  Mana " + std::to_string(rb.mana) + "  Valor " +
-                            std::to_string(rb.valor) + "  " + esc(rb.timeField));
+    // The bar flattens its art on every apply: it is written only when the rules' record changed.
+    if (!resourceBarShown_ || rb.cards != resourceBarShown_->cards || rb.mana != resourceBarShown_->mana ||
+        rb.valor != resourceBarShown_->valor || rb.timeField != resourceBarShown_->timeField ||
+        rb.timeColor != resourceBarShown_->timeColor || rb.infinityVisible != resourceBarShown_->infinityVisible ||
+        rb.logoVisible != resourceBarShown_->logoVisible) {
+        resourceBarShown_ = rb;
+        gi.resourceBar->applyState(rb);
+    }
     std::string players;
     const auto taking = engine_.playerTakingTurn();
     for (const auto& p : engine_.turnOrder) {

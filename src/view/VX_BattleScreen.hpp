@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Engine;
+class VX_Unit;
 class VX_UnitApi;
 
 // The drawn battle screen: the view the engine talks to when a battle is shown. It owns
@@ -47,6 +49,12 @@ public:
     int playlistSize() const override;
     void switchView(const std::string& name) override;
     void setPlayerTakingTurn(VX_Player& player, bool animate) override;
+    void setUnitCardUser(VX_UnitApi* unit) override;
+    void updateUnitCard(VX_UnitApi& unit) override;
+    void clearUnitProfiles() override;
+    void showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool mock) override;
+    void hideSelectionRing(VX_UnitApi& unit) override;
+    void addUnitProfile(VX_UnitApi& unit) override;
     bool chatButtonEnabled() const override { return true; }
     bool chatInputShown() const override;
     void clearKeyboardFocus() override;
@@ -79,9 +87,9 @@ private:
     void watchStageSize();
     void refreshTokens();
     void refreshUnitPanes();
+    void showUnitActions(VX_Unit* unit);
     void refreshBars();
     void refreshTexts();
-    void mirror(const ButtonPtr& drawn, bool enabled, bool visible);
 
     VX_Engine& engine_;
     std::unique_ptr<VX_GameInterface> gameInterface_;
@@ -93,9 +101,7 @@ private:
     bool destructed_ = false;
     // What the unit actions pane shows, to rebuild it only when that changes.
     const VX_UnitApi* unitPaneUser_ = nullptr;
-    std::vector<ButtonPtr> abilityButtons_;
-    std::vector<int> abilityIndexes_;
     std::vector<const platform::DisplayObject*> barShown_, portraitsShown_;
-    std::vector<ButtonPtr> portraitButtons_;
     std::size_t logEntriesShown_ = 0;
+    std::optional<VX_ResourceBarState> resourceBarShown_;
 };

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint32_t kBarColor = 0x2A2F45;
 constexpr std::uint32_t kPaneColor = 0x1D2133;
-constexpr std::uint32_t kCardColor = 0x3B3322;
 constexpr std::uint32_t kOverlayColor = 0x10121C;
 constexpr double kOverlayAlpha = 0.88;
 constexpr int kSpellBarSlots = 7;
@@ -32,8 +31,11 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     rightBottomBarBlock = std::make_shared<VX_9Block>(3, 1);
     summaryActionsPane = std::make_shared<VX_9Block>(3, 3);
     userActionsPane = std::make_shared<VX_9Block>(3, 3);
-    resourceBar = std::make_shared<VX_BattlePanel>("resourceBar", kPaneColor);
-    unitDetailsPane = std::make_shared<VX_BattlePanel>("unitDetailsPane", kCardColor);
+    resourceBar = std::make_shared<VX_ResourceBar>(true);
+    resourceBar->name = "resourceBar";
+    unitDetailsPane = std::make_shared<VX_UnitDetailsPane>();
+    unitDetailsPane->name = "unitDetailsPane";
+    unitDetailsPane->engine = &engine;
     spellDetailsPane = engine.spellDetailsPane;
     spellActionsPane = engine.spellActionsPane;
     manaGeneratorPane = engine.manaGenerator;
@@ -47,13 +49,13 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     spellBar->name = "spellBar";
     unitProfilePane = std::make_shared<VX_9Block>(3, 2);
     unitProfilePane->name = "unitProfilePane";
-    unitActionsPane = std::make_shared<VX_9Block>(3, 3);
+    unitActionsPane = std::make_shared<VX_UnitActionsPane>();
     unitActionsPane->name = "unitActionsPane";
     summaryActionsPane->name = "summaryActionsPane";
     userActionsPane->name = "userActionsPane";
     leftBottomBarBlock->name = "leftBottomBarBlock";
     rightBottomBarBlock->name = "rightBottomBarBlock";
-    for (auto* b : {leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
+    for (VX_9Block* b : std::initializer_list<VX_9Block*>{leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
                     userActionsPane.get(), unitActionsPane.get(), spellBar.get(), unitProfilePane.get()}) {
         b->setZDraw(true);
         slotPanes_.push_back(b);
@@ -185,7 +187,6 @@ void VX_GameInterface::configureScreenAssets() {
     rightSideBar->addChild(upperRightSideBar);
     rightSideBar->addChild(lowerRightSideBar);
     rightSideBar->addChild(resourceBar);
-    resourceBar->setItemSize(s, s);
     setRect(*resourceBar, {kBorder, L.resourceBar.y, L.resourceBar.width, L.resourceBar.height});
     upperRightSideBar->x = kBorder, upperRightSideBar->y = 0;
     lowerRightSideBar->x = kBorder, lowerRightSideBar->y = L.lowerRightSideBar.y;
@@ -196,13 +197,13 @@ void VX_GameInterface::configureScreenAssets() {
     spellBar->draw();
     // Steps 19 to 23: portraits, cards, panes, players and users.
     unitProfilePane->x = 0;
-    for (auto* pane : {summaryActionsPane.get(), unitActionsPane.get(), userActionsPane.get()}) resizePane(*pane);
+    for (VX_9Block* pane : std::initializer_list<VX_9Block*>{summaryActionsPane.get(), unitActionsPane.get(), userActionsPane.get()})
+        resizePane(*pane);
     for (auto* pane : {spellActionsPane.get(), manaGeneratorPane.get()})
         if (pane) resizePane(*pane);
     unitProfilePane->setSize(b, L.unitPortraitsHeight);
     unitProfilePane->setItemSize(s, L.unitPortraitsHeight / 2.0 / minSpacing);
     unitProfilePane->draw();
-    unitDetailsPane->setItemSize(s, s);
     unitDetailsPane->x = 0, unitDetailsPane->y = 0;
     unitDetailsPane->setSize(b - kBorder, L.unitCard.height);
     unitDetailsPane->draw();
@@ -400,11 +401,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         emptyHolders();
         upperRightSideBar->addChild(unitDetailsPane);
         lowerRightSideBar->addChild(unitActionsPane);
-        if (!bottom && !three) {
-            place(lineOfSightButton, *unitActionsPane, 7);
-            place(spellsButton, *unitActionsPane, 8);
-        }
-        place(summaryButton, *unitActionsPane, 6);
+        placeUnitPaneControls();
     } else if (view == VIEW_SPELL || view == VIEW_TARGETING) {
         emptyHolders();
         if (spellDetailsPane) upperRightSideBar->addChild(spellDetailsPane);
@@ -414,6 +411,16 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         upperRightSideBar->addChild(unitDetailsPane);
         if (spellDetailsPane) lowerRightSideBar->addChild(spellDetailsPane);
     }
+}
+
+void VX_GameInterface::placeUnitPaneControls() {
+    if (!hasLayout() || destructed_ || activeView_ != VIEW_UNIT) return;
+    const auto kind = layout_.kind;
+    if (kind != vxlayout::Kind::BottomBar && kind != vxlayout::Kind::ThreeBar) {
+        place(lineOfSightButton, *unitActionsPane, 7);
+        place(spellsButton, *unitActionsPane, 8);
+    }
+    place(summaryButton, *unitActionsPane, 6);
 }
 
 // ---- buttons ----
@@ -559,17 +566,20 @@ void VX_GameInterface::destruct() {
     for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
                     &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
         RM::destruct(*b);
-    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &resourceBar, &unitDetailsPane, &playersPane,
+    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &playersPane,
                     &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
         RM::destruct(*p);
     // The engine's own panes are the engine's to release.
     spellDetailsPane.reset();
     spellActionsPane.reset();
     manaGeneratorPane.reset();
+    RM::destruct(unitDetailsPane);
+    RM::destruct(resourceBar);
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
     for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
-                    &unitProfilePane, &unitActionsPane})
+                    &unitProfilePane})
         RM::destruct(*p);
+    RM::destruct(unitActionsPane);
     slotPanes_.clear();
 }

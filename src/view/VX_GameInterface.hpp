@@ -9,6 +9,9 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "view/VX_BattleLayout.hpp"
 #include "view/VX_BattlePanel.hpp"
+#include "view/VX_ResourceBar.hpp"
+#include "view/VX_UnitActionsPane.hpp"
+#include "vx/card/VX_UnitDetailsPane.hpp"
 
 class VX_Engine;
 
@@ -47,6 +50,8 @@ public:
     const vxlayout::Result& layout() const { return layout_; }
     bool hasLayout() const { return layout_.valid; }
     void switchView(const std::string& view, bool force = false);
+    // Puts the view's own buttons back into the unit actions pane once it shows another unit.
+    void placeUnitPaneControls();
     const std::string& activeView() const { return activeView_; }
     bool showPlayers() const { return showPlayers_; }
 
@@ -76,9 +81,15 @@ public:
     std::shared_ptr<platform::DisplayObjectContainer> upperRightSideBar, lowerRightSideBar;
     std::shared_ptr<VX_9Block> leftBottomBarBlock, rightBottomBarBlock, summaryActionsPane, userActionsPane;
     // The pieces of the battle screen the layout sizes and places.
-    std::shared_ptr<VX_BattlePanel> resourceBar, unitDetailsPane, playersPane, mainUserList, chatInputBox,
+    std::shared_ptr<VX_BattlePanel> playersPane, mainUserList, chatInputBox,
         notificationBox, eventIndicator, logWindow;
-    std::shared_ptr<VX_9Block> spellBar, unitProfilePane, unitActionsPane;
+    std::shared_ptr<VX_9Block> spellBar, unitProfilePane;
+    // The shown unit's own ability buttons, with the view's buttons in the bottom row.
+    std::shared_ptr<VX_UnitActionsPane> unitActionsPane;
+    // The unit card: the shown unit's portrait, bars, names and effect icons.
+    std::shared_ptr<VX_UnitDetailsPane> unitDetailsPane;
+    // The local player's cards, mana and valor and the turn clock.
+    std::shared_ptr<VX_ResourceBar> resourceBar;
     // The engine's drawn spell card, its actions pane and the targeting and cost panel.
     std::shared_ptr<VX_9Block> spellDetailsPane, spellActionsPane, manaGeneratorPane;
 
