@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "foundation/Animate.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
@@ -250,7 +252,7 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     EXPECT_NE(out.str().find(digest), std::string::npos);
 
     // The written command list replays to the same battle.
-    const std::string path = ::testing::TempDir() + "vx_screen_battle.txt";
+    const std::string path = ::testing::TempDir() + "vx_screen_battle_" + std::to_string(::getpid()) + ".txt";
     {
         std::ofstream file(path, std::ios::binary);
         file << session->commandList();
@@ -279,7 +281,8 @@ TEST(BattleScreenLayoutScriptTest, LayoutLinesFollowTheStage) {
         {"1024x768", 132, "layout bottom-bar\ns 64\nb 205\nh 73\nq 63\nmaxScale 1.25\nwidthBound 819\n"},
         {"400x340", 96, "layout side-bar\ns 38\nb 126\nh 60\nq 17\nmaxScale 1.52941\nwidthBound 274\n"},
     };
-    const std::string script = ::testing::TempDir() + "vx_layout.vxs";
+    // A name of this process's own: another run of the tests may write the same folder.
+    const std::string script = ::testing::TempDir() + "vx_layout_" + std::to_string(::getpid()) + ".vxs";
     {
         std::ofstream f(script);
         f << "wait 1\nlayout\nresize 8 6\nwait 41\nlayout\n";

@@ -347,9 +347,17 @@ TEST_F(ServerRoadTest, BattleCommandsTravelThroughTheServerApiToTheOthersInTheRo
     EXPECT_FALSE(api.isSpectator());
     api.sendCmd("cT=eT|id=0");
     api.sendCmdToGroup("cT=cS|t=5", {guest.client.myUserId()});
-    ASSERT_TRUE(guest.until([&] { return guest.host.commands.size() >= 2; }));
-    EXPECT_EQ(guest.host.commands[guest.host.commands.size() - 2], "cT=eT|id=0");
-    EXPECT_EQ(guest.host.commands.back(), "cT=cS|t=5");
+    // The room's summaries ("rV") may arrive between them: only the battle's commands count here.
+    auto battleCommands = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : guest.host.commands)
+            if (c.rfind("cT=rV|", 0) != 0) out.push_back(c);
+        return out;
+    };
+    ASSERT_TRUE(guest.until([&] { return battleCommands().size() >= 2; }));
+    const auto received = battleCommands();
+    EXPECT_EQ(received[received.size() - 2], "cT=eT|id=0");
+    EXPECT_EQ(received.back(), "cT=cS|t=5");
     member.settle(100);
     EXPECT_EQ(std::count(member.host.commands.begin(), member.host.commands.end(), "cT=eT|id=0"), 0);
 }
