@@ -9,6 +9,7 @@ namespace platform {
 class DisplayObject;
 class Event;
 }
+class VX_Engine;
 
 // Binds an ability to its owner, its button and its card. The button's look is kept
 // as state for the game view to draw: enabled, and the valor badge.
@@ -40,5 +41,8 @@ public:
 protected:
     VX_AbilityContainer() = default;
     void setAbility(std::shared_ptr<VX_Ability> ability);
+    // Shows this container on the spell card with only its cancel button, which goes back
+    // to the unit card (or closes the card when no unit is selected).
+    void showOnSpellCard(VX_Engine& e, const std::string& instructions);
     std::shared_ptr<VX_Ability> ability_;
 };

@@ -34,21 +34,7 @@ void VX_PassiveContainer::actionButton_Click(platform::Event*) {
     VX_Engine* e = VX_Engine::VXEngine;
     if (!e) return;
     refreshAbility();
-    e->spellDetailsPane->setCardUser(this);
-    auto& pane = *e->spellActionsPane;
-    pane.cardUser = this;
-    pane.castSpellButton.visible = false;
-    pane.discardSpellButton.visible = false;
-    pane.cancelButton.visible = true;
-    pane.cancelButton.enabled = true;
-    pane.cancelButton.onClick = [e] {
-        if (!e->selectedUnit.expired())
-            e->showCard("unit");
-        else
-            e->hideCard();
-    };
-    pane.instructions = cardInstructions();
-    e->showCard("spell");
+    showOnSpellCard(*e, cardInstructions());
 }
 
 void VX_PassiveContainer::destruct() {

@@ -85,21 +85,7 @@ void VX_UnitAction::actionButton_Click(platform::Event* event) {
 void VX_UnitAction::populateSpellCard() {
     VX_Engine* e = battle();
     if (!e) return;
-    e->spellDetailsPane->setCardUser(this);
-    auto& pane = *e->spellActionsPane;
-    pane.cardUser = this;
-    pane.castSpellButton.visible = false;
-    pane.discardSpellButton.visible = false;
-    pane.cancelButton.visible = true;
-    pane.cancelButton.enabled = true;
-    pane.cancelButton.onClick = [e] {
-        if (!e->selectedUnit.expired())
-            e->showCard("unit");
-        else
-            e->hideCard();
-    };
-    pane.instructions = getDisabledExplanation();
-    e->showCard("spell");
+    showOnSpellCard(*e, getDisabledExplanation());
 }
 
 VX_PanelAction VX_UnitAction::panelAction() {
