@@ -40,6 +40,16 @@ std::shared_ptr<Shape> panel(double w, double h, double radius, bool goldLine) {
     return s;
 }
 
+std::shared_ptr<Shape> barPane(double w, double h) {
+    constexpr std::uint32_t kPaneTop = 0x1A1622, kPaneBottom = 0x0C0A10;
+    auto s = std::make_shared<Shape>();
+    if (w <= 0 || h <= 0) return s;
+    s->graphics().beginGradientFill(Gradient::Type::Linear, {kPaneTop, kPaneBottom}, {1, 1}, {0, 255},
+                                    Matrix::gradientBox(w, h, M_PI / 2));
+    s->graphics().drawRect(0, 0, w, h);
+    return s;
+}
+
 std::shared_ptr<Shape> box(double w, double h, std::uint32_t color, double alpha, double radius) {
     auto s = std::make_shared<Shape>();
     if (w <= 0 || h <= 0) return s;

@@ -31,6 +31,9 @@ std::shared_ptr<platform::TextField> textField(double size, std::uint32_t color,
                                                const char* font = SANS, const char* align = "left");
 // The dark panel of the battle screen: a vertical gradient, a dark rim and a thin gold line.
 std::shared_ptr<platform::Shape> panel(double w, double h, double radius = 8, bool goldLine = true);
+// The pane of a side or bottom bar: near-black with a faint violet fall, so the panes
+// above it stand out.
+std::shared_ptr<platform::Shape> barPane(double w, double h);
 // A plain filled rectangle (backdrops, strips, borders).
 std::shared_ptr<platform::Shape> box(double w, double h, std::uint32_t color, double alpha = 1, double radius = 0);
 // Draws the object's children (its own position ignored) into a new w x h bitmap.
