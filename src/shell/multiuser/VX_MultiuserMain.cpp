@@ -9,6 +9,7 @@
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
+#include "shell/screens/VX_GameListScreen.hpp"
 #include "shell/screens/VX_GameLobbyPlaceholder.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
@@ -48,6 +49,8 @@ void applyServerSetting(VX_GameServerClient& client) {
 
 VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     registerRoomPrompts();
+    registerGameListPrompts();
+    main_.addScreen("gameListScreen", {[] { return std::make_shared<VX_GameListScreen>(); }, true, true, nullptr});
     auto client = std::make_unique<VX_GameServerClient>(*this);
     client_ = client.get();
     applyServerSetting(*client_);
@@ -218,6 +221,9 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
                                      const nlohmann::json& reply) {
     if (screenName == "mapEditorScreen" && handler == "receiveMapExtResponse" && mapEditorScreen)
         mapEditorScreen->receiveMapExtResponse(reply);
+    if (screenName == "gameListScreen" && handler == "receiveGameList")
+        if (auto list = std::dynamic_pointer_cast<VX_GameListScreen>(main_.screenNamed("gameListScreen")))
+            list->receiveGameList(reply);
 }
 
 void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {
