@@ -10,6 +10,7 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
+#include "shell/screens/VX_LeaderboardScreen.hpp"
 #include "shell/screens/VX_GameLobbyPlaceholder.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
@@ -51,6 +52,7 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     registerRoomPrompts();
     registerGameListPrompts();
     main_.addScreen("gameListScreen", {[] { return std::make_shared<VX_GameListScreen>(); }, true, true, nullptr});
+    main_.addScreen("leaderboardScreen", {[] { return std::make_shared<VX_LeaderboardScreen>(); }, true, false, nullptr});
     auto client = std::make_unique<VX_GameServerClient>(*this);
     client_ = client.get();
     applyServerSetting(*client_);
@@ -224,6 +226,9 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
     if (screenName == "gameListScreen" && handler == "receiveGameList")
         if (auto list = std::dynamic_pointer_cast<VX_GameListScreen>(main_.screenNamed("gameListScreen")))
             list->receiveGameList(reply);
+    if (screenName == "leaderboardScreen" && handler == "getXtResponse")
+        if (auto board = std::dynamic_pointer_cast<VX_LeaderboardScreen>(main_.screenNamed("leaderboardScreen")))
+            board->getXtResponse(reply);
 }
 
 void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {
