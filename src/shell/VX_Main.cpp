@@ -1,6 +1,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -638,7 +639,21 @@ void VX_Main::loadAsyncGame() {
         commandListRefused("the list does not begin with an entry");
         return;
     }
-    list.insert(3, "gId=" + std::to_string(gameRecordId_) + "|async=1|");
+    // A stored start command may carry a record id of its own (-1 before the server gave one)
+    // or an async flag; a later field would override the ones put in front, so they go.
+    const std::size_t startEnd = list.find("</c>");
+    const std::string first = list.substr(3, startEnd == std::string::npos ? std::string::npos : startEnd - 3);
+    std::string kept;
+    std::size_t from = 0;
+    while (from <= first.size()) {
+        std::size_t bar = first.find('|', from);
+        if (bar == std::string::npos) bar = first.size();
+        const std::string pair = first.substr(from, bar - from);
+        if (pair.rfind("gId=", 0) != 0 && pair.rfind("async=", 0) != 0 && !pair.empty())
+            kept += (kept.empty() ? "" : "|") + pair;
+        from = bar + 1;
+    }
+    list.replace(3, first.size(), "gId=" + std::to_string(gameRecordId_) + "|async=1" + (kept.empty() ? "" : "|") + kept);
     const std::size_t firstEnd = list.find("</c>");
     if (firstEnd != std::string::npos) list.insert(firstEnd + 4, "<c>" + getFakeClockSync(duration) + "</c>");
     addToCommandQue(list);
@@ -663,6 +678,8 @@ void VX_Main::showTurnSubmitPrompt() {
 
 void VX_Main::loadNextGame() {
     activeGames_.erase(std::remove(activeGames_.begin(), activeGames_.end(), gameRecordId_), activeGames_.end());
+    // The waiting room between two games: neither a lobby nor a game to the client.
+    if (multiuser && mpClient && mpClient->isConnected()) multiuser->client().joinRoom("Limbo");
     if (VX_App::BG) VX_App::BG->visible = true;
     releaseEngine();
     commandList_.clear();

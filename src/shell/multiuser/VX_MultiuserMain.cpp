@@ -1,5 +1,7 @@
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 
+#include <algorithm>
+
 #include "foundation/Utils.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
@@ -130,6 +132,44 @@ void VX_MultiuserMain::gotoMultiplayerGateway() {
 
 void VX_MultiuserMain::connectionFailed() {
     if (connectScreen) connectScreen->connectionFail();
+}
+
+bool VX_MultiuserMain::loadingAsyncGame() const {
+    return main_.loadingAsyncGame();
+}
+
+void VX_MultiuserMain::loadAsyncGame() {
+    main_.loadAsyncGame();
+}
+
+void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
+    auto number = [&](const char* key, std::int64_t fallback) -> std::int64_t {
+        auto it = r.find(key);
+        if (it == r.end() || !it->is_number()) return fallback;
+        return static_cast<std::int64_t>(std::clamp(it->get<double>(), -2147483648.0, 2147483647.0));
+    };
+    auto list = r.find("cL");
+    const std::string commands = list != r.end() && list->is_string() ? list->get<std::string>() : "";
+    const int gId = static_cast<int>(number("gId", -1));
+    main_.loadGame(gId, commands, static_cast<int>(number("d", 0)), number("aD", 0), static_cast<int>(number("lC", -1)),
+                   static_cast<int>(number("m", 0)));
+    if (!main_.loadingAsyncGame() || !client_) return;
+    platform::RoomSettings room;
+    room.name = "Game #" + std::to_string(gId);
+    room.maxUsers = 8;
+    room.maxSpectators = 8;
+    room.isGame = true;
+    room.isTemp = true;
+    room.vars = {{"gameHost", client_->myName()},
+                 {"gameStatus", -1},
+                 {"clientVersion", appVersion()},
+                 {"minVersion", minCompatibleVersion()},
+                 {"numPlayers", 1},
+                 {"maxPlayers", 1},
+                 {"numBots", 0},
+                 {"humanPlayers", main_.getHumanPlayersList()},
+                 {"gId", gId}};
+    client_->createRoom(room);
 }
 
 VX_RoomApi* VX_MultiuserMain::chatRoom() {

@@ -64,6 +64,11 @@ public:
     void replyToScreen(const std::string& screenName, const std::string& handler,
                        const nlohmann::json& reply) override;
     void openWebPage(const std::string& role) override;
+    bool loadingAsyncGame() const override;
+    void loadAsyncGame() override;
+    // A "Load Game" reply for a game no room holds: kept by the controller, then opened in a
+    // temporary room of its own, hosted by this client.
+    void loadGame(const nlohmann::json& reply) override;
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;
     std::string gatewayRoom() const override { return gatewayRoom_; }
