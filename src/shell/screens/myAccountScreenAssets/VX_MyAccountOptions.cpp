@@ -23,14 +23,14 @@ VX_MyAccountOptions::VX_MyAccountOptions() {
         addChild(b);
         return b;
     };
-    changeAvatarButton = next("Change Avatar");
-    changeEmailButton = next("Change E-mail");
-    changePasswordButton = next("Change Password");
-    notificationSettingsButton = next("Notifications");
-    viewGameStatsButton = next("My Statistics");
+    changeAvatarButton = next("Avatar");
+    changeEmailButton = next("E-mail");
+    changePasswordButton = next("Password");
+    notificationSettingsButton = next("Notices");
+    viewGameStatsButton = next("My Stats");
     loadGameButton = next("Load Game");
     addFriendButton = next("Add Friend");
-    refreshFriendsButton = next("Refresh Friends");
+    refreshFriendsButton = next("Refresh");
 }
 
 void VX_MyAccountOptions::destruct() {
