@@ -66,6 +66,7 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     main_.lobbyCommandHandlers["uR"] = [this](FlatRecord& r) {
         if (chatRoomScreen) chatRoomScreen->receiveRoomUpdate(r);
     };
+    installAccountScreens();
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
@@ -261,6 +262,7 @@ void VX_MultiuserMain::loadMapList(const nlohmann::json& maps, int slots) {
 
 void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::string& handler,
                                      const nlohmann::json& reply) {
+    if (accountReply(screenName, handler, reply)) return;
     if (screenName == "mapEditorScreen" && handler == "receiveMapExtResponse" && mapEditorScreen)
         mapEditorScreen->receiveMapExtResponse(reply);
     if (screenName == "gameListScreen" && handler == "receiveGameList")

@@ -18,6 +18,7 @@ class VX_MultiplayerMenuScreen;
 class VX_ChatLobby;
 class VX_GameLobbyPlaceholder;
 class VX_MapEditorScreen;
+class VX_MyAccountScreen;
 namespace platform {
 class ItemList;
 }
@@ -92,7 +93,32 @@ public:
     std::string minCompatibleVersion() const override;
     unsigned portalId() const override;
 
+    // ---- accounts (VX_MultiuserAccounts.cpp) ----
+    bool isRegistering() const override { return registering_; }
+    // Clearing it also forgets the registration record, which holds the password's digest.
+    void setRegistering(bool on) override;
+    nlohmann::json registrationRecord() const override { return registration_; }
+    // A valid registration form: its record waits for the room "Registration".
+    void startRegistration(nlohmann::json request);
+    // The "register" link: out of the zone with the connection kept, to the registration form.
+    void showRegistration();
+    void updateFriendsList(const nlohmann::json& friends) override;
+    // The friends of the last "Login" or "Get Friends" reply.
+    nlohmann::json friendsList = nlohmann::json::array();
+    std::shared_ptr<VX_MyAccountScreen> myAccountScreen() const;
+    // The profile prompt of a user of the active room, by name: a guest's at once, a member's
+    // after the server's "Game Stats" reply.
+    void viewProfile(const std::string& userName);
+    // Asks for a member's statistics under the waiting prompt.
+    void requestPlayerStats(std::int64_t vxId);
+
 private:
+    void installAccountScreens();
+    // Account replies for the account screen and the profile prompt; false for others.
+    bool accountReply(const std::string& screenName, const std::string& handler, const nlohmann::json& reply);
+    bool registering_ = false;
+    nlohmann::json registration_ = nlohmann::json::object();
+
     VX_Main& main_;
     VX_GameServerClient* client_ = nullptr;  // owned by the controller as its server
     std::string gatewayRoom_ = "Access";
