@@ -256,7 +256,12 @@ void VX_GameInterface::configureScreenAssets() {
         spellDetailsPane->draw();
     }
     // Eight badge rows; the pane keeps the badges' proportions and sets its own height.
-    playersPane->setItemSize(b, L.playersPaneHeight / double(VX_PlayersPane::ROWS));
+    // In the right side bar the turn indicator, which reaches past the badges, would leave
+    // the stage: the badges there are narrowed by its reach.
+    double rowH = L.playersPaneHeight / double(VX_PlayersPane::ROWS);
+    rowH = std::min(rowH, b * 70.0 / 278.0);
+    const double reach = std::ceil(rowH * 14.0 / 45.0);
+    playersPane->setItemSize(L.useLeftSideBar ? b : std::max(1.0, b - 1 - reach), rowH);
     playersPane->x = -2, playersPane->y = 0;
     playersPane->draw();
     mainUserList->setItemSize(s, s);
