@@ -9,7 +9,7 @@
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
-#include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
@@ -59,6 +59,15 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     main_.lobbyCommandHandlers["uR"] = [this](FlatRecord& r) {
         if (chatRoomScreen) chatRoomScreen->receiveRoomUpdate(r);
     };
+    using Handler = void (VX_GameLobby::*)(FlatRecord&);
+    for (const auto& [type, handler] : std::vector<std::pair<std::string, Handler>>{
+             {"updatePlayerHeroes", &VX_GameLobby::receivePlayerHeroes},
+             {"updatePlayerOptions", &VX_GameLobby::receivePlayerOptionsUpdate},
+             {"updateGameOptions", &VX_GameLobby::receiveGameOptionsUpdate},
+             {"updateMap", &VX_GameLobby::receiveMapUpdate}})
+        main_.lobbyCommandHandlers[type] = [this, handler](FlatRecord& r) {
+            if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
+        };
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
@@ -84,7 +93,7 @@ void VX_MultiuserMain::createScreens() {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobbyPlaceholder>();
+    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobby>();
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 
@@ -163,7 +172,7 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
                                       const std::string& sender) {
     if (main_.gameStatus() != 0) return;  // the battle chat comes with the battle screen
     auto* active = client_ ? client_->activeRoom : nullptr;
-    if (active == gameOptionsScreen.get() && gameOptionsScreen) {
+    if (gameOptionsScreen && active == static_cast<VX_RoomApi*>(static_cast<VX_GameLobbyApi*>(gameOptionsScreen.get()))) {
         gameOptionsScreen->appendChatLine(sender.empty() ? html : "<b>[ " + sender + " ]:</b> " + html);
         return;
     }
@@ -218,6 +227,10 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
                                      const nlohmann::json& reply) {
     if (screenName == "mapEditorScreen" && handler == "receiveMapExtResponse" && mapEditorScreen)
         mapEditorScreen->receiveMapExtResponse(reply);
+    if (screenName == "gameOptionsScreen" && gameOptionsScreen) {
+        if (handler == "fireUpGameWithRecordID") gameOptionsScreen->receiveGameRecord(reply);
+        else if (handler == "receiveLoadMapExtResponse") gameOptionsScreen->receiveLoadMapExtResponse(reply);
+    }
 }
 
 void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {
