@@ -576,8 +576,9 @@ void VX_GameLobby::startGame() {
         if (main) main->showPrompt("VX_MessagePrompt", kNoticeTitle, failure);
         return;
     }
-    if (auto* s = server(); s && s->isConnected())
-        s->setRoomVariables({{"gameStatus", "1"}, {"humanPlayers", getHumanPlayersList()}}, s->activeRoomId());
+    if (auto* c = multiuser::client(); c && c->isConnected())
+        c->platform::ServerClient::setRoomVariables({{"gameStatus", 1}, {"humanPlayers", getHumanPlayersList()}},
+                                                    c->activeRoomId());
     sendStartGameCommand(createGameVars());
 }
 

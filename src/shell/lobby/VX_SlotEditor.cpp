@@ -45,7 +45,7 @@ VX_PlayerOptionsEditor::VX_PlayerOptionsEditor(VX_PlayerOptionsBox& slot) : myBo
     name = "playerOptionsEditor";
     auto& g = graphics();
     g.lineStyle(2, 0xFFCC00);
-    g.beginFill(0x1C1C2A, 0.97);
+    g.beginFill(0x1C1C2A);
     g.drawRoundRect(0, 0, kWidth, kHeight, 14);
     g.endFill();
     pName = multiuser::label("", 12, 8, 220, 28, 18);
