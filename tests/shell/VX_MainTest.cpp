@@ -91,6 +91,7 @@ TEST_F(VX_MainTest, EndingABattleStopsOnlyTheBattlesOwnFrameProcesses) {
 TEST_F(VX_MainTest, WatchReplayFromTheEndOfGamePromptPlaysTheFinishedBattleWithItsPausesAgain) {
     ASSERT_TRUE(inBattle());
     ASSERT_TRUE(playUntil([&] { return promptTitle() == "Defeat!" || promptTitle() == "Victory!"; }));
+    ASSERT_TRUE(settleBattle());
     const std::string finalDigest = VX_StateDump::digest(*main().engine());
     const std::string list = main().commandList();
     const auto old = main().engine();
