@@ -218,6 +218,10 @@ std::string VX_Main::appVersion() const { return VX_App::appVersion; }
 
 bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
 
+std::int64_t VX_Main::vxId() const {
+    return multiuser ? multiuser->vxId() : 0;
+}
+
 std::string VX_Main::gameHostName() const {
     if (mpClient && mpClient->isConnected())
         if (auto lobby = gameLobby()) return lobby->gameHostName();
