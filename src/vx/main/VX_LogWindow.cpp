@@ -58,8 +58,8 @@ VX_LogTextScrollBar::VX_LogTextScrollBar() {
     thumb->name = "thumb";
     addChild(track);
     addChild(thumb);
-    // A press on the track pages toward it; the thumb's own press starts a drag instead.
-    trackId_ = track->addEventListener(EventType::MouseDown, [this](Event& e) {
+    // A press on the bar pages toward it; the thumb's own press starts a drag instead.
+    trackId_ = addEventListener(EventType::MouseDown, [this](Event& e) {
         auto field = field_.lock();
         if (!field || !canScroll()) return;
         const double y = static_cast<MouseEvent&>(e).localY;
@@ -154,7 +154,7 @@ void VX_LogTextScrollBar::endDrag() {
 
 void VX_LogTextScrollBar::release() {
     endDrag();
-    track->removeEventListener(trackId_);
+    removeEventListener(trackId_);
     thumb->removeEventListener(thumbId_);
     removeEventListener(wheelId_);
 }
