@@ -267,6 +267,7 @@ TEST_F(BattleScreenPanesTest, EveryLayoutPlacesEachPieceInsideTheWindowWithoutOv
         add("bottomBar", *gi().bottomBar);
         add("resourceBar", *gi().resourceBar);
         add("spellBar", *gi().spellBar);
+        add("unitProfilePane", *gi().unitProfilePane);
         if (gi().unitProfilePane->stage())
             for (const auto& u : engine().activePlayer()->units)
                 if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->profileButton)
@@ -297,6 +298,9 @@ TEST_F(BattleScreenPanesTest, EveryLayoutPlacesEachPieceInsideTheWindowWithoutOv
                 if (a.find("SideBar") != std::string::npos || a == "bottomBar" || b.find("SideBar") != std::string::npos ||
                     b == "bottomBar")
                     continue;
+                if ((a == "unitProfilePane" && b.rfind("portrait", 0) == 0) ||
+                    (b == "unitProfilePane" && a.rfind("portrait", 0) == 0))
+                    continue;  // the pane holds the portraits
                 EXPECT_FALSE(overlap(ra, rb)) << a << " " << text(ra) << " and " << b << " " << text(rb);
             }
         // The open space's pop-ups stand over the board.
