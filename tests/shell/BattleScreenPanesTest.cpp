@@ -19,6 +19,10 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
+#include "vx/VX_SpellHand.hpp"
+#include "vx/VX_StatusEffect.hpp"
+#include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
+#include "view/VX_SpellButton.hpp"
 #include "vx/chat/VX_ChatMessage.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/main/VX_LogWindow.hpp"
@@ -318,4 +322,53 @@ TEST_F(BattleScreenPanesTest, EveryLayoutPlacesEachPieceInsideTheWindowWithoutOv
         EXPECT_EQ(L.logWindow.height, L.useBottomBar ? row.h - L.bottomBarHeight : row.h);
         EXPECT_DOUBLE_EQ(log->logPane->height(), L.logWindow.height);
     }
+}
+
+// The spell bar holds the hand in hand order, labelled 1 on; outside the player's own turn
+// every card is dimmed, and in it a card that can be cast is bright.
+TEST_F(BattleScreenPanesTest, TheSpellBarHoldsTheHandInOrderAndDimsItOutsideMyTurn) {
+    open(1280, 720, 96);
+    const auto hand = engine().activePlayer()->spellHand().spells();
+    ASSERT_FALSE(hand.empty());
+    const auto& icons = gi().spellBar->icons();
+    ASSERT_EQ(icons.size(), hand.size());
+    auto button = [&](std::size_t i) { return dynamic_cast<VX_SpellAction&>(*hand[i]).spellButton(); };
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        EXPECT_EQ(icons[i], button(i)) << i;
+        EXPECT_EQ(button(i)->name, "spellBar" + std::to_string(i + 1));
+        EXPECT_EQ(button(i)->label(), std::to_string(i + 1));
+        EXPECT_NE(button(i)->stage(), nullptr);
+    }
+    waitForMyTurn();
+    endMyTurn();
+    play("wait 2");
+    ASSERT_FALSE(myTurn());
+    for (std::size_t i = 0; i < hand.size(); ++i)
+        EXPECT_FALSE(button(i)->spellBM->colorTransform.isIdentity()) << "dimmed in another's turn: " << i;
+    waitForMyTurn();
+    play("wait 2");
+    for (const auto& c : engine().activePlayer()->spellHand().spells()) {
+        auto& card = dynamic_cast<VX_SpellAction&>(*c);
+        const bool bright = card.spellButton()->spellBM->colorTransform.isIdentity();
+        EXPECT_EQ(bright, card.getDisabledExplanation().empty()) << card.spellButton()->name;
+    }
+}
+
+// Tapping a status effect's icon shows its card under the unit card; when the effect ends
+// the unit's own view comes back.
+TEST_F(BattleScreenPanesTest, AStatusEffectsCardShowsUnderTheUnitCardUntilTheEffectEnds) {
+    open(1280, 720, 96);
+    play("tap \"portrait1\"");
+    ASSERT_EQ(gi().activeView(), "unit");
+    auto effect = std::make_unique<VX_StatusEffect>(engine(), "stun_icon", "Stunned", "Cannot act.", true);
+    effect->showEffectCard();  // what a tap on its icon does
+    EXPECT_EQ(gi().activeView(), "statusEffect");
+    EXPECT_EQ(gi().unitDetailsPane->parent(), gi().upperRightSideBar.get());
+    ASSERT_EQ(gi().spellDetailsPane->parent(), gi().lowerRightSideBar.get());
+    EXPECT_EQ(engine().spellDetailsPane->name, "Stunned");
+    EXPECT_EQ(gi().spellDetailsPane->drawWidth(), unsigned(gi().layout().sideBarWidth - 3));
+    effect->destruct();
+    EXPECT_EQ(gi().activeView(), "unit");
+    EXPECT_EQ(gi().unitActionsPane->parent(), gi().lowerRightSideBar.get());
+    effect.reset();
 }
