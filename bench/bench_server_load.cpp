@@ -63,11 +63,14 @@ int envInt(const char* name, int fallback, int least = 1) {
     return v ? std::max(least, std::atoi(v)) : fallback;
 }
 
-void raiseOpenFileLimit() {
+// Raises the soft open-file limit to the hard one; returns the limit now in force.
+rlim_t raiseOpenFileLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
 }
 
 // CPU seconds used so far by a process (user and system), read from /proc.
@@ -335,7 +338,13 @@ void BM_ServerRelayLoad(benchmark::State& state) {
     const int flood = floodText ? std::max(0, std::atoi(floodText)) : 0;
     const int serverThreads = envInt("VX_BENCH_SERVER_THREADS", 0, 0);
     const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
-    raiseOpenFileLimit();
+    // Each side holds one socket per connection (the server its own, in its own process).
+    if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(connections) + 256) {
+        state.SkipWithError(("the open-file limit (" + std::to_string(files) + ") is too low for " +
+                             std::to_string(connections) + " connections; raise the hard limit (ulimit -Hn)")
+                                .c_str());
+        return;
+    }
     std::uint16_t port = 0;
     int stopFd = -1;
     const pid_t child = startServerProcess(port, stopFd, serverThreads);
