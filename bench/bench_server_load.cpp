@@ -321,6 +321,7 @@ struct ClientThread {
     asio::io_context io;
     std::vector<std::shared_ptr<LoadClient>> clients;
     std::array<std::vector<std::int64_t>, 2> latencies;
+    std::vector<std::int64_t> tickLateness;  // how late the thread's own tick ran, in the quiet phase
     std::thread thread;
 };
 
@@ -402,6 +403,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                     tick.async_wait([&](auto ec) {
                         if (ec || stopTicks) return;
                         const auto now = SteadyClock::now();
+                        if (shared.phase == 1)
+                            raw->tickLateness.push_back(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now - tick.expiry()).count());
                         const double elapsed = std::chrono::duration<double>(now - last).count();
                         last = now;
                         // Round the thread's clients one command at a time, so the load is even.
@@ -464,9 +468,11 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             floodThread.join();
         }
         std::array<std::vector<std::int64_t>, 2> all;
+        std::vector<std::int64_t> lateness;
         for (auto& th : threads) {
             th->thread.join();
             for (int p = 0; p < 2; ++p) all[p].insert(all[p].end(), th->latencies[p].begin(), th->latencies[p].end());
+            lateness.insert(lateness.end(), th->tickLateness.begin(), th->tickLateness.end());
         }
         if (!ready) {
             state.SkipWithError(("set-up incomplete: " + std::to_string(shared.connected.load()) + " connected, " +
@@ -476,6 +482,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                                     .c_str());
             break;
         }
+        // The clients' own lag: when their threads wait this long for the CPU, so does every
+        // latency they measure, whatever the server does.
+        state.counters["client_lag_p99_ms"] = percentile(lateness, 0.99);
         state.counters["p50_ms"] = percentile(all[0], 0.50);
         state.counters["p99_ms"] = percentile(all[0], 0.99);
         state.counters["max_ms"] = all[0].empty() ? 0.0 : all[0].back() / 1e6;
