@@ -518,6 +518,31 @@ TEST_F(StallTest, ABacklogTheServerCausedIsNotCountedAgainstTheClient) {
     EXPECT_FALSE(r.reply("rate", 300));
 }
 
+// More requests than the server lets wait for a held-up zone: the rest wait unread in the
+// socket, and are not counted against the client when they are read at once afterwards.
+TEST_F(StallTest, RequestsLeftUnreadWhileTheZoneWasBusyAreNotCountedAgainstTheClient) {
+    auto c = testConfig();
+    c.messagesPerSecond = 50;
+    c.messageBurst = 5;
+    startServer(c);
+    Raw r(port);
+    r.guest();
+    std::thread stall([&] {
+        server->runOnZoneThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // At 40 a second, inside the limit of 50: 48 requests, more than may wait for the zone.
+    for (int i = 0; i < 48; ++i) {
+        r.socket.send({{"t", "getRoomList"}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    stall.join();
+    int lists = 0;
+    while (r.waitFor([](const Json& m) { return m.value("t", "") == "roomList"; }, 1000)) ++lists;
+    EXPECT_EQ(lists, 48);
+    EXPECT_FALSE(r.reply("rate", 100));
+}
+
 // ---- slow clients and floods ----
 
 class SlowClientTest : public ServerFixture {
