@@ -11,6 +11,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/window/Desktop.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_SplashClips.hpp"
 #include "shell/VX_StartCommand.hpp"
@@ -55,7 +56,7 @@ constexpr SettingKey kSettings[] = {
     {"showActionWarnings", "sAW", true},        {"showUnitTeamMarkers", "sUTM", true},
     {"showDice", "sD", true},                   {"showEvents", "sE", true},
     {"showFPS", "sFPS", false},                 {"playMusic", "pM", true},
-    {"playSoundEffects", "pS", true},
+    {"playSoundEffects", "pS", true},           {"pauseOnFocusLoss", "pFL", false},
 };
 
 bool flagOf(const nlohmann::json& v, bool fallback) {
@@ -243,6 +244,7 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 }
 
 void VX_Main::startMain() {
+    platform::Desktop::keepAwake(true);
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
@@ -324,6 +326,9 @@ void VX_Main::resizeScreen() {
 }
 
 void VX_Main::resizeActiveScreen() {
+    // A new fit puts a display shifted for the soft keyboard back at once.
+    stopSoftKeyboardShift();
+    y = 0;
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
     if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
@@ -701,6 +706,8 @@ void VX_Main::startGame(const FlatRecord& record) {
 
 void VX_Main::startTutorial(const std::string& number) {
     lastMissionPlayed = static_cast<int>(Utils::stringToObject("n=" + number).getInt("n"));
+    // The title's torch loop ends with the menus, as it does for every other battle.
+    VX_SoundEffects::stopSoundLoop();
     if (VXEngine) releaseEngine();
     VXEngine = VX_Engine::createMission(this, number);
     switchScreen(gameScreen);
