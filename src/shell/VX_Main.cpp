@@ -543,7 +543,8 @@ void VX_Main::storeSavedGame(const std::string& list) {
 }
 
 void VX_Main::saveGame() {
-    if (!VXEngine) return;
+    // A replay only watches a finished battle: it never writes over the saved game.
+    if (!VXEngine || watchingReplay_) return;
     if (VXEngine->gameOver) {
         storeSavedGame("");
         return;
@@ -750,6 +751,8 @@ void VX_Main::releaseEngine() {
     RM::removeFromDisplay(old.get());
     old->destruct();
     RM::deferRelease(old);
+    // The menu opened over the battle goes with it.
+    if (gameMenu && gameMenu->isOpen()) gameMenu->setVisible(false);
 }
 
 void VX_Main::endGame() {

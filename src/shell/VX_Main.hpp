@@ -192,6 +192,7 @@ public:
     // Puts the overlay menu and its blocker on the menu layer and pauses a single-player
     // battle, or takes both away and resumes it.
     void toggleMenu(bool visible);
+    void toggleGameMenu() override;
     void centerMenu();
     // Home without Shift, key code 95 and the device's menu key toggle the overlay menu;
     // Enter without Shift confirms the open prompt.

@@ -85,6 +85,10 @@ void VX_Main::toggleMenu(bool on) {
     }
 }
 
+void VX_Main::toggleGameMenu() {
+    if (gameMenu) gameMenu->setVisible(!gameMenu->isOpen());
+}
+
 void VX_Main::centerMenu() {
     if (!gameMenu) return;
     const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;

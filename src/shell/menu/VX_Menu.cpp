@@ -66,7 +66,8 @@ VX_Menu::VX_Menu(VX_Main& main) : main_(main) {
     wireControls();
     wireButtons();
     VX_SoundEffects::setTrackNameDisplay([weak = std::weak_ptr(settingsMenu)](const std::string& track) {
-        if (auto s = weak.lock()) s->trackName->setHtmlText(track.empty() ? "" : "\"" + VX_OutsideText::escape(track) + "\"");
+        // The sound service writes the name in its double quotes.
+        if (auto s = weak.lock()) s->trackName->setHtmlText(VX_OutsideText::escape(track));
     });
 }
 
