@@ -177,7 +177,7 @@ key Home
 texts
 key Home
 tap "quickBattleButton"
-until "Computer 1" 3000
+wait 600
 tap "menuButton"
 texts
 tap "Settings"

@@ -3,6 +3,8 @@
 #include "ProgramTestKit.hpp"
 #include "foundation/Zeph_Slider.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
+#include "platform/audio/RecordingAudioBackend.hpp"
+#include "shell/menu/VX_MainMenu.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
@@ -174,4 +176,27 @@ TEST_F(VX_SettingsTest, ARecordThatIsNoObjectTakesTheDefaultsAndStaysUntilTheNex
     main().gameMenu->saveSettings();
     EXPECT_TRUE(main().mySharedObject.get("gS").is_object());
     EXPECT_EQ(main().mySharedObject.get("gS").size(), 13u);
+}
+
+TEST_F(VX_SettingsTest, InABattleDiceEventsMusicVolumeAndMusicTakeEffectAtOnce) {
+    auto audio = std::make_shared<platform::RecordingAudioBackend>();
+    VX_SoundEffects::setBackend(audio);
+    start();
+    ASSERT_TRUE(openSinglePlayerMenu() && startQuickBattle());
+    auto engine = main().engine();
+    ASSERT_TRUE(waitFor([&] { return audio->musicPlaying(); }));
+    main().gameMenu->setVisible(true);
+    tap(*main().gameMenu->mainMenu->settingsButton);
+    EXPECT_TRUE(engine->showDice() && engine->showEvents());
+    tap(*panel().showDice);
+    tap(*panel().showEvents);
+    EXPECT_FALSE(engine->showDice());
+    EXPECT_FALSE(engine->showEvents());
+    dragSlider(*panel().musicVolume, 30);
+    EXPECT_DOUBLE_EQ(audio->musicVolume(), 0.3);
+    tap(*panel().playMusic);
+    EXPECT_FALSE(audio->musicPlaying());
+    tap(*panel().playMusic);
+    EXPECT_TRUE(audio->musicPlaying());
+    main().gameMenu->setVisible(false);
 }

@@ -11,6 +11,7 @@
 #include "platform/text/TextField.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
+#include "shell/screens/VX_MyAccountScreen.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -114,7 +115,11 @@ void VX_ChatLobby::enterRoom(const std::string& name, int id) {
 
 void VX_ChatLobby::updateUserVars(const platform::UserRecord& user) {
     auto* c = multiuser::client();
-    if (c && user.id == c->myUserId()) fillHeader();
+    if (c && user.id == c->myUserId()) {
+        fillHeader();
+        if (auto* p = multiuser::part())
+            if (auto account = p->myAccountScreen()) account->refreshPlayerInfo();
+    }
     if (!userList_lb->dataProvider()) return;
     const auto& items = userList_lb->dataProvider()->items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i)

@@ -170,6 +170,12 @@ void VX_GameServerClient::logUserOut() {
     }
 }
 
+void VX_GameServerClient::leaveZone() {
+    isLoggedIn = false;
+    hasRoomList = false;
+    if (isConnected()) logout();
+}
+
 void VX_GameServerClient::leaveGameRoom() {
     if (!isConnected()) {
         host_.endGame();
@@ -682,6 +688,8 @@ void VX_GameServerClient::handleObjectReply(const Json& reply) {
     if (!error.empty()) {
         showMessage(VX_OutsideText::escape(cmd) + " Error", VX_OutsideText::escape(error));
         if (cmd == "Login") host_.switchScreen("multiplayerAccessScreen");
+        // A refused registration brings its form back, for the player to mend what was refused.
+        if (cmd == "Registration") host_.replyToScreen("multiplayerAccessScreen", "registrationRefused", reply);
         return;
     }
     auto route = routes().find(cmd);

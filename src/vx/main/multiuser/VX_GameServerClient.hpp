@@ -49,6 +49,8 @@ public:
     void disconnect();
     void logUserIn(const std::string& name, const std::string& password = "");
     void logUserOut();
+    // Out of the zone with the connection kept open (the way to the registration form).
+    void leaveZone();
     void leaveGameRoom() override;
     void gotoGameList();
 
