@@ -125,6 +125,7 @@ const NamedKey kKeys[] = {
     {"UP", platform::KeyCode::Up},           {"DOWN", platform::KeyCode::Down},
     {"PAGEUP", platform::KeyCode::PageUp},   {"PGUP", platform::KeyCode::PageUp},
     {"PAGEDOWN", platform::KeyCode::PageDown}, {"PGDN", platform::KeyCode::PageDown},
+    {"MENU", platform::KeyCode::Menu},
 };
 
 }  // namespace
@@ -151,7 +152,10 @@ ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::tickFrames(int n) {
     auto& clock = platform::FrameClock::instance();
-    for (int i = 0; i < n; ++i) clock.tick();
+    for (int i = 0; i < n; ++i) {
+        if (hooks_.finished && hooks_.finished()) return;
+        clock.tick();
+    }
 }
 
 int ScriptDriver::runFile(const std::string& path, std::ostream& err) {
@@ -176,6 +180,7 @@ int ScriptDriver::run(const std::string& scriptText, const std::string& sourceNa
             err << sourceName << ":" << number << ": " << error << "\n";
             return 1;
         }
+        if (hooks_.finished && hooks_.finished()) break;
     }
     return 0;
 }

@@ -46,6 +46,9 @@ public:
         std::function<std::string(const platform::DisplayObject&)> controlLabel;
         // "kill": ends the run at once; empty hook: the process exits with kKilledStatus.
         std::function<void()> kill;
+        // True once the program has ended itself (its own Exit): the run stops there, with
+        // the lines after it left unrun and no more frames ticked.
+        std::function<bool()> finished;
     };
     static constexpr int kKilledStatus = 137;
 

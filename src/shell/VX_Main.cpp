@@ -14,6 +14,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/window/Desktop.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_SplashClips.hpp"
 #include "shell/VX_StartCommand.hpp"
@@ -57,7 +58,7 @@ constexpr SettingKey kSettings[] = {
     {"showActionWarnings", "sAW", true},        {"showUnitTeamMarkers", "sUTM", true},
     {"showDice", "sD", true},                   {"showEvents", "sE", true},
     {"showFPS", "sFPS", false},                 {"playMusic", "pM", true},
-    {"playSoundEffects", "pS", true},
+    {"playSoundEffects", "pS", true},           {"pauseOnFocusLoss", "pFL", false},
 };
 
 bool flagOf(const nlohmann::json& v, bool fallback) {
@@ -245,6 +246,7 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 }
 
 void VX_Main::startMain() {
+    platform::Desktop::keepAwake(true);
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
@@ -326,6 +328,9 @@ void VX_Main::resizeScreen() {
 }
 
 void VX_Main::resizeActiveScreen() {
+    // A new fit puts a display shifted for the soft keyboard back at once.
+    stopSoftKeyboardShift();
+    y = 0;
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
     if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
@@ -540,7 +545,8 @@ void VX_Main::storeSavedGame(const std::string& list) {
 }
 
 void VX_Main::saveGame() {
-    if (!VXEngine) return;
+    // A replay only watches a finished battle: it never writes over the saved game.
+    if (!VXEngine || watchingReplay_) return;
     if (VXEngine->gameOver) {
         storeSavedGame("");
         return;
@@ -719,6 +725,8 @@ void VX_Main::startGame(const FlatRecord& record) {
 
 void VX_Main::startTutorial(const std::string& number) {
     lastMissionPlayed = static_cast<int>(Utils::stringToObject("n=" + number).getInt("n"));
+    // The title's torch loop ends with the menus, as it does for every other battle.
+    VX_SoundEffects::stopSoundLoop();
     if (VXEngine) releaseEngine();
     VXEngine = VX_Engine::createMission(this, number);
     switchScreen(gameScreen);
@@ -761,6 +769,8 @@ void VX_Main::releaseEngine() {
     RM::removeFromDisplay(old.get());
     old->destruct();
     RM::deferRelease(old);
+    // The menu opened over the battle goes with it.
+    if (gameMenu && gameMenu->isOpen()) gameMenu->setVisible(false);
 }
 
 void VX_Main::endGame() {

@@ -5,6 +5,9 @@
 
 #include "foundation/RM.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/display/Events.hpp"
+#include "platform/input/KeyCodes.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/window/WindowHost.hpp"
@@ -85,6 +88,7 @@ bool exitRequested() { return gExitSignal != 0; }
 
 int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err) {
     installExitSignals();
+    if (o.seed) platform::Random::setSeed(*o.seed);
     VX_Program::Options po;
     po.storeDirectory = o.storeDirectory;
     po.headless = o.headless || !o.screenshot.empty() || !o.script.empty();
@@ -96,6 +100,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             auto* m = program.main();
             return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
         };
+        hooks.finished = [&program] { return program.finished(); };
         ScriptDriver driver(program.sharedStage(), hooks, out);
         const int status = driver.runFile(o.script, err);
         program.requestExit();
@@ -127,6 +132,21 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
         return 1;
     }
     host.onCloseRequested = [&program] { program.requestExit(); };
+    platform::ScopedListener shot;
+    if (!o.windowScreenshot.empty()) {
+        const std::string path = o.windowScreenshot;
+        constexpr int kScreenshotKey = platform::KeyCode::F1 + 11;  // F12
+        auto id = program.stage().addEventListener(
+            platform::EventType::KeyDown, [&host, &program, path, &out](platform::Event& e) {
+                if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
+                if (!host.saveScreenshot(path)) return;
+                out << "Wrote " << path << "\n";
+                auto* m = program.main();
+                if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
+                out.flush();
+            });
+        shot = platform::ScopedListener(program.sharedStage(), id);
+    }
     program.start();
     while (!program.finished()) {
         if (exitRequested()) program.requestExit();

@@ -602,6 +602,7 @@ void VX_GameInterface::logButton_Click() {
 
 void VX_GameInterface::menuButton_Click() {
     // The overlay game menu belongs to the program's screens; a battle on its own has none.
+    if (engine_.VXMain) engine_.VXMain->toggleGameMenu();
 }
 
 void VX_GameInterface::destruct() {

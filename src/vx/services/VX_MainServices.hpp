@@ -68,6 +68,8 @@ public:
     virtual void refreshStats() {}
     virtual void setSurrenderButton(bool) {}
     virtual void watchReplay() {}
+    // The battle screen's menu button: opens or closes the program's overlay menu.
+    virtual void toggleGameMenu() {}
     virtual void loadNextGame() {}
     virtual void showTurnSubmitPrompt() {}
     virtual void sendMatchMadeNotify() {}
