@@ -326,7 +326,8 @@ void VX_Main::resizeScreen() {
 void VX_Main::resizeActiveScreen() {
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
-    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
+    if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
+        (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
