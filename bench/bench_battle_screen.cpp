@@ -15,6 +15,7 @@
 #include "view/VX_BattleScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/main/VX_LogWindow.hpp"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct MidBattle {
             if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->unitModel) pieces.push_back(unit->unitModel.get());
         for (platform::DisplayObject* p :
              std::initializer_list<platform::DisplayObject*>{gi.rightSideBar.get(), gi.leftSideBar.get(), gi.bottomBar.get(),
-                                                             gi.spellBar.get(), gi.logWindow.get(), gi.eventIndicator.get(),
+                                                             gi.spellBar.get(), gi.logWindow(), gi.eventIndicator.get(),
                                                              gi.leftBottomBarBlock.get(), gi.rightBottomBarBlock.get()})
             pieces.push_back(p);
         renderer.renderStage(*stage);

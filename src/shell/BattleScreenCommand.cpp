@@ -23,6 +23,7 @@
 #include "platform/window/WindowHost.hpp"
 #include "view/VX_BattlePanel.hpp"
 #include "view/VX_BattleScreen.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -250,6 +251,8 @@ BattleScreenSession::~BattleScreenSession() {
 }
 
 void BattleScreenSession::start(const BattleScreenOptions& o, bool music) {
+    // The drawn pieces the rules make by name (the log window, board pictures) come first.
+    VX_GameViewClasses::registerAll();
     main_ = std::make_unique<Controller>(stage_);
     main_->spName = kPersonName;
     main_->animated = true;

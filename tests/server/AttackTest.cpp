@@ -338,6 +338,8 @@ TEST_F(AttackTest, HostVariablesAndStartedGamesAreGuarded) {
     // Once started, only the game's own players take a seat.
     host.setRoomVars(room, Json::array({Json::array({"gameStatus", 1}),
                                         Json::array({"humanPlayers", host.name + "," + guest.name})}));
+    // Requests of different connections are handled in no fixed order: the start is seen first.
+    ASSERT_TRUE(host.waitFor([](const Json& m) { return m.value("t", "") == "roomVars"; }));
     EXPECT_FALSE(late.join(room));
     EXPECT_EQ(late.lastError, "The game has already started.");
     ASSERT_TRUE(late.join(room, true));
@@ -495,7 +497,7 @@ TEST_F(StallTest, ABacklogTheServerCausedIsNotCountedAgainstTheClient) {
     r.guest();
     std::atomic<bool> held{true};
     std::thread stall([&] {
-        server->runOnNetworkThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+        server->runOnZoneThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
         held = false;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

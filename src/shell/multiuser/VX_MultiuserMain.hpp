@@ -16,7 +16,7 @@ class VX_ConnectScreen;
 class VX_MultiplayerAccessScreen;
 class VX_MultiplayerMenuScreen;
 class VX_ChatLobby;
-class VX_GameLobbyPlaceholder;
+class VX_GameLobby;
 class VX_MapEditorScreen;
 class VX_MyAccountScreen;
 namespace platform {
@@ -41,7 +41,7 @@ public:
     std::shared_ptr<VX_MultiplayerAccessScreen> multiplayerAccessScreen;
     std::shared_ptr<VX_MultiplayerMenuScreen> multiplayerMenuScreen;
     std::shared_ptr<VX_ChatLobby> chatRoomScreen;
-    std::shared_ptr<VX_GameLobbyPlaceholder> gameOptionsScreen;
+    std::shared_ptr<VX_GameLobby> gameOptionsScreen;
     std::shared_ptr<VX_MapEditorScreen> mapEditorScreen;
     // The account's stored maps, from the login reply; the map editor changes it in place.
     std::shared_ptr<platform::ItemList> customMapsProvider;
@@ -65,6 +65,11 @@ public:
     void replyToScreen(const std::string& screenName, const std::string& handler,
                        const nlohmann::json& reply) override;
     void openWebPage(const std::string& role) override;
+    bool loadingAsyncGame() const override;
+    void loadAsyncGame() override;
+    // A "Load Game" reply for a game no room holds: kept by the controller, then opened in a
+    // temporary room of its own, hosted by this client.
+    void loadGame(const nlohmann::json& reply) override;
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;
     std::string gatewayRoom() const override { return gatewayRoom_; }
