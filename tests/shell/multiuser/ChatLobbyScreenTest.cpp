@@ -90,7 +90,7 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
     EXPECT_FALSE(lobby.gamesButton->visible);
 }
 
-TEST_F(ChatLobbyScreenTest, TheAccountButtonLeadsToTheAccountScreenAndBack) {
+TEST_F(ChatLobbyScreenTest, TheAccountButtonLeadsToTheAccountScreenLaidOutForTheStageAndBack) {
     startProgram();
     ASSERT_TRUE(waitForTitle());
     auto& lobby = showLobby(96);
@@ -98,6 +98,12 @@ TEST_F(ChatLobbyScreenTest, TheAccountButtonLeadsToTheAccountScreenAndBack) {
     auto account = main().multiuser->myAccountScreen();
     ASSERT_TRUE(waitFor([&] { return main().activeScreen == account; }));
     frames(60);
+    // Laid out by the menu screens' rule: the panel in 35% of the width, the list beside it
+    // with rows of the item size (7 mm, at least 40 pixels).
+    EXPECT_EQ(account->scaleX, 1);
+    EXPECT_EQ(account->friendsList->x, 280);
+    EXPECT_EQ(account->friendsList->listRowHeight(), 40u);
+    EXPECT_EQ(account->backButton->x, 4);
     tap(*account->backButton);
     EXPECT_TRUE(waitFor([&] { return main().activeScreen == main().multiuser->chatRoomScreen; }));
 }
