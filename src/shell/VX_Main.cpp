@@ -333,7 +333,8 @@ void VX_Main::resizeActiveScreen() {
     y = 0;
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
-    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
+    if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
+        (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
