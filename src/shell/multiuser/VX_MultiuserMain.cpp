@@ -6,6 +6,7 @@
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/lobby/VX_UserOptions.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
@@ -59,6 +60,7 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     main_.lobbyCommandHandlers["uR"] = [this](FlatRecord& r) {
         if (chatRoomScreen) chatRoomScreen->receiveRoomUpdate(r);
     };
+    VX_UserOptions::registerCommandHandlers(main_);
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
@@ -180,6 +182,10 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
     } else {
         chatRoomScreen->receivePublicMessage(sender, html);
     }
+}
+
+void VX_MultiuserMain::sendCommandList(int userId) {
+    main_.sendCommandList(userId);
 }
 
 void VX_MultiuserMain::addToCommandQue(const std::string& text) {
