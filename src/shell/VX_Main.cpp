@@ -1,5 +1,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/menu/VX_Menu.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_SinglePlayerPanel.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 
 #include <algorithm>
@@ -34,7 +36,6 @@ constexpr double kHighDpi = 96;
 constexpr double kPromptDpiScale = 2.0 / 3.0;
 // The default roster: class ids of six heroes.
 constexpr int kDefaultRoster[] = {1, 2, 6, 7, 9, 12};
-constexpr int kFirstGuardianClass = 5;
 
 const std::vector<std::string>& lobbyTypes() {
     static const std::vector<std::string> t = {"updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions",
@@ -72,26 +73,6 @@ bool flagOf(const nlohmann::json& v, bool fallback) {
 std::shared_ptr<platform::Bitmap> makeBlocker() {
     auto data = platform::BitmapData::create(kBlockerSide, kBlockerSide, true, kBlockerColour);
     return std::make_shared<platform::Bitmap>(data);
-}
-
-// The party of the single-player side from the roster: its first mage and first two guardians.
-VX_StartCommand::Party ownParty(const std::string& name, const nlohmann::json& roster) {
-    VX_StartCommand::Party p{name, false};
-    if (!roster.is_array()) return p;
-    for (const auto& hero : roster) {
-        const int id = hero.is_object() && hero.contains("classId") && hero["classId"].is_number_integer()
-                           ? hero["classId"].get<int>()
-                           : 0;
-        if (id <= 0) continue;
-        if (id < kFirstGuardianClass) {
-            if (!p.mage) p.mage = id;
-        } else if (!p.guardian1) {
-            p.guardian1 = id;
-        } else if (!p.guardian2 && id != p.guardian1) {
-            p.guardian2 = id;
-        }
-    }
-    return p;
 }
 
 // The game-server client offline: never connected; leaving the game room ends the
@@ -181,7 +162,7 @@ void VX_Main::setHeroesList(nlohmann::json list) {
 }
 
 bool VX_Main::setSpName(const std::string& name) {
-    if (name.empty() || VX_StartCommand::holdsSeparator(name)) {
+    if (!VX_GameLobby::isAcceptableName(name)) {
         showPrompt("VX_MessagePrompt", kBadNameTitle, kBadNameMessage);
         return false;
     }
@@ -208,23 +189,39 @@ void VX_Main::addToStat(const std::string& name, int delta) {
     nlohmann::json record = mySharedObject.get("stats");
     if (!record.is_object()) record = nlohmann::json::object();
     const auto& v = record.contains(name) ? record[name] : nlohmann::json();
-    const long long now = v.is_number_integer() ? v.get<long long>() : 0;
+    const std::int64_t now = v.is_number_integer() ? v.get<std::int64_t>() : 0;
     record[name] = now + delta;
     mySharedObject.set("stats", record);
 }
 
 void VX_Main::refreshStats() {
+    // The lobby's single-player panel keeps the play time and shows the record.
+    if (auto lobby = gameLobby(); lobby && lobby->spOptions) {
+        lobby->spOptions->refreshStats();
+        return;
+    }
     const std::int64_t now = platform::Clock::nowMs();
-    addToStat("timePlayed", static_cast<int>(std::max<std::int64_t>(0, now - lastStatsRefreshMs_)));
+    nlohmann::json record = mySharedObject.get("stats");
+    if (!record.is_object()) record = nlohmann::json::object();
+    record["timePlayed"] = VX_SP_GameOptions::storedTimePlayed(record) + std::max<std::int64_t>(0, now - lastStatsRefreshMs_);
+    mySharedObject.set("stats", record);
     lastStatsRefreshMs_ = now;
     mySharedObject.flush();
+}
+
+std::shared_ptr<VX_GameLobby> VX_Main::gameLobby() const {
+    return std::dynamic_pointer_cast<VX_GameLobby>(screenNamed("gameOptionsScreen"));
 }
 
 std::string VX_Main::appVersion() const { return VX_App::appVersion; }
 
 bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
 
-std::string VX_Main::gameHostName() const { return spName; }
+std::string VX_Main::gameHostName() const {
+    if (mpClient && mpClient->isConnected())
+        if (auto lobby = gameLobby()) return lobby->gameHostName();
+    return spName;
+}
 
 // ---- screens and layers ----
 
@@ -777,25 +774,15 @@ void VX_Main::endGame() {
 }
 
 void VX_Main::loadSinglePlayerMaps() {
-    // The lobby's map list and slots belong to the game lobby; the single-player road
-    // needs only the built-in maps, which `spMapList` holds.
+    if (auto lobby = gameLobby()) lobby->loadSinglePlayerMaps();
 }
 
 void VX_Main::generateQuickBattle() {
-    loadSinglePlayerMaps();
-    if (VX_StartCommand::holdsSeparator(spName)) {
+    if (!VX_GameLobby::isAcceptableName(spName)) {
         showPrompt("VX_MessagePrompt", kBadNameTitle, kBadNameMessage);
         return;
     }
-    const MapItem map = spMapList.getRandomMap();
-    VX_StartCommand::Options options;
-    options.turnTime = 0;
-    options.diceAndEvents = 1;
-    options.objective = 1;
-    options.heroSelection = 2;
-    options.ranked = true;
-    std::vector<VX_StartCommand::Party> parties = {ownParty(spName, heroesList_), {"Computer 1", true}};
-    addToCommandQue(Utils::objectToString(VX_StartCommand::build(parties, map, options)));
+    if (auto lobby = gameLobby()) lobby->generateQuickBattle();
 }
 
 void VX_Main::exitApplication(int code) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include "vx/services/VX_ServerServices.hpp"
 
 class VX_Engine;
+class VX_GameLobby;
 class VX_Prompt;
 class VX_Screen;
 class VX_GameScreen;
@@ -55,7 +58,7 @@ public:
     static inline const std::string kDamagedStoreTitle = "Saved Data Reset";
     static inline const std::string kBadNameTitle = "Invalid Name";
     static inline const std::string kBadNameMessage =
-        "Names may not contain any of these characters: | = ; : , or the text &lt;c&gt;.";
+        "Names may not contain any of these characters: | = ; : , &lt; &gt; &amp; \" '";
     static inline const std::string kDefaultSpName = "Vexmoor Player";
     // Frames after startMain before the splash goes and the title screen comes.
     static constexpr int kSplashFrames = 15;
@@ -120,6 +123,8 @@ public:
     void setHeroesList(nlohmann::json list);
     // Sets the single-player name when it holds no command separator; else shows why not.
     bool setSpName(const std::string& name);
+    // The party positions the player last chose for the own slot (mage, guardians).
+    std::optional<std::array<int, 3>> selectedHeroes;
 
     // ---- command routing and lists ----
     void addToCommandQue(const std::string& text) override;
@@ -160,10 +165,12 @@ public:
     void startTutorial(const std::string& number);
     void destructMenuScreens();
     void endGame();
-    // The single-player roads of the game lobby.
+    // The single-player roads of the game lobby (custom battle, quick battle).
     void loadSinglePlayerMaps();
     void generateQuickBattle();
     const std::shared_ptr<VX_Engine>& engine() const { return VXEngine; }
+    // The game lobby, which lives for the whole run.
+    std::shared_ptr<VX_GameLobby> gameLobby() const;
     VX_SP_MapList spMapList;
     std::string screenBeforeGameStart;
     int lastMissionPlayed = 1;

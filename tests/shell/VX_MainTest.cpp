@@ -210,11 +210,11 @@ TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgai
                                             return std::make_shared<AddedScreen>();
                                         },
                                         true, true, nullptr});
-    main().addScreen("gameOptionsScreen", {[] { return std::make_shared<AddedScreen>(); }, false, false, nullptr});
+    main().addScreen("myAccountScreen", {[] { return std::make_shared<AddedScreen>(); }, false, false, nullptr});
     ASSERT_TRUE(main().screenNamed("gameListScreen"));
     EXPECT_EQ(made, 1);
-    const auto lobby = main().screenNamed("gameOptionsScreen");
-    EXPECT_EQ(main().fieldOf(lobby.get()), "gameOptionsScreen");
+    const auto lobby = main().screenNamed("myAccountScreen");
+    EXPECT_EQ(main().fieldOf(lobby.get()), "myAccountScreen");
     auto list = std::static_pointer_cast<AddedScreen>(main().screenNamed("gameListScreen"));
     main().switchScreen(list);
     frames(60);
@@ -224,7 +224,7 @@ TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgai
     frames(30);
     ASSERT_TRUE(inBattle());
     EXPECT_EQ(main().screenNamed("gameListScreen"), nullptr);
-    EXPECT_EQ(main().screenNamed("gameOptionsScreen"), lobby);
+    EXPECT_EQ(main().screenNamed("myAccountScreen"), lobby);
     main().server()->leaveGameRoom();
     EXPECT_TRUE(main().screenNamed("gameListScreen"));
     EXPECT_EQ(made, 2);
@@ -253,7 +253,12 @@ TEST_F(VX_MainTest, AnAsynchronousGameLoadsWithItsRecordIdAndAClockMadeFromItsDu
     ASSERT_TRUE(inBattle());
     std::string start = main().commandList().substr(0, main().commandList().find("</c>") + 4);
     // The server keeps the start command without a record id of its own.
-    start.erase(start.find("gId=-1|"), 7);
+    const auto recordId = start.find("gId=-1");
+    ASSERT_NE(recordId, std::string::npos);
+    if (start[recordId - 1] == '|')
+        start.erase(recordId - 1, 7);
+    else
+        start.erase(recordId, 7);
     main().server()->leaveGameRoom();
     frames(5);
     main().loadGame(42, start, 90, 0, 0);

@@ -10,7 +10,7 @@
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
-#include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
@@ -60,6 +60,15 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     main_.lobbyCommandHandlers["uR"] = [this](FlatRecord& r) {
         if (chatRoomScreen) chatRoomScreen->receiveRoomUpdate(r);
     };
+    using Handler = void (VX_GameLobby::*)(FlatRecord&);
+    for (const auto& [type, handler] : std::vector<std::pair<std::string, Handler>>{
+             {"updatePlayerHeroes", &VX_GameLobby::receivePlayerHeroes},
+             {"updatePlayerOptions", &VX_GameLobby::receivePlayerOptionsUpdate},
+             {"updateGameOptions", &VX_GameLobby::receiveGameOptionsUpdate},
+             {"updateMap", &VX_GameLobby::receiveMapUpdate}})
+        main_.lobbyCommandHandlers[type] = [this, handler](FlatRecord& r) {
+            if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
+        };
     VX_UserOptions::registerCommandHandlers(main_);
 }
 
@@ -86,7 +95,7 @@ void VX_MultiuserMain::createScreens() {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobbyPlaceholder>();
+    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobby>();
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 
@@ -165,7 +174,7 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
                                       const std::string& sender) {
     if (main_.gameStatus() != 0) return;  // the battle chat comes with the battle screen
     auto* active = client_ ? client_->activeRoom : nullptr;
-    if (active == gameOptionsScreen.get() && gameOptionsScreen) {
+    if (gameOptionsScreen && active == static_cast<VX_RoomApi*>(static_cast<VX_GameLobbyApi*>(gameOptionsScreen.get()))) {
         gameOptionsScreen->appendChatLine(sender.empty() ? html : "<b>[ " + sender + " ]:</b> " + html);
         return;
     }
@@ -224,6 +233,21 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
                                      const nlohmann::json& reply) {
     if (screenName == "mapEditorScreen" && handler == "receiveMapExtResponse" && mapEditorScreen)
         mapEditorScreen->receiveMapExtResponse(reply);
+    if (screenName == "gameOptionsScreen" && gameOptionsScreen) {
+        if (handler == "fireUpGameWithRecordID") gameOptionsScreen->receiveGameRecord(reply);
+        else if (handler == "receiveLoadMapExtResponse") gameOptionsScreen->receiveLoadMapExtResponse(reply);
+        else if (handler == "loadMapList" && reply.is_array() && !reply.empty()) {
+            std::vector<MapItem> maps;
+            for (const auto& item : reply) {
+                MapItem m = VX_GameOptions::mapItemFromJson(item);
+                // A map record that could not travel in a lobby command is left out.
+                if (!VX_GameLobby::holdsSeparator(m.name) && !VX_GameLobby::holdsSeparator(m.description) &&
+                    !VX_GameLobby::holdsSeparator(m.layout))
+                    maps.push_back(std::move(m));
+            }
+            gameOptionsScreen->loadMapList(maps);
+        }
+    }
 }
 
 void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {

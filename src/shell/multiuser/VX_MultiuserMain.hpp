@@ -16,7 +16,7 @@ class VX_ConnectScreen;
 class VX_MultiplayerAccessScreen;
 class VX_MultiplayerMenuScreen;
 class VX_ChatLobby;
-class VX_GameLobbyPlaceholder;
+class VX_GameLobby;
 class VX_MapEditorScreen;
 namespace platform {
 class ItemList;
@@ -40,7 +40,7 @@ public:
     std::shared_ptr<VX_MultiplayerAccessScreen> multiplayerAccessScreen;
     std::shared_ptr<VX_MultiplayerMenuScreen> multiplayerMenuScreen;
     std::shared_ptr<VX_ChatLobby> chatRoomScreen;
-    std::shared_ptr<VX_GameLobbyPlaceholder> gameOptionsScreen;
+    std::shared_ptr<VX_GameLobby> gameOptionsScreen;
     std::shared_ptr<VX_MapEditorScreen> mapEditorScreen;
     // The account's stored maps, from the login reply; the map editor changes it in place.
     std::shared_ptr<platform::ItemList> customMapsProvider;

@@ -14,7 +14,7 @@
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
-#include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
@@ -180,7 +180,7 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     newGame->maxPlayers->setSelectedIndex(2);  // 4 players
     ASSERT_TRUE(tapPromptButton("OK"));
     ASSERT_TRUE(onScreen(mu().gameOptionsScreen));
-    ASSERT_TRUE(live([&] { return mu().gameOptionsScreen->hostName == me; }));
+    ASSERT_TRUE(live([&] { return mu().gameOptionsScreen->gameHostName() == me; }));
     int room1 = -1;
     ASSERT_TRUE(other.until([&] {
         for (int id : other.host.chatLobby.rooms)
@@ -193,7 +193,7 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     EXPECT_EQ(other.host.summaries[room1].status(false).color, "#00FF00");
 
     // Back to the chat lobby; the member opens a private game.
-    tap(*mu().gameOptionsScreen->leaveButton);
+    tap(*mu().gameOptionsScreen->leaveGameButton);
     ASSERT_TRUE(onScreen(mu().chatRoomScreen));
     platform::RoomSettings den;
     den.name = "Den";
@@ -231,7 +231,7 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     ASSERT_TRUE(
         live([&] { return mu().client().getActiveRoom() && mu().client().getActiveRoom()->name == "Den"; }));
     ASSERT_TRUE(
-        live([&] { return mu().client().isSpectator() && mu().gameOptionsScreen->hostName == "Wanderer"; }));
+        live([&] { return mu().client().isSpectator() && mu().gameOptionsScreen->gameHostName() == "Wanderer"; }));
 
     // The server stops: "Connection Lost" over the title screen.
     server.stop();
