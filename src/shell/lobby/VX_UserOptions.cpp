@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double kButtonWidth = 150, kButtonHeight = 44, kButtonGap = 6;
-constexpr double kButtonTop = 190;
+constexpr double kButtonWidth = 94, kButtonHeight = 40, kButtonGap = 4;
+constexpr double kButtonTop = 188;
 
 std::string valueText(const platform::ServerValue& v) {
     if (v.is_null()) return "";
@@ -33,34 +33,27 @@ std::string VX_UserOptions::banUserMessage(const std::string& nameHtml) {
 VX_UserOptions::VX_UserOptions(VX_Room& lobby, std::shared_ptr<Zeph_TouchList> list)
     : userList_lb(std::move(list)), lobby_(lobby) {
     x = kX;
-    sendMessageButton = multiuser::button("Message", 0, kButtonTop, kButtonWidth, kButtonHeight);
-    viewProfileButton = multiuser::button("Profile", 0, kButtonTop + kButtonHeight + kButtonGap, kButtonWidth,
-                                          kButtonHeight);
-    sendMessageButton->name = "sendMessageButton";
-    viewProfileButton->name = "viewProfileButton";
-    sendMessageButton->setOnClick([this] { lobby_.sendMessage(); });
-    viewProfileButton->setOnClick([this] { lobby_.viewProfile(); });
-    addChild(sendMessageButton);
-    addChild(viewProfileButton);
-    const std::vector<std::pair<std::shared_ptr<VX_TouchButton>*, std::pair<const char*, const char*>>> host{
+    // One row under the list: the two buttons for everybody, then the host's five.
+    const std::vector<std::pair<std::shared_ptr<VX_TouchButton>*, std::pair<const char*, const char*>>> row{
+        {&sendMessageButton, {"sendMessageButton", "Message"}},
+        {&viewProfileButton, {"viewProfileButton", "Profile"}},
         {&makePlayerButton, {"makePlayerButton", "Make Player"}},
         {&makeSpectatorButton, {"makeSpectatorButton", "Make Spectator"}},
         {&makeHostButton, {"makeHostButton", "Make Game Host"}},
         {&bootButton, {"bootButton", "Boot"}},
         {&banButton, {"banButton", "Ban"}},
     };
-    double bx = kButtonWidth + kButtonGap;
-    int i = 0;
-    for (const auto& [field, names] : host) {
-        const double row = i < 3 ? 0 : 1;
-        const double col = i < 3 ? i : i - 3;
-        *field = multiuser::button(names.second, bx + col * (kButtonWidth + kButtonGap),
-                                   kButtonTop + row * (kButtonHeight + kButtonGap), kButtonWidth, kButtonHeight);
+    double bx = 0;
+    for (const auto& [field, names] : row) {
+        *field = multiuser::button(names.second, bx, kButtonTop, kButtonWidth, kButtonHeight);
         (*field)->name = names.first;
-        (*field)->setOnClick([this, name = std::string(names.first)] { buttonClicked(name); });
         addChild(*field);
-        ++i;
+        bx += kButtonWidth + kButtonGap;
     }
+    sendMessageButton->setOnClick([this] { lobby_.sendMessage(); });
+    viewProfileButton->setOnClick([this] { lobby_.viewProfile(); });
+    for (auto* b : {&makePlayerButton, &makeSpectatorButton, &makeHostButton, &bootButton, &banButton})
+        (*b)->setOnClick([this, name = (*b)->name] { buttonClicked(name); });
     disableGameHostUserControls();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_LobbyParts.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
@@ -95,7 +96,10 @@ void VX_MultiuserMain::createScreens() {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobby>();
+    if (!gameOptionsScreen) {
+        gameOptionsScreen = std::make_shared<VX_GameLobby>();
+        installLobbyParts(*gameOptionsScreen);
+    }
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 

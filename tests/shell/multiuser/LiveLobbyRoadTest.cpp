@@ -46,6 +46,7 @@ TEST_F(LiveLobbyRoadTest, HostPlayerAndSpectatorMeetInOneGameRoom) {
         p.joinGame("Moorfield", false);
         p.until("a seat", [&] { return p.client().myPlayerIndex() > 0; });
         p.report("seat", std::to_string(p.client().myPlayerIndex()));
+        p.until("all three in the room", [&] { return p.client().getActiveRoom()->users.size() == 3; });
         p.settle(1500);
     }));
     children.push_back(livetest::spawn("spectator", port, [](livetest::Player& p) {
@@ -53,6 +54,7 @@ TEST_F(LiveLobbyRoadTest, HostPlayerAndSpectatorMeetInOneGameRoom) {
         p.enterChatLobby();
         p.joinGame("Moorfield", true);
         p.report("spectator", p.client().isSpectator() ? "1" : "0");
+        p.until("all three in the room", [&] { return p.client().getActiveRoom()->users.size() == 3; });
         p.settle(1500);
     }));
     livetest::collect(children, 90000);
