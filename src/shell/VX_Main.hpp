@@ -154,6 +154,9 @@ public:
     static inline const std::string kExtension = "DEDedodi";
     static inline const std::string kCantLoadTitle = "Can't Load Game";
     static inline const std::string kSupportAddress = "support@vexmoor.example";
+    // A lobby command that names this client's user in its current room, while connected
+    // (and, with `inMenusOnly`, while no battle has started).
+    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
     std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
@@ -272,7 +275,6 @@ private:
     // come from inside one of the engine's own callbacks.
     void releaseEngine();
     void routeLobbyCommand(const std::string& type, FlatRecord& record);
-    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Checks a command list before anything is switched; "" when it is sound.
     static std::string checkCommandList(const std::string& text, std::vector<std::string>& entries);
     void commandListRefused(const std::string& why);

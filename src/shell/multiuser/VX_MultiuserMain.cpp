@@ -9,6 +9,8 @@
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_LobbyParts.hpp"
+#include "shell/lobby/VX_UserOptions.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
@@ -76,6 +78,7 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
         main_.lobbyCommandHandlers[type] = [this, handler](FlatRecord& r) {
             if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
         };
+    VX_UserOptions::registerCommandHandlers(main_);
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
@@ -101,7 +104,10 @@ void VX_MultiuserMain::createScreens() {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobby>();
+    if (!gameOptionsScreen) {
+        gameOptionsScreen = std::make_shared<VX_GameLobby>();
+        installLobbyParts(*gameOptionsScreen);
+    }
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 
@@ -235,6 +241,10 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
     } else {
         chatRoomScreen->receivePublicMessage(sender, html);
     }
+}
+
+void VX_MultiuserMain::sendCommandList(int userId) {
+    main_.sendCommandList(userId);
 }
 
 void VX_MultiuserMain::addToCommandQue(const std::string& text) {

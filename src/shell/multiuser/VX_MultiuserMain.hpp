@@ -80,6 +80,7 @@ public:
     void receiveMessage(const std::string& html, const std::string& type,
                         const std::string& senderHtml) override;
     void addToCommandQue(const std::string& text) override;
+    void sendCommandList(int userId) override;
     void setDefaultAccountProperties(const std::string& name) override;
     std::int64_t vxId() const override { return vxId_; }
     void setVxId(std::int64_t id) override { vxId_ = id; }
