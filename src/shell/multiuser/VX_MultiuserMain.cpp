@@ -176,6 +176,8 @@ void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
     main_.loadGame(gId, commands, static_cast<int>(number("d", 0)), number("aD", 0), static_cast<int>(number("lC", -1)),
                    static_cast<int>(number("m", 0)));
     if (!main_.loadingAsyncGame() || !client_) return;
+    // This client hosts the temporary room; the room's variables are not read while it loads.
+    if (gameOptionsScreen) gameOptionsScreen->setGameHostName(client_->myName());
     platform::RoomSettings room;
     room.name = "Game #" + std::to_string(gId);
     room.maxUsers = 8;
