@@ -710,6 +710,8 @@ void VX_Main::sendMatchMadeNotify() {
     const FlatRecord start = Utils::stringToObject(first.substr(first.rfind("<c>", 0) == 0 ? 3 : 0));
     const std::string records = start.text("pS");
     const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
+    // The waiting player loading the game later is not told to join its own room.
+    if (multiuser && waiting.getInt("vxId") == multiuser->vxId()) return;
     mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
                                    "json");
 }

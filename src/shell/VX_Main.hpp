@@ -151,6 +151,9 @@ public:
     void showTurnSubmitPrompt() override;
     void loadNextGame() override;
     void sendMatchMadeNotify() override;
+    // A "MatchMake" reply offering a game that waits for an opponent: the own record takes
+    // the second place of its start command, sent back as "MatchMake" with `matched` true.
+    void matchGame(const nlohmann::json& gId, const std::string& list);
     static inline const std::string kExtension = "DEDedodi";
     static inline const std::string kCantLoadTitle = "Can't Load Game";
     static inline const std::string kSupportAddress = "support@vexmoor.example";

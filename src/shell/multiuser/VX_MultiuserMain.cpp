@@ -14,10 +14,12 @@
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
+#include "shell/screens/VX_FindingPlayerScreen.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
 #include "shell/screens/VX_LeaderboardScreen.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
+#include "shell/screens/VX_MultiplayerGameScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -56,6 +58,10 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     registerRoomPrompts();
     registerGameListPrompts();
     main_.addScreen("gameListScreen", {[] { return std::make_shared<VX_GameListScreen>(); }, true, true, nullptr});
+    main_.addScreen("multiplayerGameScreen",
+                    {[] { return std::make_shared<VX_MultiplayerGameScreen>(); }, true, true, nullptr});
+    main_.addScreen("findingPlayerScreen",
+                    {[] { return std::make_shared<VX_FindingPlayerScreen>(); }, true, true, nullptr});
     main_.addScreen("leaderboardScreen", {[] { return std::make_shared<VX_LeaderboardScreen>(); }, true, false, nullptr});
     auto client = std::make_unique<VX_GameServerClient>(*this);
     client_ = client.get();
@@ -172,6 +178,8 @@ void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
     main_.loadGame(gId, commands, static_cast<int>(number("d", 0)), number("aD", 0), static_cast<int>(number("lC", -1)),
                    static_cast<int>(number("m", 0)));
     if (!main_.loadingAsyncGame() || !client_) return;
+    // This client hosts the temporary room; the room's variables are not read while it loads.
+    if (gameOptionsScreen) gameOptionsScreen->setGameHostName(client_->myName());
     platform::RoomSettings room;
     room.name = "Game #" + std::to_string(gId);
     room.maxUsers = 8;
@@ -188,6 +196,10 @@ void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
                  {"humanPlayers", main_.getHumanPlayersList()},
                  {"gId", gId}};
     client_->createRoom(room);
+}
+
+void VX_MultiuserMain::matchGame(const nlohmann::json& gId, const std::string& commandList) {
+    main_.matchGame(gId, commandList);
 }
 
 VX_RoomApi* VX_MultiuserMain::chatRoom() {

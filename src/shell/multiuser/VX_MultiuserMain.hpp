@@ -70,6 +70,7 @@ public:
     // A "Load Game" reply for a game no room holds: kept by the controller, then opened in a
     // temporary room of its own, hosted by this client.
     void loadGame(const nlohmann::json& reply) override;
+    void matchGame(const nlohmann::json& gId, const std::string& commandList) override;
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;
     std::string gatewayRoom() const override { return gatewayRoom_; }
