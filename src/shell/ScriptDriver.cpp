@@ -281,6 +281,26 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         }
         return true;
     }
+    if (verb == "touchpoints") {
+        int count = 0;
+        if (args != 1 || !toCount(w[1], count, kMaxTouchPoints)) return wrongArgs("touchpoints N (0 to 10)");
+        stage_->setMaxTouchPoints(count);
+        return true;
+    }
+    if (verb == "commands") {
+        if (args != 1) return wrongArgs("commands FILE");
+        if (!hooks_.commandList) {
+            error = "this run has no command list";
+            return false;
+        }
+        std::ofstream file(w[1], std::ios::binary);
+        file << hooks_.commandList();
+        if (!file) {
+            error = "cannot write " + w[1];
+            return false;
+        }
+        return true;
+    }
     if (verb == "resize") {
         int width = 0, height = 0;
         if (args != 2 || !toCount(w[1], width, kMaxStageSide) || !toCount(w[2], height, kMaxStageSide))

@@ -32,7 +32,7 @@ bool parseStageSize(const std::string& text, int& width, int& height);
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
 //   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
-//   screenshot FILE | texts | digest | layout | kill
+//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | kill
 class ScriptDriver {
 public:
     struct Hooks {
@@ -44,6 +44,8 @@ public:
         std::function<void(int width, int height)> resized;
         // The label of a control the default rules do not know (empty: none).
         std::function<std::string(const platform::DisplayObject&)> controlLabel;
+        // The running battle's command list, written by "commands FILE"; empty hook: the line fails.
+        std::function<std::string()> commandList;
         // "kill": ends the run at once; empty hook: the process exits with kKilledStatus.
         std::function<void()> kill;
     };
@@ -71,6 +73,8 @@ public:
     static constexpr int kFramesAfterInput = 1;
     // The largest count a "wait" or "until" may ask for.
     static constexpr int kMaxFrames = 1000000;
+    // The most touch points "touchpoints" gives the stage.
+    static constexpr int kMaxTouchPoints = 10;
 
 private:
     struct Control;

@@ -1,4 +1,6 @@
 #include "shell/VX_Main.hpp"
+#include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
+#include "vx/tutorials/VX_Tutorials.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 
@@ -243,6 +245,12 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 }
 
 void VX_Main::startMain() {
+    VX_Tutorials::registerAll();
+    addScreen("tutorialMissionsScreen", {[this] {
+                  auto screen = std::make_shared<VX_TutorialMissionsScreen>();
+                  screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
+                  return std::static_pointer_cast<VX_Screen>(screen);
+              }});
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {

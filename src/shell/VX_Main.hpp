@@ -154,7 +154,7 @@ public:
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
 
     // ---- battles ----
-    void startTutorial(const std::string& number);
+    void startTutorial(const std::string& number) override;
     void destructMenuScreens();
     void endGame();
     // The single-player roads of the game lobby.
@@ -199,7 +199,9 @@ public:
     static bool isMenuKey(int keyCode, bool shift);
     void keyDownHandler(platform::KeyboardEvent& e);
     // A web page, in the desktop's browser.
-    void openWebPage(const std::string& url);
+    void openWebPage(const std::string& url) override;
+    void setSetting(const std::string& name, bool on) override;
+    void saveSettings() override;
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 

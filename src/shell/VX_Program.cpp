@@ -96,6 +96,10 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             auto* m = program.main();
             return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
         };
+        hooks.commandList = [&program] {
+            auto* m = program.main();
+            return m && m->engine() ? m->commandList() : std::string();
+        };
         ScriptDriver driver(program.sharedStage(), hooks, out);
         const int status = driver.runFile(o.script, err);
         program.requestExit();

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The tutorial missions played as a player plays them: the whole program, headless, from
+// the title screen through the missions screen, by a script of taps and waits; each
+// mission's command list then replays to the battle's own digest.
+namespace {
+
+class TutorialMissionScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = std::filesystem::path(testing::TempDir()) /
+               ("vx_tutorial_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(base / "store");
+    }
+    void TearDown() override { std::filesystem::remove_all(base); }
+
+    struct Run {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    Run shell(const std::string& command) {
+        Run r;
+        FILE* pipe = ::popen((command + " 2>" + (base / "err.txt").string()).c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::ifstream err(base / "err.txt");
+        r.err.assign(std::istreambuf_iterator<char>(err), {});
+        return r;
+    }
+    Run play(const std::string& script) {
+        const auto file = base / ("script" + std::to_string(runs++) + ".txt");
+        std::ofstream(file) << script;
+        return shell(std::string(VX_BIN_DIR) + "/vexmoor --headless --store " + (base / "store").string() +
+                     " --script " + file.string());
+    }
+    std::string replayDigest() {
+        const Run r = shell(std::string(VX_BIN_DIR) + "/vexmoor replay " + list() + " --digest");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(0, r.out.find('\n'));
+    }
+    std::string list() const { return (base / "list.txt").string(); }
+    static std::vector<std::string> digests(const std::string& out) {
+        std::vector<std::string> found;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() == 40 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    static bool has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+    // From the title screen to the missions screen, then the mission's button.
+    static std::string toMission(int n, bool touch = false) {
+        std::string s = "until \"Single Player\" 600\n";
+        if (touch) s += "touchpoints 2\n";
+        s += "wait 90\ntap \"playButton\"\nwait 80\ntap \"tutorialButton\"\nwait 80\n";
+        for (int i = 1; i < n; ++i) s += "tap \"nextButton\"\nwait 35\n";
+        return s + "tap \"tutorial_0" + std::to_string(n) + "\"\n";
+    }
+    std::filesystem::path base;
+    int runs = 0;
+};
+
+// Mission 1 on the 800 x 480 stage: squares are 39 pixels, column 0 at x 146.
+std::string square(int column, int row) {
+    return std::to_string(146 + column * 39 + 19) + " " + std::to_string(row * 39 + 19);
+}
+
+}  // namespace
+
+TEST_F(TutorialMissionScriptTest, MissionOneWithoutTouchSkipsTheGesturesAndPlaysToVictory) {
+    std::string s = toMission(1) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"command your forces\" 50\ntexts\n";
+    s += "tap \"OK\"\nwait 40\n";
+    // A unit the step does not allow: the refusal, and the battle is unchanged.
+    s += "digest\ntap " + square(1, 5) + "\nuntil \"Tutorial Note\" 10\ntexts\ntap \"okButton\"\nwait 5\n";
+    s += "tap \"endTurnButton\"\nuntil \"End Turn Button\" 10\ntexts\ntap \"okButton\"\nwait 5\n";
+    s += "tap \"lineOfSightButton\"\nuntil \"Line of Sight Button\" 10\ntap \"okButton\"\nwait 5\ndigest\n";
+    s += "tap " + square(9, 5) + "\nwait 10\ntap \"Move\"\nwait 10\n";
+    // A square but the marked one is refused and the targeting stays open.
+    s += "tap " + square(6, 5) + "\nwait 3\ntap " + square(6, 5) + "\nuntil \"Tutorial Note\" 10\ntexts\n";
+    s += "tap \"okButton\"\nwait 5\ntap " + square(4, 5) + "\nwait 3\ntap " + square(4, 5) + "\nwait 120\n";
+    s += "tap \"OK\"\nwait 10\ntap \"Move\"\nwait 10\ntap \"confirmButton\"\nwait 5\n";
+    s += "tap " + square(2, 5) + "\nwait 3\ntap " + square(2, 5) + "\nwait 150\ntap \"OK\"\nwait 20\n";
+    s += "tap? \"summaryButton\"\ntap? \"OK\"\nwait 10\ntap \"endTurnButton\"\nwait 100\n";
+    s += "tap \"OK\"\nwait 20\ntap \"OK\"\nwait 20\ntap \"OK\"\nuntil \"Victory!\" 100\ntexts\ndigest\n";
+    s += "commands " + list() + "\ntap \"End Mission\"\nwait 120\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_FALSE(has(r.out, "slide your finger"));
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this unit, but for the purpose of this tutorial please "
+                           "respond to the dialog."));
+    EXPECT_TRUE(has(r.out, "There's still more to do before you end your turn."));
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial "
+                           "please select the space marked by the arrow."));
+    EXPECT_TRUE(has(r.out, "You have successfully completed this tutorial."));
+    EXPECT_TRUE(has(r.out, "End Mission"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 3u) << r.out;
+    // The refused controls changed nothing.
+    EXPECT_EQ(found[0], found[1]);
+    // The mission's command list replays to the battle's own state.
+    EXPECT_EQ(replayDigest(), found[2]);
+    // Back on the missions screen.
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("End Mission")), "Back"));
+}
+
+TEST_F(TutorialMissionScriptTest, MissionOneOnATouchScreenTeachesPanningAndZooming) {
+    std::string s = toMission(1, true) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"slide your finger\" 50\n";
+    // 60 pixels is not enough; a longer second drag the same way adds up.
+    s += "drag 300 200 360 200\nwait 5\ntexts\ndrag 300 200 380 200\nuntil \"pinch two fingers together\" 20\n";
+    s += "pinch 400 200 1\nwait 5\ntexts\npinch 400 200 0.5\nuntil \"two fingers apart\" 20\n";
+    s += "pinch 400 200 2\nuntil \"Excellent\" 20\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const std::string afterFirstDrag = r.out.substr(0, r.out.find("pinch two fingers"));
+    EXPECT_TRUE(has(afterFirstDrag, "slide your finger"));
+    EXPECT_TRUE(has(r.out, "Excellent"));
+}
+
+TEST_F(TutorialMissionScriptTest, MissionSixAnswersItsQuestionsAndEndsWithLearnMore) {
+    std::string s = toMission(6) + "until \"cold and hostile\" 400\ntap \"Continue\"\n";
+    s += "until \"What is the fate of Quennith?\" 100\ntap \"What is the fate of Quennith?\"\nwait 20\n";
+    for (const char* choice : {"Continue", "Who created this awesome game?", "Continue", "Continue", "How can I help?",
+                               "Continue", "Continue", "Farewell, Zivazuvez"})
+        s += "tap \"" + std::string(choice) + "\"\nwait 20\n";
+    s += "until \"Victory!\" 50\ntexts\ndigest\ncommands " + list() + "\ntap \"Learn More\"\nwait 120\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "Victory!"));
+    EXPECT_TRUE(has(r.out, "Learn More"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("Learn More")), "Back"));
+}
