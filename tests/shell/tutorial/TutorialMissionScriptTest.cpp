@@ -146,3 +146,40 @@ TEST_F(TutorialMissionScriptTest, MissionSixAnswersItsQuestionsAndEndsWithLearnM
     EXPECT_EQ(replayDigest(), found[0]);
     EXPECT_TRUE(has(r.out.substr(r.out.rfind("Learn More")), "Back"));
 }
+
+TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOffersToTryAgainAfterADefeat) {
+    std::string s = toMission(2) + "until \"weeping\" 400\nwait 220\ntap \"OK\"\nwait 20\n";
+    for (int i = 0; i < 6; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "until \"joined your party\" 50\ntap \"OK\"\nwait 10\ntap \"Continue\"\n";
+    s += "until \"Skeleton warriors\" 300\ntap \"OK\"\nuntil \"Select the warrior.\" 50\n";
+    s += "tap " + square(7, 4) + "\nuntil \"Select the Move command.\" 20\ntap \"Move\"\nwait 10\n";
+    // Only (4,4) is accepted.
+    s += "tap " + square(5, 4) + "\nwait 3\ntap " + square(5, 4) + "\nuntil \"Tutorial Note\" 10\ntexts\n";
+    s += "tap \"okButton\"\nwait 5\ntap " + square(4, 4) + "\nwait 3\ntap " + square(4, 4) + "\n";
+    s += "until \"Combat (1 of 3): Strength\" 300\ntap \"OK\"\nuntil \"Combat (2 of 3): Defense\" 50\ntap \"OK\"\n";
+    s += "until \"Combat (3 of 3): Life\" 50\ntap \"OK\"\nuntil \"Select the Attack command.\" 50\n";
+    s += "tap \"Attack\"\nwait 10\ntap " + square(3, 4) + "\nwait 3\ntap " + square(3, 4) + "\n";
+    s += "wait 400\ntap \"OK\"\nuntil \"Which do you prefer?\" 50\ntexts\ntap \"Faster Action\"\nuntil \"Fast action it is\" 20\n";
+    s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
+    // The first End Turn teaches the players pane, then ends the turn itself.
+    s += "tap \"endTurnButton\"\nuntil \"gold arrow\" 50\ntap \"OK\"\nwait 30\n";
+    // A hint during the computer's turn.
+    for (int i = 0; i < 20; ++i) s += "tap? \"hintButton\"\nwait 5\n";
+    s += "until \"It's not your turn yet\" 400\ntexts\ntap \"okButton\"\n";
+    // The party stands and waits until the skeletons defeat a hero.
+    for (int i = 0; i < 25; ++i) s += "wait 400\ntap? \"endTurnButton\"\n";
+    s += "until \"Defeat\" 20000\ntexts\ntap \"Try Again\"\nuntil \"weeping\" 900\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial "
+                           "please select the space marked by the arrow."));
+    EXPECT_TRUE(has(r.out, "It's not your turn yet. Please wait until the computer has completed their turn."));
+    EXPECT_TRUE(has(r.out, " was defeated. All of your heroes must survive to complete this tutorial. Would you like "
+                           "to try again?"));
+    // "Try Again" started the mission afresh: its opening story again.
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("Try Again")), "weeping"));
+    // The dice choice is stored with the settings.
+    std::ifstream store(base / "store" / "vexmoor.json");
+    const std::string stored((std::istreambuf_iterator<char>(store)), {});
+    EXPECT_TRUE(has(stored, "\"gS\"")) << stored;
+}
