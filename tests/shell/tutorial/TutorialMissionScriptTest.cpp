@@ -162,9 +162,9 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     s += "wait 400\ntap \"OK\"\nuntil \"Which do you prefer?\" 50\ntexts\ntap \"Faster Action\"\nuntil \"Fast action it is\" 20\n";
     s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
     // The first End Turn teaches the players pane, then ends the turn itself.
-    s += "tap \"endTurnButton\"\nuntil \"gold arrow\" 50\ntap \"OK\"\nwait 30\n";
-    // A hint during the computer's turn.
-    for (int i = 0; i < 20; ++i) s += "tap? \"hintButton\"\nwait 5\n";
+    s += "tap \"endTurnButton\"\nuntil \"gold arrow\" 50\ntap \"OK\"\n";
+    // A hint during the computer's turn (the Hint button works while it pauses before planning).
+    for (int i = 0; i < 10; ++i) s += "tap? \"hintButton\"\n";
     s += "until \"It's not your turn yet\" 400\ntexts\ntap \"okButton\"\n";
     // The party stands and waits until the skeletons defeat a hero.
     for (int i = 0; i < 25; ++i) s += "wait 400\ntap? \"endTurnButton\"\n";
