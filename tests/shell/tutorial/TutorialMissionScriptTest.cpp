@@ -183,3 +183,46 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     const std::string stored((std::istreambuf_iterator<char>(store)), {});
     EXPECT_TRUE(has(stored, "\"gS\"")) << stored;
 }
+
+namespace {
+// Mission 5 up to its duel with the turn time chosen by `choice`.
+std::string missionFiveTo(const std::string& choice) {
+    std::string s = "until \"exploring a cavern\" 400\nwait 200\ntap \"OK\"\nwait 20\n";
+    for (int i = 0; i < 3; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "until \"Who dares\" 600\nwait 20\n";
+    for (int i = 0; i < 14; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "until \"turn time limit\" 50\ntap \"" + choice + "\"\nwait 20\n";
+    if (choice != "Agreed") s += "until \"feisty\" 50\ntap \"Continue\"\nwait 30\n";
+    s += "until \"Each player starts with a random hand\" 50\ntap \"Continue\"\nwait 20\n";
+    s += "until \"The time left in the current turn\" 50\ntexts\n";
+    for (int i = 0; i < 3; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "tap \"Let us begin!\"\nwait 20\ntap \"Continue\"\nwait 40\n";
+    return s;
+}
+}  // namespace
+
+TEST_F(TutorialMissionScriptTest, MissionFiveTurnTimeIsTheOneMinuteChosenAndTheDuelReplays) {
+    const Run r = play(toMission(5) + missionFiveTo("Two minutes?? Let's make it one!") + "texts\ndigest\ncommands " +
+                       list() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "1:00"));
+    EXPECT_FALSE(has(r.out, "2:00"));
+    // The duel starts with the party's seven cards, three new mana and the turn time chosen.
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "op=turnTime|tT=60|restart=1")) << commands;
+    EXPECT_TRUE(has(r.out, "Hint"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+}
+
+TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurns) {
+    const Run r = play(toMission(5) + missionFiveTo("Agreed") + "commands " + list() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "2:00"));
+    EXPECT_FALSE(has(r.out, "feisty"));
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "op=turnTime|tT=120|restart=1")) << commands;
+}
