@@ -266,9 +266,9 @@ void VX_MissionCommands::run(VX_Engine& engine, FlatRecord& cmd) {
         if (cmd.getInt("v") == 0) {
             unit->removeEffectByName(name);
         } else if (name == "Immobilized") {
-            VX_Immobilize().immobilize(*unit);
+            std::make_shared<VX_Immobilize>()->immobilize(*unit);
         } else if (name == "Stunned") {
-            VX_Stun().stun(*unit);
+            std::make_shared<VX_Stun>()->stun(*unit);
         } else {
             return skip(engine, cmd, "no such effect");
         }

@@ -226,3 +226,31 @@ TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurns) {
     const std::string commands((std::istreambuf_iterator<char>(file)), {});
     EXPECT_TRUE(has(commands, "op=turnTime|tT=120|restart=1")) << commands;
 }
+
+TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlaysToVictory) {
+    std::string s = toMission(4) + "until \"Academy of Arcane Arts\" 400\nwait 20\n";
+    for (int i = 0; i < 3; ++i) s += "tap \"Continue\"\nwait 20\n";
+    // On the summon board a card of the hand is locked, while the board's cards open.
+    s += "tap 310 455\nuntil \"Tutorial Note\" 10\ntexts\ntap \"okButton\"\nwait 5\n";
+    for (int i = 0; i < 4; ++i) s += "tap \"Continue\"\nwait 20\n";
+    // The guided Shield: its card in the spell bar, then the Wizard as its target.
+    s += "until \"Select the Shield card.\" 20\ntap 310 455\nuntil \"Select the target marked by the arrow.\" 20\n";
+    s += "tap 399 175\nwait 3\ntap 399 175\nwait 200\n";
+    s += "tap? \"Continue\"\nwait 20\ntap? \"I thought there were 5 schools...\"\nwait 20\n";
+    for (int i = 0; i < 8; ++i) s += "tap \"Continue\"\nwait 30\n";
+    s += "tap \"lineOfSightButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Continue\"\nwait 20\n";
+    s += "tap \"logButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Thank you, Doravuvu\"\n";
+    s += "until \"Victory!\" 50\ntexts\ndigest\ncommands " + list() + "\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial please "
+                           "respond to the dialog."));
+    EXPECT_TRUE(has(r.out, "You have learned about the five schools of magic, status effects, line of sight, and the "
+                           "game log."));
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "op=effect|u=1|e=Immobilized|v=1")) << commands;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+}
