@@ -254,3 +254,20 @@ TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlay
     ASSERT_EQ(found.size(), 1u) << r.out;
     EXPECT_EQ(replayDigest(), found[0]);
 }
+
+TEST_F(TutorialMissionScriptTest, MissionThreeBanishesTheInsolentAndTryAgainStartsItAfresh) {
+    std::string s = toMission(3) + "until \"Welcome to my lair\" 400\nwait 20\ntap \"No, that was mean!\"\nwait 20\n";
+    s += "tap \"You brought me here, remember?\"\nwait 20\ntap \"Continue\"\nuntil \"Defeat\" 50\ntexts\n";
+    s += "tap \"Try Again\"\nuntil \"Welcome to my lair\" 600\nwait 20\n";
+    // The other answer of the second question leads back to the lesson.
+    s += "tap \"No, that was mean!\"\nwait 20\ntap \"I guess a dark army would be pretty cool\"\nwait 20\n";
+    for (int i = 0; i < 7; ++i) s += "tap \"Continue\"\nwait 25\n";
+    s += "texts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "You have been banished to a dark oblivion. Next time, try to remember Rarerid's soft spot "
+                           "for summoning minions."));
+    const std::string afterRetry = r.out.substr(r.out.rfind("Try Again"));
+    // The magic-cycle lesson ran and the guided summon of the Skeleton Warriors began.
+    EXPECT_TRUE(has(afterRetry, "Skeleton Warriors with your Summoner")) << afterRetry;
+}
