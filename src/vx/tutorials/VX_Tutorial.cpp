@@ -445,6 +445,26 @@ void VX_Tutorial::placeHighlight() {
     RM::removeFromDisplay(spaceHighlight_.get());
 }
 
+bool VX_Tutorial::pointerTarget(double& x, double& y) const {
+    if (!pointerArrow_ || !pointerArrow_->parent()) return false;
+    if (auto obj = highlightedObject_.lock()) {
+        auto* parent = obj->parent();
+        if (!parent) return false;
+        double w = obj->width(), h = obj->height();
+        if (auto* d = dynamic_cast<RDrawClip*>(obj.get())) w = d->drawWidth(), h = d->drawHeight();
+        const auto p = parent->localToGlobal({obj->x + w / 2, obj->y + h / 2});
+        x = p.x, y = p.y;
+        return true;
+    }
+    auto* layer = engine_ && engine_->grid ? engine_->grid->unitsLayer() : nullptr;
+    if (highlightedColumn_ < 0 || !layer) return false;
+    const double half = VX_Space::spaceSize / 2.0;
+    const auto p = layer->localToGlobal(
+        {highlightedColumn_ * VX_Space::spaceSize + half, highlightedRow_ * VX_Space::spaceSize + half});
+    x = p.x, y = p.y;
+    return true;
+}
+
 void VX_Tutorial::stopPoint() {
     if (pointerArrow_) RM::removeFromDisplay(pointerArrow_.get());
     highlightedObject_.reset();

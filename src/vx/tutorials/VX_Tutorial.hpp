@@ -76,6 +76,8 @@ public:
     void generateGameHint();
     void zoomOut();
     const std::string& currentActionToComplete() const { return actionToComplete; }
+    // The stage point of the middle of what the arrow points at (a control or a square); false: nothing.
+    bool pointerTarget(double& x, double& y) const;
     VX_Dialog& dialog() { return *dialogBox; }
 
     // The mission's number, "01" to "06".
@@ -176,6 +178,8 @@ private:
     bool planAction(VX_AbilityContainer& container, VX_Unit* user);
     void endTurnHint();
     void actionStep(std::shared_ptr<Plan> plan);
+    void payStep(std::shared_ptr<Plan> plan);
+    void sprintStep(std::shared_ptr<Plan> plan);
     void targetStep(std::shared_ptr<Plan> plan);
     void waitStep();
     void remember(const std::shared_ptr<RTButton>& button);

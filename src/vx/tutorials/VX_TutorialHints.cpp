@@ -12,6 +12,7 @@
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
+#include "vx/abilities/actions/basicActions/VX_Move.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
@@ -284,13 +285,68 @@ void VX_Tutorial::actionStep(std::shared_ptr<Plan> plan) {
     if (button.get() != protectFromHintOverride.get()) {
         remember(button);
         overrideButton(button, [weak, plan] {
-            if (auto t = weak.lock()) t->targetStep(plan);
+            auto t = weak.lock();
+            if (!t) return;
+            auto* move = dynamic_cast<VX_Move*>(plan->action);
+            if (plan->action->cost() >= 1 && plan->action->costType == "Discard")
+                t->payStep(plan);
+            else if (move && move->moveType == "Sprint" && t->engine_->showActionWarnings() &&
+                     !move->acceptedSprintWarning)
+                t->sprintStep(plan);
+            else
+                t->targetStep(plan);
         }, false);
     }
     const std::string kind = plan->isCard ? " card" : " command";
     hintStep("Select the " + plan->action->abilityName() + kind + ".",
              "select the " + plan->action->abilityName() + kind);
     dialogBox->changeDialogPosition(plan->isCard ? "top" : dialogPos);
+}
+
+void VX_Tutorial::payStep(std::shared_ptr<Plan> plan) {
+    activeButton_.reset();
+    if (auto button = buttonOf(plan->container)) restoreButton(button);
+    playSound(RIGHT_ACTION);
+    activeButton_ = confirmButtonView();
+    if (auto* gi = gameInterface(); gi && gi->manaGeneratorPane) pointTo(gi->manaGeneratorPane, "left");
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    auto own = buttonOf(plan->container);
+    overrideConfirm(
+        [weak, plan, own] {
+            auto t = weak.lock();
+            if (!t) return;
+            if (own) t->restoreButton(own);
+            t->targetStep(plan);
+        },
+        true,
+        [weak] {
+            auto t = weak.lock();
+            return t && t->engine_->manaGenerator && t->engine_->manaGenerator->isCostPaid();
+        },
+        [weak] {
+            if (auto t = weak.lock()) t->showInstructionPrompt();
+        });
+    // The action's own button or card only refuses while its cost is paid.
+    if (own && own.get() != protectFromHintOverride.get()) {
+        remember(own);
+        overrideButton(own, [weak] {
+            if (auto t = weak.lock()) t->showInstructionPrompt();
+        }, true);
+    }
+    dialogBox->showProfile(false);
+    dialogBox->changeDialogPosition(dialogPos);
+    hintStep("Pay the action cost by selecting cards to discard.", "pay the action cost by selecting cards to discard");
+}
+
+void VX_Tutorial::sprintStep(std::shared_ptr<Plan> plan) {
+    activeButton_ = confirmButtonView();
+    playSound(RIGHT_ACTION);
+    pointTo(confirmButtonView(), "top");
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    overrideConfirm([weak, plan] {
+        if (auto t = weak.lock()) t->targetStep(plan);
+    }, false);
+    hintStep("Select Yes.", "select the highlighted button");
 }
 
 void VX_Tutorial::targetStep(std::shared_ptr<Plan> plan) {

@@ -608,10 +608,11 @@ void VX_Tutorial_02::step20() {
     auto* grid = engine().grid.get();
     // Each hero leaves by column 0: its own square there, or the first free one of the column.
     std::vector<std::pair<VX_Unit*, int>> leaving = {{sorceress, 5}, {warrior, 4}, {paladin, 6}};
-    for (auto& [unit, row] : leaving) {
+    for (const auto& leaver : leaving) {
+        VX_Unit* unit = leaver.first;
         if (!unit || unit->isDefeated() || !grid) continue;
-        int y = row;
-        auto taken = [&](int r) {
+        int y = leaver.second;
+        auto taken = [grid, unit](int r) {
             auto piece = grid->getGamePiece(0, r);
             return piece && piece.get() != static_cast<VX_GridObject*>(unit);
         };
