@@ -1,9 +1,11 @@
 #include "shell/VX_Main.hpp"
-#include "shell/menu/VX_Menu.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_SinglePlayerPanel.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "vx/tutorials/VX_Tutorials.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +249,12 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 
 void VX_Main::startMain() {
     platform::Desktop::keepAwake(true);
+    VX_Tutorials::registerAll();
+    addScreen("tutorialMissionsScreen", {[this] {
+                  auto screen = std::make_shared<VX_TutorialMissionsScreen>();
+                  screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
+                  return std::static_pointer_cast<VX_Screen>(screen);
+              }});
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {

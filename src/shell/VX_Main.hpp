@@ -165,7 +165,7 @@ public:
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
 
     // ---- battles ----
-    void startTutorial(const std::string& number);
+    void startTutorial(const std::string& number) override;
     void destructMenuScreens();
     void endGame();
     // The single-player roads of the game lobby (custom battle, quick battle).
@@ -213,7 +213,9 @@ public:
     static bool isMenuKey(int keyCode, bool shift);
     void keyDownHandler(platform::KeyboardEvent& e);
     // A web page, in the desktop's browser (http and https addresses only).
-    void openWebPage(const std::string& url);
+    void openWebPage(const std::string& url) override;
+    void setSetting(const std::string& name, bool on) override;
+    void saveSettings() override;
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
