@@ -99,6 +99,9 @@ pid_t startServerProcess(std::uint16_t& port, int& stopFd, int networkThreads) {
     if (pid == 0) {
         close(toParent[0]);
         close(fromParent[1]);
+        // A session of its own, as a server started by itself has: the kernel then shares the
+        // processor between the server and its load clients as between two programs.
+        setsid();
         raiseOpenFileLimit();
         vxserver::ServerConfig c;
         c.address = "127.0.0.1";
