@@ -163,6 +163,9 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
     // The drill's battle, parties, waves and rules included, replays from its command list.
     s += "digest\ncommands " + list() + "\n";
+    // A hint in the player's own turn: a unit it does not guide asks to abandon the hint.
+    s += "tap \"hintButton\"\nwait 20\ntexts\ntap " + square(9, 5) + "\nuntil \"Abandon Hint?\" 20\ntexts\n";
+    s += "tap \"Yes!\"\nwait 10\n";
     // The first End Turn teaches the players pane, then ends the turn itself.
     s += "tap \"endTurnButton\"\nuntil \"gold arrow\" 50\ntap \"OK\"\n";
     // A hint during the computer's turn (the Hint button works while it pauses before planning).
@@ -176,6 +179,9 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial "
                            "please select the space marked by the arrow."));
     EXPECT_TRUE(has(r.out, "It's not your turn yet. Please wait until the computer has completed their turn."));
+    EXPECT_TRUE(has(r.out, " with your ")) << "the hint's header names the acting unit";
+    EXPECT_TRUE(has(r.out, "Hints are great but they'll never be as effective as the strategies you devise. Ready to "
+                           "abandon this hint and plan your own tactics?"));
     EXPECT_TRUE(has(r.out, " was defeated. All of your heroes must survive to complete this tutorial. Would you like "
                            "to try again?"));
     // "Try Again" started the mission afresh: its opening story again.
