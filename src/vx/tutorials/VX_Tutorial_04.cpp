@@ -29,8 +29,8 @@ constexpr int kBoardCards = 8;
 const char* const kSteps[] = {
     // 9 to 14 (lessons before the guided cast; 11 to 14 show a board).
     "Knowing your spells and what they do is power.",
-    "There are five schools of magic, and every card is coloured by its school. Press any card shown to read it; "
-    "the same works in any battle.",
+    ("There are five schools of magic, and every card is coloured by its school. Press any card shown to read it; "
+     "the same works in any battle."),
     "Summon spells call creatures to fight beside you; each mage can keep only so many at once.",
     "Destruction spells strike enemies from afar with fire, ice and lightning.",
     "Recovery spells heal wounds and bring fallen allies back.",
@@ -106,12 +106,11 @@ void VX_Tutorial_04::showSchool(int lesson) {
 
 void VX_Tutorial_04::step(int n) {
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    auto next = [weak, n](int to) {
+    auto next = [weak](int to) {
         return [weak, to] {
             if (auto t = weak.lock()) static_cast<VX_Tutorial_04*>(t.get())->step(to);
         };
     };
-    (void)next;
     switch (n) {
         // The side conversation.
         case 3: say("Beware the fallen one's madness, and her reasons.", "Doravuvu", {{"What is this reason?", next(4)}}, false); return;

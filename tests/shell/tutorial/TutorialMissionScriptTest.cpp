@@ -161,6 +161,11 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     s += "tap \"Attack\"\nwait 10\ntap " + square(3, 4) + "\nwait 3\ntap " + square(3, 4) + "\n";
     s += "wait 400\ntap \"OK\"\nuntil \"Which do you prefer?\" 50\ntexts\ntap \"Faster Action\"\nuntil \"Fast action it is\" 20\n";
     s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
+    // The drill's battle, parties, waves and rules included, replays from its command list.
+    s += "digest\ncommands " + list() + "\n";
+    // A hint in the player's own turn: a unit it does not guide asks to abandon the hint.
+    s += "tap \"hintButton\"\nwait 20\ntexts\ntap " + square(9, 5) + "\nuntil \"Abandon Hint?\" 20\ntexts\n";
+    s += "tap \"Yes!\"\nwait 10\n";
     // The first End Turn teaches the players pane, then ends the turn itself.
     s += "tap \"endTurnButton\"\nuntil \"gold arrow\" 50\ntap \"OK\"\n";
     // A hint during the computer's turn (the Hint button works while it pauses before planning).
@@ -174,10 +179,16 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial "
                            "please select the space marked by the arrow."));
     EXPECT_TRUE(has(r.out, "It's not your turn yet. Please wait until the computer has completed their turn."));
+    EXPECT_TRUE(has(r.out, " with your ")) << "the hint's header names the acting unit";
+    EXPECT_TRUE(has(r.out, "Hints are great but they'll never be as effective as the strategies you devise. Ready to "
+                           "abandon this hint and plan your own tactics?"));
     EXPECT_TRUE(has(r.out, " was defeated. All of your heroes must survive to complete this tutorial. Would you like "
                            "to try again?"));
     // "Try Again" started the mission afresh: its opening story again.
     EXPECT_TRUE(has(r.out.substr(r.out.rfind("Try Again")), "weeping"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
     // The dice choice is stored with the settings.
     std::ifstream store(base / "store" / "vexmoor.json");
     const std::string stored((std::istreambuf_iterator<char>(store)), {});
@@ -262,7 +273,7 @@ TEST_F(TutorialMissionScriptTest, MissionThreeBanishesTheInsolentAndTryAgainStar
     // The other answer of the second question leads back to the lesson.
     s += "tap \"No, that was mean!\"\nwait 20\ntap \"I guess a dark army would be pretty cool\"\nwait 20\n";
     for (int i = 0; i < 7; ++i) s += "tap \"Continue\"\nwait 25\n";
-    s += "texts\n";
+    s += "texts\ndigest\ncommands " + list() + "\n";
     const Run r = play(s);
     ASSERT_EQ(r.status, 0) << r.err << r.out;
     EXPECT_TRUE(has(r.out, "You have been banished to a dark oblivion. Next time, try to remember Rarerid's soft spot "
@@ -270,4 +281,7 @@ TEST_F(TutorialMissionScriptTest, MissionThreeBanishesTheInsolentAndTryAgainStar
     const std::string afterRetry = r.out.substr(r.out.rfind("Try Again"));
     // The magic-cycle lesson ran and the guided summon of the Skeleton Warriors began.
     EXPECT_TRUE(has(afterRetry, "Skeleton Warriors with your Summoner")) << afterRetry;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
 }
