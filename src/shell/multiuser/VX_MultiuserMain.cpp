@@ -73,8 +73,9 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
              {"updatePlayerOptions", &VX_GameLobby::receivePlayerOptionsUpdate},
              {"updateGameOptions", &VX_GameLobby::receiveGameOptionsUpdate},
              {"updateMap", &VX_GameLobby::receiveMapUpdate}})
-        main_.lobbyCommandHandlers[type] = [this, handler](FlatRecord& r) {
-            if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
+        // Captured by value under its own name: clang takes no structured binding in a capture.
+        main_.lobbyCommandHandlers[type] = [this, h = handler](FlatRecord& r) {
+            if (gameOptionsScreen) (gameOptionsScreen.get()->*h)(r);
         };
 }
 
