@@ -73,10 +73,13 @@ TEST(TwoProgramsScriptTest, AMemberAndAGuestMeetInTheChatLobbyAndTalk) {
                                "until \"Users (2)\" 400000\n"
                                "wait 60\n"
                                "tap 400 460\n"
+                               "wait 5\n"
                                "type <b>hi</b>\n"
                                "key Enter\n"
                                "until \"from the guest <i>\" 400000\n"
-                               "texts\n";
+                               "texts\n"
+                               // Still in the lobby while the guest reads its own screen.
+                               "wait 400\n";
     const std::string guest = "until \"Multiplayer\" 2000\n"
                               "tap \"Multiplayer\"\n"
                               "until \"Play as Guest\" 400000\n"
@@ -91,10 +94,10 @@ TEST(TwoProgramsScriptTest, AMemberAndAGuestMeetInTheChatLobbyAndTalk) {
                               "until \"[ Wanderer ]: <b>hi</b>\" 400000\n"
                               "wait 60\n"  // the line may come while the lobby still slides in
                               "tap 400 460\n"
+                              "wait 5\n"
                               "type from the guest <i>\n"
                               "key Enter\n"
                               "until \"]: from the guest <i>\" 400000\n"
-                              "wait 400\n"
                               "texts\n";
     Program a = start(base / "member", server.port, member);
     Program b = start(base / "guest", server.port, guest);
