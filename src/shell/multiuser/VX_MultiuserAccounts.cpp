@@ -12,6 +12,8 @@
 #include "shell/screens/VX_MyAccountScreen.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr const char* kAccountScreen = "myAccountScreen";
@@ -69,14 +71,14 @@ void VX_MultiuserMain::viewProfile(const std::string& userName) {
     const auto* room = client_->getActiveRoom();
     const auto* user = room ? room->userByName(userName) : nullptr;
     if (!user) return;
-    const std::string account = varText(user->variable("vxId"));
-    if (account.empty() || account == "0") {
+    const std::int64_t account = std::strtoll(varText(user->variable("vxId")).c_str(), nullptr, 10);
+    if (account <= 0) {
         main_.showPrompt("VX_PlayerProfilePrompt");
         if (auto* prompt = dynamic_cast<VX_PlayerProfilePrompt*>(main_.activePrompt.get()))
             prompt->showGuestStats(user->name);
         return;
     }
-    requestPlayerStats(std::stoll(account));
+    requestPlayerStats(account);
 }
 
 bool VX_MultiuserMain::accountReply(const std::string& screenName, const std::string& handler,
