@@ -1,9 +1,11 @@
 #include "shell/VX_Main.hpp"
-#include "shell/menu/VX_Menu.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_SinglePlayerPanel.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "vx/tutorials/VX_Tutorials.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +221,10 @@ std::string VX_Main::appVersion() const { return VX_App::appVersion; }
 
 bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
 
+std::int64_t VX_Main::vxId() const {
+    return multiuser ? multiuser->vxId() : 0;
+}
+
 std::string VX_Main::gameHostName() const {
     if (mpClient && mpClient->isConnected())
         if (auto lobby = gameLobby()) return lobby->gameHostName();
@@ -243,6 +249,12 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 
 void VX_Main::startMain() {
     platform::Desktop::keepAwake(true);
+    VX_Tutorials::registerAll();
+    addScreen("tutorialMissionsScreen", {[this] {
+                  auto screen = std::make_shared<VX_TutorialMissionsScreen>();
+                  screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
+                  return std::static_pointer_cast<VX_Screen>(screen);
+              }});
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
@@ -329,7 +341,8 @@ void VX_Main::resizeActiveScreen() {
     y = 0;
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
-    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
+    if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
+        (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
@@ -705,6 +718,8 @@ void VX_Main::sendMatchMadeNotify() {
     const FlatRecord start = Utils::stringToObject(first.substr(first.rfind("<c>", 0) == 0 ? 3 : 0));
     const std::string records = start.text("pS");
     const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
+    // The waiting player loading the game later is not told to join its own room.
+    if (multiuser && waiting.getInt("vxId") == multiuser->vxId()) return;
     mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
                                    "json");
 }

@@ -151,15 +151,21 @@ public:
     void showTurnSubmitPrompt() override;
     void loadNextGame() override;
     void sendMatchMadeNotify() override;
+    // A "MatchMake" reply offering a game that waits for an opponent: the own record takes
+    // the second place of its start command, sent back as "MatchMake" with `matched` true.
+    void matchGame(const nlohmann::json& gId, const std::string& list);
     static inline const std::string kExtension = "DEDedodi";
     static inline const std::string kCantLoadTitle = "Can't Load Game";
     static inline const std::string kSupportAddress = "support@vexmoor.example";
+    // A lobby command that names this client's user in its current room, while connected
+    // (and, with `inMenusOnly`, while no battle has started).
+    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
     std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
 
     // ---- battles ----
-    void startTutorial(const std::string& number);
+    void startTutorial(const std::string& number) override;
     void destructMenuScreens();
     void endGame();
     // The single-player roads of the game lobby (custom battle, quick battle).
@@ -207,7 +213,9 @@ public:
     static bool isMenuKey(int keyCode, bool shift);
     void keyDownHandler(platform::KeyboardEvent& e);
     // A web page, in the desktop's browser (http and https addresses only).
-    void openWebPage(const std::string& url);
+    void openWebPage(const std::string& url) override;
+    void setSetting(const std::string& name, bool on) override;
+    void saveSettings() override;
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
@@ -225,7 +233,8 @@ public:
     int gameStatus() const override { return gameStatus_; }
     void setGameStatus(int status) override { gameStatus_ = status; }
     std::string storedSpName() const override { return spName; }
-    std::int64_t vxId() const override { return vxId_; }
+    // The logged-in member's account id (0 offline and for guests).
+    std::int64_t vxId() const override;
     std::vector<int>& activeGames() override { return activeGames_; }
     std::int64_t ableToDrop() const override { return ableToDrop_; }
     void setAbleToDrop(std::int64_t id) override { ableToDrop_ = id; }
@@ -308,7 +317,6 @@ private:
     // come from inside one of the engine's own callbacks.
     void releaseEngine();
     void routeLobbyCommand(const std::string& type, FlatRecord& record);
-    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Checks a command list before anything is switched; "" when it is sound.
     static std::string checkCommandList(const std::string& text, std::vector<std::string>& entries);
     void commandListRefused(const std::string& why);
@@ -328,7 +336,6 @@ private:
     bool loadingAsyncGame_ = false;
     int gameRecordId_ = -1;
     int gameStatus_ = 0;
-    std::int64_t vxId_ = 0;
     std::int64_t ableToDrop_ = 0;
     std::vector<int> activeGames_;
     bool exiting_ = false;

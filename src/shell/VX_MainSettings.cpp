@@ -40,6 +40,15 @@ bool VX_Main::settingFromMenu(const std::string& name, bool& on) const {
     return true;
 }
 
+void VX_Main::setSetting(const std::string& name, bool on) {
+    if (!gameMenu) return;
+    if (auto toggle = gameMenu->settingsMenu->toggle(name)) toggle->setSelected(on);
+}
+
+void VX_Main::saveSettings() {
+    if (gameMenu) gameMenu->saveSettings();
+}
+
 void VX_Main::showFPS(bool on) {
     if (!on) {
         Animate::killProcess(fpsProcess_);
