@@ -250,11 +250,13 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 void VX_Main::startMain() {
     platform::Desktop::keepAwake(true);
     VX_Tutorials::registerAll();
-    addScreen("tutorialMissionsScreen", {[this] {
-                  auto screen = std::make_shared<VX_TutorialMissionsScreen>();
-                  screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
-                  return std::static_pointer_cast<VX_Screen>(screen);
-              }});
+    ScreenEntry missions;
+    missions.make = [this] {
+        auto screen = std::make_shared<VX_TutorialMissionsScreen>();
+        screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
+        return std::static_pointer_cast<VX_Screen>(screen);
+    };
+    addScreen("tutorialMissionsScreen", std::move(missions));
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {

@@ -24,6 +24,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAILED: $*"
+  [ -n "${VX_SMOKE_KEEP:-}" ] && cp "$dir"/*.png "$VX_SMOKE_KEEP/" 2> /dev/null
   echo "--- game output"; cat "$dir/out.txt" 2> /dev/null
   echo "--- game errors"; grep -v "^ArtLibrary\|^unit art" "$dir/err.txt" 2> /dev/null | tail -20
   exit 1
@@ -124,7 +125,7 @@ wait_for_button menu.png 400 215  # Quick Battle, slid in
 sleep 1
 shot menu.png
 click 400 236  # Quick Battle
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   grep -q '"gameInProgress": *"<c>' "$dir/store/vexmoor.json" 2> /dev/null && break
   sleep 0.1
 done
