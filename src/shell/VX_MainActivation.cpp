@@ -44,7 +44,8 @@ void VX_Main::installStageListeners(platform::Stage& s) {
     }
     if (VX_AppSettings::addSoftKeyListeners) {
         on(platform::EventType::FocusOut, [this](platform::Event& e) {
-            focusOutHandler(static_cast<platform::FocusEvent&>(e).relatedObject);
+            auto* focus = dynamic_cast<platform::FocusEvent*>(&e);
+            focusOutHandler(focus ? focus->relatedObject : nullptr);
         });
         on(platform::EventType::SoftKeyboardActivate, [this](platform::Event&) { softKeyboardActivate(); });
         on(platform::EventType::SoftKeyboardDeactivate, [this](platform::Event&) { softKeyboardDeactivate(); });

@@ -24,6 +24,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAILED: $*"
+  [ -n "${VX_SMOKE_KEEP:-}" ] && cp "$dir"/*.png "$VX_SMOKE_KEEP/" 2> /dev/null
   echo "--- game output"; cat "$dir/out.txt" 2> /dev/null
   echo "--- game errors"; grep -v "^ArtLibrary\|^unit art" "$dir/err.txt" 2> /dev/null | tail -20
   exit 1
@@ -57,6 +58,8 @@ for _ in $(seq 300); do
 done
 [ -n "$wid" ] || fail "no game window appeared"
 
+# F12, then the screenshot under the name; with a second argument a missing one is no failure
+# (the window may not take keys yet while the bundles load).
 shot() {
   local before
   before=$(grep -c "^Wrote" "$dir/out.txt")
@@ -65,19 +68,64 @@ shot() {
     [ "$(grep -c "^Wrote" "$dir/out.txt")" -gt "$before" ] && { cp "$dir/shot.png" "$dir/$1"; return 0; }
     sleep 0.1
   done
+  [ -n "${2:-}" ] && return 1
   fail "no screenshot for $1"
 }
 # A click at a point of the 800 x 480 reference screen (the window has that size).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# The colour "R G B" at a point of a screenshot (the game writes 8-bit RGB or RGBA PNGs).
+pixel() {
+  python3 - "$1" "$2" "$3" << 'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+x, y = int(sys.argv[2]), int(sys.argv[3])
+pos, idat, w, h, ctype = 8, b"", 0, 0, 6
+while pos < len(data):
+    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    if kind == b"IHDR":
+        w, h, _, ctype = struct.unpack(">IIBB", body[:10])
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + n
+bpp = 4 if ctype == 6 else 3
+raw, stride, prev, row = zlib.decompress(idat), w * bpp, bytearray(w * bpp), None
+for r in range(y + 1):
+    f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - bpp] if i >= bpp else 0
+        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+        if f == 1: line[i] = (line[i] + a) & 255
+        elif f == 2: line[i] = (line[i] + b) & 255
+        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    prev = line
+print(*prev[x * bpp:x * bpp + 3])
+PY
+}
+# Takes screenshots until the point shows an orange button face (red high, well above blue).
+wait_for_button() {
+  for _ in $(seq 60); do
+    if ! shot "$1" soft; then continue; fi
+    read -r r g b <<< "$(pixel "$dir/$1" "$2" "$3")"
+    [ "$r" -gt 180 ] && [ $((r - b)) -gt 80 ] && return 0
+    sleep 0.5
+  done
+  fail "no button at $2, $3 in $1"
+}
 
-# The splash, the bundles and the title's entrance.
-sleep 5
-shot title.png
+# The splash, the bundles and the title's entrance, until Single Player stands in its place.
+wait_for_button title.png 560 180
+sleep 1
 click 590 202  # Single Player
-sleep 3
+wait_for_button menu.png 400 215  # Quick Battle, slid in
+sleep 1
 shot menu.png
 click 400 236  # Quick Battle
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   grep -q '"gameInProgress": *"<c>' "$dir/store/vexmoor.json" 2> /dev/null && break
   sleep 0.1
 done
