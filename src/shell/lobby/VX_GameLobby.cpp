@@ -737,7 +737,7 @@ void VX_GameLobby::transitionIn(bool animate) {
             playersButton->visible = usersButton->visible = true;
             gameHostLabel->visible = gameHost->visible = true;
             playersButton->x = 400;
-            usersButton->x = 400 + playersButton->width() + 4;
+            usersButton->x = 400 + kSideWidth / 2 + 2;  // beside the players button, whatever its drawn width
             playersButton->y = usersButton->y = kLowerTop - 34 < 0 ? 0 : kLowerTop - 34;
             if (lobbyChatPane->parent() != this) addChild(lobbyChatPane);
             if (activeSlotEditor && activeSlotEditor->parent() != this) addChild(activeSlotEditor);

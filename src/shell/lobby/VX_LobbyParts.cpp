@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kPanelY = 6;
+constexpr double kListWidth = 680, kListHeight = 184;
+constexpr std::uint32_t kColumns = 3, kColumnWidth = 226;
 
 // The slot editor as the party builder's host.
 class SlotEditorHost : public VX_PartyBuilderHost {
@@ -52,6 +54,9 @@ void VX_LobbyUsersPart::show() {
     auto& p = panel();
     auto list = lobby_.userList_lb;
     list->x = list->y = 0;
+    list->setSize(kListWidth, kListHeight);
+    list->setListColumnCount(kColumns);
+    list->setListColumnWidth(kColumnWidth);
     list->visible = true;
     if (list->parent() != &p) p.addChildAt(list, 0);
     if (p.parent() != &lobby_) lobby_.addChild(panel_);
