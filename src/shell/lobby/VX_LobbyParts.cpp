@@ -5,6 +5,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_GameOptionsEditor.hpp"
+#include "shell/lobby/VX_LobbyPanels.hpp"
 #include "shell/lobby/VX_SlotEditor.hpp"
 #include "shell/lobby/VX_UserOptions.hpp"
 
@@ -106,4 +107,6 @@ void installLobbyParts(VX_GameLobby& lobby) {
     lobby.setGameOptionsEditor(std::make_unique<VX_GameOptionsEditor>(lobby));
     lobby.setUsersPanel(std::make_unique<VX_LobbyUsersPart>(lobby));
     lobby.setPartyBuilder(std::make_unique<VX_LobbyPartyBuilderPart>(lobby));
+    lobby.setInvitations(std::make_unique<VX_LobbyInvitationsPart>(lobby));
+    registerLobbyPrompts();
 }

@@ -240,6 +240,7 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
     if (screenName == "gameOptionsScreen" && gameOptionsScreen) {
         if (handler == "fireUpGameWithRecordID") gameOptionsScreen->receiveGameRecord(reply);
         else if (handler == "receiveLoadMapExtResponse") gameOptionsScreen->receiveLoadMapExtResponse(reply);
+        else if (handler == "loadGameData") gameOptionsScreen->loadGameData(reply);
         else if (handler == "loadMapList" && reply.is_array() && !reply.empty()) {
             std::vector<MapItem> maps;
             for (const auto& item : reply) {

@@ -264,6 +264,11 @@ public:
         platform::saveImagePng(*image, std::string(dir) + "/" + role_ + "_" + name + ".png");
     }
     const std::string& role() const { return role_; }
+    // The child's store goes with it (the child ends without taking anything apart).
+    void removeStore() {
+        std::error_code ec;
+        std::filesystem::remove_all(storeDir, ec);
+    }
 
 private:
     void program_tick() { ProgramTest::frames(1); }
@@ -312,6 +317,7 @@ inline Child spawn(const std::string& role, std::uint16_t port, std::function<vo
             p->report("failed", e.what());
             code = 1;
         }
+        p->removeStore();
         ::close(fds[1]);
         ::_exit(code);
     }
