@@ -53,12 +53,17 @@ struct RoleFailure : std::runtime_error {
 class Player : public vxtest::ProgramTest {
 public:
     Player(std::string role, int fd) : role_(std::move(role)), fd_(fd) {}
+    // The store of a role's program, named by the test's process so that it can clean up.
+    static std::filesystem::path storeFor(const std::string& role) {
+        static const int testProcess = ::getpid();
+        return std::filesystem::path(testing::TempDir()) /
+               ("vx_live_" + std::to_string(testProcess) + "_" + role);
+    }
     void TestBody() override {}
 
     void begin(std::uint16_t port) {
         SetUp();
-        storeDir = std::filesystem::path(testing::TempDir()) /
-                   ("vx_live_" + std::to_string(::getpid()) + "_" + role_);
+        storeDir = storeFor(role_);
         std::filesystem::remove_all(storeDir);
         startProgram();
         if (const char* dir = std::getenv("VX_LIVE_TRACE")) {
@@ -300,6 +305,7 @@ struct Child {
 inline Child spawn(const std::string& role, std::uint16_t port, std::function<void(Player&)> act) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
+    Player::storeFor(role);  // named in this process, before the fork
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();
@@ -364,6 +370,8 @@ inline void collect(std::vector<Child>& children, int timeoutMs) {
         int status = 0;
         ::waitpid(c.pid, &status, 0);
         c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::error_code ec;
+        std::filesystem::remove_all(Player::storeFor(c.role), ec);
     }
 }
 
