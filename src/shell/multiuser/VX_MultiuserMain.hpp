@@ -91,11 +91,6 @@ public:
     int mapSlots() const override { return mapSlots_; }
     void setNewsItems(const std::vector<std::string>& html) override;
     void updateNotifyCounts(const nlohmann::json& reply) override;
-    void updateFriendsList(const nlohmann::json& friends) override {
-        if (friends.is_array()) friendsList = friends;
-    }
-    // The friend records of the last "Login" or "Get Friends" reply.
-    nlohmann::json friendsList = nlohmann::json::array();
     std::string appVersion() const override;
     std::string minCompatibleVersion() const override;
     unsigned portalId() const override;
