@@ -258,6 +258,9 @@ void BattleScreenSession::start(const BattleScreenOptions& o, bool music) {
     main_->animated = true;
     main_->setUseAnimations(true);
     main_->settings["playMusic"] = music;
+    // As the program's own settings start: the dice and the action pop-ups are shown.
+    main_->settings["showDice"] = true;
+    main_->settings["showEvents"] = true;
     VX_Engine::viewFactory() = [this](VX_Engine& engine) -> std::unique_ptr<VX_GameViewApi> {
         auto screen = std::make_unique<VX_BattleScreen>(engine, [this] { return dpi_; });
         screen_ = screen.get();

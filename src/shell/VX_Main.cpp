@@ -218,6 +218,10 @@ std::string VX_Main::appVersion() const { return VX_App::appVersion; }
 
 bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
 
+std::int64_t VX_Main::vxId() const {
+    return multiuser ? multiuser->vxId() : 0;
+}
+
 std::string VX_Main::gameHostName() const {
     if (mpClient && mpClient->isConnected())
         if (auto lobby = gameLobby()) return lobby->gameHostName();
@@ -700,7 +704,7 @@ void VX_Main::sendMatchMadeNotify() {
     const std::string records = start.text("pS");
     const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
     // The waiting player loading the game later is not told to join its own room.
-    if (multiuser && waiting.getInt("vxId") == multiuser->vxId()) return;
+    if (waiting.getInt("vxId") == vxId()) return;
     mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
                                    "json");
 }

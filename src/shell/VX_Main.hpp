@@ -230,7 +230,8 @@ public:
     int gameStatus() const override { return gameStatus_; }
     void setGameStatus(int status) override { gameStatus_ = status; }
     std::string storedSpName() const override { return spName; }
-    std::int64_t vxId() const override { return vxId_; }
+    // The logged-in member's account id (0 offline and for guests).
+    std::int64_t vxId() const override;
     std::vector<int>& activeGames() override { return activeGames_; }
     std::int64_t ableToDrop() const override { return ableToDrop_; }
     void setAbleToDrop(std::int64_t id) override { ableToDrop_ = id; }
@@ -297,7 +298,6 @@ private:
     bool loadingAsyncGame_ = false;
     int gameRecordId_ = -1;
     int gameStatus_ = 0;
-    std::int64_t vxId_ = 0;
     std::int64_t ableToDrop_ = 0;
     std::vector<int> activeGames_;
     bool exiting_ = false;

@@ -243,7 +243,9 @@ void VX_GameInterface::configureScreenAssets() {
         resizePane(*pane);
     for (auto* pane : {spellActionsPane.get(), manaGeneratorPane.get()})
         if (pane) resizePane(*pane);
-    unitProfilePane->setSize(b, L.unitPortraitsHeight);
+    // In the right side bar the portraits stand 3 pixels in, past the bar's border: the pane
+    // is that much narrower there, so it ends at the stage's edge.
+    unitProfilePane->setSize(L.useLeftSideBar ? b : b - kBorder, L.unitPortraitsHeight);
     unitProfilePane->setItemSize(s, std::trunc(s * 91.0 / 70.0));
     unitProfilePane->draw();
     unitDetailsPane->x = 0, unitDetailsPane->y = 0;

@@ -133,7 +133,16 @@ TEST(VX_MainProcessTest, SigtermTakesTheExitRoadOfTheRunningProgram) {
         ::execl(exe.c_str(), exe.c_str(), "--headless", "--store", dir.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The signal goes once the program catches it (a loaded machine starts slowly; before
+    // the handler is in place the default action would end the process unasked).
+    auto catchesSigterm = [&] {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return 0ull;
+    };
+    for (int i = 0; i < 400 && !catchesSigterm(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

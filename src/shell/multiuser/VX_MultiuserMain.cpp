@@ -76,14 +76,16 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     };
     installAccountScreens();
     using Handler = void (VX_GameLobby::*)(FlatRecord&);
-    for (const auto& [type, handler] : std::vector<std::pair<std::string, Handler>>{
+    for (const auto& entry : std::vector<std::pair<std::string, Handler>>{
              {"updatePlayerHeroes", &VX_GameLobby::receivePlayerHeroes},
              {"updatePlayerOptions", &VX_GameLobby::receivePlayerOptionsUpdate},
              {"updateGameOptions", &VX_GameLobby::receiveGameOptionsUpdate},
-             {"updateMap", &VX_GameLobby::receiveMapUpdate}})
-        main_.lobbyCommandHandlers[type] = [this, handler](FlatRecord& r) {
+             {"updateMap", &VX_GameLobby::receiveMapUpdate}}) {
+        const Handler handler = entry.second;
+        main_.lobbyCommandHandlers[entry.first] = [this, handler](FlatRecord& r) {
             if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
         };
+    }
     VX_UserOptions::registerCommandHandlers(main_);
 }
 

@@ -23,6 +23,8 @@ constexpr double kTextScaleItem = 64;
 constexpr double kCloseInset = 5;
 constexpr double kButtonGap = 2;
 constexpr double kCheckBoxGap = 3;
+constexpr double kTitleInset = 8;
+constexpr double kMinOptionsScale = 0.6;  // the options shrink no further than this
 constexpr double kScrollBarMinWidth = 12;
 constexpr double kScrollBarOfItem = 0.35;  // wide enough for a finger at the item size
 constexpr std::uint32_t kTrackColor = 0x2A2238;
@@ -58,8 +60,8 @@ VX_LogTextScrollBar::VX_LogTextScrollBar() {
     thumb->name = "thumb";
     addChild(track);
     addChild(thumb);
-    // A press on the track pages toward it; the thumb's own press starts a drag instead.
-    trackId_ = track->addEventListener(EventType::MouseDown, [this](Event& e) {
+    // A press on the bar pages toward it; the thumb's own press starts a drag instead.
+    trackId_ = addEventListener(EventType::MouseDown, [this](Event& e) {
         auto field = field_.lock();
         if (!field || !canScroll()) return;
         const double y = static_cast<MouseEvent&>(e).localY;
@@ -154,7 +156,7 @@ void VX_LogTextScrollBar::endDrag() {
 
 void VX_LogTextScrollBar::release() {
     endDrag();
-    track->removeEventListener(trackId_);
+    removeEventListener(trackId_);
     thumb->removeEventListener(thumbId_);
     removeEventListener(wheelId_);
 }
@@ -299,8 +301,9 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
         f->scaleX = f->scaleY = groupScale;
         f->y = (barH - f->height() * groupScale) / 2;
     }
-    logLabel->x = 8;
-    timeElapsed->x = logLabel->x + logLabel->width() * groupScale;
+    logLabel->x = kTitleInset;
+    logLabel->visible = true;
+    timeElapsed->x = logLabel->x + logLabel->width();
     double right = W - kCloseInset;
     const double buttonY = (barH - b) / 2;
     for (auto* button : {closeButton.get(), allLogButton.get(), chatLogButton.get(), gameLogButton.get(),
@@ -313,7 +316,27 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
     right += kButtonGap;
     checkBoxes->x = right - kCheckBoxGap - checkBoxes->width();
     checkBoxes->y = buttonY;
+    fitTitleBar(right - kCheckBoxGap, groupScale);
     updateLog();
+}
+
+// A narrow window has no room for everything in its title bar: the title goes first, then
+// the options shrink into what is left beside the clock, and go when that is too little.
+void VX_LogWindow::fitTitleBar(double optionsRight, double groupScale) {
+    auto clockRight = [this] { return timeElapsed->x + timeElapsed->width() + kCheckBoxGap; };
+    checkBoxes->visible = true;
+    if (checkBoxes->x >= clockRight()) return;
+    logLabel->visible = false;
+    timeElapsed->x = kTitleInset;
+    if (checkBoxes->x >= clockRight()) return;
+    const double room = optionsRight - clockRight();
+    const double fitted = groupScale * room / std::max(1.0, checkBoxes->width());
+    if (fitted < groupScale * kMinOptionsScale) {
+        checkBoxes->visible = false;
+        return;
+    }
+    checkBoxes->scaleX = checkBoxes->scaleY = fitted;
+    checkBoxes->x = optionsRight - checkBoxes->width();
 }
 
 std::shared_ptr<VX_TouchButton> VX_LogWindow::buttonOf(const std::string& view) const {

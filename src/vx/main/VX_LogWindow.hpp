@@ -104,6 +104,7 @@ public:
 
 private:
     std::string textOfView() const;
+    void fitTitleBar(double optionsRight, double groupScale);
     std::shared_ptr<VX_TouchButton> buttonOf(const std::string& view) const;
     VX_Engine* engine_ = nullptr;
     VX_Log* log_ = nullptr;

@@ -102,6 +102,7 @@ TEST_F(AsyncLoadRoadTest, AGameLoadedByIdOpensItsOwnRoomAndRunsUnderTheServersRe
     ASSERT_TRUE(bo.logIn(server.port, "Bodric", "Other Pass"));
     const std::int64_t wandererId = mu().vxId();
     ASSERT_GT(wandererId, 0);
+    EXPECT_EQ(main().vxId(), wandererId);  // what the battle's statistics report names
     FlatRecord start = duel(bo.host.account, wandererId);
     bo.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "CreateGameRecord", asJson(start));
     ASSERT_TRUE(bo.until([&] {
