@@ -1119,7 +1119,9 @@ std::string Zone::commandRefusal(const User& user, const Room& room, const platf
     const bool isHost = isHostOf(user, room);
     if (isHostOnlyType(type) && !isHost) return "Only the game host may send " + type + ".";
     const bool seated = user.seat > 0 && !user.spectator;
-    if (!isLobbyType(type) && type != "sG" && !seated) return "Spectators cannot send battle commands.";
+    // A spectator asks the host for the game clock ("cR") before it can show the battle; the
+    // request changes nothing and is never recorded.
+    if (!isLobbyType(type) && type != "sG" && type != "cR" && !seated) return "Spectators cannot send battle commands.";
     if (type == "updatePlayerOptions" || type == "updatePlayerHeroes") {
         // A player speaks for its own seat; the host also for computer, closed, empty and invited ones.
         const auto slot = parseId(command.text("playerNumber"));

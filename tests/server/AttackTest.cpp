@@ -322,6 +322,20 @@ TEST_F(AttackTest, GameLobbySlotsAndBootsFollowTheRights) {
     EXPECT_TRUE(left);
 }
 
+TEST_F(AttackTest, ASpectatorMayAskForTheClockButSendsNoBattleCommand) {
+    Raw host(port), watcher(port);
+    host.guest();
+    watcher.guest();
+    const int room = host.createGame("Watched");
+    ASSERT_TRUE(watcher.join(room, true));
+    host.forget();
+    watcher.cmd("#E", "cT=uA|x=1");
+    EXPECT_EQ(watcher.cmdError(), "Spectators cannot send battle commands.");
+    EXPECT_FALSE(host.cmdText("cT=uA", 100));
+    watcher.cmd("#E", "cT=cR|uId=" + std::to_string(watcher.userId));
+    EXPECT_EQ(host.cmdText("cT=cR"), "cT=cR|uId=" + std::to_string(watcher.userId));
+}
+
 TEST_F(AttackTest, HostVariablesAndStartedGamesAreGuarded) {
     Raw host(port), guest(port), late(port);
     host.guest();

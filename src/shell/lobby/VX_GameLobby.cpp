@@ -747,7 +747,7 @@ void VX_GameLobby::transitionIn(bool animate) {
             playersButton->visible = usersButton->visible = true;
             gameHostLabel->visible = gameHost->visible = true;
             playersButton->x = 400;
-            usersButton->x = 400 + playersButton->width() + 4;
+            usersButton->x = 400 + kSideWidth / 2 + 2;  // beside the players button, whatever its drawn width
             playersButton->y = usersButton->y = kLowerTop - 34 < 0 ? 0 : kLowerTop - 34;
             if (lobbyChatPane->parent() != this) addChild(lobbyChatPane);
             if (activeSlotEditor && activeSlotEditor->parent() != this) addChild(activeSlotEditor);
@@ -785,48 +785,4 @@ void VX_GameLobby::destruct() {
     RM::destruct(playersButton);
     RM::destruct(usersButton);
     VX_Room::destruct();
-}
-
-// ---------------------------------------------------------------- match-making
-
-namespace {
-
-// The own slot alone in slot 1 under the user name, every slot shown; with `placeholder`
-// a computer player in slot 2 stands for the opponent still to be found.
-void seatForMatch(VX_GameLobby& lobby, bool placeholder) {
-    lobby.asyncMode = false;
-    for (int n = 1; n <= 8; ++n) {
-        lobby.playerBox(n).clearPlayerBox();
-        lobby.playerBox(n).showPlayerBox();
-    }
-    lobby.myPlayerBoxNumber = 1;
-    auto* s = server();
-    lobby.assignPlayerBox(1, s ? s->myName() : std::string());
-    if (placeholder) lobby.playerBox(2).makeBot();
-}
-
-nlohmann::json recordAsJson(const FlatRecord& record) {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& key : record.keys()) out[key] = record.text(key);
-    return out;
-}
-
-}  // namespace
-
-void VX_GameLobby::sendMatchMakeCommand() {
-    seatForMatch(*this, true);
-    setupRandomMatch();
-    gameVarObj.set("rTO", "1,0");
-    auto* s = server();
-    if (!s || !s->isConnected()) return;
-    s->sendExtensionMessage(VX_Main::kExtension, "MatchMake",
-                            {{"gameVarObj", recordAsJson(gameVarObj)}, {"vxId", ownVxId()}, {"matched", false}},
-                            "json");
-}
-
-FlatRecord VX_GameLobby::getMatchMakePlayerOptions() {
-    seatForMatch(*this, false);
-    setupRandomMatch();
-    const std::string players = gameVarObj.text("pS");
-    return Utils::stringToObject(players.substr(0, players.find(',')), ";", ":");
 }

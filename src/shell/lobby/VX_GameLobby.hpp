@@ -111,11 +111,16 @@ public:
     void generateQuickBattle();
     // The first start-zone and teams entries, a random built-in map of at most four players.
     void setupRandomMatch();
-    // Match-making: the own slot against a placeholder computer slot, sent as "MatchMake"
-    // (not yet matched) with the turn order "1,0".
+    // A request for a random opponent: the own slot, a computer slot standing for the
+    // opponent, and the random match's start command sent as "MatchMake".
     void sendMatchMakeCommand();
-    // The own player record of a random match, for taking a place in a waiting game.
+    // The own player record of a random match, for joining a waiting match-made game.
     FlatRecord getMatchMakePlayerOptions();
+    // An invitation game, as its organiser (who invites friends into the slots) or as an
+    // invited player (who answers the invitation).
+    void setupCustomAsync(bool organiser = true);
+    // The "LoadInvite" reply: the invitation's start command shown in the slots and options.
+    void loadGameData(const nlohmann::json& reply);
 
     // ---- room roads (VX_GameLobbyApi) ----
     void disableGameHostControls() override;

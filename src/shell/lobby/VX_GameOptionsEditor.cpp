@@ -78,6 +78,8 @@ void VX_GameOptionsEditorScreen::showSelections() {
     for (const auto& map : editor_.mapList())
         gMapLayout->addItem(platform::ListItem::make(VX_GameOptions::mapLabel(map), map.id));
     gMapLayout->setSelectedIndex(editor_.mapListSelection());
+    for (auto box : {VX_GameOptions::gTurnTime, VX_GameOptions::gHeroes})
+        gameOptionBoxes[static_cast<std::size_t>(box)]->setEnabled(!editor_.asyncLocks());
     syncing_ = false;
 }
 
@@ -132,7 +134,13 @@ void VX_GameOptionsEditor::close() {
     if (auto lobby = main->gameLobby(); lobby && main->activeScreen == screen_) main->switchScreen(lobby, false);
 }
 
+void VX_GameOptionsEditor::setAsyncLocks(bool locked) {
+    asyncLocks_ = locked;
+    if (screen_) screen_->showSelections();
+}
+
 void VX_GameOptionsEditor::selectOption(Box box, int index) {
+    if (asyncLocks_ && (box == gTurnTime || box == gHeroes)) return;
     VX_GameOptions::selectOption(box, index);
     // Away from "Elimination" the ranked box has turned to "Not Ranked": show it.
     if (screen_ && open_) screen_->showSelections();

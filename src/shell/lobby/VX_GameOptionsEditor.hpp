@@ -59,8 +59,12 @@ public:
     void updateMapsProvider(const std::optional<MapItem>& item = std::nullopt) override;
 
     const std::shared_ptr<VX_GameOptionsEditorScreen>& screen() const { return screen_; }
+    // An invitation game fixes the turn time and the heroes: their boxes take no input.
+    void setAsyncLocks(bool locked);
+    bool asyncLocks() const { return asyncLocks_; }
 
 private:
+    bool asyncLocks_ = false;
     std::shared_ptr<VX_GameOptionsEditorScreen> screen_;
     bool open_ = false;
 };

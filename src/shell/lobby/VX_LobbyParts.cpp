@@ -5,12 +5,15 @@
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_GameOptionsEditor.hpp"
+#include "shell/lobby/VX_LobbyPanels.hpp"
 #include "shell/lobby/VX_SlotEditor.hpp"
 #include "shell/lobby/VX_UserOptions.hpp"
 
 namespace {
 
 constexpr double kPanelY = 6;
+constexpr double kListWidth = 680, kListHeight = 184;
+constexpr std::uint32_t kColumns = 3, kColumnWidth = 226;
 
 // The slot editor as the party builder's host.
 class SlotEditorHost : public VX_PartyBuilderHost {
@@ -52,6 +55,9 @@ void VX_LobbyUsersPart::show() {
     auto& p = panel();
     auto list = lobby_.userList_lb;
     list->x = list->y = 0;
+    list->setSize(kListWidth, kListHeight);
+    list->setListColumnCount(kColumns);
+    list->setListColumnWidth(kColumnWidth);
     list->visible = true;
     if (list->parent() != &p) p.addChildAt(list, 0);
     if (p.parent() != &lobby_) lobby_.addChild(panel_);
@@ -101,4 +107,6 @@ void installLobbyParts(VX_GameLobby& lobby) {
     lobby.setGameOptionsEditor(std::make_unique<VX_GameOptionsEditor>(lobby));
     lobby.setUsersPanel(std::make_unique<VX_LobbyUsersPart>(lobby));
     lobby.setPartyBuilder(std::make_unique<VX_LobbyPartyBuilderPart>(lobby));
+    lobby.setInvitations(std::make_unique<VX_LobbyInvitationsPart>(lobby));
+    registerLobbyPrompts();
 }

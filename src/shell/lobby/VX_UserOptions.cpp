@@ -16,8 +16,9 @@
 
 namespace {
 
-constexpr double kButtonWidth = 94, kButtonHeight = 40, kButtonGap = 4;
-constexpr double kButtonTop = 188;
+// One column left of the list (the panel stands at x 120), clear of the lobby's own buttons.
+constexpr double kButtonWidth = 116, kButtonHeight = 30, kButtonGap = 3;
+constexpr double kButtonLeft = -118;
 
 std::string valueText(const platform::ServerValue& v) {
     if (v.is_null()) return "";
@@ -33,7 +34,7 @@ std::string VX_UserOptions::banUserMessage(const std::string& nameHtml) {
 VX_UserOptions::VX_UserOptions(VX_Room& lobby, std::shared_ptr<Zeph_TouchList> list)
     : userList_lb(std::move(list)), lobby_(lobby) {
     x = kX;
-    // One row under the list: the two buttons for everybody, then the host's five.
+    // The two buttons for everybody, then the host's five.
     const std::vector<std::pair<std::shared_ptr<VX_TouchButton>*, std::pair<const char*, const char*>>> row{
         {&sendMessageButton, {"sendMessageButton", "Message"}},
         {&viewProfileButton, {"viewProfileButton", "Profile"}},
@@ -43,12 +44,12 @@ VX_UserOptions::VX_UserOptions(VX_Room& lobby, std::shared_ptr<Zeph_TouchList> l
         {&bootButton, {"bootButton", "Boot"}},
         {&banButton, {"banButton", "Ban"}},
     };
-    double bx = 0;
+    double by = 0;
     for (const auto& [field, names] : row) {
-        *field = multiuser::button(names.second, bx, kButtonTop, kButtonWidth, kButtonHeight);
+        *field = multiuser::button(names.second, kButtonLeft, by, kButtonWidth, kButtonHeight);
         (*field)->name = names.first;
         addChild(*field);
-        bx += kButtonWidth + kButtonGap;
+        by += kButtonHeight + kButtonGap;
     }
     sendMessageButton->setOnClick([this] { lobby_.sendMessage(); });
     viewProfileButton->setOnClick([this] { lobby_.viewProfile(); });

@@ -307,14 +307,18 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
     if (screenName == "gameOptionsScreen" && gameOptionsScreen) {
         if (handler == "fireUpGameWithRecordID") gameOptionsScreen->receiveGameRecord(reply);
         else if (handler == "receiveLoadMapExtResponse") gameOptionsScreen->receiveLoadMapExtResponse(reply);
+        else if (handler == "loadGameData") gameOptionsScreen->loadGameData(reply);
         else if (handler == "loadMapList" && reply.is_array() && !reply.empty()) {
             std::vector<MapItem> maps;
             for (const auto& item : reply) {
                 MapItem m = VX_GameOptions::mapItemFromJson(item);
-                // A map record that could not travel in a lobby command is left out.
-                if (!VX_GameLobby::holdsSeparator(m.name) && !VX_GameLobby::holdsSeparator(m.description) &&
-                    !VX_GameLobby::holdsSeparator(m.layout))
-                    maps.push_back(std::move(m));
+                // A map record that could not travel in a lobby command is left out; a comma
+                // is no separator there (the built-in maps' descriptions hold some).
+                auto travels = [](const std::string& text) {
+                    return text.find_first_of("|=;:") == std::string::npos && text.find("<c>") == std::string::npos &&
+                           text.find("</c>") == std::string::npos;
+                };
+                if (travels(m.name) && travels(m.description) && travels(m.layout)) maps.push_back(std::move(m));
             }
             gameOptionsScreen->loadMapList(maps);
         }

@@ -8,11 +8,16 @@
 #include "vx/main/multiuser/MultiuserTestKit.hpp"
 
 #include "platform/net/SHA1.hpp"
+#include "platform/render/Renderer.hpp"
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchCheckBox.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "foundation/Zeph_TouchList.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_LobbyParts.hpp"
+#include "shell/lobby/VX_UserOptions.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
@@ -52,23 +57,33 @@ public:
 
     void begin(std::uint16_t port) {
         SetUp();
-        if (const char* dir = std::getenv("VX_LIVE_TRACE")) {
-            auto file = std::make_shared<std::ofstream>(std::string(dir) + "/" + role_ + ".log");
-            platform::setTraceSink([file](std::string_view line) { *file << line << "\n" << std::flush; });
-        }
         storeDir = std::filesystem::path(testing::TempDir()) /
                    ("vx_live_" + std::to_string(::getpid()) + "_" + role_);
         std::filesystem::remove_all(storeDir);
         startProgram();
+        if (const char* dir = std::getenv("VX_LIVE_TRACE")) {
+            auto file = std::make_shared<std::ofstream>(std::string(dir) + "/" + role_ + ".log");
+            platform::setTraceSink([file](std::string_view line) { *file << line << "\n" << std::flush; });
+        }
         if (!waitForTitle()) fail("no title screen");
         mu().client().ips = {"127.0.0.1"};
         mu().client().portNumber = port;
+        watchRooms();
     }
     VX_Main& program() { return main(); }
     VX_MultiuserMain& mu() { return *main().multiuser; }
     VX_GameServerClient& client() { return mu().client(); }
 
-    [[noreturn]] void fail(const std::string& why) { throw RoleFailure(why); }
+    [[noreturn]] void fail(const std::string& why) {
+        std::string where = why;
+        if (ProgramTest::program && ProgramTest::program->main()) {
+            where += " (screen " + main().fieldOf(main().activeScreen.get());
+            if (main().activePrompt)
+                where += ", prompt \"" + promptTitle() + "\": " + main().activePrompt->messageText();
+            where += ")";
+        }
+        throw RoleFailure(where);
+    }
     void expect(bool ok, const std::string& what) {
         if (!ok) fail(what);
     }
@@ -166,7 +181,94 @@ public:
         until("the game room", [&] { return client().getActiveRoom() && client().getActiveRoom()->name == name; });
         frames(60);
     }
+    // Opens the box and taps the entry at that index, as a finger does.
+    void choose(Zeph_TouchComboBox& box, int index) {
+        tap(box);
+        frames(3);
+        if (!box.isOpen()) fail("the box " + box.name + " did not open");
+        auto& list = *box.dropdown();
+        list.scrollToIndex(index);
+        frames(2);
+        auto cell = list.getItemCell(list.getItemAt(index));
+        if (!cell) fail("no entry " + std::to_string(index) + " in " + box.name);
+        tap(*cell);
+        frames(3);
+    }
+    VX_GameLobby& lobby() { return *mu().gameOptionsScreen; }
+    // A chat line of the game room: the roles give each other their cues this way.
+    void say(const std::string& cue) { client().sendPublicMessage(cue); }
+    bool heard(const std::string& cue) {
+        for (const auto& line : lobby().lobbyChatPane->lines())
+            if (line.find(cue) != std::string::npos) return true;
+        return false;
+    }
+    void waitForCue(const std::string& cue) {
+        until("the cue " + cue, [&] { return heard(cue); });
+    }
+    std::string roomVar(const std::string& name) {
+        const auto* room = client().getActiveRoom();
+        if (!room) return "";
+        const auto& v = room->variable(name);
+        return v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump();
+    }
+    bool inRoom(const std::string& name) { return client().isUserInRoom(name); }
+    // The users tab, then a tap on the row of that user and on the button.
+    void onUser(const std::string& name, VX_TouchButton& (*button)(VX_UserOptions&)) {
+        tap(*lobby().usersButton);
+        frames(3);
+        auto& list = *lobby().userList_lb;
+        int row = -1;
+        auto find = [&] {
+            for (int i = 0; i < list.length(); ++i)
+                if (list.getItemAt(i)->field("userName").text() == name) row = i;
+            return row >= 0;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!find() && std::chrono::steady_clock::now() < deadline) program_tick();
+        if (row < 0) {
+            std::string rows, users;
+            for (int i = 0; i < list.length(); ++i) rows += list.getItemAt(i)->field("userName").text() + ";";
+            for (const auto& u : client().getActiveRoom()->users) users += u.name + ";";
+            fail("no row for " + name + " among " + rows + " of the room's " + users);
+        }
+        tapRow(list, row);
+        frames(2);
+        auto* part = dynamic_cast<VX_LobbyUsersPart*>(&lobby().usersPanel());
+        if (!part) fail("no users panel");
+        tap(button(part->panel()));
+        frames(3);
+        if (!main().activePrompt) {
+            tap(*lobby().playersButton);  // back to the slots
+            frames(3);
+        }
+    }
+    // Reports every room joined and every seat or host command received, for a failing run.
+    void watchRooms() {
+        client().on(platform::ServerEventType::JoinRoom, [this](const platform::ServerEvent& e) {
+            report("event", "joined " + e.room.name);
+            client().onJoinRoom(e);
+        });
+        client().on(platform::ServerEventType::ExtensionResponse, [this](const platform::ServerEvent& e) {
+            if (e.stringForm && !e.strings.empty())
+                for (const char* type : {"bootPlayer", "banPlayer", "makeSpectator", "makePlayer", "cT=mH"})
+                    if (e.strings[0].find(type) != std::string::npos) report("event", "got " + e.strings[0]);
+            client().onExtensionResponse(e);
+        });
+    }
+    // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("VX_SCREENSHOTS");
+        if (!dir) return;
+        frames(2);
+        auto image = platform::renderToImage(ProgramTest::program->stage(), 800, 480);
+        platform::saveImagePng(*image, std::string(dir) + "/" + role_ + "_" + name + ".png");
+    }
     const std::string& role() const { return role_; }
+    // The child's store goes with it (the child ends without taking anything apart).
+    void removeStore() {
+        std::error_code ec;
+        std::filesystem::remove_all(storeDir, ec);
+    }
 
 private:
     void program_tick() { ProgramTest::frames(1); }
@@ -215,6 +317,7 @@ inline Child spawn(const std::string& role, std::uint16_t port, std::function<vo
             p->report("failed", e.what());
             code = 1;
         }
+        p->removeStore();
         ::close(fds[1]);
         ::_exit(code);
     }

@@ -6,6 +6,7 @@
 #include "foundation/Utils.hpp"
 #include "shell/VX_SP_MapList.hpp"
 #include "shell/VX_StartCommand.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
 #include "shell/screens/VX_FindingPlayerScreen.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
@@ -218,4 +219,17 @@ TEST_F(NewGameHubRoadTest, AMemberCannotLoadOrWriteIntoAnotherMembersGame) {
     const Json loaded = bo.request("Load Game", {{"gId", gameId}, {"gIndex", 0}});
     ASSERT_EQ(loaded.value("error", "?"), "");
     EXPECT_EQ(loaded.value("cL", "").find("cT=eT"), std::string::npos);
+}
+
+TEST_F(NewGameHubRoadTest, InviteFriendsOpensTheLobbyAsTheInvitationsOrganiser) {
+    ASSERT_TRUE(toNewGameHub());
+    tap(*hub()->multiplayerOptions->inviteFriendsButton);
+    ASSERT_TRUE(onScreen(main().screenNamed("gameOptionsScreen")));
+    auto& lobby = *mu().gameOptionsScreen;
+    EXPECT_TRUE(lobby.asyncMode);
+    EXPECT_EQ(lobby.myPlayerBoxNumber, 1);
+    EXPECT_FALSE(lobby.startGameButton->visible);
+    // Seated from the gateway room: nothing went to the server's command channel.
+    EXPECT_NE(promptTitle(), "Communication Error");
+    EXPECT_TRUE(hub()->takesInput());
 }

@@ -693,6 +693,12 @@ void VX_GameServerClient::handleObjectReply(const Json& reply) {
         logUserOut();
         host_.setRegistering(false);
     }
+    if (!error.empty() && cmd == "leaveRoom") {
+        // A booted or banned user is taken out by the server before its own leave arrives:
+        // it is out of the room either way.
+        platform::trace("VX_GameServerClient: leaving a room already left: " + error);
+        return;
+    }
     if (!error.empty()) {
         showMessage(VX_OutsideText::escape(cmd) + " Error", VX_OutsideText::escape(error));
         if (cmd == "Login") host_.switchScreen("multiplayerAccessScreen");
