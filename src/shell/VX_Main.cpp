@@ -721,7 +721,7 @@ void VX_Main::sendMatchMadeNotify() {
     const std::string records = start.text("pS");
     const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
     // The waiting player loading the game later is not told to join its own room.
-    if (multiuser && waiting.getInt("vxId") == multiuser->vxId()) return;
+    if (waiting.getInt("vxId") == vxId()) return;
     mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
                                    "json");
 }

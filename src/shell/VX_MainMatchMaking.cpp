@@ -6,7 +6,6 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
-#include "shell/multiuser/VX_MultiuserMain.hpp"
 
 void VX_Main::matchGame(const nlohmann::json& gId, const std::string& list) {
     std::string first = list.substr(0, list.find("</c>"));
@@ -34,6 +33,6 @@ void VX_Main::matchGame(const nlohmann::json& gId, const std::string& list) {
     nlohmann::json record = nlohmann::json::object();
     for (const auto& key : start.keys()) record[key] = start.text(key);
     mpClient->sendExtensionMessage(kExtension, "MatchMake",
-                                   {{"gameVarObj", record}, {"vxId", multiuser ? multiuser->vxId() : vxId()}, {"matched", true}, {"gId", gId}},
+                                   {{"gameVarObj", record}, {"vxId", vxId()}, {"matched", true}, {"gId", gId}},
                                    "json");
 }

@@ -7,7 +7,6 @@
 #include "foundation/RM.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/core/Easing.hpp"
-#include "platform/core/Trace.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_App.hpp"
@@ -154,8 +153,11 @@ void VX_MultiplayerGameScreen::createLiveGame() {
 }
 
 void VX_MultiplayerGameScreen::inviteFriends() {
-    // The invitation set-up of the game lobby is not in this build yet.
-    platform::trace("VX_MultiplayerGameScreen: invite friends needs the lobby's invitation set-up");
+    auto* main = VX_Main::VXMain;
+    auto lobby = main ? main->gameLobby() : nullptr;
+    if (!lobby) return;
+    lobby->setupCustomAsync();
+    main->switchScreen(lobby);
 }
 
 // ---- screen ----

@@ -6,6 +6,7 @@
 #include "foundation/Utils.hpp"
 #include "shell/VX_SP_MapList.hpp"
 #include "shell/VX_StartCommand.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
 #include "shell/screens/VX_FindingPlayerScreen.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
@@ -63,6 +64,17 @@ TEST_F(NewGameHubRoadTest, AFreshLoginShowsRandomHeroesAndAnAcceptedPartyStaysCh
     EXPECT_FALSE(main().selectedHeroes.has_value());
     EXPECT_EQ(portraits(), (std::vector<std::string>{"randomHero_Profile", "randomHero_Profile", "randomHero_Profile"}));
     EXPECT_EQ(hub()->multiplayerOptions->magePane->profileColor(), 0xFF8000u);
+    // At 800 x 480 and 96 DPI the item is 40 pixels (7 mm is less) and the gap 4: the back
+    // button 3.5 items wide at the top left, the panel fitted below the top row and centred.
+    auto& h = *hub();
+    EXPECT_EQ(h.lobbyButton->drawWidth(), 140u);
+    EXPECT_EQ(h.lobbyButton->drawHeight(), 40u);
+    EXPECT_EQ(h.lobbyButton->x, 4);
+    EXPECT_EQ(h.lobbyButton->y, 4);
+    EXPECT_EQ(h.multiplayerOptions->drawWidth(), 800u);
+    EXPECT_EQ(h.multiplayerOptions->drawHeight(), 360u);
+    EXPECT_EQ(h.multiplayerOptions->x, 0);
+    EXPECT_EQ(h.multiplayerOptions->y, 48 + (432 - 360) / 2);
     shot("hub_fresh");
 
     tap(*hub()->multiplayerOptions->chooseHeroesButton);
@@ -207,4 +219,17 @@ TEST_F(NewGameHubRoadTest, AMemberCannotLoadOrWriteIntoAnotherMembersGame) {
     const Json loaded = bo.request("Load Game", {{"gId", gameId}, {"gIndex", 0}});
     ASSERT_EQ(loaded.value("error", "?"), "");
     EXPECT_EQ(loaded.value("cL", "").find("cT=eT"), std::string::npos);
+}
+
+TEST_F(NewGameHubRoadTest, InviteFriendsOpensTheLobbyAsTheInvitationsOrganiser) {
+    ASSERT_TRUE(toNewGameHub());
+    tap(*hub()->multiplayerOptions->inviteFriendsButton);
+    ASSERT_TRUE(onScreen(main().screenNamed("gameOptionsScreen")));
+    auto& lobby = *mu().gameOptionsScreen;
+    EXPECT_TRUE(lobby.asyncMode);
+    EXPECT_EQ(lobby.myPlayerBoxNumber, 1);
+    EXPECT_FALSE(lobby.startGameButton->visible);
+    // Seated from the gateway room: nothing went to the server's command channel.
+    EXPECT_NE(promptTitle(), "Communication Error");
+    EXPECT_TRUE(hub()->takesInput());
 }
