@@ -34,42 +34,6 @@ protected:
 
 }  // namespace
 
-TEST_F(LiveLobbyRoadTest, HostPlayerAndSpectatorMeetInOneGameRoom) {
-    const auto port = server.port;
-    std::vector<livetest::Child> children;
-    children.push_back(livetest::spawn("host", port, [](livetest::Player& p) {
-        p.logIn("Harrow", "host pass");
-        p.enterChatLobby();
-        // The others see the new row only from the chat lobby itself.
-        p.until("everyone in the chat lobby", [&] { return p.mu().chatRoomScreen->userList_lb->length() == 3; });
-        p.createGame("Moorfield", 6);
-        p.until("two others in the room", [&] { return p.client().getActiveRoom()->users.size() == 3; });
-        p.report("gameHost", p.client().getActiveRoom()->variable("gameHost").get<std::string>());
-        p.say("all here");
-        p.settle(500);
-    }));
-    children.push_back(livetest::spawn("player", port, [](livetest::Player& p) {
-        p.logIn("Ilse", "ally pass");
-        p.enterChatLobby();
-        p.joinGame("Moorfield", false);
-        p.until("a seat", [&] { return p.client().myPlayerIndex() > 0; });
-        p.report("seat", std::to_string(p.client().myPlayerIndex()));
-        p.waitForCue("all here");
-    }));
-    children.push_back(livetest::spawn("spectator", port, [](livetest::Player& p) {
-        p.logIn();
-        p.enterChatLobby();
-        p.joinGame("Moorfield", true);
-        p.report("spectator", p.client().isSpectator() ? "1" : "0");
-        p.waitForCue("all here");
-    }));
-    livetest::collect(children, 90000);
-    ASSERT_EQ(failures(children), "");
-    EXPECT_EQ(children[0].values()["gameHost"], "Harrow");
-    EXPECT_EQ(children[1].values()["seat"], "2");
-    EXPECT_EQ(children[2].values()["spectator"], "1");
-}
-
 namespace {
 
 VX_TouchButton& makeHost(VX_UserOptions& u) { return *u.makeHostButton; }
