@@ -64,6 +64,7 @@ public:
         PixelBox box;
         std::uint64_t look = 0;
         std::uint64_t pass = 0;
+        std::vector<std::uint64_t> order;  // a container's children, by serial
     };
 
 private:
