@@ -24,6 +24,7 @@
 #include "view/VX_BattleScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/main/VX_LogWindow.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 #include "vx/services/VX_SpellVisuals.hpp"
 
@@ -65,7 +66,7 @@ struct MidBattle {
             }
         for (platform::DisplayObject* p :
              std::initializer_list<platform::DisplayObject*>{gi.rightSideBar.get(), gi.leftSideBar.get(), gi.bottomBar.get(),
-                                                             gi.spellBar.get(), gi.logWindow.get(), gi.eventIndicator.get(),
+                                                             gi.spellBar.get(), gi.logWindow(), gi.eventIndicator.get(),
                                                              gi.leftBottomBarBlock.get(), gi.rightBottomBarBlock.get()})
             pieces.push_back(p);
         renderer.renderStage(*stage);

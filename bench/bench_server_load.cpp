@@ -10,6 +10,9 @@
 //   VX_BENCH_SECONDS     length of each measured phase (default 3)
 //   VX_BENCH_FLOOD       connections of one hostile address sending malformed frames
 //                        during a second measured phase (default 0: no flood phase)
+//   VX_BENCH_SERVER_THREADS  the server's network threads (default 0: the server's own
+//                        default, one per hardware thread)
+//   VX_BENCH_CLIENT_THREADS  threads of the load clients (default 4)
 #include <benchmark/benchmark.h>
 
 #include "Server.hpp"
@@ -27,6 +30,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -40,12 +45,12 @@ using Json = nlohmann::json;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kRoomSize = 4;
-constexpr int kClientThreads = 4;
 constexpr int kSetupSeconds = 90;  // the whole set-up gives up after this
 constexpr int kClientsPerAddress = 20;
 constexpr int kConnectsPerWave = 5;  // two waves in one second still stay under the server's limit
 constexpr auto kWaveGap = std::chrono::milliseconds(1200);
-constexpr auto kTick = std::chrono::milliseconds(10);
+// Commands go out every millisecond: players' commands do not come in synchronised waves.
+constexpr auto kTick = std::chrono::milliseconds(1);
 
 // The loopback address of client i: 127.1.x.y, twenty clients to each.
 asio::ip::address clientAddress(int index) {
@@ -53,16 +58,33 @@ asio::ip::address clientAddress(int index) {
     return asio::ip::make_address("127.1." + std::to_string(k / 250) + "." + std::to_string(k % 250 + 1));
 }
 
-int envInt(const char* name, int fallback) {
+int envInt(const char* name, int fallback, int least = 1) {
     const char* v = std::getenv(name);
-    return v ? std::max(1, std::atoi(v)) : fallback;
+    return v ? std::max(least, std::atoi(v)) : fallback;
 }
 
-void raiseOpenFileLimit() {
+// Raises the soft open-file limit to the hard one; returns the limit now in force.
+rlim_t raiseOpenFileLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+}
+
+// CPU seconds used so far by a process (user and system), read from /proc.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto paren = text.rfind(')');
+    if (paren == std::string::npos) return 0;
+    std::istringstream fields(text.substr(paren + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atof(field.c_str());  // utime, stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::int64_t nowNs() {
@@ -70,13 +92,16 @@ std::int64_t nowNs() {
 }
 
 // The server child: serves on a free loopback port until the pipe closes.
-pid_t startServerProcess(std::uint16_t& port, int& stopFd) {
+pid_t startServerProcess(std::uint16_t& port, int& stopFd, int networkThreads) {
     int toParent[2], fromParent[2];
     if (pipe(toParent) != 0 || pipe(fromParent) != 0) return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         close(toParent[0]);
         close(fromParent[1]);
+        // A session of its own, as a server started by itself has: the kernel then shares the
+        // processor between the server and its load clients as between two programs.
+        setsid();
         raiseOpenFileLimit();
         vxserver::ServerConfig c;
         c.address = "127.0.0.1";
@@ -86,6 +111,7 @@ pid_t startServerProcess(std::uint16_t& port, int& stopFd) {
         c.maxGameRooms = 1'000'000;
         c.lobbyMaxUsers = 1'000'000;
         c.maxQueuedBytesTotal = 4ull * 1024 * 1024 * 1024;
+        c.networkThreads = networkThreads;
         vxserver::Server server(c, nullptr);
         server.start();
         const std::uint16_t p = server.port();
@@ -298,6 +324,7 @@ struct ClientThread {
     asio::io_context io;
     std::vector<std::shared_ptr<LoadClient>> clients;
     std::array<std::vector<std::int64_t>, 2> latencies;
+    std::vector<std::int64_t> tickLateness;  // how late the thread's own tick ran, in the quiet phase
     std::thread thread;
 };
 
@@ -313,10 +340,18 @@ void BM_ServerRelayLoad(benchmark::State& state) {
     const int seconds = envInt("VX_BENCH_SECONDS", 3);
     const char* floodText = std::getenv("VX_BENCH_FLOOD");
     const int flood = floodText ? std::max(0, std::atoi(floodText)) : 0;
-    raiseOpenFileLimit();
+    const int serverThreads = envInt("VX_BENCH_SERVER_THREADS", 0, 0);
+    const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
+    // Each side holds one socket per connection (the server its own, in its own process).
+    if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(connections) + 256) {
+        state.SkipWithError(("the open-file limit (" + std::to_string(files) + ") is too low for " +
+                             std::to_string(connections) + " connections; raise the hard limit (ulimit -Hn)")
+                                .c_str());
+        return;
+    }
     std::uint16_t port = 0;
     int stopFd = -1;
-    const pid_t child = startServerProcess(port, stopFd);
+    const pid_t child = startServerProcess(port, stopFd, serverThreads);
     if (child <= 0 || port == 0) {
         state.SkipWithError("the server process did not start");
         return;
@@ -327,9 +362,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
         ++run;
         Shared shared;
         std::vector<std::unique_ptr<ClientThread>> threads;
-        for (int t = 0; t < kClientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
+        for (int t = 0; t < clientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
         for (int i = 0; i < connections; ++i) {
-            auto& th = *threads[(i / kRoomSize) % kClientThreads];
+            auto& th = *threads[(i / kRoomSize) % clientThreads];
             auto c = std::make_shared<LoadClient>(th.io, shared, th.latencies);
             c->index = i;
             c->run = run;
@@ -346,10 +381,10 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             }
         }
         std::atomic<bool> stopTicks{false};
-        const double perSecondPerThread = static_cast<double>(rate) / kClientThreads;
+        const double perSecondPerThread = static_cast<double>(rate) / clientThreads;
         for (auto& th : threads) {
             ClientThread* raw = th.get();
-            for (auto& v : raw->latencies) v.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / kClientThreads + 1024);
+            for (auto& v : raw->latencies) v.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / clientThreads + 1024);
             for (std::size_t i = 0; i < raw->clients.size(); ++i) {
                 auto c = raw->clients[i];
                 // An address may open only so many connections a second: its clients come in waves.
@@ -371,6 +406,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                     tick.async_wait([&](auto ec) {
                         if (ec || stopTicks) return;
                         const auto now = SteadyClock::now();
+                        if (shared.phase == 1)
+                            raw->tickLateness.push_back(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now - tick.expiry()).count());
                         const double elapsed = std::chrono::duration<double>(now - last).count();
                         last = now;
                         // Round the thread's clients one command at a time, so the load is even.
@@ -399,9 +437,14 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // warm-up
             shared.phase = 1;
             const auto start = SteadyClock::now();
+            const double serverCpu = processCpuSeconds(child), clientCpu = processCpuSeconds(getpid());
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
             shared.phase = 0;
             const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+            // Cores busy on each side during the measured phase: the clients must not be the limit.
+            state.counters["server_cores"] = (processCpuSeconds(child) - serverCpu) / elapsed;
+            state.counters["client_cores"] = (processCpuSeconds(getpid()) - clientCpu) / elapsed;
+            state.counters["server_threads"] = serverThreads;
             state.counters["connections"] = connections;
             state.counters["sent_per_s"] = static_cast<double>(shared.sent) / elapsed;
             state.counters["relayed_per_s"] = static_cast<double>(shared.delivered) / elapsed;
@@ -428,9 +471,11 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             floodThread.join();
         }
         std::array<std::vector<std::int64_t>, 2> all;
+        std::vector<std::int64_t> lateness;
         for (auto& th : threads) {
             th->thread.join();
             for (int p = 0; p < 2; ++p) all[p].insert(all[p].end(), th->latencies[p].begin(), th->latencies[p].end());
+            lateness.insert(lateness.end(), th->tickLateness.begin(), th->tickLateness.end());
         }
         if (!ready) {
             state.SkipWithError(("set-up incomplete: " + std::to_string(shared.connected.load()) + " connected, " +
@@ -440,6 +485,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                                     .c_str());
             break;
         }
+        // The clients' own lag: when their threads wait this long for the CPU, so does every
+        // latency they measure, whatever the server does.
+        state.counters["client_lag_p99_ms"] = percentile(lateness, 0.99);
         state.counters["p50_ms"] = percentile(all[0], 0.50);
         state.counters["p99_ms"] = percentile(all[0], 0.99);
         state.counters["max_ms"] = all[0].empty() ? 0.0 : all[0].back() / 1e6;

@@ -2,14 +2,30 @@
 
 #include "Session.hpp"
 
+#include <algorithm>
 #include <future>
 #include <iostream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace vxserver {
 
-Server::Server(ServerConfig config, AccountStore* store)
-    : config_(std::move(config)), store_(store), acceptor_(io_) {}
+namespace {
+constexpr auto kStallCheck = std::chrono::milliseconds(50);
+// The network threads of `networkThreads` 0: one per hardware thread, but no more than this.
+constexpr unsigned kMaxDefaultNetworkThreads = 16;
+constexpr int kMaxNetworkThreads = 64;
+constexpr auto kStopWait = std::chrono::seconds(5);
+
+std::size_t networkThreadsFor(int setting) {
+    if (setting > 0) return static_cast<std::size_t>(std::min(setting, kMaxNetworkThreads));
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return std::clamp(hardware, 1u, kMaxDefaultNetworkThreads);
+}
+}  // namespace
+
+Server::Server(ServerConfig config, AccountStore* store) : config_(std::move(config)), store_(store) {}
 
 Server::~Server() { stop(); }
 
@@ -27,46 +43,55 @@ void Server::start() {
             throw std::runtime_error("cannot load TLS certificate or key: " + std::string(e.what()));
         }
     }
+    zoneIo_ = std::make_unique<asio::io_context>(1);
+    acceptIo_ = std::make_unique<asio::io_context>(1);
+    net_.clear();
+    for (std::size_t i = networkThreadsFor(config_.networkThreads); i > 0; --i) net_.push_back(std::make_unique<NetThread>());
     if (config_.workerThreads > 0) workers_ = std::make_unique<asio::thread_pool>(config_.workerThreads);
-    zone_ = std::make_unique<Zone>(config_, store_, io_, workers_.get());
+    zone_ = std::make_unique<Zone>(config_, store_, *zoneIo_, workers_.get());
     if (zoneSetup_) zoneSetup_(*zone_);
     std::error_code ec;
     const auto address = asio::ip::make_address(config_.address, ec);
     if (ec) throw std::runtime_error("bad listen address " + config_.address);
     const asio::ip::tcp::endpoint endpoint(address, config_.port);
-    acceptor_.open(endpoint.protocol());
-    acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
-    acceptor_.bind(endpoint, ec);
+    acceptor_ = std::make_unique<asio::ip::tcp::acceptor>(*acceptIo_);
+    acceptor_->open(endpoint.protocol());
+    acceptor_->set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    acceptor_->bind(endpoint, ec);
     if (ec) throw std::runtime_error("cannot listen on " + config_.address + ":" + std::to_string(config_.port) +
                                      ": " + ec.message());
-    acceptor_.listen(asio::socket_base::max_listen_connections);
-    port_ = acceptor_.local_endpoint().port();
+    acceptor_->listen(asio::socket_base::max_listen_connections);
+    port_ = acceptor_->local_endpoint().port();
     running_ = true;
     accept();
-    stallTimer_ = std::make_unique<asio::steady_timer>(io_);
-    shared_.heartbeat = Clock::now();
-    watchStalls();
-    thread_ = std::thread([this] { io_.run(); });
+    for (auto& net : net_) {
+        net->stallTimer = std::make_unique<asio::steady_timer>(net->io);
+        net->stalls.heartbeat = Clock::now();
+        watchStalls(*net);
+        net->thread = std::thread([raw = net.get()] { raw->io.run(); });
+    }
+    auto work = asio::make_work_guard(*zoneIo_);
+    zoneThread_ = std::thread([this, work = std::move(work)] { zoneIo_->run(); });
+    acceptThread_ = std::thread([this] { acceptIo_->run(); });
 }
 
 void Server::accept() {
-    acceptor_.async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
-        if (!ec) onAccepted(std::move(socket));
+    acceptor_->async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
+        if (!ec) {
+            // New connections take the network threads in turn.
+            onAccepted(std::move(socket), *net_[nextNet_++ % net_.size()]);
+        }
         accept();
     });
 }
 
-namespace {
-constexpr auto kStallCheck = std::chrono::milliseconds(50);
-}  // namespace
-
-void Server::watchStalls() {
-    stallTimer_->expires_after(kStallCheck);
-    stallTimer_->async_wait([this](const std::error_code& ec) {
+void Server::watchStalls(NetThread& net) {
+    net.stallTimer->expires_after(kStallCheck);
+    net.stallTimer->async_wait([this, &net](const std::error_code& ec) {
         if (ec || !running_) return;
-        shared_.noteStall(Clock::now());
-        watchStalls();
+        net.stalls.note(Clock::now());
+        watchStalls(net);
     });
 }
 
@@ -79,57 +104,104 @@ bool Server::takeConnectionSlot(const std::string& address) {
     return ++recent.count <= config_.newConnectionsPerAddressPerSecond;
 }
 
-void Server::onAccepted(asio::ip::tcp::socket socket) {
+// On the accepting thread: a refused connection is closed here, before any other thread sees it.
+void Server::onAccepted(asio::ip::tcp::socket socket, NetThread& net) {
     std::error_code ec;
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;
     const std::string address = remote.address().to_string();
-    const auto held = perAddress_.find(address);
-    if (sessions_.size() >= config_.maxConnections ||
-        (held != perAddress_.end() && held->second >= config_.maxConnectionsPerAddress) || !takeConnectionSlot(address)) {
-        socket.close(ec);
-        return;
+    {
+        std::lock_guard lock(admission_);
+        const auto held = perAddress_.find(address);
+        if (sessions_.size() >= config_.maxConnections ||
+            (held != perAddress_.end() && held->second >= config_.maxConnectionsPerAddress) ||
+            !takeConnectionSlot(address)) {
+            socket.close(ec);
+            return;
+        }
+        ++perAddress_[address];
     }
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
-    ++perAddress_[address];
-    auto stream = tls_ ? platform::NetStream::tls(std::move(socket), *tls_) : platform::NetStream::plain(std::move(socket));
+    // The socket moves to its network thread's context.
+    const auto protocol = remote.protocol();
+    const auto handle = socket.release(ec);
+    asio::ip::tcp::socket moved(net.io);
+    if (!ec) moved.assign(protocol, handle, ec);
     auto holder = std::make_shared<std::weak_ptr<Session>>();
-    auto session = std::make_shared<Session>(std::move(stream), *zone_, config_, address, shared_,
-                                             [this, holder](const std::string& addr) {
-                                                 if (--perAddress_[addr] == 0) perAddress_.erase(addr);
-                                                 if (auto s = holder->lock()) sessions_.erase(s);
-                                             });
+    // The closed handler runs on the zone's thread.
+    auto closed = [this, holder](const std::string& addr) {
+        std::lock_guard lock(admission_);
+        if (--perAddress_[addr] == 0) perAddress_.erase(addr);
+        if (auto s = holder->lock()) sessions_.erase(s);
+    };
+    if (ec) {
+        ::close(handle);
+        closed(address);
+        return;
+    }
+    auto stream = tls_ ? platform::NetStream::tls(std::move(moved), *tls_) : platform::NetStream::plain(std::move(moved));
+    auto session = std::make_shared<Session>(std::move(stream), *zone_, zoneIo_->get_executor(), config_, address,
+                                             shared_, net.stalls, std::move(closed));
     *holder = session;
-    sessions_.insert(session);
+    {
+        std::lock_guard lock(admission_);
+        sessions_.insert(session);
+    }
     session->start();
 }
 
-void Server::runOnNetworkThread(const std::function<void(Zone&)>& fn) {
-    if (!running_) return;
+void Server::waitOnZone(const std::function<void()>& fn) {
     std::promise<void> done;
-    asio::post(io_, [&] {
-        fn(*zone_);
+    asio::post(*zoneIo_, [&] {
+        fn();
         done.set_value();
     });
     done.get_future().wait();
 }
 
+void Server::runOnZoneThread(const std::function<void(Zone&)>& fn) {
+    if (!running_) return;
+    waitOnZone([&] { fn(*zone_); });
+}
+
 void Server::stop() {
     if (!running_.exchange(false)) return;
-    asio::post(io_, [this] {
+    // No new connection after this; then every session ends on its network thread and is
+    // removed on the zone's.
+    asio::post(*acceptIo_, [this] {
         std::error_code ec;
-        acceptor_.close(ec);
-        if (stallTimer_) stallTimer_->cancel();
-        auto all = sessions_;
-        for (auto& s : all) s->abort();
+        acceptor_->close(ec);
     });
-    // Let the posted removals run, then end the loop.
-    asio::post(io_, [this] { asio::post(io_, [this] { io_.stop(); }); });
-    if (thread_.joinable()) thread_.join();
+    if (acceptThread_.joinable()) acceptThread_.join();
+    {
+        std::lock_guard lock(admission_);
+        for (auto& s : sessions_) s->abort();
+    }
+    const auto deadline = Clock::now() + kStopWait;
+    for (bool empty = false; !empty && Clock::now() < deadline;) {
+        {
+            std::lock_guard lock(admission_);
+            empty = sessions_.empty();
+        }
+        if (!empty) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (auto& net : net_) {
+        net->work.reset();
+        net->io.stop();
+        if (net->thread.joinable()) net->thread.join();
+    }
+    zoneIo_->stop();
+    if (zoneThread_.joinable()) zoneThread_.join();
     if (workers_) workers_->join();
+    // What is left holds sessions, whose sockets belong to the network threads' contexts: those go last.
     sessions_.clear();
     zone_.reset();
-    stallTimer_.reset();
+    acceptor_.reset();
+    acceptIo_.reset();
+    zoneIo_.reset();
+    workers_.reset();
+    for (auto& net : net_) net->stallTimer.reset();
+    net_.clear();
 }
 
 }  // namespace vxserver

@@ -53,6 +53,7 @@ std::optional<std::string> ServerConfig::loadFile(const std::string& path) {
         take(j, "lobbyMaxUsers", lobbyMaxUsers);
         take(j, "passwordHashStrength", passwordHashStrength);
         take(j, "workerThreads", workerThreads);
+        take(j, "networkThreads", networkThreads);
     } catch (const std::exception& e) {
         return "config file " + path + ": " + e.what();
     }
@@ -71,6 +72,8 @@ void ServerConfig::addFlags(CLI::App& app) {
     app.add_option("--max-connections-per-address", maxConnectionsPerAddress, "Connections from one address");
     app.add_option("--messages-per-second", messagesPerSecond, "Sustained messages per connection");
     app.add_option("--max-game-rooms", maxGameRooms, "Game rooms at once");
+    app.add_option("--network-threads", networkThreads,
+                   "Threads for the connections; 0 is one per hardware thread, at most 16");
 }
 
 }  // namespace vxserver

@@ -46,6 +46,8 @@ struct ServerConfig {
     // Cost of the stored password hash: "interactive" for service, "min" for tests.
     std::string passwordHashStrength = "interactive";
     int workerThreads = 2;
+    // Threads that read, parse and write the connections; 0 is one per hardware thread (at most 16).
+    int networkThreads = 0;
 
     bool tlsEnabled() const { return !tlsCertificate.empty() && !tlsPrivateKey.empty(); }
 

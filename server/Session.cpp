@@ -8,18 +8,21 @@ namespace vxserver {
 namespace {
 // Frames handled per turn of the network thread before other connections get theirs.
 constexpr int kFramesPerTurn = 16;
+// Requests of one client that may wait for the zone; beyond, its socket is not read until the
+// zone has caught up, so a held-up zone cannot make the server hold a client's whole backlog.
+constexpr int kMaxInZone = 32;
 // The idle and login clocks are checked at least this often.
 constexpr auto kMaxTimerStep = std::chrono::seconds(5);
-}  // namespace
-
-namespace {
 // A heartbeat this late means the thread was busy with the server's own work.
 constexpr auto kStallThreshold = std::chrono::milliseconds(250);
+// While the zone handles a batch, the sessions it gives output to are gathered here, so that
+// each network thread is woken once for the batch rather than once for every receiver.
+thread_local std::vector<std::shared_ptr<Session>>* tlWriters = nullptr;
 }  // namespace
 
-void SessionShared::noteStall(Clock::time_point now) {
+void StallWatch::note(Clock::time_point now) {
     if (now - heartbeat >= kStallThreshold) {
-        ++stallEpoch;
+        ++epoch;
         lastStallSeconds = std::chrono::duration<double>(now - heartbeat).count();
     }
     heartbeat = now;
@@ -45,27 +48,40 @@ bool jsonNestsDeeperThan(std::string_view text, int limit) {
     return false;
 }
 
-Session::Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, const ServerConfig& config,
-                 std::string address, SessionShared& shared, ClosedHandler onClosed)
+Session::Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, asio::any_io_executor zoneExecutor,
+                 const ServerConfig& config, std::string address, SessionShared& shared, StallWatch& stalls,
+                 ClosedHandler onClosed)
     : stream_(std::move(stream)),
       zone_(zone),
+      zoneExecutor_(std::move(zoneExecutor)),
+      executor_(stream_->socket().get_executor()),
       config_(config),
       address_(std::move(address)),
       shared_(shared),
+      stalls_(stalls),
       onClosed_(std::move(onClosed)),
       decoder_(config.maxFrameBytes),
-      idleTimer_(stream_->socket().get_executor()),
+      idleTimer_(executor_),
       tokens_(config.messageBurst),
-      lastRefill_(Clock::now()),
-      stallEpoch_(shared.stallEpoch) {}
+      lastRefill_(Clock::now()) {}
 
 void Session::start() {
-    conn_ = zone_.addConnection(shared_from_this(), address_);
-    connectedAt_ = lastMessage_ = Clock::now();
-    armIdleTimer();
-    stream_->asyncHandshake(true, [self = shared_from_this()](const std::error_code& ec) {
-        if (ec) return self->finish();
-        self->readMore();
+    // The zone knows the connection before its first request can reach it.
+    asio::post(zoneExecutor_, [self = shared_from_this()] {
+        self->conn_ = self->zone_.addConnection(self, self->address_);
+        self->open();
+    });
+}
+
+void Session::open() {
+    asio::post(executor_, [self = shared_from_this()] {
+        self->connectedAt_ = self->lastMessage_ = self->lastRefill_ = Clock::now();
+        self->stallEpoch_ = self->stalls_.epoch;
+        self->armIdleTimer();
+        self->stream_->asyncHandshake(true, [self](const std::error_code& ec) {
+            if (ec) return self->finish();
+            self->readMore();
+        });
     });
 }
 
@@ -75,7 +91,7 @@ void Session::armIdleTimer() {
     const auto idle = std::chrono::milliseconds(config_.idleTimeoutMs);
     const auto login = std::chrono::milliseconds(config_.loginTimeoutMs);
     auto due = lastMessage_ + idle;
-    if (!zone_.isLoggedIn(conn_)) due = std::min(due, connectedAt_ + login);
+    if (!loggedIn_) due = std::min(due, connectedAt_ + login);
     idleTimer_.expires_at(std::min(due, Clock::now() + kMaxTimerStep));
     idleTimer_.async_wait([weak = weak_from_this(), idle, login](const std::error_code& ec) {
         if (ec) return;
@@ -84,13 +100,13 @@ void Session::armIdleTimer() {
         const auto now = Clock::now();
         if (now - self->lastMessage_ >= idle) return self->finish();
         // A connection that never logs in holds a socket for nothing.
-        if (!self->zone_.isLoggedIn(self->conn_) && now - self->connectedAt_ >= login) return self->finish();
+        if (!self->loggedIn_ && now - self->connectedAt_ >= login) return self->finish();
         self->armIdleTimer();
     });
 }
 
 void Session::readMore() {
-    if (finished_ || closing_) return;
+    if (finished_ || closing_ || readStopped_) return;
     stream_->asyncReadSome(asio::buffer(readBuffer_), [self = shared_from_this()](const std::error_code& ec,
                                                                                   std::size_t n) { self->onRead(ec, n); });
 }
@@ -102,40 +118,98 @@ void Session::onRead(const std::error_code& ec, std::size_t n) {
 }
 
 void Session::processFrames() {
+    std::vector<Inbound> batch;
     std::string payload;
-    for (int handled = 0; !closing_ && !finished_; ++handled) {
+    bool more = false;
+    for (int handled = 0; !closing_ && !finished_ && !readStopped_; ++handled) {
         if (handled == kFramesPerTurn) {
-            // More frames are waiting: let the other connections have a turn first.
-            asio::post(stream_->socket().get_executor(), [self = shared_from_this()] { self->processFrames(); });
-            return;
+            more = true;
+            break;
         }
         const auto status = decoder_.next(payload);
         if (status == platform::FrameDecoder::Status::NeedMore) break;
         if (status != platform::FrameDecoder::Status::Frame) {
             // The stream cannot be resynchronised after a bad length: say why, then close.
-            zone_.protocolError(conn_, "frame",
-                                status == platform::FrameDecoder::Status::TooLarge ? "Message too large."
-                                                                                    : "Empty message.");
-            close();
-            return;
+            Inbound error;
+            error.kind = Inbound::Kind::Error;
+            error.what = "frame";
+            error.error = status == platform::FrameDecoder::Status::TooLarge ? "Message too large." : "Empty message.";
+            batch.push_back(std::move(error));
+            batch.push_back(Inbound{Inbound::Kind::Close, {}, {}, {}, true});
+            readStopped_ = true;
+            break;
         }
         lastMessage_ = Clock::now();
-        handleFrame(payload);
+        handleFrame(payload, batch);
     }
-    readMore();
+    if (!batch.empty()) toZone(std::move(batch));
+    if (closing_ || finished_ || readStopped_) return;
+    if (inZone_ >= kMaxInZone) {
+        // The zone is behind with this client: read on once it has caught up.
+        pausedAt_ = Clock::now();
+        paused_ = true;
+        if (inZone_ >= kMaxInZone || !paused_.exchange(false)) return;
+    }
+    // More frames are waiting: let the other connections have a turn first.
+    if (more) asio::post(executor_, [self = shared_from_this()] { self->processFrames(); });
+    else readMore();
+}
+
+void Session::toZone(std::vector<Inbound> batch) {
+    const int n = static_cast<int>(batch.size());
+    inZone_ += n;
+    asio::post(zoneExecutor_, [self = shared_from_this(), batch = std::move(batch), n] {
+        std::vector<std::shared_ptr<Session>> writers;
+        tlWriters = &writers;
+        for (const auto& in : batch) {
+            switch (in.kind) {
+                case Inbound::Kind::Request: self->zone_.handle(self->conn_, in.message); break;
+                case Inbound::Kind::Error: self->zone_.protocolError(self->conn_, in.what, in.error, in.counts); break;
+                case Inbound::Kind::Close: self->close(); break;
+            }
+        }
+        tlWriters = nullptr;
+        startWriters(std::move(writers));
+        if (self->inZone_.fetch_sub(n) - n < kMaxInZone && self->paused_.exchange(false))
+            asio::post(self->executor_, [self] { self->resume(); });
+    });
+}
+
+void Session::startWriters(std::vector<std::shared_ptr<Session>> writers) {
+    while (!writers.empty()) {
+        // One handler for every session of the first one's network thread.
+        StallWatch* thread = &writers.front()->stalls_;
+        std::vector<std::shared_ptr<Session>> same;
+        std::erase_if(writers, [&](std::shared_ptr<Session>& s) {
+            if (&s->stalls_ != thread) return false;
+            same.push_back(std::move(s));
+            return true;
+        });
+        const auto executor = same.front()->executor_;
+        asio::post(executor, [same = std::move(same)] {
+            for (const auto& s : same) s->writeNext();
+        });
+    }
+}
+
+void Session::resume() {
+    // The client's messages waited in its socket because of the server: forgive the wait.
+    const double seconds = std::chrono::duration<double>(Clock::now() - pausedAt_).count();
+    forgiven_ = std::max(forgiven_, seconds * config_.messagesPerSecond);
+    processFrames();
 }
 
 bool Session::takeToken() {
     const auto now = Clock::now();
-    shared_.noteStall(now);
+    stalls_.note(now);
     const double seconds = std::chrono::duration<double>(now - lastRefill_).count();
     lastRefill_ = now;
     tokens_ = std::min(config_.messageBurst, tokens_ + seconds * config_.messagesPerSecond);
-    if (stallEpoch_ != shared_.stallEpoch) {
+    if (stallEpoch_ != stalls_.epoch) {
         // The server held the thread up: what the client sent meanwhile arrives at once, and
         // is counted as if it had come at the pace it was sent.
-        stallEpoch_ = shared_.stallEpoch;
-        forgiven_ = shared_.lastStallSeconds * config_.messagesPerSecond;
+        stallEpoch_ = stalls_.epoch;
+        forgiven_ = std::max(forgiven_, stalls_.lastStallSeconds * config_.messagesPerSecond);
     }
     if (tokens_ >= 1.0) {
         tokens_ -= 1.0;
@@ -148,49 +222,84 @@ bool Session::takeToken() {
     return false;
 }
 
-void Session::handleFrame(const std::string& payload) {
+void Session::handleFrame(const std::string& payload, std::vector<Inbound>& batch) {
+    auto error = [&](const char* what, const char* text, bool counts = true) {
+        Inbound in;
+        in.kind = Inbound::Kind::Error;
+        in.what = what;
+        in.error = text;
+        in.counts = counts;
+        batch.push_back(std::move(in));
+    };
     if (!takeToken()) {
-        if (++dropped_ > config_.maxDroppedMessages) return close();
-        zone_.protocolError(conn_, "rate", "You are sending too many messages.", false);
-        return;
+        if (++dropped_ > config_.maxDroppedMessages) {
+            batch.push_back(Inbound{Inbound::Kind::Close, {}, {}, {}, true});
+            readStopped_ = true;
+            return;
+        }
+        return error("rate", "You are sending too many messages.", false);
     }
-    if (jsonNestsDeeperThan(payload, config_.maxJsonDepth)) return zone_.protocolError(conn_, "frame", "Malformed message.");
-    const auto message = Json::parse(payload, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) return zone_.protocolError(conn_, "frame", "Malformed message.");
+    if (jsonNestsDeeperThan(payload, config_.maxJsonDepth)) return error("frame", "Malformed message.");
+    auto message = Json::parse(payload, nullptr, false);
+    if (message.is_discarded() || !message.is_object()) return error("frame", "Malformed message.");
     auto t = message.find("t");
-    if (t == message.end() || !t->is_string()) return zone_.protocolError(conn_, "frame", "Message without a type.");
-    zone_.handle(conn_, message);
+    if (t == message.end() || !t->is_string()) return error("frame", "Message without a type.");
+    Inbound in;
+    in.message = std::move(message);
+    batch.push_back(std::move(in));
 }
 
 void Session::send(std::shared_ptr<const std::string> frame) {
     if (closing_ || finished_) return;
-    if (queuedBytes_ + frame->size() > config_.maxQueuedBytesPerConnection ||
-        shared_.queuedBytes + frame->size() > config_.maxQueuedBytesTotal) {
-        std::cerr << "vexmoor-server: " << address_ << " reads too slowly; closing\n";
-        return abort();
+    const std::size_t size = frame->size();
+    {
+        std::lock_guard lock(outMutex_);
+        if (queuedBytes_ + size <= config_.maxQueuedBytesPerConnection &&
+            shared_.queuedBytes + size <= config_.maxQueuedBytesTotal) {
+            queuedBytes_ += size;
+            shared_.queuedBytes += size;
+            writeQueue_.push_back(std::move(frame));
+            if (!writing_) {
+                writing_ = true;
+                if (tlWriters) tlWriters->push_back(shared_from_this());
+                else asio::post(executor_, [self = shared_from_this()] { self->writeNext(); });
+            }
+            return;
+        }
     }
-    queuedBytes_ += frame->size();
-    shared_.queuedBytes += frame->size();
-    writeQueue_.push_back(std::move(frame));
-    if (!writing_) writeNext();
+    std::cerr << "vexmoor-server: " << address_ << " reads too slowly; closing\n";
+    abort();
 }
 
 void Session::releaseQueued(std::size_t bytes) {
+    std::lock_guard lock(outMutex_);
     queuedBytes_ -= bytes;
     shared_.queuedBytes -= bytes;
 }
 
+void Session::kickWriter() {
+    std::lock_guard lock(outMutex_);
+    if (writing_) return;
+    writing_ = true;
+    asio::post(executor_, [self = shared_from_this()] { self->writeNext(); });
+}
+
 void Session::writeNext() {
     if (finished_) return;
-    if (writeQueue_.empty()) {
-        writing_ = false;
+    {
+        std::lock_guard lock(outMutex_);
+        if (writeQueue_.empty()) {
+            writing_ = false;
+        } else {
+            // Everything queued goes out in one write.
+            inFlight_.assign(std::make_move_iterator(writeQueue_.begin()), std::make_move_iterator(writeQueue_.end()));
+            writeQueue_.clear();
+        }
+    }
+    if (inFlight_.empty()) {
         if (closing_) finish();
         return;
     }
-    writing_ = true;
-    // Everything queued goes out in one write.
-    inFlight_.assign(std::make_move_iterator(writeQueue_.begin()), std::make_move_iterator(writeQueue_.end()));
-    writeQueue_.clear();
     buffers_.clear();
     for (const auto& frame : inFlight_) buffers_.push_back(asio::buffer(*frame));
     stream_->asyncWrite(buffers_, [self = shared_from_this()](const std::error_code& ec, std::size_t) {
@@ -203,25 +312,30 @@ void Session::writeNext() {
     });
 }
 
+// From the zone's thread: what was queued is written first, then the connection closes.
 void Session::close() {
-    if (closing_ || finished_) return;
-    closing_ = true;
-    if (!writing_) finish();
+    if (closing_.exchange(true) || finished_) return;
+    kickWriter();
 }
 
-void Session::abort() { finish(); }
+void Session::abort() {
+    closing_ = true;
+    asio::post(executor_, [self = shared_from_this()] { self->finish(); });
+}
 
 void Session::finish() {
-    if (finished_) return;
-    finished_ = true;
+    if (finished_.exchange(true)) return;
     closing_ = true;
     idleTimer_.cancel();
     stream_->close();
-    writeQueue_.clear();  // frames of a write under way stay alive until it completes
-    releaseQueued(queuedBytes_);
-    // Posted, because a close may come from inside a zone broadcast that is
-    // still walking the room's users.
-    asio::post(stream_->socket().get_executor(), [self = shared_from_this()] {
+    {
+        // Frames of a write under way stay alive until it completes.
+        std::lock_guard lock(outMutex_);
+        writeQueue_.clear();
+        shared_.queuedBytes -= queuedBytes_;
+        queuedBytes_ = 0;
+    }
+    asio::post(zoneExecutor_, [self = shared_from_this()] {
         self->zone_.removeConnection(self->conn_);
         if (self->onClosed_) self->onClosed_(self->address_);
     });

@@ -9,53 +9,80 @@
 #include <asio.hpp>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace vxserver {
 
-// What the sessions of one server share on the network thread.
-struct SessionShared {
-    std::size_t queuedBytes = 0;  // output waiting in every session together
-    // Each time the network thread was held up (by the server's own work), the epoch grows and
-    // the length of the hold is kept, so that messages that waited meanwhile are not counted
-    // against their senders' rate.
-    std::uint64_t stallEpoch = 0;
+// One network thread's own watch on itself: each time the thread was held up, the epoch grows
+// and the length of the hold is kept, so that messages that waited meanwhile in its sockets are
+// not counted against their senders' rate. Touched only on that thread.
+struct StallWatch {
+    std::uint64_t epoch = 0;
     double lastStallSeconds = 0;
     Clock::time_point heartbeat = Clock::now();  // renewed by a timer every few dozen milliseconds
 
     // Called by the timer and before messages are counted, whichever runs first after a hold-up.
-    void noteStall(Clock::time_point now);
+    void note(Clock::time_point now);
+};
+
+// What every session of one server shares, from any thread.
+struct SessionShared {
+    std::atomic<std::size_t> queuedBytes{0};  // output waiting in every session together
 };
 
 // True when the JSON text nests arrays and objects deeper than `limit`. Copying or destroying
 // a deeply nested value recurses once per level, so such texts are refused before parsing.
 bool jsonNestsDeeperThan(std::string_view text, int limit);
 
-// One client connection: reads frames, limits their rate, hands requests to
-// the zone and writes the zone's frames in order.
+// One client connection. It lives on one network thread, which reads and decodes its frames,
+// limits their rate and parses them, and writes its output; the parsed requests go in order to
+// the zone's thread, and the zone's frames come back through `send`, from that thread.
 class Session final : public Peer, public std::enable_shared_from_this<Session> {
 public:
     using ClosedHandler = std::function<void(const std::string& address)>;
 
-    Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, const ServerConfig& config, std::string address,
-            SessionShared& shared, ClosedHandler onClosed);
+    // `zoneExecutor` runs the zone; `stalls` belongs to the network thread of the stream.
+    Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, asio::any_io_executor zoneExecutor,
+            const ServerConfig& config, std::string address, SessionShared& shared, StallWatch& stalls,
+            ClosedHandler onClosed);
+    // Registers with the zone on the zone's thread, then starts reading on the network thread.
     void start();
+    // From the zone's thread.
     void send(std::shared_ptr<const std::string> frame) override;
     void close() override;
-    // Closes at once, dropping unsent frames (server stop).
+    void setLoggedIn(bool loggedIn) override { loggedIn_ = loggedIn; }
+    // Closes at once, dropping unsent frames (server stop). From any thread.
     void abort();
 
 private:
+    // What one turn hands to the zone: requests and the protocol errors between them, in order.
+    struct Inbound {
+        enum class Kind { Request, Error, Close } kind = Kind::Request;
+        Json message;              // Request
+        std::string what, error;   // Error: the reply's `cmd` and text
+        bool counts = true;        // Error: counts towards the protocol errors' limit
+    };
+
+    void open();
     void readMore();
     void onRead(const std::error_code& ec, std::size_t n);
     // Handles the frames already read, at most a few per turn of the network thread.
     void processFrames();
-    void handleFrame(const std::string& payload);
+    void handleFrame(const std::string& payload, std::vector<Inbound>& batch);
+    void toZone(std::vector<Inbound> batch);
+    // Starts the writes of sessions the zone gave output to, one handler per network thread.
+    static void startWriters(std::vector<std::shared_ptr<Session>> writers);
+    // Back on the network thread once the zone has caught up with this client.
+    void resume();
     bool takeToken();
+    void kickWriter();
     void writeNext();
     void armIdleTimer();
     void finish();
@@ -63,20 +90,34 @@ private:
 
     std::unique_ptr<platform::NetStream> stream_;
     Zone& zone_;
+    asio::any_io_executor zoneExecutor_;
+    asio::any_io_executor executor_;  // this session's network thread
     const ServerConfig& config_;
     std::string address_;
     SessionShared& shared_;
+    StallWatch& stalls_;
     ClosedHandler onClosed_;
     ConnId conn_ = 0;
     platform::FrameDecoder decoder_;
     std::array<char, 4096> readBuffer_{};  // per connection: kept small for many thousands of them
-    std::deque<std::shared_ptr<const std::string>> writeQueue_;
+
+    // Output, filled by the zone's thread and written by the network thread.
+    std::mutex outMutex_;
+    std::deque<std::shared_ptr<const std::string>> writeQueue_;  // guarded by outMutex_
+    std::size_t queuedBytes_ = 0;                                // guarded by outMutex_
+    bool writing_ = false;  // a write or a posted start of one is under way; guarded by outMutex_
     std::vector<std::shared_ptr<const std::string>> inFlight_;  // frames of the write under way
     std::vector<asio::const_buffer> buffers_;
-    std::size_t queuedBytes_ = 0;
-    bool writing_ = false;
-    bool closing_ = false;
-    bool finished_ = false;
+
+    std::atomic<bool> closing_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> loggedIn_{false};
+    // Requests handed to the zone and not yet handled; reading pauses while too many wait.
+    std::atomic<int> inZone_{0};
+    std::atomic<bool> paused_{false};
+    Clock::time_point pausedAt_;
+    bool readStopped_ = false;  // the zone closes this connection; nothing more is read
+
     asio::steady_timer idleTimer_;
     Clock::time_point connectedAt_;
     Clock::time_point lastMessage_;  // the last complete message: partial bytes do not count

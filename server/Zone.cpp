@@ -190,11 +190,6 @@ Zone::Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io
 
 // ---- connections ----
 
-bool Zone::isLoggedIn(ConnId connId) const {
-    auto it = conns_.find(connId);
-    return it != conns_.end() && it->second.userId >= 0;
-}
-
 ConnId Zone::addConnection(std::shared_ptr<Peer> peer, std::string address) {
     const ConnId id = nextConn_++;
     Conn conn;
@@ -219,7 +214,7 @@ void Zone::removeConnection(ConnId connId) {
 
 void Zone::handle(ConnId connId, const Json& message) {
     auto it = conns_.find(connId);
-    if (it == conns_.end()) return;
+    if (it == conns_.end() || it->second.closed) return;
     const auto& type = message.at("t").get_ref<const std::string&>();
     auto handler = handlers_.find(type);
     if (handler == handlers_.end()) {
@@ -232,7 +227,7 @@ void Zone::handle(ConnId connId, const Json& message) {
         // A field of the wrong type deep in a request: the request is refused, the zone is untouched.
         protocolError(connId, type, "Malformed request.");
     } catch (const std::exception& e) {
-        // A fault behind a handler (the store, memory) must not end the network thread.
+        // A fault behind a handler (the store, memory) must not end the zone's thread.
         std::cerr << "vexmoor-server: request " << type << " failed: " << e.what() << "\n";
         protocolError(connId, type, "The server could not complete the request.");
     }
@@ -240,9 +235,12 @@ void Zone::handle(ConnId connId, const Json& message) {
 
 void Zone::protocolError(ConnId connId, const std::string& what, const std::string& error, bool counts) {
     auto it = conns_.find(connId);
-    if (it == conns_.end()) return;
+    if (it == conns_.end() || it->second.closed) return;
     replyError(it->second, what, error);
-    if (counts && ++it->second.errors >= config_.protocolErrorsBeforeClose) it->second.peer->close();
+    if (counts && ++it->second.errors >= config_.protocolErrorsBeforeClose) {
+        it->second.closed = true;
+        it->second.peer->close();
+    }
 }
 
 void Zone::registerExtension(const std::string& command, ExtensionHandler handler) {
@@ -381,6 +379,7 @@ void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, Accou
     if (extraVars.is_object())
         for (auto& [k, v] : extraVars.items()) user.vars[k] = v;
     conn.userId = user.id;
+    conn.peer->setLoggedIn(true);
     if (vxId > 0) onlineAccounts_[vxId] = user.id;
     Json reply = {{"cmd", "Login"},       {"error", ""},         {"name", name},          {"myUserId", user.id},
                   {"vxId", vxId},         {"heroesList", Json::array()}, {"emailAddress", ""},
@@ -407,6 +406,7 @@ void Zone::onLogout(ConnId, Conn& conn, const Json&) {
     if (!user) return replyError(conn, "logout", "You are not logged in.");
     dropUser(*user);
     conn.userId = -1;
+    conn.peer->setLoggedIn(false);
     sendConn(conn, Json{{"t", "logout"}});
 }
 
@@ -1025,7 +1025,7 @@ bool Zone::runSlow(int userId, const std::string& cmd, std::function<Json()> wor
             std::cerr << "vexmoor-server: slow request failed: " << e.what() << "\n";
             result = Json{{"failed", true}};
         }
-        // The answer is delivered on the network thread, where the zone lives.
+        // The answer is delivered on the zone's thread.
         asio::post(io_, [this, connId, userId, result = std::move(result), done] {
             --slowPending_;
             auto it = conns_.find(connId);

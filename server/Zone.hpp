@@ -35,11 +35,14 @@ public:
     virtual void send(std::shared_ptr<const std::string> frame) = 0;
     // Closes after what was queued has been written.
     virtual void close() = 0;
+    // Told when the connection logs in or out (a connection that never logs in is closed).
+    virtual void setLoggedIn(bool) {}
 };
 
 // The zone "Vexmoor": logins, users, rooms, seats, variables, chat and the
-// "cmd" channel. Everything runs on the one network thread; the only work sent
-// elsewhere is password checking, whose result comes back through `io`.
+// "cmd" channel. Everything runs on the zone's one thread, in the order the requests
+// came (the network threads hand them over parsed); the only work sent elsewhere is
+// password checking, whose result comes back through `io`.
 class Zone {
 public:
     static constexpr const char* kZoneName = "Vexmoor";
@@ -54,7 +57,6 @@ public:
     Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io, asio::thread_pool* workers);
 
     ConnId addConnection(std::shared_ptr<Peer> peer, std::string address);
-    bool isLoggedIn(ConnId conn) const;
     void removeConnection(ConnId conn);
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
@@ -78,7 +80,7 @@ public:
     };
     std::optional<UserSummary> userSummary(int userId) const;
     // Runs slow work (password hashing) on a worker and `done` with its result back on the
-    // network thread. One such job per client at a time and a bounded number in all; false
+    // zone's thread. One such job per client at a time and a bounded number in all; false
     // (and an error reply for `cmd`) when refused.
     bool runSlow(int userId, const std::string& cmd, std::function<Json()> work,
                  std::function<void(Zone&, int userId, Json result)> done);
@@ -110,6 +112,7 @@ private:
         bool loginPending = false;
         std::string pendingLoginName;  // folded name of the check in flight
         int errors = 0;
+        bool closed = false;  // closed for its errors: what it sent after them is not handled
         bool slowPending = false;  // a password hash of this client is on a worker
     };
     struct User {

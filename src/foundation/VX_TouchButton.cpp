@@ -17,6 +17,56 @@ struct SharedParts {
     std::shared_ptr<TextField> label;
     std::shared_ptr<DisplayObjectContainer> iconSlot;
 };
+// The label's markup with every space outside a tag turned into a line break: laid out
+// unwrapped, its width is the widest word's.
+std::string oneWordPerLine(const std::string& html) {
+    std::string out;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') inTag = true;
+        if (c == '>') inTag = false;
+        if (c == ' ' && !inTag)
+            out += "<br>";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A label too wide for its room shrinks until it fits: it may wrap between words but is
+// never broken inside one, and its lines stay within the button's height.
+void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s) {
+    // A label stands in the middle of its room.
+    if (label.defaultTextFormat().align != "center") {
+        TextFormat f = label.defaultTextFormat();
+        f.align = "center";
+        label.setDefaultTextFormat(f);
+        label.setHtmlText(html);
+    }
+    // The text field keeps a gutter of 2 of its own units on each side, and a hair more.
+    const double margin = 5 * s;
+    const double avail = std::max(1.0, room - margin);
+    label.setWordWrap(false);
+    const double natural = label.textWidth() * s;
+    double f = 1;
+    if (natural > avail) {
+        label.setHtmlText(oneWordPerLine(html));
+        const double widestWord = std::max(1.0, label.textWidth() * s);
+        label.setHtmlText(html);
+        const double oneLine = avail / std::max(1.0, natural);
+        double wrapped = std::min(1.0, avail / widestWord);
+        label.scaleX = label.scaleY = s * wrapped;
+        label.setWordWrap(true);
+        label.setWidth(room);
+        const double h = label.textHeight() * s * wrapped;
+        if (h > roomHeight && h > 0) wrapped *= roomHeight / h;
+        f = std::max(oneLine, wrapped);
+    }
+    label.scaleX = label.scaleY = s * f;
+    label.setWordWrap(true);
+    label.setWidth(room);
+}
+
 const SharedParts& parts() {
     static SharedParts p = [] {
         const auto& art = VX_TouchButton::vA();
@@ -191,6 +241,7 @@ void VX_TouchButton::handleDraw() {
         label->x = 0;
         label->y = W;
     } else {
+        if (!myLabel.empty()) fitLabel(*label, myLabel, label->width(), H, s);
         label->y = (H - label->height()) / 2;
     }
     RDrawClip::handleDraw();

@@ -23,6 +23,7 @@
 #include "platform/window/WindowHost.hpp"
 #include "view/VX_BattlePanel.hpp"
 #include "view/VX_BattleScreen.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -250,11 +251,16 @@ BattleScreenSession::~BattleScreenSession() {
 }
 
 void BattleScreenSession::start(const BattleScreenOptions& o, bool music) {
+    // The drawn pieces the rules make by name (the log window, board pictures) come first.
+    VX_GameViewClasses::registerAll();
     main_ = std::make_unique<Controller>(stage_);
     main_->spName = kPersonName;
     main_->animated = true;
     main_->setUseAnimations(true);
     main_->settings["playMusic"] = music;
+    // As the program's own settings start: the dice and the action pop-ups are shown.
+    main_->settings["showDice"] = true;
+    main_->settings["showEvents"] = true;
     VX_Engine::viewFactory() = [this](VX_Engine& engine) -> std::unique_ptr<VX_GameViewApi> {
         auto screen = std::make_unique<VX_BattleScreen>(engine, [this] { return dpi_; });
         screen_ = screen.get();

@@ -1,6 +1,11 @@
 #include "shell/VX_Main.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_SinglePlayerPanel.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
+#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "vx/tutorials/VX_Tutorials.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +16,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/window/Desktop.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_SplashClips.hpp"
 #include "shell/VX_StartCommand.hpp"
@@ -34,7 +40,6 @@ constexpr double kHighDpi = 96;
 constexpr double kPromptDpiScale = 2.0 / 3.0;
 // The default roster: class ids of six heroes.
 constexpr int kDefaultRoster[] = {1, 2, 6, 7, 9, 12};
-constexpr int kFirstGuardianClass = 5;
 
 const std::vector<std::string>& lobbyTypes() {
     static const std::vector<std::string> t = {"updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions",
@@ -55,7 +60,7 @@ constexpr SettingKey kSettings[] = {
     {"showActionWarnings", "sAW", true},        {"showUnitTeamMarkers", "sUTM", true},
     {"showDice", "sD", true},                   {"showEvents", "sE", true},
     {"showFPS", "sFPS", false},                 {"playMusic", "pM", true},
-    {"playSoundEffects", "pS", true},
+    {"playSoundEffects", "pS", true},           {"pauseOnFocusLoss", "pFL", false},
 };
 
 bool flagOf(const nlohmann::json& v, bool fallback) {
@@ -72,26 +77,6 @@ bool flagOf(const nlohmann::json& v, bool fallback) {
 std::shared_ptr<platform::Bitmap> makeBlocker() {
     auto data = platform::BitmapData::create(kBlockerSide, kBlockerSide, true, kBlockerColour);
     return std::make_shared<platform::Bitmap>(data);
-}
-
-// The party of the single-player side from the roster: its first mage and first two guardians.
-VX_StartCommand::Party ownParty(const std::string& name, const nlohmann::json& roster) {
-    VX_StartCommand::Party p{name, false};
-    if (!roster.is_array()) return p;
-    for (const auto& hero : roster) {
-        const int id = hero.is_object() && hero.contains("classId") && hero["classId"].is_number_integer()
-                           ? hero["classId"].get<int>()
-                           : 0;
-        if (id <= 0) continue;
-        if (id < kFirstGuardianClass) {
-            if (!p.mage) p.mage = id;
-        } else if (!p.guardian1) {
-            p.guardian1 = id;
-        } else if (!p.guardian2 && id != p.guardian1) {
-            p.guardian2 = id;
-        }
-    }
-    return p;
 }
 
 // The game-server client offline: never connected; leaving the game room ends the
@@ -181,7 +166,7 @@ void VX_Main::setHeroesList(nlohmann::json list) {
 }
 
 bool VX_Main::setSpName(const std::string& name) {
-    if (name.empty() || VX_StartCommand::holdsSeparator(name)) {
+    if (!VX_GameLobby::isAcceptableName(name)) {
         showPrompt("VX_MessagePrompt", kBadNameTitle, kBadNameMessage);
         return false;
     }
@@ -208,23 +193,43 @@ void VX_Main::addToStat(const std::string& name, int delta) {
     nlohmann::json record = mySharedObject.get("stats");
     if (!record.is_object()) record = nlohmann::json::object();
     const auto& v = record.contains(name) ? record[name] : nlohmann::json();
-    const long long now = v.is_number_integer() ? v.get<long long>() : 0;
+    const std::int64_t now = v.is_number_integer() ? v.get<std::int64_t>() : 0;
     record[name] = now + delta;
     mySharedObject.set("stats", record);
 }
 
 void VX_Main::refreshStats() {
+    // The lobby's single-player panel keeps the play time and shows the record.
+    if (auto lobby = gameLobby(); lobby && lobby->spOptions) {
+        lobby->spOptions->refreshStats();
+        return;
+    }
     const std::int64_t now = platform::Clock::nowMs();
-    addToStat("timePlayed", static_cast<int>(std::max<std::int64_t>(0, now - lastStatsRefreshMs_)));
+    nlohmann::json record = mySharedObject.get("stats");
+    if (!record.is_object()) record = nlohmann::json::object();
+    record["timePlayed"] = VX_SP_GameOptions::storedTimePlayed(record) + std::max<std::int64_t>(0, now - lastStatsRefreshMs_);
+    mySharedObject.set("stats", record);
     lastStatsRefreshMs_ = now;
     mySharedObject.flush();
+}
+
+std::shared_ptr<VX_GameLobby> VX_Main::gameLobby() const {
+    return std::dynamic_pointer_cast<VX_GameLobby>(screenNamed("gameOptionsScreen"));
 }
 
 std::string VX_Main::appVersion() const { return VX_App::appVersion; }
 
 bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
 
-std::string VX_Main::gameHostName() const { return spName; }
+std::int64_t VX_Main::vxId() const {
+    return multiuser ? multiuser->vxId() : 0;
+}
+
+std::string VX_Main::gameHostName() const {
+    if (mpClient && mpClient->isConnected())
+        if (auto lobby = gameLobby()) return lobby->gameHostName();
+    return spName;
+}
 
 // ---- screens and layers ----
 
@@ -243,6 +248,15 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 }
 
 void VX_Main::startMain() {
+    platform::Desktop::keepAwake(true);
+    VX_Tutorials::registerAll();
+    ScreenEntry missions;
+    missions.make = [this] {
+        auto screen = std::make_shared<VX_TutorialMissionsScreen>();
+        screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
+        return std::static_pointer_cast<VX_Screen>(screen);
+    };
+    addScreen("tutorialMissionsScreen", std::move(missions));
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
@@ -324,9 +338,13 @@ void VX_Main::resizeScreen() {
 }
 
 void VX_Main::resizeActiveScreen() {
+    // A new fit puts a display shifted for the soft keyboard back at once.
+    stopSoftKeyboardShift();
+    y = 0;
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
-    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
+    if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
+        (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
@@ -538,7 +556,8 @@ void VX_Main::storeSavedGame(const std::string& list) {
 }
 
 void VX_Main::saveGame() {
-    if (!VXEngine) return;
+    // A replay only watches a finished battle: it never writes over the saved game.
+    if (!VXEngine || watchingReplay_) return;
     if (VXEngine->gameOver) {
         storeSavedGame("");
         return;
@@ -638,7 +657,21 @@ void VX_Main::loadAsyncGame() {
         commandListRefused("the list does not begin with an entry");
         return;
     }
-    list.insert(3, "gId=" + std::to_string(gameRecordId_) + "|async=1|");
+    // A stored start command may carry a record id of its own (-1 before the server gave one)
+    // or an async flag; a later field would override the ones put in front, so they go.
+    const std::size_t startEnd = list.find("</c>");
+    const std::string first = list.substr(3, startEnd == std::string::npos ? std::string::npos : startEnd - 3);
+    std::string kept;
+    std::size_t from = 0;
+    while (from <= first.size()) {
+        std::size_t bar = first.find('|', from);
+        if (bar == std::string::npos) bar = first.size();
+        const std::string pair = first.substr(from, bar - from);
+        if (pair.rfind("gId=", 0) != 0 && pair.rfind("async=", 0) != 0 && !pair.empty())
+            kept += (kept.empty() ? "" : "|") + pair;
+        from = bar + 1;
+    }
+    list.replace(3, first.size(), "gId=" + std::to_string(gameRecordId_) + "|async=1" + (kept.empty() ? "" : "|") + kept);
     const std::size_t firstEnd = list.find("</c>");
     if (firstEnd != std::string::npos) list.insert(firstEnd + 4, "<c>" + getFakeClockSync(duration) + "</c>");
     addToCommandQue(list);
@@ -663,6 +696,8 @@ void VX_Main::showTurnSubmitPrompt() {
 
 void VX_Main::loadNextGame() {
     activeGames_.erase(std::remove(activeGames_.begin(), activeGames_.end(), gameRecordId_), activeGames_.end());
+    // The waiting room between two games: neither a lobby nor a game to the client.
+    if (multiuser && mpClient && mpClient->isConnected()) multiuser->client().joinRoom("Limbo");
     if (VX_App::BG) VX_App::BG->visible = true;
     releaseEngine();
     commandList_.clear();
@@ -685,6 +720,8 @@ void VX_Main::sendMatchMadeNotify() {
     const FlatRecord start = Utils::stringToObject(first.substr(first.rfind("<c>", 0) == 0 ? 3 : 0));
     const std::string records = start.text("pS");
     const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
+    // The waiting player loading the game later is not told to join its own room.
+    if (multiuser && waiting.getInt("vxId") == multiuser->vxId()) return;
     mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
                                    "json");
 }
@@ -701,6 +738,8 @@ void VX_Main::startGame(const FlatRecord& record) {
 
 void VX_Main::startTutorial(const std::string& number) {
     lastMissionPlayed = static_cast<int>(Utils::stringToObject("n=" + number).getInt("n"));
+    // The title's torch loop ends with the menus, as it does for every other battle.
+    VX_SoundEffects::stopSoundLoop();
     if (VXEngine) releaseEngine();
     VXEngine = VX_Engine::createMission(this, number);
     switchScreen(gameScreen);
@@ -743,6 +782,8 @@ void VX_Main::releaseEngine() {
     RM::removeFromDisplay(old.get());
     old->destruct();
     RM::deferRelease(old);
+    // The menu opened over the battle goes with it.
+    if (gameMenu && gameMenu->isOpen()) gameMenu->setVisible(false);
 }
 
 void VX_Main::endGame() {
@@ -777,25 +818,15 @@ void VX_Main::endGame() {
 }
 
 void VX_Main::loadSinglePlayerMaps() {
-    // The lobby's map list and slots belong to the game lobby; the single-player road
-    // needs only the built-in maps, which `spMapList` holds.
+    if (auto lobby = gameLobby()) lobby->loadSinglePlayerMaps();
 }
 
 void VX_Main::generateQuickBattle() {
-    loadSinglePlayerMaps();
-    if (VX_StartCommand::holdsSeparator(spName)) {
+    if (!VX_GameLobby::isAcceptableName(spName)) {
         showPrompt("VX_MessagePrompt", kBadNameTitle, kBadNameMessage);
         return;
     }
-    const MapItem map = spMapList.getRandomMap();
-    VX_StartCommand::Options options;
-    options.turnTime = 0;
-    options.diceAndEvents = 1;
-    options.objective = 1;
-    options.heroSelection = 2;
-    options.ranked = true;
-    std::vector<VX_StartCommand::Party> parties = {ownParty(spName, heroesList_), {"Computer 1", true}};
-    addToCommandQue(Utils::objectToString(VX_StartCommand::build(parties, map, options)));
+    if (auto lobby = gameLobby()) lobby->generateQuickBattle();
 }
 
 void VX_Main::exitApplication(int code) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include "vx/services/VX_ServerServices.hpp"
 
 class VX_Engine;
+class VX_GameLobby;
 class VX_Prompt;
 class VX_Screen;
 class VX_GameScreen;
@@ -55,7 +58,7 @@ public:
     static inline const std::string kDamagedStoreTitle = "Saved Data Reset";
     static inline const std::string kBadNameTitle = "Invalid Name";
     static inline const std::string kBadNameMessage =
-        "Names may not contain any of these characters: | = ; : , or the text &lt;c&gt;.";
+        "Names may not contain any of these characters: | = ; : , &lt; &gt; &amp; \" '";
     static inline const std::string kDefaultSpName = "Vexmoor Player";
     // Frames after startMain before the splash goes and the title screen comes.
     static constexpr int kSplashFrames = 15;
@@ -120,6 +123,8 @@ public:
     void setHeroesList(nlohmann::json list);
     // Sets the single-player name when it holds no command separator; else shows why not.
     bool setSpName(const std::string& name);
+    // The party positions the player last chose for the own slot (mage, guardians).
+    std::optional<std::array<int, 3>> selectedHeroes;
 
     // ---- command routing and lists ----
     void addToCommandQue(const std::string& text) override;
@@ -146,21 +151,29 @@ public:
     void showTurnSubmitPrompt() override;
     void loadNextGame() override;
     void sendMatchMadeNotify() override;
+    // A "MatchMake" reply offering a game that waits for an opponent: the own record takes
+    // the second place of its start command, sent back as "MatchMake" with `matched` true.
+    void matchGame(const nlohmann::json& gId, const std::string& list);
     static inline const std::string kExtension = "DEDedodi";
     static inline const std::string kCantLoadTitle = "Can't Load Game";
     static inline const std::string kSupportAddress = "support@vexmoor.example";
+    // A lobby command that names this client's user in its current room, while connected
+    // (and, with `inMenusOnly`, while no battle has started).
+    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
     std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
 
     // ---- battles ----
-    void startTutorial(const std::string& number);
+    void startTutorial(const std::string& number) override;
     void destructMenuScreens();
     void endGame();
-    // The single-player roads of the game lobby.
+    // The single-player roads of the game lobby (custom battle, quick battle).
     void loadSinglePlayerMaps();
     void generateQuickBattle();
     const std::shared_ptr<VX_Engine>& engine() const { return VXEngine; }
+    // The game lobby, which lives for the whole run.
+    std::shared_ptr<VX_GameLobby> gameLobby() const;
     VX_SP_MapList spMapList;
     std::string screenBeforeGameStart;
     int lastMissionPlayed = 1;
@@ -192,14 +205,17 @@ public:
     // Puts the overlay menu and its blocker on the menu layer and pauses a single-player
     // battle, or takes both away and resumes it.
     void toggleMenu(bool visible);
+    void toggleGameMenu() override;
     void centerMenu();
     // Home without Shift, key code 95 and the device's menu key toggle the overlay menu;
     // Enter without Shift confirms the open prompt.
     static constexpr int kMenuKeyCode = 95;
     static bool isMenuKey(int keyCode, bool shift);
     void keyDownHandler(platform::KeyboardEvent& e);
-    // A web page, in the desktop's browser.
-    void openWebPage(const std::string& url);
+    // A web page, in the desktop's browser (http and https addresses only).
+    void openWebPage(const std::string& url) override;
+    void setSetting(const std::string& name, bool on) override;
+    void saveSettings() override;
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
@@ -217,7 +233,8 @@ public:
     int gameStatus() const override { return gameStatus_; }
     void setGameStatus(int status) override { gameStatus_ = status; }
     std::string storedSpName() const override { return spName; }
-    std::int64_t vxId() const override { return vxId_; }
+    // The logged-in member's account id (0 offline and for guests).
+    std::int64_t vxId() const override;
     std::vector<int>& activeGames() override { return activeGames_; }
     std::int64_t ableToDrop() const override { return ableToDrop_; }
     void setAbleToDrop(std::int64_t id) override { ableToDrop_ = id; }
@@ -237,6 +254,33 @@ public:
     // The multiplayer screens and the client's road into this controller.
     std::unique_ptr<VX_MultiuserMain> multiuser;
 
+    // ---- activation, focus and the soft keyboard ----
+    // Frames a second while the program is in the background.
+    static constexpr int standbyFrameRate = 4;
+    // Frames of the soft-keyboard shift, and the room kept above the middle line.
+    static constexpr int kSoftKeyboardShiftFrames = 10;
+    static constexpr double kSoftKeyboardMargin = 10;
+    // Into the background: muted, no music, 4 frames a second, no animations, a
+    // single-player battle paused and saved.
+    void deactivateHandler();
+    // Back to the foreground: the reverse; the battle resumes only with the menu closed.
+    void activateHandler();
+    // The program is in the background while its window is minimised or hidden, and while
+    // it has lost the focus to another window when the "pauseOnFocusLoss" setting is on.
+    void updateActivation();
+    bool windowHidden() const { return windowHidden_; }
+    bool windowUnfocused() const { return windowUnfocused_; }
+    // The soft keyboard's handlers; they act only where the device has an on-screen keyboard.
+    void focusOutHandler(const platform::DisplayObject* newFocus);
+    void softKeyboardActivate();
+    void softKeyboardDeactivate();
+    // Shifts the display up so that what is typed into stays above the keyboard.
+    void openSoftkeyboard(platform::DisplayObject* target);
+    void closeSoftKeyboard();
+    // Clears the keyboard focus of an object that has left the stage.
+    void checkStageFocus();
+    bool softkeyboardActive = false;
+
     bool isActivated_ = true;
     int lastCmd = -1;
     bool matchMade = false;
@@ -255,6 +299,14 @@ private:
     void removeKeyHandlers();
     std::weak_ptr<platform::Stage> keyStage_;
     platform::EventListenerId keyListener_ = 0;
+    void installStageListeners(platform::Stage& stage);
+    std::vector<platform::EventListenerId> stageListeners_;
+    bool windowHidden_ = false;
+    bool windowUnfocused_ = false;
+    AnimateProcessPtr softKeyboardShift_;
+    AnimateProcessPtr focusCheckProcess_;
+    void stopSoftKeyboardShift();
+    void collectInputFields(platform::DisplayObject& node, std::vector<platform::DisplayObject*>& fields) const;
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();
@@ -265,7 +317,6 @@ private:
     // come from inside one of the engine's own callbacks.
     void releaseEngine();
     void routeLobbyCommand(const std::string& type, FlatRecord& record);
-    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Checks a command list before anything is switched; "" when it is sound.
     static std::string checkCommandList(const std::string& text, std::vector<std::string>& entries);
     void commandListRefused(const std::string& why);
@@ -285,7 +336,6 @@ private:
     bool loadingAsyncGame_ = false;
     int gameRecordId_ = -1;
     int gameStatus_ = 0;
-    std::int64_t vxId_ = 0;
     std::int64_t ableToDrop_ = 0;
     std::vector<int> activeGames_;
     bool exiting_ = false;

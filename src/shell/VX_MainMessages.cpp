@@ -4,7 +4,6 @@
 #include "platform/core/Trace.hpp"
 #include "platform/display/Events.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
-#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 #include "vx/main/multiuser/VX_OutsideText.hpp"
 
@@ -73,15 +72,8 @@ void VX_Main::installLinkHandler() {
 
 void VX_Main::linkHandler(const std::string& code) {
     if (code == "register") {
-        if (multiuser) {
-            auto& client = multiuser->client();
-            client.isLoggedIn = false;
-            client.logUserOut();
-            if (multiuser->multiplayerAccessScreen) {
-                switchScreen(multiuser->multiplayerAccessScreen);
-                multiuser->multiplayerAccessScreen->showLoginForm();
-            }
-        }
+        // Out of the zone, the connection kept, to the registration form.
+        if (multiuser) multiuser->showRegistration();
         hidePrompt();
     } else if (code == "menu") {
         if (onMenuLink) onMenuLink();

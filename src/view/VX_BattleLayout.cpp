@@ -110,6 +110,19 @@ void chooseSizes(const Input& in, Result& r) {
     // Step 10.
     const int cap = T(W / (r.useLeftSideBar ? kCapThreeBar : kCapOther));
     s = atLeast(std::min(s, cap), 1);
+    // The items grew in step 7 after the board's square was chosen, and the bar with them:
+    // it may not cover the board's last row. It gives up its extra height first, down to
+    // what its buttons need; a board still too tall gets a smaller square.
+    if (r.useBottomBar && r.minGridHeight > H - r.bottomBarHeight) {
+        const int room = H - r.minGridHeight;
+        if (room >= s + kBorder) {
+            r.bottomBarHeight = room;
+        } else {
+            const int c = atLeast((H - r.bottomBarHeight) / in.gridHeight, 1);
+            r.minGridWidth = in.gridWidth * c;
+            r.minGridHeight = in.gridHeight * c;
+        }
+    }
     // Step 11.
     const int byItems = 3 * T(kThreeItemsGap * s) + kBorder;
     r.itemSize = s;

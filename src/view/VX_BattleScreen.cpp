@@ -4,36 +4,41 @@
 
 #include "foundation/RM.hpp"
 #include "platform/display/Stage.hpp"
+#include "view/VX_PlayerBadge.hpp"
 #include "view/VX_ProfileButton.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
+#include "vx/VX_DropTimer.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
+#include "vx/VX_StatusEffect.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
-#include "vx/services/VX_Text.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
+#include "vx/static/VX_StaticData.hpp"
 
 namespace {
 
-constexpr std::size_t kSpellBarSlots = 7;
-constexpr std::size_t kPortraitSlots = 6;
-constexpr std::size_t kLogLinesShown = 60;
 constexpr double kTokenRadius = 0.8;
 constexpr double kTokenTextSize = 24;
 constexpr const char* kRingName = "selectionRing";
 constexpr double kRingRadius = 0.92;
 constexpr double kRingWidth = 4;
 
-std::string esc(const std::string& s) {
-    return vxtext::htmlEscape(s);
+VX_SpellAction* asCard(VX_DeckCard& card) {
+    return dynamic_cast<VX_SpellAction*>(&card);
 }
 
-std::string colored(const std::string& color, const std::string& text) {
-    return "<font color='" + (color.empty() ? std::string("#FFFFFF") : color) + "'>" + text + "</font>";
+// The badge's portrait: the player's Thaumarch, else its first guardian.
+std::string badgeArt(const VX_Player& player) {
+    auto* mage = dynamic_cast<VX_Unit*>(player.thaumarch().get());
+    if (mage) return mage->getProfileArtClassName();
+    for (const auto& u : player.units)
+        if (auto* unit = dynamic_cast<VX_Unit*>(u.get())) return unit->getProfileArtClassName();
+    return "";
 }
 
 }  // namespace
@@ -69,9 +74,13 @@ void VX_BattleScreen::initScreen() {
 
 void VX_BattleScreen::destruct() {
     if (destructed_) return;
-    // The units outlive the pane: their portraits come off it before it is released.
+    // The units and cards outlive the panes: their portraits and buttons come off first.
     clearUnitProfiles();
+    spellBarRemoveAllCards();
     destructed_ = true;
+    for (auto& [player, b] : badges_)
+        if (b.badge && b.badge->dropButton()) b.badge->dropButton()->setOnClick(nullptr);
+    badges_.clear();
     platform::FrameClock::instance().removeListener(frameId_);
     if (pinchZoom_) pinchZoom_->destruct();
     gameInterface_->destruct();
@@ -82,7 +91,6 @@ void VX_BattleScreen::destruct() {
 void VX_BattleScreen::onFrame() {
     if (destructed_ || engine_.isDestructed()) return;
     watchStageSize();
-    if (noticeFramesLeft_ > 0 && --noticeFramesLeft_ == 0) gameInterface_->notificationBox->visible = false;
     refresh();
 }
 
@@ -110,6 +118,8 @@ void VX_BattleScreen::refresh() {
     refreshTokens();
     refreshUnitPanes();
     refreshBars();
+    refreshBadges();
+    refreshSpellBar();
     refreshTexts();
 }
 
@@ -213,32 +223,7 @@ void VX_BattleScreen::hideSelectionRing(VX_UnitApi& unit) {
 }
 
 void VX_BattleScreen::refreshBars() {
-    auto& gi = *gameInterface_;
     VX_Player* local = engine_.activePlayer();
-    // The hand stays in the bar while it is lent for a payment: the cost panel marks the
-    // cards where they stand.
-    std::vector<const platform::DisplayObject*> bar;
-    std::vector<std::shared_ptr<platform::DisplayObject>> barButtons;
-    if (local)
-        for (const auto& c : local->spellHand().spells()) {
-            auto* card = dynamic_cast<VX_SpellAction*>(c.get());
-            if (!card || !card->spellButton() || bar.size() >= kSpellBarSlots) continue;
-            bar.push_back(card->spellButton().get());
-            barButtons.push_back(card->spellButton());
-        }
-    if (bar != barShown_) {
-        barShown_ = bar;
-        auto& pane = *gi.spellBar;
-        for (auto& item : pane.menuItems) {
-            if (item && item->parent() == &pane) item->removeFromParent();
-            item.reset();
-        }
-        for (std::size_t i = 0; i < barButtons.size(); ++i) {
-            gi.forget(*barButtons[i]);
-            pane.addMenuItemAt(barButtons[i], static_cast<unsigned>(i));
-            barButtons[i]->name = "spellBar" + std::to_string(i + 1);
-        }
-    }
     std::vector<const platform::DisplayObject*> portraits;
     if (local)
         for (const auto& u : local->units) portraits.push_back(dynamic_cast<const platform::DisplayObject*>(u.get()));
@@ -252,11 +237,7 @@ void VX_BattleScreen::refreshBars() {
 void VX_BattleScreen::clearUnitProfiles() {
     if (destructed_) return;
     // The portraits belong to their units: they are only taken off the pane.
-    auto& pane = *gameInterface_->unitProfilePane;
-    for (auto& item : pane.menuItems) {
-        if (item && item->parent() == &pane) item->removeFromParent();
-        item.reset();
-    }
+    gameInterface_->unitProfilePane->removeAllItems();
     portraitsShown_.clear();
 }
 
@@ -264,14 +245,150 @@ void VX_BattleScreen::addUnitProfile(VX_UnitApi& unit) {
     if (destructed_) return;
     auto* self = dynamic_cast<const platform::DisplayObject*>(&unit);
     if (std::find(portraitsShown_.begin(), portraitsShown_.end(), self) != portraitsShown_.end()) return;
-    portraitsShown_.push_back(self);
     auto* u = dynamic_cast<VX_Unit*>(&unit);
-    if (!u || portraitsShown_.size() > kPortraitSlots) return;
+    if (!u) return;
+    portraitsShown_.push_back(self);
     u->constructProfileButton();
     auto& button = u->profileButton;
     gameInterface_->forget(*button);
     button->name = "portrait" + std::to_string(portraitsShown_.size());
-    gameInterface_->unitProfilePane->addMenuItemAt(button, static_cast<unsigned>(portraitsShown_.size() - 1));
+    // A seventh unit (a summoned creature) goes onto the pane's next page, which it shows.
+    gameInterface_->unitProfilePane->addMenuIcon(button);
+}
+
+void VX_BattleScreen::showUnitProfilePageOf(VX_UnitApi& unit) {
+    if (destructed_) return;
+    auto* u = dynamic_cast<VX_Unit*>(&unit);
+    if (u && u->profileButton) gameInterface_->unitProfilePane->showPageOfItem(u->profileButton.get());
+}
+
+// ---- the players pane ----
+
+VX_PlayerBadge* VX_BattleScreen::badgeOf(const VX_Player& player) const {
+    auto it = badges_.find(&player);
+    return it == badges_.end() ? nullptr : it->second.badge.get();
+}
+
+void VX_BattleScreen::addProfile(int slot, VX_Player& player) {
+    if (destructed_ || slot < 0 || slot >= static_cast<int>(VX_PlayersPane::ROWS)) return;
+    auto& entry = badges_[&player];
+    if (!entry.badge) {
+        const bool teams = engine_.gameType == "team";
+        const std::size_t teamIndex = static_cast<std::size_t>(std::max(0, player.team - 1));
+        const std::uint32_t teamColor = VX_StaticData::colorValues[teamIndex % VX_StaticData::colorValues.size()];
+        entry.badge = std::make_shared<VX_PlayerBadge>(player.playerName, badgeArt(player), player.unitColor,
+                                                       teamColor, teams ? player.team : 0);
+    }
+    entry.badge->name = "badge" + std::to_string(slot + 1);
+    gameInterface_->playersPane->addProfile(static_cast<unsigned>(slot), entry.badge);
+    badgeChanged(player);
+}
+
+void VX_BattleScreen::badgeChanged(VX_Player& player) {
+    auto it = badges_.find(&player);
+    if (destructed_ || it == badges_.end()) return;
+    auto& entry = it->second;
+    if (entry.applied && entry.shown == player.playerBadge) return;
+    entry.shown = player.playerBadge;
+    entry.applied = true;
+    entry.badge->applyState(player.playerBadge);
+    // The drop button is the badge's; what it does is the disconnect allowance's.
+    if (const auto& drop = entry.badge->dropButton(); drop && !drop->onClick()) {
+        VX_Engine* e = &engine_;
+        const VX_Player* who = &player;
+        drop->setOnClick([e, who] {
+            for (const auto& p : e->players)
+                if (p.get() == who && p->dropTimer) p->dropTimer->drop();
+        });
+    }
+}
+
+void VX_BattleScreen::refreshBadges() {
+    // The rules write the badges' records; a badge is drawn again only when its record changed.
+    for (const auto& p : engine_.players)
+        if (p) badgeChanged(*p);
+}
+
+void VX_BattleScreen::setPlayerTakingTurn(VX_Player& player, bool animate) {
+    if (destructed_) return;
+    auto it = badges_.find(&player);
+    if (it != badges_.end()) gameInterface_->playersPane->setPlayerTakingTurn(it->second.badge, animate);
+    refresh();
+}
+
+// ---- the spell bar ----
+
+void VX_BattleScreen::nameSpellBarButtons() {
+    // Scripts and tutorials find the bar's cards by their place in it.
+    const auto& icons = gameInterface_->spellBar->icons();
+    for (std::size_t i = 0; i < icons.size(); ++i) icons[i]->name = "spellBar" + std::to_string(i + 1);
+    spellStatusKey_.clear();
+}
+
+void VX_BattleScreen::spellBarAddCard(VX_DeckCard& card) {
+    if (destructed_) return;
+    if (auto* c = asCard(card)) {
+        if (!c->spellButton()) c->createSpellButtonAsset();
+        if (c->spellButton()) gameInterface_->forget(*c->spellButton());
+        gameInterface_->spellBar->addCard(*c);
+    }
+    nameSpellBarButtons();
+}
+
+void VX_BattleScreen::spellBarRemoveCard(VX_DeckCard& card) {
+    if (destructed_) return;
+    if (auto* c = asCard(card)) gameInterface_->spellBar->removeCard(*c);
+    nameSpellBarButtons();
+}
+
+void VX_BattleScreen::spellBarRemoveAllCards() {
+    if (destructed_) return;
+    gameInterface_->spellBar->removeAllCards();
+    spellStatusKey_.clear();
+}
+
+void VX_BattleScreen::spellBarPoolCards(VX_Player& player) {
+    if (destructed_) return;
+    auto& bar = *gameInterface_->spellBar;
+    bar.costPanel = engine_.manaGenerator;
+    bar.actionContainerToUse = nullptr;
+    // The card the panel is paying for is never lent (a deck card pays from the mana pool).
+    if (engine_.manaGenerator) bar.actionContainerToUse = engine_.manaGenerator->actionContainerToUse.card.get();
+    bar.poolCardsForDiscarding(player);
+}
+
+void VX_BattleScreen::spellBarReturnCards(VX_Player& player) {
+    if (destructed_) return;
+    gameInterface_->spellBar->returnCardsToSpellBar(player);
+}
+
+void VX_BattleScreen::refreshSpellBar() {
+    VX_Player* local = engine_.activePlayer();
+    if (!local) return;
+    auto& bar = *gameInterface_->spellBar;
+    // The hand and the bar agree after every add and remove; a hand that changed without a
+    // call (a battle restored from its list) is put into the bar again, never while it is lent.
+    if (!bar.isLending()) {
+        std::vector<const platform::DisplayObject*> hand, shown;
+        for (const auto& c : local->spellHand().spells())
+            if (auto* card = asCard(*c); card && card->spellButton()) hand.push_back(card->spellButton().get());
+        for (const auto& icon : bar.icons()) shown.push_back(icon.get());
+        if (hand != shown) {
+            spellBarRemoveAllCards();
+            for (const auto& c : local->spellHand().spells()) spellBarAddCard(*c);
+        }
+    }
+    // Cards that cannot be cast now are dimmed; the reasons change with the turn, the
+    // mana and the selection, so the dimming is worked out again only then.
+    const auto taking = engine_.playerTakingTurn();
+    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(taking.get())) + "|" +
+                            std::to_string(engine_.actionFunctionsEnabled) + std::to_string(engine_.runningCommandList()) +
+                            "|" + local->playerBadge.manaLeft + "|" + std::to_string(local->spellHand().spells().size()) +
+                            "|" + std::to_string(engine_.selectedSpell) + "|" + std::to_string(engine_.unitsInPlay.size());
+    if (key != spellStatusKey_) {
+        spellStatusKey_ = key;
+        bar.updateSpellStatus(*local);
+    }
 }
 
 void VX_BattleScreen::refreshTexts() {
@@ -285,25 +402,6 @@ void VX_BattleScreen::refreshTexts() {
         resourceBarShown_ = rb;
         gi.resourceBar->applyState(rb);
     }
-    std::string players;
-    const auto taking = engine_.playerTakingTurn();
-    for (const auto& p : engine_.turnOrder) {
-        if (!p) continue;
-        const auto& badge = p->playerBadge;
-        players += (p == taking ? "&#9654; " : "") + colored(p->playerColor, "<b>" + esc(p->playerName) + "</b>") +
-                   (badge.eliminated ? " (out)" : "") + "  C " + badge.cardsLeft + " M " + badge.manaLeft + " V " +
-                   badge.valor + "<br>";
-    }
-    gi.playersPane->setText(players);
-    if (engine_.log && engine_.log->gameLogEntries.size() != logEntriesShown_) {
-        const auto& entries = engine_.log->gameLogEntries;
-        logEntriesShown_ = entries.size();
-        std::string text;
-        const std::size_t from = entries.size() > kLogLinesShown ? entries.size() - kLogLinesShown : 0;
-        for (std::size_t i = from; i < entries.size(); ++i) text += entries[i] + "<br>";
-        gi.logWindow->setText(text);
-        gi.logWindow->field()->setScrollV(gi.logWindow->field()->maxScrollV());
-    }
 }
 
 // ---- what the engine asks ----
@@ -313,14 +411,25 @@ std::string VX_BattleScreen::layoutText() const {
 }
 
 void VX_BattleScreen::showOverlayMessage(const std::string& html) {
-    setNotificationText(html);
+    // Notices (a surrender, a discard, a dropped player) show over the chat box, not in the chat log.
+    if (!destructed_) gameInterface_->chatInputBox->showOverlayMessage(html);
 }
 
 void VX_BattleScreen::setNotificationText(const std::string& html) {
-    auto& box = *gameInterface_->notificationBox;
-    box.setText("<p align='center'>" + html + "</p>");
-    box.visible = true;
-    noticeFramesLeft_ = kNoticeFrames;
+    if (!destructed_) gameInterface_->notificationBox->setNotificationText(html);
+}
+
+void VX_BattleScreen::showActionEvent(std::shared_ptr<platform::DisplayObject> actionIcon,
+                                      std::shared_ptr<platform::DisplayObject> attackerProfile,
+                                      std::shared_ptr<platform::DisplayObject> targetProfile) {
+    if (destructed_) return;
+    gameInterface_->eventIndicator->actionEvent(actionIcon, attackerProfile, targetProfile);
+}
+
+void VX_BattleScreen::showEffectCard(VX_StatusEffect* effect) {
+    if (destructed_ || !effect || !gameInterface_->hasLayout()) return;
+    // The engine has put the effect on the spell card; it is drawn at the card's place.
+    if (auto& card = gameInterface_->spellDetailsPane) card->draw();
 }
 
 void VX_BattleScreen::playSound(const std::string& name) {
@@ -351,10 +460,6 @@ void VX_BattleScreen::switchView(const std::string& name) {
     gameInterface_->switchView(name);
 }
 
-void VX_BattleScreen::setPlayerTakingTurn(VX_Player&, bool) {
-    refresh();
-}
-
 bool VX_BattleScreen::chatInputShown() const {
     return gameInterface_->chatInputShown();
 }
@@ -363,11 +468,25 @@ void VX_BattleScreen::clearKeyboardFocus() {
     if (auto* s = engine_.stage()) s->setFocus(nullptr);
 }
 
-void VX_BattleScreen::sendChatLine() {
-    gameInterface_->hideChatInputBox();
+bool VX_BattleScreen::chatButtonEnabled() const {
+    return !destructed_ && gameInterface_->chatButton->isEnabled();
 }
 
-void VX_BattleScreen::openChatInput(bool) {
+bool VX_BattleScreen::logButtonEnabled() const {
+    return !destructed_ && gameInterface_->logButton->isEnabled();
+}
+
+bool VX_BattleScreen::lineOfSightButtonEnabled() const {
+    return !destructed_ && gameInterface_->lineOfSightButton->isEnabled();
+}
+
+void VX_BattleScreen::sendChatLine() {
+    // What the send button does: the typed line goes out, the box closes.
+    if (auto& send = gameInterface_->chatInputBox->sendButton; send && send->onClick()) send->onClick()();
+}
+
+void VX_BattleScreen::openChatInput(bool teamChat) {
+    gameInterface_->chatInputBox->setTeamChat(teamChat);
     gameInterface_->showChatInputBox();
 }
 
@@ -381,7 +500,7 @@ void VX_BattleScreen::pressLineOfSightButton() {
 
 void VX_BattleScreen::lineOfSightToolEnded() {
     gameInterface_->lineOfSightButton->toggleOff();
-    barShown_.clear();  // the hand's cards go back into the spell bar
+    if (VX_Player* local = engine_.activePlayer()) spellBarReturnCards(*local);
 }
 
 void VX_BattleScreen::tapSpellBarCard(VX_DeckCard& card) {

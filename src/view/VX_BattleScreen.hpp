@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Engine;
+class VX_PlayerBadge;
 class VX_Unit;
 class VX_UnitApi;
 
@@ -24,8 +26,6 @@ class VX_BattleScreen : public VX_GameViewApi {
 public:
     // Frames a new stage size must stay unchanged before the screen is laid out again.
     static constexpr int kResizeSettleFrames = 40;
-    // Frames a turn notice or overlay message stays up.
-    static constexpr int kNoticeFrames = 60;
 
     VX_BattleScreen(VX_Engine& engine, std::function<int()> screenDpi);
     ~VX_BattleScreen() override;
@@ -55,14 +55,28 @@ public:
     void showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool mock) override;
     void hideSelectionRing(VX_UnitApi& unit) override;
     void addUnitProfile(VX_UnitApi& unit) override;
-    bool chatButtonEnabled() const override { return true; }
+    void showUnitProfilePageOf(VX_UnitApi& unit) override;
+    void addProfile(int slot, VX_Player& player) override;
+    void badgeChanged(VX_Player& player) override;
+    void showActionEvent(std::shared_ptr<platform::DisplayObject> actionIcon,
+                         std::shared_ptr<platform::DisplayObject> attackerProfile,
+                         std::shared_ptr<platform::DisplayObject> targetProfile) override;
+    void showEffectCard(VX_StatusEffect* effect) override;
+    void spellBarAddCard(VX_DeckCard& card) override;
+    void spellBarRemoveCard(VX_DeckCard& card) override;
+    void spellBarRemoveAllCards() override;
+    void spellBarPoolCards(VX_Player& player) override;
+    void spellBarReturnCards(VX_Player& player) override;
+    // The badge the players pane shows for a player (null before the battle starts).
+    VX_PlayerBadge* badgeOf(const VX_Player& player) const;
+    bool chatButtonEnabled() const override;
     bool chatInputShown() const override;
     void clearKeyboardFocus() override;
     void sendChatLine() override;
     void openChatInput(bool teamChat) override;
-    bool logButtonEnabled() const override { return true; }
+    bool logButtonEnabled() const override;
     void pressLogButton() override;
-    bool lineOfSightButtonEnabled() const override { return true; }
+    bool lineOfSightButtonEnabled() const override;
     void pressLineOfSightButton() override;
     void lineOfSightToolEnded() override;
     void tapSpellBarCard(VX_DeckCard& card) override;
@@ -89,6 +103,9 @@ private:
     void refreshUnitPanes();
     void showUnitActions(VX_Unit* unit);
     void refreshBars();
+    void refreshBadges();
+    void refreshSpellBar();
+    void nameSpellBarButtons();
     void refreshTexts();
 
     VX_Engine& engine_;
@@ -97,11 +114,18 @@ private:
     platform::FrameClock::ListenerId frameId_ = 0;
     int lastWidth_ = -1, lastHeight_ = -1, stableFrames_ = 0;
     bool relayoutPending_ = false;
-    int noticeFramesLeft_ = 0;
     bool destructed_ = false;
     // What the unit actions pane shows, to rebuild it only when that changes.
     const VX_UnitApi* unitPaneUser_ = nullptr;
-    std::vector<const platform::DisplayObject*> barShown_, portraitsShown_;
-    std::size_t logEntriesShown_ = 0;
+    std::vector<const platform::DisplayObject*> portraitsShown_;
     std::optional<VX_ResourceBarState> resourceBarShown_;
+    // One badge per player, and the rules' record it last showed.
+    struct Badge {
+        std::shared_ptr<VX_PlayerBadge> badge;
+        VX_BadgeState shown;
+        bool applied = false;
+    };
+    std::map<const VX_Player*, Badge> badges_;
+    // What the spell bar's dimming was worked out for; it is worked out again when it changes.
+    std::string spellStatusKey_;
 };

@@ -1,28 +1,31 @@
 #include "view/VX_GameInterface.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/RM.hpp"
 #include "platform/display/Stage.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_Log.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/main/VX_LogWindow.hpp"
 
 namespace {
 
-constexpr std::uint32_t kBarColor = 0x2A2F45;
 constexpr std::uint32_t kPaneColor = 0x1D2133;
-constexpr std::uint32_t kOverlayColor = 0x10121C;
-constexpr double kOverlayAlpha = 0.88;
-constexpr int kSpellBarSlots = 7;
 constexpr int kBorder = 3;
 
 }  // namespace
 
 VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> screenDpi)
     : engine_(engine), screenDpi_(std::move(screenDpi)) {
-    rightSideBar = std::make_shared<VX_BattlePanel>("rightSideBar", kBarColor);
-    leftSideBar = std::make_shared<VX_BattlePanel>("leftSideBar", kBarColor);
-    bottomBar = std::make_shared<VX_BattlePanel>("bottomBar", kBarColor);
+    // Both side bars carry their border on the edge toward the board.
+    rightSideBar = std::make_shared<VX_SideBar>(true, "right");
+    rightSideBar->name = "rightSideBar";
+    leftSideBar = std::make_shared<VX_SideBar>(true, "left");
+    leftSideBar->name = "leftSideBar";
+    bottomBar = std::make_shared<VX_BottomBar>(true);
+    bottomBar->name = "bottomBar";
     upperRightSideBar = std::make_shared<platform::DisplayObjectContainer>();
     upperRightSideBar->name = "upperRightSideBar";
     lowerRightSideBar = std::make_shared<platform::DisplayObjectContainer>();
@@ -39,16 +42,24 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     spellDetailsPane = engine.spellDetailsPane;
     spellActionsPane = engine.spellActionsPane;
     manaGeneratorPane = engine.manaGenerator;
-    playersPane = std::make_shared<VX_BattlePanel>("playersPane", kPaneColor);
+    playersPane = std::make_shared<VX_PlayersPane>();
+    playersPane->name = "playersPane";
+    playersPane->setZDraw(true);
     mainUserList = std::make_shared<VX_BattlePanel>("mainUserList", kPaneColor);
-    chatInputBox = std::make_shared<VX_BattlePanel>("chatInputBox", kOverlayColor, kOverlayAlpha);
-    notificationBox = std::make_shared<VX_BattlePanel>("notificationBox", kOverlayColor, kOverlayAlpha);
-    eventIndicator = std::make_shared<VX_BattlePanel>("eventIndicator", kOverlayColor, kOverlayAlpha);
-    logWindow = std::make_shared<VX_BattlePanel>("logWindow", kOverlayColor, kOverlayAlpha);
-    spellBar = std::make_shared<VX_9Block>(kSpellBarSlots, 1);
+    chatInputBox = std::make_shared<VX_ChatInputBox>(&engine);
+    chatInputBox->name = "chatInputBox";
+    notificationBox = std::make_shared<VX_Notification>();
+    notificationBox->name = "notificationBox";
+    eventIndicator = std::make_shared<VX_EventIndicator>();
+    eventIndicator->name = "eventIndicator";
+    eventIndicator->setZDraw(true);
+    spellBar = std::make_shared<VX_SpellBar>();
     spellBar->name = "spellBar";
-    unitProfilePane = std::make_shared<VX_9Block>(3, 2);
+    spellBar->setZDraw(true);
+    spellBar->costPanel = engine.manaGenerator;
+    unitProfilePane = std::make_shared<VX_UnitProfilePane>();
     unitProfilePane->name = "unitProfilePane";
+    unitProfilePane->setZDraw(true);
     unitActionsPane = std::make_shared<VX_UnitActionsPane>();
     unitActionsPane->name = "unitActionsPane";
     summaryActionsPane->name = "summaryActionsPane";
@@ -56,7 +67,7 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     leftBottomBarBlock->name = "leftBottomBarBlock";
     rightBottomBarBlock->name = "rightBottomBarBlock";
     for (VX_9Block* b : std::initializer_list<VX_9Block*>{leftBottomBarBlock.get(), rightBottomBarBlock.get(), summaryActionsPane.get(),
-                    userActionsPane.get(), unitActionsPane.get(), spellBar.get(), unitProfilePane.get()}) {
+                    userActionsPane.get(), unitActionsPane.get()}) {
         b->setZDraw(true);
         slotPanes_.push_back(b);
     }
@@ -90,9 +101,37 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     bind(spellsButton, &VX_GameInterface::spellsButton_Click);
     bind(summaryButton, &VX_GameInterface::summaryButton_Click);
     endTurnButton->disable();
-    logWindow->visible = false;
-    eventIndicator->visible = false;
-    notificationBox->visible = false;
+    // The chat box lights the chat button while it is shown and puts the spell bar away.
+    chatInputBox->onShownChanged = [this](bool shown) {
+        if (destructed_) return;
+        if (shown) {
+            toggleOff_Spells();
+            chatButton->toggleOn();
+        } else {
+            chatButton->toggleOff();
+        }
+    };
+    attachOverlays();
+}
+
+VX_LogWindow* VX_GameInterface::logWindow() const {
+    return engine_.log ? dynamic_cast<VX_LogWindow*>(engine_.log->window().get()) : nullptr;
+}
+
+void VX_GameInterface::attachOverlays() {
+    chatInputBox->setLayers(engine_.interfaceLayer, engine_.chatOverlayLayer);
+    notificationBox->setPopUpsLayer(engine_.popupsLayer);
+    eventIndicator->setEventsLayer(engine_.eventsLayer);
+    if (auto* window = logWindow()) {
+        window->setLogLayer(engine_.logLayer);
+        window->onShownChanged = [this](bool shown) {
+            if (destructed_) return;
+            if (shown)
+                logButton->toggleOn();
+            else
+                logButton->toggleOff();
+        };
+    }
 }
 
 VX_GameInterface::~VX_GameInterface() {
@@ -177,8 +216,11 @@ void VX_GameInterface::configureScreenAssets() {
         RM::removeFromDisplay(leftSideBar);
     }
     if (engine_.grid) {
+        // On a portrait stage the board leaves the foot of the open space empty: the tiles
+        // stop with the board there, so the empty part does not read as more squares.
+        const int tilesHeight = H > W ? std::min(H, L.board.y + L.board.height) : H;
         engine_.grid->configureGrid(L.minItemSize, L.useLeftSideBar ? "center" : "left", L.minGridWidth,
-                                    L.minGridHeight, W, H);
+                                    L.minGridHeight, W, tilesHeight);
     }
     // Steps 15 to 17: the right side bar and what it holds.
     setRect(*rightSideBar, L.rightSideBar);
@@ -201,8 +243,10 @@ void VX_GameInterface::configureScreenAssets() {
         resizePane(*pane);
     for (auto* pane : {spellActionsPane.get(), manaGeneratorPane.get()})
         if (pane) resizePane(*pane);
-    unitProfilePane->setSize(b, L.unitPortraitsHeight);
-    unitProfilePane->setItemSize(s, L.unitPortraitsHeight / 2.0 / minSpacing);
+    // In the right side bar the portraits stand 3 pixels in, past the bar's border: the pane
+    // is that much narrower there, so it ends at the stage's edge.
+    unitProfilePane->setSize(L.useLeftSideBar ? b : b - kBorder, L.unitPortraitsHeight);
+    unitProfilePane->setItemSize(s, std::trunc(s * 91.0 / 70.0));
     unitProfilePane->draw();
     unitDetailsPane->x = 0, unitDetailsPane->y = 0;
     unitDetailsPane->setSize(b - kBorder, L.unitCard.height);
@@ -213,8 +257,13 @@ void VX_GameInterface::configureScreenAssets() {
         spellDetailsPane->x = 0, spellDetailsPane->y = 0;
         spellDetailsPane->draw();
     }
-    playersPane->setItemSize(s, s);
-    playersPane->setSize(b, L.playersPane.height);
+    // Eight badge rows; the pane keeps the badges' proportions and sets its own height.
+    // In the right side bar the turn indicator, which reaches past the badges, would leave
+    // the stage: the badges there are narrowed by its reach.
+    double rowH = L.playersPaneHeight / double(VX_PlayersPane::ROWS);
+    rowH = std::min(rowH, b * 70.0 / 278.0);
+    const double reach = std::ceil(rowH * 14.0 / 45.0);
+    playersPane->setItemSize(L.useLeftSideBar ? b : std::max(1.0, b - 1 - reach), rowH);
     playersPane->x = -2, playersPane->y = 0;
     playersPane->draw();
     mainUserList->setItemSize(s, s);
@@ -223,17 +272,19 @@ void VX_GameInterface::configureScreenAssets() {
     mainUserList->draw();
     userActionsPane->y = 0;
     // Steps 24 to 28: chat box, turn notice, event indicator, log window.
-    chatInputBox->setItemSize(s, s);
+    attachOverlays();
     setRect(*chatInputBox, L.chatBox);
-    notificationBox->setItemSize(s, s);
-    setRect(*notificationBox, L.turnNotice);
-    if (engine_.popupsLayer) engine_.popupsLayer->addChild(notificationBox);
+    chatInputBox->redrawChatMessages();
+    // The notice's origin is its centre, over the open space.
+    notificationBox->setSize(L.turnNotice.width, L.turnNotice.height);
+    notificationBox->x = L.gridCenterX;
+    notificationBox->y = L.gridCenterY;
+    notificationBox->draw();
     eventIndicator->setItemSize(L.eventItemSize, L.eventItemSize);
-    setRect(*eventIndicator, L.eventIndicator);
-    if (engine_.eventsLayer) engine_.eventsLayer->addChild(eventIndicator);
-    logWindow->setItemSize(s, s);
-    setRect(*logWindow, L.logWindow);
-    if (engine_.logLayer) engine_.logLayer->addChild(logWindow);
+    eventIndicator->x = L.eventIndicator.x, eventIndicator->y = L.eventIndicator.y;
+    eventIndicator->draw();
+    if (engine_.log) engine_.log->setSize(L.logWindow.width, L.logWindow.height, s);
+    if (auto* window = logWindow()) window->x = L.logWindow.x, window->y = L.logWindow.y;
     // Step 29: zoom limits; every layout ends unzoomed.
     pinchZoom_maxScale = L.maxScale;
     pinchZoom_widthBound = static_cast<unsigned>(L.widthBound);
@@ -242,6 +293,13 @@ void VX_GameInterface::configureScreenAssets() {
     // Step 30.
     configureInterfaceSetup();
     switchView(activeView_, true);
+    // A running mission places its dialog, hint button and pointer for this layout.
+    if (engine_.tutorial) {
+        const unsigned above = static_cast<unsigned>(L.useBottomBar ? H - L.bottomBarHeight : H);
+        engine_.tutorial->resizeTutorial(static_cast<unsigned>(W), static_cast<unsigned>(L.openSpace),
+                                         static_cast<unsigned>(s), L.useLeftSideBar ? static_cast<unsigned>(b) : 0u,
+                                         static_cast<unsigned>(L.useBottomBar ? L.bottomBar.y : H), above);
+    }
 }
 
 void VX_GameInterface::configureInterfaceSetup() {
@@ -466,19 +524,18 @@ void VX_GameInterface::chatButton_Click() {
 }
 
 bool VX_GameInterface::chatInputShown() const {
-    return chatInputBox->parent() != nullptr;
+    return chatInputBox->isShown();
 }
 
 void VX_GameInterface::showChatInputBox() {
-    if (!engine_.interfaceLayer) return;
-    addOnTop(chatInputBox);
-    toggleOff_Spells();
-    chatButton->toggleOn();
+    if (!engine_.interfaceLayer || destructed_) return;
+    chatInputBox->showChatInputBox();
 }
 
 void VX_GameInterface::hideChatInputBox() {
-    chatInputBox->removeFromParent();
-    chatButton->toggleOff();
+    if (destructed_) return;
+    // Closing a box that is not open changes nothing, not even the typed text's focus.
+    if (chatInputBox->isShown()) chatInputBox->hideChatInputBox();
 }
 
 void VX_GameInterface::spellsButton_Click() {
@@ -542,19 +599,17 @@ void VX_GameInterface::endTurnButton_Click() {
 }
 
 bool VX_GameInterface::logShown() const {
-    return logWindow->visible;
+    auto* window = logWindow();
+    return window && window->isShowing();
 }
 
 void VX_GameInterface::logButton_Click() {
-    logWindow->visible = !logWindow->visible;
-    if (logWindow->visible)
-        logButton->toggleOn();
-    else
-        logButton->toggleOff();
+    if (engine_.log) engine_.log->toggleLog();
 }
 
 void VX_GameInterface::menuButton_Click() {
     // The overlay game menu belongs to the program's screens; a battle on its own has none.
+    if (engine_.VXMain) engine_.VXMain->toggleGameMenu();
 }
 
 void VX_GameInterface::destruct() {
@@ -566,9 +621,16 @@ void VX_GameInterface::destruct() {
     for (auto* b : {&viewProfileButton, &banButton, &playersButton, &usersButton, &menuButton, &logButton,
                     &chatButton, &lineOfSightButton, &endTurnButton, &spellsButton, &summaryButton})
         RM::destruct(*b);
-    for (auto* p : {&rightSideBar, &leftSideBar, &bottomBar, &playersPane,
-                    &mainUserList, &chatInputBox, &notificationBox, &eventIndicator, &logWindow})
-        RM::destruct(*p);
+    if (auto* window = logWindow()) window->onShownChanged = nullptr;
+    chatInputBox->onShownChanged = nullptr;
+    RM::destruct(rightSideBar);
+    RM::destruct(leftSideBar);
+    RM::destruct(bottomBar);
+    RM::destruct(playersPane);
+    RM::destruct(mainUserList);
+    RM::destruct(chatInputBox);
+    RM::destruct(notificationBox);
+    RM::destruct(eventIndicator);
     // The engine's own panes are the engine's to release.
     spellDetailsPane.reset();
     spellActionsPane.reset();
@@ -577,9 +639,10 @@ void VX_GameInterface::destruct() {
     RM::destruct(resourceBar);
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
-    for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane, &spellBar,
-                    &unitProfilePane})
+    for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane})
         RM::destruct(*p);
+    RM::destruct(spellBar);
+    RM::destruct(unitProfilePane);
     RM::destruct(unitActionsPane);
     slotPanes_.clear();
 }

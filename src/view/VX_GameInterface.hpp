@@ -9,11 +9,20 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "view/VX_BattleLayout.hpp"
 #include "view/VX_BattlePanel.hpp"
+#include "view/VX_BottomBar.hpp"
+#include "view/VX_EventIndicator.hpp"
+#include "view/VX_PlayersPane.hpp"
 #include "view/VX_ResourceBar.hpp"
+#include "view/VX_SideBar.hpp"
+#include "view/VX_SpellBar.hpp"
 #include "view/VX_UnitActionsPane.hpp"
+#include "view/VX_UnitProfilePane.hpp"
+#include "vx/VX_Notification.hpp"
 #include "vx/card/VX_UnitDetailsPane.hpp"
+#include "vx/chat/VX_ChatInputBox.hpp"
 
 class VX_Engine;
+class VX_LogWindow;
 
 // The battle screen's layout and controls: it chooses the layout from the stage size
 // and DPI, sizes and places every bar, pane and card, fits the board, sets the zoom
@@ -62,6 +71,8 @@ public:
     void showChatInputBox();
     void hideChatInputBox();
     bool chatInputShown() const;
+    // The pop-up pieces: made ready for their layers once the engine has them.
+    void attachOverlays();
     bool logShown() const;
     void destruct();
     // Takes an item out of every slot list that names it, leaving it where it stands.
@@ -77,13 +88,21 @@ public:
     std::shared_ptr<VX_TouchButton> summaryButton, lineOfSightButton, chatButton, spellsButton, playersButton,
         usersButton, endTurnButton, logButton, menuButton, viewProfileButton, banButton;
     // Bars, holders, blocks and the two panes of the interface itself.
-    std::shared_ptr<VX_BattlePanel> rightSideBar, leftSideBar, bottomBar;
+    std::shared_ptr<VX_SideBar> rightSideBar, leftSideBar;
+    std::shared_ptr<VX_BottomBar> bottomBar;
     std::shared_ptr<platform::DisplayObjectContainer> upperRightSideBar, lowerRightSideBar;
     std::shared_ptr<VX_9Block> leftBottomBarBlock, rightBottomBarBlock, summaryActionsPane, userActionsPane;
     // The pieces of the battle screen the layout sizes and places.
-    std::shared_ptr<VX_BattlePanel> playersPane, mainUserList, chatInputBox,
-        notificationBox, eventIndicator, logWindow;
-    std::shared_ptr<VX_9Block> spellBar, unitProfilePane;
+    std::shared_ptr<VX_PlayersPane> playersPane;
+    // The room's users come with the game lobby; until then a plain panel holds their place.
+    std::shared_ptr<VX_BattlePanel> mainUserList;
+    std::shared_ptr<VX_ChatInputBox> chatInputBox;
+    std::shared_ptr<VX_Notification> notificationBox;
+    std::shared_ptr<VX_EventIndicator> eventIndicator;
+    std::shared_ptr<VX_SpellBar> spellBar;
+    std::shared_ptr<VX_UnitProfilePane> unitProfilePane;
+    // The game log's window, when the view's classes are registered (the log owns it).
+    VX_LogWindow* logWindow() const;
     // The shown unit's own ability buttons, with the view's buttons in the bottom row.
     std::shared_ptr<VX_UnitActionsPane> unitActionsPane;
     // The unit card: the shown unit's portrait, bars, names and effect icons.

@@ -208,3 +208,23 @@ TEST_F(TouchButtonTest, IconContainerDrawsIconAtItsSizeAndKeepsOldBitmapWithoutN
     ic->forceDraw();
     EXPECT_EQ(ic->bitmap->bitmapData(), old);
 }
+
+// A label too wide for a narrow button shrinks onto one line or wraps between its words;
+// it is never broken inside a word, and it stays within the button.
+TEST_F(TouchButtonTest, NarrowButtonsShrinkTheirLabelsInsteadOfBreakingWords) {
+    struct Row {
+        const char* label;
+        double w, h;
+        int lines;
+    };
+    for (const Row& row : {Row{"<font size = '42'>Send</font>", 55, 37, 1}, Row{"<font size = '42'>To All:</font>", 68, 37, 1},
+                           Row{"Cmds", 30, 20, 1}, Row{"View Profile", 45, 45, 2}, Row{"OK", 72, 72, 1}}) {
+        SCOPED_TRACE(row.label);
+        auto b = placed(row.label, "", row.w, row.h);
+        auto label = VX_TouchButton::sharedLabel();
+        EXPECT_EQ(label->numLines(), row.lines);
+        EXPECT_LE(label->textWidth() * label->scaleX, row.w);
+        EXPECT_LE(label->textHeight() * label->scaleY, row.h);
+        EXPECT_EQ(label->defaultTextFormat().align, "center");
+    }
+}

@@ -141,7 +141,7 @@ TEST_F(RobustnessTest, StopClosesEveryConnection) {
 
 TEST_F(RobustnessTest, DroppedConnectionsLeaveNoUsersOrRoomsBehind) {
     std::size_t fixedRooms = 0;
-    server->runOnNetworkThread([&](vxserver::Zone& zone) { fixedRooms = zone.roomCount(); });
+    server->runOnZoneThread([&](vxserver::Zone& zone) { fixedRooms = zone.roomCount(); });
     {
         TestClient a, b, c;
         a.guest(port);
@@ -150,7 +150,7 @@ TEST_F(RobustnessTest, DroppedConnectionsLeaveNoUsersOrRoomsBehind) {
         const int room = a.createGame("Gone Soon");
         b.join(room);
         c.join(room, true);
-        server->runOnNetworkThread([&](vxserver::Zone& zone) {
+        server->runOnZoneThread([&](vxserver::Zone& zone) {
             EXPECT_EQ(zone.userCount(), 3u);
             EXPECT_EQ(zone.roomCount(), fixedRooms + 1);
         });
@@ -159,7 +159,7 @@ TEST_F(RobustnessTest, DroppedConnectionsLeaveNoUsersOrRoomsBehind) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     std::size_t users = 1, rooms = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        server->runOnNetworkThread([&](vxserver::Zone& zone) {
+        server->runOnZoneThread([&](vxserver::Zone& zone) {
             users = zone.userCount();
             rooms = zone.roomCount();
         });

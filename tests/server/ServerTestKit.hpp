@@ -39,6 +39,7 @@ inline vxserver::ServerConfig testConfig() {
     c.maxConnectionsPerAddress = 64;
     c.newConnectionsPerAddressPerSecond = 10000;
     c.workerThreads = 1;
+    c.networkThreads = 4;  // several, so that the tests run across threads as the service does
     return c;
 }
 

@@ -132,6 +132,13 @@ protected:
             maxFrames);
     }
 
+    // Runs frames until the battle's queue has nothing left to run. A computer player's
+    // last action can still be playing when the end-of-battle prompt appears (commands
+    // queued before the winner was known still run), so the finished state is read here.
+    bool settleBattle() {
+        return waitFor([&] { return !main().engine() || !main().engine()->queueRunning(); });
+    }
+
     std::unique_ptr<VX_Program> program;
     std::filesystem::path storeDir;
     std::vector<std::filesystem::path> extraDirs;

@@ -91,6 +91,7 @@ TEST_F(VX_MainTest, EndingABattleStopsOnlyTheBattlesOwnFrameProcesses) {
 TEST_F(VX_MainTest, WatchReplayFromTheEndOfGamePromptPlaysTheFinishedBattleWithItsPausesAgain) {
     ASSERT_TRUE(inBattle());
     ASSERT_TRUE(playUntil([&] { return promptTitle() == "Defeat!" || promptTitle() == "Victory!"; }));
+    ASSERT_TRUE(settleBattle());
     const std::string finalDigest = VX_StateDump::digest(*main().engine());
     const std::string list = main().commandList();
     const auto old = main().engine();
@@ -132,7 +133,16 @@ TEST(VX_MainProcessTest, SigtermTakesTheExitRoadOfTheRunningProgram) {
         ::execl(exe.c_str(), exe.c_str(), "--headless", "--store", dir.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The signal goes once the program catches it (a loaded machine starts slowly; before
+    // the handler is in place the default action would end the process unasked).
+    auto catchesSigterm = [&] {
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        return 0ull;
+    };
+    for (int i = 0; i < 400 && !catchesSigterm(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -210,11 +220,11 @@ TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgai
                                             return std::make_shared<AddedScreen>();
                                         },
                                         true, true, nullptr});
-    main().addScreen("gameOptionsScreen", {[] { return std::make_shared<AddedScreen>(); }, false, false, nullptr});
+    main().addScreen("myAccountScreen", {[] { return std::make_shared<AddedScreen>(); }, false, false, nullptr});
     ASSERT_TRUE(main().screenNamed("gameListScreen"));
     EXPECT_EQ(made, 1);
-    const auto lobby = main().screenNamed("gameOptionsScreen");
-    EXPECT_EQ(main().fieldOf(lobby.get()), "gameOptionsScreen");
+    const auto lobby = main().screenNamed("myAccountScreen");
+    EXPECT_EQ(main().fieldOf(lobby.get()), "myAccountScreen");
     auto list = std::static_pointer_cast<AddedScreen>(main().screenNamed("gameListScreen"));
     main().switchScreen(list);
     frames(60);
@@ -224,7 +234,7 @@ TEST_F(VX_MainTest, ScreensOthersAddAreFoundByFieldReleasedForABattleAndMadeAgai
     frames(30);
     ASSERT_TRUE(inBattle());
     EXPECT_EQ(main().screenNamed("gameListScreen"), nullptr);
-    EXPECT_EQ(main().screenNamed("gameOptionsScreen"), lobby);
+    EXPECT_EQ(main().screenNamed("myAccountScreen"), lobby);
     main().server()->leaveGameRoom();
     EXPECT_TRUE(main().screenNamed("gameListScreen"));
     EXPECT_EQ(made, 2);
@@ -253,7 +263,12 @@ TEST_F(VX_MainTest, AnAsynchronousGameLoadsWithItsRecordIdAndAClockMadeFromItsDu
     ASSERT_TRUE(inBattle());
     std::string start = main().commandList().substr(0, main().commandList().find("</c>") + 4);
     // The server keeps the start command without a record id of its own.
-    start.erase(start.find("gId=-1|"), 7);
+    const auto recordId = start.find("gId=-1");
+    ASSERT_NE(recordId, std::string::npos);
+    if (start[recordId - 1] == '|')
+        start.erase(recordId - 1, 7);
+    else
+        start.erase(recordId, 7);
     main().server()->leaveGameRoom();
     frames(5);
     main().loadGame(42, start, 90, 0, 0);

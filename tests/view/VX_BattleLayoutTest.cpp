@@ -134,3 +134,21 @@ TEST(VX_BattleLayoutTest, TinyStagesAreNotLaidOutAndSmallOnesNeverGoNegative) {
                     EXPECT_TRUE(rect.width >= 0 && rect.height >= 0);
             }
 }
+
+// The items grow after the board's square is chosen; the bottom bar grown with them must not
+// cover the board's last row. It gives up its extra height first (1280 x 720: 75 becomes 71,
+// the 649-pixel board ends where the bar begins), and its buttons still fit in it.
+TEST(VX_BattleLayoutTest, TheBottomBarNeverCoversTheBoardsLastRow) {
+    EXPECT_EQ(layoutOf(1280, 720, 96).bottomBarHeight, 71);
+    EXPECT_EQ(layoutOf(1280, 720, 96).board.height, 649);
+    for (int w : {640, 800, 1024, 1280, 1366, 1600, 1920, 2560})
+        for (int h : {360, 480, 600, 720, 768, 900, 1080, 1440})
+            for (int dpi : {96, 132, 160, 240}) {
+                const auto r = layoutOf(w, h, dpi);
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(dpi));
+                ASSERT_TRUE(r.valid);
+                if (!r.useBottomBar) continue;
+                EXPECT_LE(r.board.y + r.board.height, r.bottomBar.y);
+                EXPECT_LE(r.spellBar.y + r.spellBar.height, h) << "the bar's items fit in it";
+            }
+}

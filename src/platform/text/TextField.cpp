@@ -11,6 +11,7 @@
 
 #include "platform/display/Stage.hpp"
 #include "platform/render/CairoDraw.hpp"
+#include "platform/window/Desktop.hpp"
 
 namespace platform {
 
@@ -461,7 +462,11 @@ void TextField::onClick(Event& e) {
     Point local = globalToLocal({me->stageX, me->stageY});
     std::string href = linkAt(local.x, local.y);
     constexpr std::string_view kPrefix = "event:";
-    if (href.size() < kPrefix.size() || std::string_view(href).substr(0, kPrefix.size()) != kPrefix) return;
+    if (href.size() < kPrefix.size() || std::string_view(href).substr(0, kPrefix.size()) != kPrefix) {
+        // A web link opens in the desktop's browser, which refuses anything but http(s).
+        if (isWebAddress(href)) Desktop::openWebPage(href);
+        return;
+    }
     TextEvent link(EventType::Link, true);
     link.text = href.substr(kPrefix.size());
     dispatchEvent(link);

@@ -1,17 +1,25 @@
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 
+#include <algorithm>
+
 #include "foundation/Utils.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_LobbyParts.hpp"
+#include "shell/lobby/VX_UserOptions.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
-#include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/screens/VX_FindingPlayerScreen.hpp"
+#include "shell/screens/VX_GameListScreen.hpp"
+#include "shell/screens/VX_LeaderboardScreen.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
+#include "shell/screens/VX_MultiplayerGameScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -48,6 +56,13 @@ void applyServerSetting(VX_GameServerClient& client) {
 
 VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     registerRoomPrompts();
+    registerGameListPrompts();
+    main_.addScreen("gameListScreen", {[] { return std::make_shared<VX_GameListScreen>(); }, true, true, nullptr});
+    main_.addScreen("multiplayerGameScreen",
+                    {[] { return std::make_shared<VX_MultiplayerGameScreen>(); }, true, true, nullptr});
+    main_.addScreen("findingPlayerScreen",
+                    {[] { return std::make_shared<VX_FindingPlayerScreen>(); }, true, true, nullptr});
+    main_.addScreen("leaderboardScreen", {[] { return std::make_shared<VX_LeaderboardScreen>(); }, true, false, nullptr});
     auto client = std::make_unique<VX_GameServerClient>(*this);
     client_ = client.get();
     applyServerSetting(*client_);
@@ -59,6 +74,19 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     main_.lobbyCommandHandlers["uR"] = [this](FlatRecord& r) {
         if (chatRoomScreen) chatRoomScreen->receiveRoomUpdate(r);
     };
+    installAccountScreens();
+    using Handler = void (VX_GameLobby::*)(FlatRecord&);
+    for (const auto& entry : std::vector<std::pair<std::string, Handler>>{
+             {"updatePlayerHeroes", &VX_GameLobby::receivePlayerHeroes},
+             {"updatePlayerOptions", &VX_GameLobby::receivePlayerOptionsUpdate},
+             {"updateGameOptions", &VX_GameLobby::receiveGameOptionsUpdate},
+             {"updateMap", &VX_GameLobby::receiveMapUpdate}}) {
+        const Handler handler = entry.second;
+        main_.lobbyCommandHandlers[entry.first] = [this, handler](FlatRecord& r) {
+            if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
+        };
+    }
+    VX_UserOptions::registerCommandHandlers(main_);
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
@@ -84,7 +112,10 @@ void VX_MultiuserMain::createScreens() {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobbyPlaceholder>();
+    if (!gameOptionsScreen) {
+        gameOptionsScreen = std::make_shared<VX_GameLobby>();
+        installLobbyParts(*gameOptionsScreen);
+    }
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 
@@ -127,6 +158,50 @@ void VX_MultiuserMain::connectionFailed() {
     if (connectScreen) connectScreen->connectionFail();
 }
 
+bool VX_MultiuserMain::loadingAsyncGame() const {
+    return main_.loadingAsyncGame();
+}
+
+void VX_MultiuserMain::loadAsyncGame() {
+    main_.loadAsyncGame();
+}
+
+void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
+    auto number = [&](const char* key, std::int64_t fallback) -> std::int64_t {
+        auto it = r.find(key);
+        if (it == r.end() || !it->is_number()) return fallback;
+        return static_cast<std::int64_t>(std::clamp(it->get<double>(), -2147483648.0, 2147483647.0));
+    };
+    auto list = r.find("cL");
+    const std::string commands = list != r.end() && list->is_string() ? list->get<std::string>() : "";
+    const int gId = static_cast<int>(number("gId", -1));
+    main_.loadGame(gId, commands, static_cast<int>(number("d", 0)), number("aD", 0), static_cast<int>(number("lC", -1)),
+                   static_cast<int>(number("m", 0)));
+    if (!main_.loadingAsyncGame() || !client_) return;
+    // This client hosts the temporary room; the room's variables are not read while it loads.
+    if (gameOptionsScreen) gameOptionsScreen->setGameHostName(client_->myName());
+    platform::RoomSettings room;
+    room.name = "Game #" + std::to_string(gId);
+    room.maxUsers = 8;
+    room.maxSpectators = 8;
+    room.isGame = true;
+    room.isTemp = true;
+    room.vars = {{"gameHost", client_->myName()},
+                 {"gameStatus", -1},
+                 {"clientVersion", appVersion()},
+                 {"minVersion", minCompatibleVersion()},
+                 {"numPlayers", 1},
+                 {"maxPlayers", 1},
+                 {"numBots", 0},
+                 {"humanPlayers", main_.getHumanPlayersList()},
+                 {"gId", gId}};
+    client_->createRoom(room);
+}
+
+void VX_MultiuserMain::matchGame(const nlohmann::json& gId, const std::string& commandList) {
+    main_.matchGame(gId, commandList);
+}
+
 VX_RoomApi* VX_MultiuserMain::chatRoom() {
     return chatRoomScreen.get();
 }
@@ -163,7 +238,7 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
                                       const std::string& sender) {
     if (main_.gameStatus() != 0) return;  // the battle chat comes with the battle screen
     auto* active = client_ ? client_->activeRoom : nullptr;
-    if (active == gameOptionsScreen.get() && gameOptionsScreen) {
+    if (gameOptionsScreen && active == static_cast<VX_RoomApi*>(static_cast<VX_GameLobbyApi*>(gameOptionsScreen.get()))) {
         gameOptionsScreen->appendChatLine(sender.empty() ? html : "<b>[ " + sender + " ]:</b> " + html);
         return;
     }
@@ -180,6 +255,10 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
     } else {
         chatRoomScreen->receivePublicMessage(sender, html);
     }
+}
+
+void VX_MultiuserMain::sendCommandList(int userId) {
+    main_.sendCommandList(userId);
 }
 
 void VX_MultiuserMain::addToCommandQue(const std::string& text) {
@@ -216,8 +295,30 @@ void VX_MultiuserMain::loadMapList(const nlohmann::json& maps, int slots) {
 
 void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::string& handler,
                                      const nlohmann::json& reply) {
+    if (accountReply(screenName, handler, reply)) return;
     if (screenName == "mapEditorScreen" && handler == "receiveMapExtResponse" && mapEditorScreen)
         mapEditorScreen->receiveMapExtResponse(reply);
+    if (screenName == "gameListScreen" && handler == "receiveGameList")
+        if (auto list = std::dynamic_pointer_cast<VX_GameListScreen>(main_.screenNamed("gameListScreen")))
+            list->receiveGameList(reply);
+    if (screenName == "leaderboardScreen" && handler == "getXtResponse")
+        if (auto board = std::dynamic_pointer_cast<VX_LeaderboardScreen>(main_.screenNamed("leaderboardScreen")))
+            board->getXtResponse(reply);
+    if (screenName == "gameOptionsScreen" && gameOptionsScreen) {
+        if (handler == "fireUpGameWithRecordID") gameOptionsScreen->receiveGameRecord(reply);
+        else if (handler == "receiveLoadMapExtResponse") gameOptionsScreen->receiveLoadMapExtResponse(reply);
+        else if (handler == "loadMapList" && reply.is_array() && !reply.empty()) {
+            std::vector<MapItem> maps;
+            for (const auto& item : reply) {
+                MapItem m = VX_GameOptions::mapItemFromJson(item);
+                // A map record that could not travel in a lobby command is left out.
+                if (!VX_GameLobby::holdsSeparator(m.name) && !VX_GameLobby::holdsSeparator(m.description) &&
+                    !VX_GameLobby::holdsSeparator(m.layout))
+                    maps.push_back(std::move(m));
+            }
+            gameOptionsScreen->loadMapList(maps);
+        }
+    }
 }
 
 void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {

@@ -16,8 +16,9 @@ class VX_ConnectScreen;
 class VX_MultiplayerAccessScreen;
 class VX_MultiplayerMenuScreen;
 class VX_ChatLobby;
-class VX_GameLobbyPlaceholder;
+class VX_GameLobby;
 class VX_MapEditorScreen;
+class VX_MyAccountScreen;
 namespace platform {
 class ItemList;
 }
@@ -40,7 +41,7 @@ public:
     std::shared_ptr<VX_MultiplayerAccessScreen> multiplayerAccessScreen;
     std::shared_ptr<VX_MultiplayerMenuScreen> multiplayerMenuScreen;
     std::shared_ptr<VX_ChatLobby> chatRoomScreen;
-    std::shared_ptr<VX_GameLobbyPlaceholder> gameOptionsScreen;
+    std::shared_ptr<VX_GameLobby> gameOptionsScreen;
     std::shared_ptr<VX_MapEditorScreen> mapEditorScreen;
     // The account's stored maps, from the login reply; the map editor changes it in place.
     std::shared_ptr<platform::ItemList> customMapsProvider;
@@ -64,6 +65,12 @@ public:
     void replyToScreen(const std::string& screenName, const std::string& handler,
                        const nlohmann::json& reply) override;
     void openWebPage(const std::string& role) override;
+    bool loadingAsyncGame() const override;
+    void loadAsyncGame() override;
+    // A "Load Game" reply for a game no room holds: kept by the controller, then opened in a
+    // temporary room of its own, hosted by this client.
+    void loadGame(const nlohmann::json& reply) override;
+    void matchGame(const nlohmann::json& gId, const std::string& commandList) override;
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;
     std::string gatewayRoom() const override { return gatewayRoom_; }
@@ -74,6 +81,7 @@ public:
     void receiveMessage(const std::string& html, const std::string& type,
                         const std::string& senderHtml) override;
     void addToCommandQue(const std::string& text) override;
+    void sendCommandList(int userId) override;
     void setDefaultAccountProperties(const std::string& name) override;
     std::int64_t vxId() const override { return vxId_; }
     void setVxId(std::int64_t id) override { vxId_ = id; }
@@ -87,7 +95,32 @@ public:
     std::string minCompatibleVersion() const override;
     unsigned portalId() const override;
 
+    // ---- accounts (VX_MultiuserAccounts.cpp) ----
+    bool isRegistering() const override { return registering_; }
+    // Clearing it also forgets the registration record, which holds the password's digest.
+    void setRegistering(bool on) override;
+    nlohmann::json registrationRecord() const override { return registration_; }
+    // A valid registration form: its record waits for the room "Registration".
+    void startRegistration(nlohmann::json request);
+    // The "register" link: out of the zone with the connection kept, to the registration form.
+    void showRegistration();
+    void updateFriendsList(const nlohmann::json& friends) override;
+    // The friends of the last "Login" or "Get Friends" reply.
+    nlohmann::json friendsList = nlohmann::json::array();
+    std::shared_ptr<VX_MyAccountScreen> myAccountScreen() const;
+    // The profile prompt of a user of the active room, by name: a guest's at once, a member's
+    // after the server's "Game Stats" reply.
+    void viewProfile(const std::string& userName);
+    // Asks for a member's statistics under the waiting prompt.
+    void requestPlayerStats(std::int64_t vxId);
+
 private:
+    void installAccountScreens();
+    // Account replies for the account screen and the profile prompt; false for others.
+    bool accountReply(const std::string& screenName, const std::string& handler, const nlohmann::json& reply);
+    bool registering_ = false;
+    nlohmann::json registration_ = nlohmann::json::object();
+
     VX_Main& main_;
     VX_GameServerClient* client_ = nullptr;  // owned by the controller as its server
     std::string gatewayRoom_ = "Access";

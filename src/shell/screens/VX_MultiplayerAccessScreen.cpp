@@ -5,6 +5,7 @@
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
+#include "shell/screens/multiplayerAccessScreenAssets/VX_RegistrationForm.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
@@ -12,8 +13,13 @@ VX_MultiplayerAccessScreen::VX_MultiplayerAccessScreen(platform::LocalStore& sto
     loginForm = std::make_shared<VX_LoginForm>(store);
     loginForm->x = 200;
     loginForm->y = 140;
+    registrationForm = std::make_shared<VX_RegistrationForm>();
+    registrationForm->x = 200;
+    registrationForm->y = 40;
+    registrationForm->visible = false;
     backButton = multiuser::button("Back", 20, 400, 140, 56);
     addChild(loginForm);
+    addChild(registrationForm);
     addChild(backButton);
     backButton->setOnClick([] {
         VX_SoundEffects::playSound("s_ui_glb_bttn_cancel");
@@ -24,15 +30,54 @@ VX_MultiplayerAccessScreen::VX_MultiplayerAccessScreen(platform::LocalStore& sto
 
 void VX_MultiplayerAccessScreen::transitionIn(bool animate) {
     VX_Screen::transitionIn(animate);
-    showLoginForm();
+    const Panel panel = onEntry_;
+    onEntry_ = Panel::Login;
+    if (panel == Panel::Login) {
+        showLoginForm();
+    } else if (panel == Panel::Registration) {
+        showRegistrationForm();
+    } else {
+        loginForm->visible = false;
+        registrationForm->visible = true;
+    }
+}
+
+void VX_MultiplayerAccessScreen::transitionOut(bool animate) {
+    onEntry_ = Panel::Login;
+    VX_Screen::transitionOut(animate);
 }
 
 void VX_MultiplayerAccessScreen::showLoginForm() {
+    onEntry_ = Panel::Login;
+    registrationForm->visible = false;
+    loginForm->visible = true;
     loginForm->showLoginForm();
+}
+
+// Also asked for just before the screen comes in (the "register" link): its entrance
+// then shows this form rather than the login form.
+void VX_MultiplayerAccessScreen::showRegistrationForm() {
+    onEntry_ = Panel::Registration;
+    loginForm->visible = false;
+    registrationForm->visible = true;
+    registrationForm->showRegistrationForm();
+}
+
+void VX_MultiplayerAccessScreen::registrationRefused() {
+    auto* m = VX_Main::VXMain;
+    if (!m) return;
+    onEntry_ = Panel::RefusedRegistration;
+    if (m->activeScreen.get() == this) {
+        loginForm->visible = false;
+        registrationForm->visible = true;
+    } else {
+        m->switchScreen(m->screenNamed("multiplayerAccessScreen"));
+    }
 }
 
 void VX_MultiplayerAccessScreen::destruct() {
     RM::destruct(loginForm);
+    RM::destruct(registrationForm);
     RM::destruct(backButton);
     VX_Screen::destruct();
 }

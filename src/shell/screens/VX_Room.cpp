@@ -6,6 +6,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
+#include "shell/prompts/VX_PlayerProfilePrompt.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -26,6 +27,14 @@ void VX_Room::fitRow(platform::ListItem& row) const {
         drawn->setSize(rowWidth_, rowHeight_);
         drawn->draw();
     }
+}
+
+void VX_Room::resizeRows(double rowWidth, double rowHeight) {
+    rowWidth_ = rowWidth;
+    rowHeight_ = rowHeight;
+    for (const auto& list : {userList, roomList})
+        if (list && list->dataProvider())
+            for (const auto& row : list->dataProvider()->items()) fitRow(*row);
 }
 
 void VX_Room::takeParts(std::shared_ptr<Zeph_TouchList> users, std::shared_ptr<Zeph_TouchList> rooms,
@@ -207,20 +216,23 @@ void VX_Room::roomSelected(int index) {
 }
 
 void VX_Room::viewProfile() {
-    // The profile prompt comes with the account screens; until then the reply only closes the wait.
     auto* p = multiuser::part();
-    if (!p || !userList || !userList->selectedItem()) return;
+    auto* m = VX_Main::VXMain;
+    if (!p || !m || !userList || !userList->selectedItem()) return;
     const auto row = userList->selectedItem();
-    const std::string account = row->field("vxId").text();
-    if (account.empty() || account == "0") return;
-    VX_PromptParams wait;
-    wait.functions["onClose"] = [] {
-        if (auto* c = multiuser::client()) c->abandonPendingRequests();
-    };
-    if (auto* m = VX_Main::VXMain) m->showPrompt("VX_ProcessingRequestPrompt", "", "", wait);
-    p->client().sendExtensionMessage(
-        VX_GameServerClient::EXTENSION, "Game Stats",
-        nlohmann::json{{"vxId", std::stoll(account)}, {"loadTo", "prompt"}, {"op", "Player"}});
+    // Statistics the profile prompt already showed for this row are shown again as they were.
+    const std::string kept = row->field("playerStats").text();
+    if (!kept.empty()) {
+        const auto stats = nlohmann::json::parse(kept, nullptr, false);
+        const auto heroes = nlohmann::json::parse(row->field("heroesList").text(), nullptr, false);
+        m->showPrompt("VX_PlayerProfilePrompt");
+        if (auto* prompt = dynamic_cast<VX_PlayerProfilePrompt*>(m->activePrompt.get())) {
+            prompt->showPlayerStats(stats.is_discarded() ? nlohmann::json::object() : stats);
+            prompt->loadHeroesList(heroes.is_discarded() ? nlohmann::json::array() : heroes);
+        }
+        return;
+    }
+    p->viewProfile(row->field("userName").text());
 }
 
 void VX_Room::sendMessage() {

@@ -611,12 +611,10 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
     if (useCastAnimation) writeActionToLog();
     if (prepAction) prepAction();
     if (e->showEvents() && usePulseDelay && e->useAnimations()) {
+        // The event pop-up and the targets' highlights stand for the wait.
         showActionEvent(*e);
         std::weak_ptr<platform::DisplayObject> weakUser =
             myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
-        // The event pop-up and the targets' highlights stand for the wait.
-        const VX_UnitApi* firstTarget = p.empty() ? nullptr : dynamic_cast<const VX_UnitApi*>(p.front().get());
-        e->view()->showActionEvent(myIconClassName, myAbilityUser, firstTarget);
         std::vector<const VX_GridObject*> marked;
         for (const auto& t : p)
             if (t) marked.push_back(t.get());

@@ -1,5 +1,6 @@
 #include "vx/main/VX_LogWindow.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Animate.hpp"
@@ -22,11 +23,18 @@ constexpr double kTextScaleItem = 64;
 constexpr double kCloseInset = 5;
 constexpr double kButtonGap = 2;
 constexpr double kCheckBoxGap = 3;
-constexpr double kScrollBarWidth = 12;
+constexpr double kTitleInset = 8;
+constexpr double kMinOptionsScale = 0.6;  // the options shrink no further than this
+constexpr double kScrollBarMinWidth = 12;
+constexpr double kScrollBarOfItem = 0.35;  // wide enough for a finger at the item size
+constexpr std::uint32_t kTrackColor = 0x2A2238;
+constexpr std::uint32_t kThumbColor = 0xA08CC8;
+constexpr std::uint32_t kThumbIdleColor = 0x4A3E60;
 constexpr double kTitleSize = 16;
 constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kMaxClockHours = 9;
 constexpr double kRawSize = 12;
+constexpr double kLogTextSize = 14;
 constexpr double kCheckSide = 26;
 
 std::shared_ptr<VX_TouchButton> viewButton(const std::string& label, const std::string& name) {
@@ -45,6 +53,113 @@ void noTouches(TextField& f) {
 
 std::string twoDigits(std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 }  // namespace
+
+VX_LogTextScrollBar::VX_LogTextScrollBar() {
+    name = "logTextFieldScrollBar";
+    track->name = "track";
+    thumb->name = "thumb";
+    addChild(track);
+    addChild(thumb);
+    // A press on the bar pages toward it; the thumb's own press starts a drag instead.
+    trackId_ = addEventListener(EventType::MouseDown, [this](Event& e) {
+        auto field = field_.lock();
+        if (!field || !canScroll()) return;
+        const double y = static_cast<MouseEvent&>(e).localY;
+        const int page = std::max(1, visibleLines() - 1);
+        scrollTo(field->scrollV() + (y < thumb->y ? -page : page));
+    });
+    thumbId_ = thumb->addEventListener(EventType::MouseDown, [this](Event& e) {
+        auto* s = stage();
+        if (!s || !canScroll()) return;
+        e.stopPropagation();
+        endDrag();
+        grabOffset_ = globalToLocal({static_cast<MouseEvent&>(e).stageX, static_cast<MouseEvent&>(e).stageY}).y - thumb->y;
+        auto stageShared = s->shared_from_this();
+        dragStage_ = stageShared;
+        moveId_ = s->addEventListener(EventType::MouseMove, [this](Event& m) {
+            auto field = field_.lock();
+            const double room = height_ - thumbHeight_;
+            if (!field || room <= 0) return;
+            auto& me = static_cast<MouseEvent&>(m);
+            const double top = std::clamp(globalToLocal({me.stageX, me.stageY}).y - grabOffset_, 0.0, room);
+            scrollTo(1 + static_cast<int>(std::lround(top / room * (field->maxScrollV() - 1))));
+        });
+        upId_ = s->addEventListener(EventType::MouseUp, [this](Event&) { endDrag(); });
+    });
+    wheelId_ = addEventListener(EventType::MouseWheel, [this](Event& e) {
+        if (auto field = field_.lock()) scrollTo(field->scrollV() - WHEEL_LINES * static_cast<MouseEvent&>(e).delta);
+    });
+}
+
+void VX_LogTextScrollBar::setSize(double width, double height) {
+    width_ = std::max(1.0, width);
+    height_ = std::max(1.0, height);
+    auto& g = track->graphics();
+    g.clear();
+    g.beginFill(kTrackColor, 1);
+    g.drawRoundRect(0, 0, width_, height_, width_ / 2);
+    g.endFill();
+    thumbHeight_ = -1;  // drawn again at the next update
+    update();
+}
+
+bool VX_LogTextScrollBar::canScroll() const {
+    auto field = field_.lock();
+    return field && field->maxScrollV() > 1;
+}
+
+int VX_LogTextScrollBar::visibleLines() const {
+    auto field = field_.lock();
+    return field ? std::max(1, field->bottomScrollV() - field->scrollV() + 1) : 1;
+}
+
+void VX_LogTextScrollBar::drawThumb(double h, bool enabled) {
+    if (h == thumbHeight_ && enabled == thumbShownEnabled_) return;
+    thumbHeight_ = h;
+    thumbShownEnabled_ = enabled;
+    auto& g = thumb->graphics();
+    g.clear();
+    g.beginFill(enabled ? kThumbColor : kThumbIdleColor, 1);
+    g.drawRoundRect(1, 0, std::max(1.0, width_ - 2), h, width_ / 2);
+    g.endFill();
+}
+
+void VX_LogTextScrollBar::update() {
+    auto field = field_.lock();
+    if (!field) return;
+    const int lines = field->numLines(), top = field->scrollV(), last = field->maxScrollV();
+    if (last <= 1) {
+        drawThumb(height_, false);
+        thumb->y = 0;
+        return;
+    }
+    const double h = std::clamp(height_ * visibleLines() / std::max(1, lines), std::min(MIN_THUMB, height_), height_);
+    drawThumb(std::floor(h), true);
+    thumb->y = std::floor((height_ - thumbHeight_) * (top - 1) / double(last - 1));
+}
+
+void VX_LogTextScrollBar::scrollTo(int line) {
+    auto field = field_.lock();
+    if (!field) return;
+    field->setScrollV(std::clamp(line, 1, field->maxScrollV()));
+    update();
+}
+
+void VX_LogTextScrollBar::endDrag() {
+    if (auto s = dragStage_.lock()) {
+        s->removeEventListener(moveId_);
+        s->removeEventListener(upId_);
+    }
+    dragStage_.reset();
+    moveId_ = upId_ = 0;
+}
+
+void VX_LogTextScrollBar::release() {
+    endDrag();
+    removeEventListener(trackId_);
+    thumb->removeEventListener(thumbId_);
+    removeEventListener(wheelId_);
+}
 
 VX_LogWindowCheckBoxes::VX_LogWindowCheckBoxes() {
     viewSource = std::make_shared<Zeph_TouchCheckBox>(kCheckSide, kCheckSide);
@@ -87,6 +202,7 @@ VX_LogWindow::VX_LogWindow() {
     timeElapsed->name = "timeElapsed";
     logTextField->name = "logTextField";
     checkBoxes->name = "checkBoxes";
+    logTextFieldScrollBar->bind(logTextField);
     TextFormat title;
     title.font = "DejaVu Sans";
     title.size = kTitleSize;
@@ -103,6 +219,10 @@ VX_LogWindow::VX_LogWindow() {
     rawFormat_.size = kRawSize;
     rawFormat_.color = 0xFFFFFF;
     rawFormat_.bold = false;
+    // The log's texts ask for white on black; what they do not colour shows white here.
+    logFormat_.font = "DejaVu Sans";
+    logFormat_.size = kLogTextSize;
+    logFormat_.color = 0xFFFFFF;
     logTextField->setMultiline(true);
     logTextField->setWordWrap(true);
     logTextField->selectable = false;
@@ -112,7 +232,7 @@ VX_LogWindow::VX_LogWindow() {
     cmdLogButton = viewButton("Cmds", "cmdLogButton");
     closeButton = viewButton("X", "closeButton");
     for (const auto& child : std::initializer_list<std::shared_ptr<DisplayObject>>{
-             logPane, topBar, logTextField, logLabel, timeElapsed, checkBoxes, cmdLogButton, gameLogButton,
+             logPane, topBar, logTextField, logTextFieldScrollBar, logLabel, timeElapsed, checkBoxes, cmdLogButton, gameLogButton,
              chatLogButton, allLogButton, closeButton})
         addChild(child);
     // The buttons and boxes are the window's own children: they never outlive it.
@@ -155,13 +275,17 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
     topBar->graphics().clear();
     topBar->graphics().beginFill(0x3a2e4e, 1);
     topBar->graphics().drawRoundRect(0, 0, W, barH, 10);
-    const double scrollX = W - kScrollBarWidth;
+    const double scrollW = std::max(kScrollBarMinWidth, std::floor(itemSize * kScrollBarOfItem));
+    const double scrollX = W - scrollW;
+    logTextFieldScrollBar->x = scrollX;
+    logTextFieldScrollBar->y = barH;
     const double scale = std::max(0.01, itemSize / kTextScaleItem);
     logTextField->y = barH + kTextBelowBar;
     logTextField->x = 4;
     logTextField->scaleX = logTextField->scaleY = scale;
     logTextField->setWidth(std::max(1.0, std::round((scrollX - kTextRightGap) / scale)));
     logTextField->setHeight(std::max(1.0, std::round((H - barH - kTextBottomGap) / scale)));
+    logTextFieldScrollBar->setSize(scrollW, H - barH);
     // Below an item size of 14 the buttons would have no height: keep them one pixel high.
     const double b = std::max(1.0, barH - kButtonInset);
     const double viewW = std::floor(kViewButtonWidth * b);
@@ -177,8 +301,9 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
         f->scaleX = f->scaleY = groupScale;
         f->y = (barH - f->height() * groupScale) / 2;
     }
-    logLabel->x = 8;
-    timeElapsed->x = logLabel->x + logLabel->width() * groupScale;
+    logLabel->x = kTitleInset;
+    logLabel->visible = true;
+    timeElapsed->x = logLabel->x + logLabel->width();
     double right = W - kCloseInset;
     const double buttonY = (barH - b) / 2;
     for (auto* button : {closeButton.get(), allLogButton.get(), chatLogButton.get(), gameLogButton.get(),
@@ -191,7 +316,27 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
     right += kButtonGap;
     checkBoxes->x = right - kCheckBoxGap - checkBoxes->width();
     checkBoxes->y = buttonY;
+    fitTitleBar(right - kCheckBoxGap, groupScale);
     updateLog();
+}
+
+// A narrow window has no room for everything in its title bar: the title goes first, then
+// the options shrink into what is left beside the clock, and go when that is too little.
+void VX_LogWindow::fitTitleBar(double optionsRight, double groupScale) {
+    auto clockRight = [this] { return timeElapsed->x + timeElapsed->width() + kCheckBoxGap; };
+    checkBoxes->visible = true;
+    if (checkBoxes->x >= clockRight()) return;
+    logLabel->visible = false;
+    timeElapsed->x = kTitleInset;
+    if (checkBoxes->x >= clockRight()) return;
+    const double room = optionsRight - clockRight();
+    const double fitted = groupScale * room / std::max(1.0, checkBoxes->width());
+    if (fitted < groupScale * kMinOptionsScale) {
+        checkBoxes->visible = false;
+        return;
+    }
+    checkBoxes->scaleX = checkBoxes->scaleY = fitted;
+    checkBoxes->x = optionsRight - checkBoxes->width();
 }
 
 std::shared_ptr<VX_TouchButton> VX_LogWindow::buttonOf(const std::string& view) const {
@@ -228,14 +373,21 @@ std::string VX_LogWindow::textOfView() const {
 void VX_LogWindow::updateLog() {
     if (!isShowing()) return;
     const std::string text = textOfView();
+    // Without following, the place the player scrolled to stays (a new text starts at its top).
+    const int keptLine = logTextField->scrollV();
     if (checkBoxes->viewSource->selected()) {
         logTextField->setStyleSheet(nullptr);
         logTextField->setDefaultTextFormat(rawFormat_);
         logTextField->setText(text);
     } else {
+        logTextField->setDefaultTextFormat(logFormat_);
         logTextField->setHtmlText(text);
     }
-    if (checkBoxes->autoScroll->selected()) logTextField->setScrollV(logTextField->maxScrollV());
+    if (checkBoxes->autoScroll->selected())
+        logTextField->setScrollV(logTextField->maxScrollV());
+    else
+        logTextField->setScrollV(std::min(keptLine, logTextField->maxScrollV()));
+    logTextFieldScrollBar->update();
 }
 
 bool VX_LogWindow::isShowing() const {
@@ -244,6 +396,8 @@ bool VX_LogWindow::isShowing() const {
 }
 
 void VX_LogWindow::updateClock() {
+    // The wheel over the text scrolls it directly: the bar follows once a frame.
+    logTextFieldScrollBar->update();
     if (!engine_) return;
     if (engine_->VXMain && engine_->VXMain->watchingReplay()) {
         if (timeElapsed->text() != REPLAY_MODE) timeElapsed->setText(REPLAY_MODE);
@@ -278,6 +432,7 @@ void VX_LogWindow::release() {
     clock_.reset();
     checkBoxes->viewSource->removeEventListener(viewSourceListener_);
     checkBoxes->autoScroll->removeEventListener(autoScrollListener_);
+    logTextFieldScrollBar->release();
     onShownChanged = nullptr;
     engine_ = nullptr;
     log_ = nullptr;

@@ -28,6 +28,7 @@ struct VX_BadgeState {
     std::string dropTimerText;
     bool dropTimerVisible = false;
     int redraws = 0;
+    bool operator==(const VX_BadgeState&) const = default;
 };
 
 // The resource bar's texts for the local player and the turn clock.
@@ -83,7 +84,8 @@ public:
     virtual void hideSelectionRing(VX_UnitApi& /*unit*/) {}
     // The own-units pane turns to the page that holds the unit's portrait.
     virtual void showUnitProfilePageOf(VX_UnitApi& /*unit*/) {}
-    // The event pop-up: who acts, with what, on whom (the target may be none); it owns them.
+    // The event pop-up of an action about to resolve: who acts, with what, on whom (the
+    // target may be none). It owns the three pictures and stands for the action's event wait.
     virtual void showActionEvent(std::shared_ptr<platform::DisplayObject> /*actionIcon*/,
                                  std::shared_ptr<platform::DisplayObject> /*attackerProfile*/,
                                  std::shared_ptr<platform::DisplayObject> /*targetProfile*/) {}
@@ -94,11 +96,6 @@ public:
     // The cost panel borrows the local player's hand cards while they pay for an ability.
     virtual void spellBarPoolCards(VX_Player& /*player*/) {}
     virtual void spellBarReturnCards(VX_Player& /*player*/) {}
-
-    // The event pop-up of an action being performed: its icon, its user and first target
-    // (either may be null); it stands for the action's event wait.
-    virtual void showActionEvent(const std::string& /*iconArt*/, const VX_UnitApi* /*user*/,
-                                 const VX_UnitApi* /*target*/) {}
 
     // The battle screen's controls as the keyboard presses them; headless, none is enabled.
     virtual bool chatButtonEnabled() const { return false; }

@@ -11,10 +11,12 @@
 #include "platform/render/Renderer.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/prompts/VX_GeneralPrompts.hpp"
+#include "shell/prompts/VX_PlayerProfilePrompt.hpp"
+#include "shell/prompts/statCards/VX_PlayerStats.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
-#include "shell/screens/VX_GameLobbyPlaceholder.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
@@ -138,15 +140,20 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     shot("chat_lobby");
 
     // A tap on the member's row asks for the profile under the waiting prompt; its reply
-    // closes the wait. Given up before the reply, the reply changes nothing.
+    // opens the profile in its place. Given up before the reply, the reply changes nothing.
     int memberAt = -1;
     for (int i = 0; i < static_cast<int>(users.size()); ++i)
         if (users[static_cast<std::size_t>(i)]->field("userName").text() == "Wanderer") memberAt = i;
     tapRow(*lobby.userList_lb, memberAt);
     ASSERT_NE(prompt<VX_ProcessingRequestPrompt>(), nullptr);
-    ASSERT_TRUE(
-        live([&] { return !main().activePrompt && mu().client().pendingRequests("Game Stats") == 0; }));
+    ASSERT_TRUE(live([&] { return prompt<VX_PlayerProfilePrompt>() != nullptr; }));
+    EXPECT_EQ(prompt<VX_PlayerProfilePrompt>()->playerStats->playerName->text(), "Wanderer");
+    EXPECT_EQ(mu().client().pendingRequests("Game Stats"), 0);
+    ASSERT_TRUE(tapPromptButton("Close"));
+    // The row keeps what the prompt showed; without it a tap asks the server again.
+    users[static_cast<std::size_t>(memberAt)]->fields.erase("playerStats");
     tapRow(*lobby.userList_lb, memberAt);
+    ASSERT_NE(prompt<VX_ProcessingRequestPrompt>(), nullptr);
     ASSERT_TRUE(tapPromptButton("Close"));
     main().showPrompt("VX_MessagePrompt", "Kept", "A prompt the late reply must leave open.");
     ASSERT_TRUE(live([&] { return mu().client().pendingRequests("Game Stats") == 0; }));
@@ -180,7 +187,7 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     newGame->maxPlayers->setSelectedIndex(2);  // 4 players
     ASSERT_TRUE(tapPromptButton("OK"));
     ASSERT_TRUE(onScreen(mu().gameOptionsScreen));
-    ASSERT_TRUE(live([&] { return mu().gameOptionsScreen->hostName == me; }));
+    ASSERT_TRUE(live([&] { return mu().gameOptionsScreen->gameHostName() == me; }));
     int room1 = -1;
     ASSERT_TRUE(other.until([&] {
         for (int id : other.host.chatLobby.rooms)
@@ -193,7 +200,7 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     EXPECT_EQ(other.host.summaries[room1].status(false).color, "#00FF00");
 
     // Back to the chat lobby; the member opens a private game.
-    tap(*mu().gameOptionsScreen->leaveButton);
+    tap(*mu().gameOptionsScreen->leaveGameButton);
     ASSERT_TRUE(onScreen(mu().chatRoomScreen));
     platform::RoomSettings den;
     den.name = "Den";
@@ -231,7 +238,7 @@ TEST_F(ChatLobbyRoadTest, GuestMeetsAMemberInTheChatLobbyAndJoinsAPrivateGameAsS
     ASSERT_TRUE(
         live([&] { return mu().client().getActiveRoom() && mu().client().getActiveRoom()->name == "Den"; }));
     ASSERT_TRUE(
-        live([&] { return mu().client().isSpectator() && mu().gameOptionsScreen->hostName == "Wanderer"; }));
+        live([&] { return mu().client().isSpectator() && mu().gameOptionsScreen->gameHostName() == "Wanderer"; }));
 
     // The server stops: "Connection Lost" over the title screen.
     server.stop();

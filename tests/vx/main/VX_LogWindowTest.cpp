@@ -94,3 +94,28 @@ TEST_F(LogWindowTest, LayoutPlacesTheButtonsFromTheRightEdge) {
     window->setSize(10, 10, 5);
     EXPECT_GE(window->closeButton->drawHeight(), 1u);
 }
+
+// However wide the window, nothing in its title bar covers anything else: a narrow one
+// drops the title, then shrinks the options beside the clock, then leaves them out.
+TEST_F(LogWindowTest, TheTitleBarKeepsItsPartsApartAtEveryWidth) {
+    engine().log->showLog();
+    for (int width : {900, 500, 274, 200, 120}) {
+        SCOPED_TRACE(width);
+        window->setSize(width, 300, 38);
+        const auto& time = *window->timeElapsed;
+        const double clockRight = time.x + time.width();
+        if (window->logLabel->visible) {
+            EXPECT_LE(window->logLabel->x + window->logLabel->width(), time.x + 0.5);
+        }
+        if (window->checkBoxes->visible) {
+            EXPECT_GE(window->checkBoxes->x, clockRight);
+            EXPECT_LE(window->checkBoxes->x + window->checkBoxes->width(), window->cmdLogButton->x + 0.5);
+        }
+        EXPECT_GE(window->closeButton->x + window->closeButton->drawWidth(), width - 6);
+    }
+    window->setSize(900, 300, 38);
+    EXPECT_TRUE(window->logLabel->visible);
+    EXPECT_TRUE(window->checkBoxes->visible);
+    window->setSize(120, 300, 38);
+    EXPECT_FALSE(window->checkBoxes->visible);
+}

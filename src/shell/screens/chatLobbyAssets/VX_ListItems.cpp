@@ -1,6 +1,9 @@
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 
+#include "foundation/RM.hpp"
 #include "platform/text/TextField.hpp"
+#include "shell/account/VX_Avatar.hpp"
+#include "view/VX_ProfilePane.hpp"
 #include "vx/main/multiuser/VX_OutsideText.hpp"
 
 namespace {
@@ -39,9 +42,11 @@ void layoutRow(platform::Shape& bg, platform::TextField& first, platform::TextFi
 
 VX_UserListItem::VX_UserListItem(const std::string& name, const platform::ServerVariables& vars) {
     cellBG = std::make_shared<platform::Shape>();
+    profilePane = std::make_shared<VX_ProfilePane>();
     username = rowText(16);
     figures = rowText(13);
     addChild(cellBG);
+    addChild(profilePane);
     addChild(username);
     addChild(figures);
     username->setHtmlText("<b>" + VX_OutsideText::escape(name) + "</b>");
@@ -51,6 +56,7 @@ VX_UserListItem::VX_UserListItem(const std::string& name, const platform::Server
     };
     const bool guest = varText(var("vxId")).empty() || varText(var("vxId")) == "0";
     figures->visible = !guest;
+    profilePane->createAvatar(VX_Avatar::safe(varText(var("avatar"))));
     if (!guest)
         figures->setHtmlText("W: " + VX_OutsideText::escape(varText(var("wins"))) +
                              "  L: " + VX_OutsideText::escape(varText(var("losses"))) +
@@ -66,8 +72,19 @@ std::string VX_UserListItem::figuresText() const {
     return figures->visible ? figures->text() : "";
 }
 
+void VX_UserListItem::destruct() {
+    RM::destruct(profilePane);
+    RDrawClip::destruct();
+}
+
 void VX_UserListItem::handleDraw() {
     layoutRow(*cellBG, *username, *figures, myWidth, myHeight);
+    // A square as high as the row, left of the texts.
+    const double side = std::max(1.0, static_cast<double>(myHeight) - 4);
+    profilePane->setSize(side, side);
+    profilePane->x = 2;
+    profilePane->y = 2;
+    profilePane->draw();
     RDrawClip::handleDraw();
 }
 

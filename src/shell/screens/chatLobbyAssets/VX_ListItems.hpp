@@ -7,18 +7,22 @@
 #include <memory>
 #include <string>
 
+class VX_ProfilePane;
 namespace platform {
 class TextField;
 }
 
-// A row of the chat lobby's user list: the name in bold and, for a member, wins,
-// losses and rating. Everything it shows was written by others, so it is escaped.
+// A row of the chat lobby's user list: the avatar, the name in bold and, for a member,
+// wins, losses and rating. Everything it shows was written by others, so it is escaped.
 class VX_UserListItem : public RDrawClip {
 public:
     VX_UserListItem(const std::string& name, const platform::ServerVariables& vars);
     std::string nameText() const;
     std::string figuresText() const;
+    void destruct() override;
 
+    // The avatar; art only of a known portrait, else the default emblem.
+    std::shared_ptr<VX_ProfilePane> profilePane;
     std::shared_ptr<platform::Shape> cellBG;
     std::shared_ptr<platform::TextField> username, figures;
 

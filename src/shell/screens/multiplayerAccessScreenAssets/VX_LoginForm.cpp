@@ -9,6 +9,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
+#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
@@ -50,13 +51,19 @@ VX_LoginForm::VX_LoginForm(platform::LocalStore& store)
     rememberMe->y = 100;
     loginButton = multiuser::button("Log In", 140, 150, 125, 56);
     loginAsGuestButton = multiuser::button("Play as Guest", 275, 150, 125, 56);
+    registerNewAccountButton = multiuser::button("Register", 140, 216, 260, 50);
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{
              usernameLabel, passwordLabel, rememberMeLabel, username, password, rememberMe, loginButton,
-             loginAsGuestButton})
+             loginAsGuestButton, registerNewAccountButton})
         addChild(part);
 
     loginButton->setOnClick([this] { submitLogin(); });
     loginAsGuestButton->setOnClick([this] { loginAsGuest(); });
+    registerNewAccountButton->setOnClick([] {
+        VX_SoundEffects::playSound("s_ui_glb_bttn_accept");
+        if (auto* p = multiuser::part(); p && p->multiplayerAccessScreen)
+            p->multiplayerAccessScreen->showRegistrationForm();
+    });
     listeners_.push_back(rememberMe->addEventListener(platform::EventType::Change, [this](platform::Event&) {
         remembered_.write(rememberMe->selected(), username->text(), password->text());
     }));
@@ -120,5 +127,6 @@ void VX_LoginForm::destruct() {
     RM::destruct(password);
     RM::destruct(loginButton);
     RM::destruct(loginAsGuestButton);
+    RM::destruct(registerNewAccountButton);
     RM::dispose(this);
 }

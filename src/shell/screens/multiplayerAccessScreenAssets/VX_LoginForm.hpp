@@ -13,7 +13,8 @@ class LocalStore;
 class TextField;
 }  // namespace platform
 
-// The login form: user name, password, the remembered-login box, login and guest login.
+// The login form: user name, password, the remembered-login box, login, guest login and
+// the way to the registration form.
 class VX_LoginForm : public platform::Sprite {
 public:
     explicit VX_LoginForm(platform::LocalStore& store);
@@ -27,7 +28,7 @@ public:
 
     std::shared_ptr<VX_TextInputField> username, password;
     std::shared_ptr<Zeph_TouchCheckBox> rememberMe;
-    std::shared_ptr<VX_TouchButton> loginButton, loginAsGuestButton;
+    std::shared_ptr<VX_TouchButton> loginButton, loginAsGuestButton, registerNewAccountButton;
     std::shared_ptr<platform::TextField> usernameLabel, passwordLabel, rememberMeLabel;
 
 private:

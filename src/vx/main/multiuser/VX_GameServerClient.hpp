@@ -49,6 +49,8 @@ public:
     void disconnect();
     void logUserIn(const std::string& name, const std::string& password = "");
     void logUserOut();
+    // Out of the zone with the connection kept open (the way to the registration form).
+    void leaveZone();
     void leaveGameRoom() override;
     void gotoGameList();
 
@@ -165,4 +167,6 @@ private:
     std::string myName_;
     bool connecting_ = false;
     std::map<std::string, Pending> pending_;
+    // "MatchMake" requests taking a place in a waiting game, not yet answered.
+    int matchTakes_ = 0;
 };
