@@ -195,6 +195,8 @@ TEST(DirtyRegions, EveryFrameEqualsAWholeRedrawThroughASequenceOfChanges) {
     };
 
     Renderer regions;
+
+    regions.setDirtyRegions(true);
     regions.renderStage(*s.stage);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -215,6 +217,7 @@ TEST(DirtyRegions, FramesAtTwiceTheScaleEqualAWholeRedraw) {
     Scene s;
     s.stage->setContentScale(2);
     Renderer regions;
+    regions.setDirtyRegions(true);
     regions.renderStage(*s.stage);
     for (int i = 0; i < 12; ++i) {
         s.runner->x += 1.3;
@@ -237,6 +240,7 @@ TEST(DirtyRegions, MovedShapeRedrawsItsOldAndNewPlaceOnly) {
     stage->addChild(a);
     stage->addChild(square(0x00FF00, 200, 120, 10));
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     a->x = 300, a->y = 200;
     ASSERT_TRUE(r.renderStage(*stage));
@@ -256,6 +260,7 @@ TEST(DirtyRegions, HiddenRemovedAndAddedNodesRedrawTheirArea) {
     holder->addChild(b);
     stage->addChild(holder);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
 
     a->visible = false;
@@ -285,6 +290,7 @@ TEST(DirtyRegions, ReorderingOverlappingChildrenRedrawsWhereTheyOverlap) {
     stage->addChild(a);
     stage->addChild(b);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     stage->setChildIndex(a.get(), 1);
     ASSERT_TRUE(r.renderStage(*stage));
@@ -304,6 +310,7 @@ TEST(DirtyRegions, ChangeInsideAClipRedrawsOnlyTheClippedObject) {
     stage->addChild(mask);
     stage->addChild(square(0x00FF00, 300, 200, 20));
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     inside->x += 5;
     ASSERT_TRUE(r.renderStage(*stage));
@@ -326,6 +333,7 @@ TEST(DirtyRegions, ZoomingAndPanningTheBoardRedrawsWhereItsPiecesWereAndAreNow) 
     auto hud = square(0x0000FF, 700, 500, 50);
     stage->addChild(hud);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
 
     board->scaleX = board->scaleY = 2;  // zoom about its corner: 100..300
@@ -344,6 +352,7 @@ TEST(DirtyRegions, ZoomingAndPanningTheBoardRedrawsWhereItsPiecesWereAndAreNow) 
 TEST(DirtyRegions, UnchangedFramesAreNotDrawnAndInvalidateDrawsWhole) {
     Scene s;
     Renderer r;
+    r.setDirtyRegions(true);
     ASSERT_TRUE(r.renderStage(*s.stage));
     EXPECT_TRUE(r.lastFrameWhole());
     const auto drawn = r.framesDrawn();
@@ -360,6 +369,7 @@ TEST(DirtyRegions, TextFieldLookFieldsRedrawTheField) {
     auto t = label("Hello", 10, 10);
     stage->addChild(t);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     t->background = true;
     t->backgroundColor = 0x00FF00;

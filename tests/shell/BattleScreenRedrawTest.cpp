@@ -90,6 +90,7 @@ protected:
 
 TEST_F(BattleScreenRedrawTest, EveryFrameDrawnByRegionsEqualsAWholeRedraw) {
     Renderer regions;
+    regions.setDirtyRegions(true);
     auto& clock = FrameClock::instance();
     int partial = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
