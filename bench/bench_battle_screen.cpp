@@ -6,13 +6,15 @@
 // - the same with three spell animations in flight, their particles and floating markers,
 // - a frame after one small change (one figure stepped by a pixel).
 // Each frame includes the screen's own per-frame work (its panes following the rules) and the
-// render; counters give the share of the frame's pixels drawn again. The third argument 0
-// draws every changed frame whole instead of only its changed regions, for comparison.
+// render; counters give the share of the frame's pixels drawn again and the resident memory
+// of the benchmark's process at the end (the program's own peak is bench_shell's). The third
+// argument 0 draws every changed frame whole instead of only its changed regions, for comparison.
 #include <benchmark/benchmark.h>
 
 #include "foundation/Animate.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Memory.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
@@ -121,6 +123,7 @@ struct MidBattle {
     void report(benchmark::State& state) const {
         const double whole = static_cast<double>(stage->stageWidth()) * stage->stageHeight();
         state.counters["redrawnShare"] = frames ? redrawnPixels / (whole * frames) : 0;
+        state.counters["rssMB"] = static_cast<double>(platform::Memory::currentUsageBytes()) / (1024.0 * 1024.0);
     }
 };
 

@@ -109,13 +109,17 @@ void BM_ProcessStartToFirstTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The largest resident memory of the program through a quick battle's first turns.
+// The largest resident memory of the program through a quick battle's first turns, drawn.
 void BM_QuickBattleMaxRss(benchmark::State& state) {
     const std::string store = tempStore("rss");
     std::filesystem::create_directories(store);
     const std::string script = store + "/battle.txt";
+    // Frames are drawn now and then (a headless run draws only its screenshots), so that the
+    // renderer's own memory counts as a window's would.
+    const std::string shot = "screenshot " + store + "/frame.png\n";
     std::ofstream(script) << "until \"Single Player\" 600\nwait 90\ntap \"playButton\"\nwait 80\n"
-                             "tap \"quickBattleButton\"\nwait 6000\n";
+                             "tap \"quickBattleButton\"\nwait 1500\n"
+                          << shot << "wait 1500\n" << shot << "wait 3000\n" << shot;
     long maxRssKb = 0;
     for (auto _ : state) {
         std::filesystem::remove(store + "/vexmoor.json");

@@ -106,6 +106,9 @@ struct Scene {
     std::shared_ptr<Shape> clipMask = square(0xFFFFFF, 215, 150, 60);
     std::shared_ptr<Shape> clippedDisc = disc(0xE0E020, 240, 175, 20);
     std::shared_ptr<Bitmap> rotated = std::make_shared<Bitmap>(checker(30, 20, false), true);
+    std::shared_ptr<Bitmap> shrunk = std::make_shared<Bitmap>(checker(96, 96, false), true);
+    std::shared_ptr<Bitmap> enlarged = std::make_shared<Bitmap>(checker(20, 20, true));
+    std::shared_ptr<Shape> walker = disc(0x20C0C0, 160, 120, 6);
 
     Scene() {
         stage->color = 0x102030;
@@ -134,6 +137,14 @@ struct Scene {
         rotated->x = 150, rotated->y = 190;
         rotated->setRotation(20);
         stage->addChild(rotated);
+        // Resampled: smoothed at 0.61 from a fractional place, and enlarged without smoothing.
+        shrunk->x = 140.37, shrunk->y = 100.63;
+        shrunk->scaleX = shrunk->scaleY = 0.609;
+        board->addChild(shrunk);
+        enlarged->x = 60.5, enlarged->y = 20.25;
+        enlarged->scaleX = enlarged->scaleY = 2.3;
+        board->addChild(enlarged);
+        board->addChild(walker);
     }
 };
 
@@ -155,8 +166,9 @@ TEST(DirtyRegions, EveryFrameEqualsAWholeRedrawThroughASequenceOfChanges) {
         {"hide a figure", [&] { s.runner->visible = false; }, true},
         {"show it again", [&] { s.runner->visible = true; }, true},
         {"change a text", [&] { s.boardText->setHtmlText("<b>Bot 2</b> attacks"); }, true},
-        {"change one pixel of the tiles", [&] { s.tiles->bitmapData()->setPixel32(100, 75, 0xFFFF0000); }, true},
-        {"put a figure under the other", [&] { s.board->setChildIndex(s.glowing.get(), 1); }, true},
+        // A changed bitmap is drawn again whole, and so is a container whose children changed order.
+        {"change one pixel of the tiles", [&] { s.tiles->bitmapData()->setPixel32(100, 75, 0xFFFF0000); }, false},
+        {"put a figure under the other", [&] { s.board->setChildIndex(s.glowing.get(), 1); }, false},
         {"add a figure", [&] { added = disc(0x00FF80, 150, 40, 9), s.board->addChild(added); }, true},
         {"move the glowing figure", [&] { s.glowing->x -= 11, s.glowing->y += 4; }, true},
         {"remove a figure", [&] { s.board->removeChild(added.get()); }, true},
@@ -177,9 +189,14 @@ TEST(DirtyRegions, EveryFrameEqualsAWholeRedrawThroughASequenceOfChanges) {
         {"put it back under the panels", [&] { s.stage->addChildAt(s.board, 0); }, false},
         {"resize the stage", [&] { s.stage->setSize(300, 260); }, false},
         {"move a figure after the resize", [&] { s.runner->x -= 20; }, true},
+        {"step over part of a shrunk bitmap", [&] { s.walker->x += 13; }, true},
+        {"step again, by a fraction", [&] { s.walker->x += 3.4, s.walker->y += 7.7; }, true},
+        {"step over part of an enlarged bitmap", [&] { s.walker->x = 80, s.walker->y = 40; }, true},
     };
 
     Renderer regions;
+
+    regions.setDirtyRegions(true);
     regions.renderStage(*s.stage);
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -200,11 +217,13 @@ TEST(DirtyRegions, FramesAtTwiceTheScaleEqualAWholeRedraw) {
     Scene s;
     s.stage->setContentScale(2);
     Renderer regions;
+    regions.setDirtyRegions(true);
     regions.renderStage(*s.stage);
     for (int i = 0; i < 12; ++i) {
         s.runner->x += 1.3;
         s.glowing->y += (i % 2 ? -0.6 : 0.9);
         s.clipMask->x -= 0.5;
+        s.walker->x += 2.1;
         if (i % 3 == 0) s.boardText->setHtmlText("<b>Frame</b> " + std::to_string(i));
         ASSERT_TRUE(regions.renderStage(*s.stage));
         EXPECT_FALSE(regions.lastFrameWhole());
@@ -221,6 +240,7 @@ TEST(DirtyRegions, MovedShapeRedrawsItsOldAndNewPlaceOnly) {
     stage->addChild(a);
     stage->addChild(square(0x00FF00, 200, 120, 10));
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     a->x = 300, a->y = 200;
     ASSERT_TRUE(r.renderStage(*stage));
@@ -240,6 +260,7 @@ TEST(DirtyRegions, HiddenRemovedAndAddedNodesRedrawTheirArea) {
     holder->addChild(b);
     stage->addChild(holder);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
 
     a->visible = false;
@@ -269,6 +290,7 @@ TEST(DirtyRegions, ReorderingOverlappingChildrenRedrawsWhereTheyOverlap) {
     stage->addChild(a);
     stage->addChild(b);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     stage->setChildIndex(a.get(), 1);
     ASSERT_TRUE(r.renderStage(*stage));
@@ -288,6 +310,7 @@ TEST(DirtyRegions, ChangeInsideAClipRedrawsOnlyTheClippedObject) {
     stage->addChild(mask);
     stage->addChild(square(0x00FF00, 300, 200, 20));
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     inside->x += 5;
     ASSERT_TRUE(r.renderStage(*stage));
@@ -310,6 +333,7 @@ TEST(DirtyRegions, ZoomingAndPanningTheBoardRedrawsWhereItsPiecesWereAndAreNow) 
     auto hud = square(0x0000FF, 700, 500, 50);
     stage->addChild(hud);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
 
     board->scaleX = board->scaleY = 2;  // zoom about its corner: 100..300
@@ -328,6 +352,7 @@ TEST(DirtyRegions, ZoomingAndPanningTheBoardRedrawsWhereItsPiecesWereAndAreNow) 
 TEST(DirtyRegions, UnchangedFramesAreNotDrawnAndInvalidateDrawsWhole) {
     Scene s;
     Renderer r;
+    r.setDirtyRegions(true);
     ASSERT_TRUE(r.renderStage(*s.stage));
     EXPECT_TRUE(r.lastFrameWhole());
     const auto drawn = r.framesDrawn();
@@ -344,6 +369,7 @@ TEST(DirtyRegions, TextFieldLookFieldsRedrawTheField) {
     auto t = label("Hello", 10, 10);
     stage->addChild(t);
     Renderer r;
+    r.setDirtyRegions(true);
     r.renderStage(*stage);
     t->background = true;
     t->backgroundColor = 0x00FF00;

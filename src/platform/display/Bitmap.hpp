@@ -41,8 +41,12 @@ public:
     // into this bitmap through `matrix`, optionally colour-transformed.
     void draw(const DisplayObject& source, const Matrix& matrix = {}, const ColorTransform* ct = nullptr,
               bool smoothing = false);
-    // Frees the pixels; the bitmap then reads as 0 x 0.
+    // Frees the pixels; the bitmap then reads as 0 x 0. Shared pixels are left alone: they
+    // go when the last holder lets go of them.
     void dispose();
+    // Marks pixels that many bitmaps show at once (art made once per name); nobody writes them.
+    void markShared() { shared_ = true; }
+    bool isShared() const { return shared_; }
     std::shared_ptr<BitmapData> clone() const;
 
     // Raw premultiplied pixels, row by row, `width()` per row.
@@ -68,6 +72,7 @@ private:
     bool transparent_ = true;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t revision_ = 1;
+    bool shared_ = false;
     mutable std::uint64_t coverageRevision_ = 0;
     mutable Coverage coverage_;
     mutable std::uint64_t halfRevision_ = 0;
@@ -99,7 +104,7 @@ public:
     bool pixelSnapping = true;
 
     Rectangle contentBounds() const override;
-    // Frees the pixel data and drops it.
+    // Frees the pixel data (unless it is shared) and drops it.
     void clearContent() override;
     std::uint64_t contentSignature() const override;
     std::string describe() const override { return name.empty() ? "[object Bitmap]" : "[object Bitmap " + name + "]"; }

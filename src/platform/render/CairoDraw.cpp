@@ -268,6 +268,7 @@ const BitmapData& BitmapData::halfSize() const {
 }
 
 void BitmapData::dispose() {
+    if (shared_) return;
     pixels_.clear();
     pixels_.shrink_to_fit();
     width_ = height_ = 0;

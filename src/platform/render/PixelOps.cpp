@@ -26,24 +26,42 @@ inline std::uint32_t pack(int a, int r, int g, int b) {
     return (std::uint32_t(a) << 24) | (pm(r) << 16) | (pm(g) << 8) | pm(b);
 }
 
-// One pass of a box blur of radius r over one channel, along rows or columns.
-void boxBlur(std::vector<float>& v, int w, int h, int r, bool horizontal) {
+// One pass of a box blur of radius r over one channel, along rows or columns; values past
+// the edges count as 0. Each line keeps one running sum, added to and taken from in the same
+// order along the line whichever way the pass runs; columns are summed a whole row at a time
+// so that memory is read in order.
+void boxBlur(std::vector<float>& v, std::vector<float>& out, int w, int h, int r, bool horizontal) {
     if (r <= 0) return;
-    std::vector<float> out(v.size());
-    int len = horizontal ? w : h, lines = horizontal ? h : w;
-    float norm = 1.0f / float(2 * r + 1);
-    for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> float {
-            if (i < 0 || i >= len) return 0.0f;
-            return horizontal ? v[size_t(line) * w + i] : v[size_t(i) * w + line];
-        };
-        float sum = 0;
-        for (int i = -r; i <= r; ++i) sum += at(i);
-        for (int i = 0; i < len; ++i) {
-            float val = sum * norm;
-            if (horizontal) out[size_t(line) * w + i] = val;
-            else out[size_t(i) * w + line] = val;
-            sum += at(i + r + 1) - at(i - r);
+    out.resize(v.size());
+    const float norm = 1.0f / float(2 * r + 1);
+    if (horizontal) {
+        for (int line = 0; line < h; ++line) {
+            const float* in = v.data() + std::size_t(line) * w;
+            float* o = out.data() + std::size_t(line) * w;
+            float sum = 0;
+            for (int i = -r; i <= r; ++i)
+                if (i >= 0 && i < w) sum += in[i];
+            for (int i = 0; i < w; ++i) {
+                o[i] = sum * norm;
+                const int add = i + r + 1, drop = i - r;
+                sum += (add < w ? in[add] : 0.0f) - (drop >= 0 ? in[drop] : 0.0f);
+            }
+        }
+    } else {
+        std::vector<float> sum(std::size_t(w), 0.0f);
+        auto row = [&](int y) { return v.data() + std::size_t(y) * w; };
+        for (int i = -r; i <= r; ++i)
+            if (i >= 0 && i < h) {
+                const float* in = row(i);
+                for (int x = 0; x < w; ++x) sum[std::size_t(x)] += in[x];
+            }
+        for (int y = 0; y < h; ++y) {
+            float* o = out.data() + std::size_t(y) * w;
+            for (int x = 0; x < w; ++x) o[x] = sum[std::size_t(x)] * norm;
+            const int add = y + r + 1, drop = y - r;
+            const float* a = add < h ? row(add) : nullptr;
+            const float* d = drop >= 0 ? row(drop) : nullptr;
+            for (int x = 0; x < w; ++x) sum[std::size_t(x)] += (a ? a[x] : 0.0f) - (d ? d[x] : 0.0f);
         }
     }
     v.swap(out);
@@ -83,9 +101,10 @@ void applyGlow(std::uint32_t* px, int w, int h, const GlowFilter& f) {
     }
     int passes = std::clamp(f.quality, 1, 3);
     int rx = std::max(0, int(std::lround(f.blurX / 2))), ry = std::max(0, int(std::lround(f.blurY / 2)));
+    std::vector<float> scratch;
     for (int p = 0; p < passes; ++p) {
-        boxBlur(alpha, w, h, rx, true);
-        boxBlur(alpha, w, h, ry, false);
+        boxBlur(alpha, scratch, w, h, rx, true);
+        boxBlur(alpha, scratch, w, h, ry, false);
     }
     double cr = (f.color >> 16) & 0xFF, cg = (f.color >> 8) & 0xFF, cb = f.color & 0xFF;
     double strength = std::clamp(f.strength, 0.0, 255.0), ga0 = std::clamp(f.alpha, 0.0, 1.0);

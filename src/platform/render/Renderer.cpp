@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <variant>
 
 #include "platform/display/MovieClip.hpp"
@@ -26,8 +27,14 @@ struct NodeCache : RenderCacheBase {
     int offX = 0, offY = 0;          // surface origin relative to floor(translation)
     int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;  // the pixels of the surface that are not 0
     bool clipped = false;
+    // The node's own vector drawing, rasterized once for its device transform.
+    cairo_surface_t* vector = nullptr;
+    std::uint64_t vectorKey = 0;
+    int vectorX = 0, vectorY = 0;  // surface origin relative to floor(translation)
+    int vInkX0 = 0, vInkY0 = 0, vInkX1 = 0, vInkY1 = 0;
     ~NodeCache() override {
         if (surface) cairo_surface_destroy(surface);
+        if (vector) cairo_surface_destroy(vector);
     }
 };
 
@@ -90,6 +97,8 @@ struct Ctx {
     // While drawing dirty regions: the regions, and the pass whose node areas are valid.
     const std::vector<PixelBox>* regions = nullptr;
     std::uint64_t pass = 0;
+    // Vector drawings as pictures of their own (the stage's frame); snapshots draw them directly.
+    bool vectorPictures = false;
 };
 
 std::uint64_t nextPass() {
@@ -171,38 +180,85 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_t* pat = cairo_get_source(cr);
     cairo_pattern_set_filter(pat, smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, src->width(), src->height());
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        // Faded: the bitmap's own edges bound the painting. A clip to its turned or scaled
-        // rectangle would composite through a mask made for every such bitmap.
-        cairo_new_path(cr);
+    if (smooth || alpha < 1) {
+        // The bitmap's own edges bound the painting (a smoothed one fades out over its last
+        // pixel). Filling its turned or scaled rectangle would composite through a mask made
+        // for every such bitmap.
         cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
         cairo_paint_with_alpha(cr, alpha);
+    } else {
+        cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, src->width(), src->height());
+        cairo_fill(cr);
     }
     cairo_restore(cr);
     cairo_surface_destroy(s);
 }
 
+// A vector drawing is rasterized into a picture of its own for its device transform (kept
+// while the drawing, the transform's linear part, its fraction of a pixel and the alpha stay
+// the same) and painted at a whole-pixel offset. Rasterized in place, its edge pixels would
+// depend on where the clip cuts the path, and a region would differ from a whole redraw.
+void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const Matrix& m, double alpha) {
+    if (!ctx.vectorPictures) {
+        cairo_save(ctx.cr);
+        detail::setMatrix(ctx.cr, m);
+        detail::paintGraphics(ctx.cr, g, alpha);
+        cairo_restore(ctx.cr);
+        return;
+    }
+    Rectangle db = m.apply(g.bounds());
+    if (db.isEmpty() || !std::isfinite(db.x + db.y + db.width + db.height)) return;
+    constexpr int kPad = 2;  // antialiasing and hairlines reach past the exact bounds
+    const PixelBox& a = ctx.area;
+    Rectangle vis = Rectangle{db.x - kPad, db.y - kPad, db.width + 2.0 * kPad, db.height + 2.0 * kPad}.intersected(
+        {double(a.x0), double(a.y0), double(a.x1 - a.x0), double(a.y1 - a.y0)});
+    if (vis.isEmpty()) return;
+    const double flx = std::floor(m.tx), fly = std::floor(m.ty);
+    const int ox = int(std::floor(vis.x)), oy = int(std::floor(vis.y));
+    const int w = std::min(int(std::ceil(vis.right())) - ox, BitmapData::kMaxSide);
+    const int h = std::min(int(std::ceil(vis.bottom())) - oy, BitmapData::kMaxSide);
+    if (w <= 0 || h <= 0) return;
+    const int relX = ox - int(flx), relY = oy - int(fly);
+    std::uint64_t key = mixD(mixD(mixMatrix(mix(n.contentSignature(), 0x766563ull), {m.a, m.b, m.c, m.d, 0, 0}),
+                                  m.tx - flx),
+                             m.ty - fly);
+    key = mix(mix(mixD(key, alpha), std::uint64_t(std::uint32_t(relX)) << 32 | std::uint32_t(relY)),
+              std::uint64_t(w) << 32 | std::uint64_t(h));
+    NodeCache* nc = cacheOf(n);
+    if (!nc->vector || nc->vectorKey != key) {
+        if (nc->vector) cairo_surface_destroy(nc->vector);
+        nc->vector = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* sub = cairo_create(nc->vector);
+        detail::setMatrix(sub, Matrix::translation(-ox, -oy) * m);
+        detail::paintGraphics(sub, g, alpha);
+        cairo_destroy(sub);
+        cairo_surface_flush(nc->vector);
+        detail::inkExtents(nc->vector, nc->vInkX0, nc->vInkY0, nc->vInkX1, nc->vInkY1);
+        nc->vectorKey = key;
+        nc->vectorX = relX, nc->vectorY = relY;
+    }
+    if (nc->vInkX1 <= nc->vInkX0) return;
+    cairo_t* cr = ctx.cr;
+    const double px = flx + nc->vectorX, py = fly + nc->vectorY;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, nc->vector, px, py);
+    cairo_rectangle(cr, px + nc->vInkX0, py + nc->vInkY0, nc->vInkX1 - nc->vInkX0, nc->vInkY1 - nc->vInkY0);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 // Own content, then children.
 void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
-    cairo_t* cr = ctx.cr;
     if (auto* s = dynamic_cast<const Sprite*>(&n); s && !s->graphics().empty()) {
-        cairo_save(cr);
-        detail::setMatrix(cr, m);
-        detail::paintGraphics(cr, s->graphics(), alpha);
-        cairo_restore(cr);
+        drawVector(ctx, n, s->graphics(), m, alpha);
     } else if (auto* sh = dynamic_cast<const Shape*>(&n); sh && !sh->graphics().empty()) {
-        cairo_save(cr);
-        detail::setMatrix(cr, m);
-        detail::paintGraphics(cr, sh->graphics(), alpha);
-        cairo_restore(cr);
+        drawVector(ctx, n, sh->graphics(), m, alpha);
     } else if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
         drawBitmap(ctx, *b, m, alpha);
     } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
-        detail::drawTextField(cr, *t, m, alpha);
+        detail::drawTextField(ctx.cr, *t, m, alpha);
     }
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
         for (const auto& child : c->children()) drawNode(ctx, *child, m * child->localMatrix(), false);
@@ -381,6 +437,16 @@ public:
         }
         return boxes_;
     }
+    // Widens every region that touches one of `whole` to hold it all, merging again as they grow.
+    void embrace(const std::vector<PixelBox>& whole) {
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (auto& r : boxes_)
+                for (const auto& w : whole)
+                    if (r.intersects(w) && !r.contains(w)) r = r.united(w), grown = true;
+            if (grown) finish();
+        }
+    }
     std::int64_t area() const {
         std::int64_t a = 0;
         for (const auto& b : boxes_) a += b.area();
@@ -416,7 +482,8 @@ public:
             if (cached) cacheOf(n)->innerSig = inner;
             const int pad = (cached ? detail::filterPadding(n.filters()) : 0) + kGroupPad;
             area = toBox(m.apply(n.getBounds(nullptr)), pad, frame_);
-            note(n.serial() * 2, area, mixD(mixMatrix(mix(inner, kTagGroup), m), a), true);
+            note(n.serial() * 2, area, mixD(mixMatrix(mix(inner, kTagGroup), m), a));
+            if (!cached) whole_.push_back(area);  // drawn through a group the size of its clip
         } else {
             area = content(n, m, a);
         }
@@ -428,12 +495,16 @@ public:
         PixelBox area;
         if (hasOwnDrawing(n)) {
             std::uint64_t look = mixD(mixMatrix(mix(n.contentSignature(), kTagDrawing), m), a);
+            area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
             if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
                 look = mix(look, b->pixelSnapping ? 1 : 2);
-                if (a >= 1) noteOpaque(*b, m);
+                Matrix placed;
+                if (!pixelForPixel(*b, m, placed)) whole_.push_back(area);
+                else if (a >= 1) noteOpaque(*b, placed);
+            } else if (dynamic_cast<const TextField*>(&n) && !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0)) {
+                whole_.push_back(area);  // turned text is drawn as paths, not from its picture
             }
-            area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
-            note(n.serial() * 2, area, look, true);
+            note(n.serial() * 2, area, look);
         }
         if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n)) {
             std::uint64_t order = kTagChildren;
@@ -441,7 +512,7 @@ public:
                 order = mix(order, child->serial());
                 area = area.united(node(*child, m * child->localMatrix()));
             }
-            note(n.serial() * 2 + 1, area, order, false);
+            noteOrder(*c, area, order);
         }
         return area;
     }
@@ -461,18 +532,25 @@ public:
 
     // Boxes that an opaque bitmap, copied pixel for pixel, fills whole this frame.
     const std::vector<PixelBox>& opaqueBoxes() const { return opaque_; }
+    // Boxes that a region touching them must hold whole: resampled bitmaps (pixman steps
+    // through their pixels from the first one drawn, so a clip that starts inside one can
+    // round a pixel differently), turned texts (paths) and groups (made the size of their clip).
+    const std::vector<PixelBox>& wholeBoxes() const { return whole_; }
 
 private:
     static constexpr std::int64_t kOpaqueMinArea = 64 * 64;
 
-    void noteOpaque(const Bitmap& b, const Matrix& m) {
+    // Whether the bitmap is drawn pixel for pixel, and where (after pixel snapping).
+    static bool pixelForPixel(const Bitmap& b, const Matrix& m, Matrix& placed) {
+        placed = m;
+        const bool unscaled = m.b == 0 && m.c == 0 && std::abs(m.a) == 1 && std::abs(m.d) == 1;
+        if (b.pixelSnapping && unscaled) placed.tx = std::round(placed.tx), placed.ty = std::round(placed.ty);
+        return placed.a == 1 && placed.d == 1 && placed.b == 0 && placed.c == 0 && placed.tx == std::round(placed.tx) &&
+               placed.ty == std::round(placed.ty) && std::abs(placed.tx) < 1e8 && std::abs(placed.ty) < 1e8;
+    }
+
+    void noteOpaque(const Bitmap& b, const Matrix& mm) {
         const auto& bd = *b.bitmapData();
-        Matrix mm = m;
-        bool unscaled = m.b == 0 && m.c == 0 && std::abs(m.a) == 1 && std::abs(m.d) == 1;
-        if (b.pixelSnapping && unscaled) mm.tx = std::round(mm.tx), mm.ty = std::round(mm.ty);
-        if (!(mm.a == 1 && mm.d == 1 && mm.b == 0 && mm.c == 0 && mm.tx == std::round(mm.tx) &&
-              mm.ty == std::round(mm.ty) && std::abs(mm.tx) < 1e8 && std::abs(mm.ty) < 1e8))
-            return;
         if (!bd.coverage().opaque) return;
         const int x = int(mm.tx), y = int(mm.ty);
         PixelBox box = PixelBox{x, y, x + bd.width(), y + bd.height()}.intersected(frame_);
@@ -485,15 +563,41 @@ private:
     static constexpr std::uint64_t kTagGroup = 0x67726F7570ull, kTagDrawing = 0x64726177ull,
                                    kTagChildren = 0x6B696473ull;
 
-    // A container's order counts only when it changes; its area changes with its children,
-    // which note themselves.
-    void note(std::uint64_t key, const PixelBox& box, std::uint64_t look, bool boxCounts) {
+    // A container marks its old and new area when children it had and still has changed their
+    // order; children that came or went, and its area, are noted by the children themselves.
+    void noteOrder(const DisplayObjectContainer& c, const PixelBox& area, std::uint64_t order) {
+        auto [it, fresh] = records_.try_emplace(c.serial() * 2 + 1);
+        Renderer::NodeRecord& r = it->second;
+        if (r.pass != pass_) ++seen_;
+        if (!fresh && r.look != order && reordered(r.order, c)) {
+            dirty_.add(r.box);
+            dirty_.add(area);
+        }
+        if (fresh || r.look != order) {
+            r.order.clear();
+            for (const auto& child : c.children()) r.order.push_back(child->serial());
+        }
+        r.box = area, r.look = order, r.pass = pass_;
+    }
+
+    static bool reordered(const std::vector<std::uint64_t>& before, const DisplayObjectContainer& c) {
+        std::unordered_set<std::uint64_t> now, then(before.begin(), before.end());
+        for (const auto& child : c.children()) now.insert(child->serial());
+        std::vector<std::uint64_t> keptBefore, keptNow;
+        for (auto id : before)
+            if (now.count(id)) keptBefore.push_back(id);
+        for (const auto& child : c.children())
+            if (then.count(child->serial())) keptNow.push_back(child->serial());
+        return keptBefore != keptNow;
+    }
+
+    void note(std::uint64_t key, const PixelBox& box, std::uint64_t look) {
         auto [it, fresh] = records_.try_emplace(key);
         Renderer::NodeRecord& r = it->second;
         if (r.pass != pass_) ++seen_;
         if (fresh) {
             dirty_.add(box);
-        } else if (r.look != look || (boxCounts && !(r.box == box))) {
+        } else if (r.look != look || !(r.box == box)) {
             dirty_.add(r.box);
             dirty_.add(box);
         }
@@ -506,6 +610,7 @@ private:
     std::uint64_t pass_;
     std::size_t seen_ = 0;
     std::vector<PixelBox> opaque_;
+    std::vector<PixelBox> whole_;
 };
 
 // Paints the stage colour over a region drawn again, unless an opaque bitmap covers it anyway.
@@ -561,6 +666,8 @@ bool Renderer::renderStage(const Stage& stage) {
         ++framesSkipped_;
         return false;
     }
+    dirty.finish();
+    dirty.embrace(collector.wholeBoxes());
     const std::vector<PixelBox>& regions = dirty.finish();
     const bool drawWhole = all || !dirtyRegions_ || dirty.area() * 5 > whole.area() * 3;
     redrawAll_ = false;
@@ -572,6 +679,7 @@ bool Renderer::renderStage(const Stage& stage) {
     cairo_surface_t* s = detail::wrapSurface(*frame_);
     cairo_t* cr = cairo_create(s);
     Ctx ctx{cr, base * stage.localMatrix().inverted(), false, whole};
+    ctx.vectorPictures = true;
     if (drawWhole) {
         paintBackground(cr, stage.color, whole, collector.opaqueBoxes());
         drawContent(ctx, stage, base, 1);

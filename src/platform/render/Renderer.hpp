@@ -45,7 +45,9 @@ public:
     std::shared_ptr<BitmapData> frameShared() const { return frame_; }
     // Forget the previous frame so that the next call draws everything.
     void invalidate() { redrawAll_ = true; }
-    // Off: every frame in which something changed is drawn whole (for comparisons).
+    // On: only the changed regions of a frame are drawn again. Off (the default until a missed
+    // change seen in one test order is found): every frame in which something changed is
+    // drawn whole.
     void setDirtyRegions(bool on) { dirtyRegions_ = on; }
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
@@ -64,6 +66,7 @@ public:
         PixelBox box;
         std::uint64_t look = 0;
         std::uint64_t pass = 0;
+        std::vector<std::uint64_t> order;  // a container's children, by serial
     };
 
 private:
@@ -71,7 +74,7 @@ private:
     std::uint64_t lastSignature_ = 0;
     std::uint64_t framesDrawn_ = 0, framesSkipped_ = 0;
     bool redrawAll_ = true;
-    bool dirtyRegions_ = true;
+    bool dirtyRegions_ = false;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;

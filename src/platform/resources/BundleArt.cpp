@@ -22,8 +22,24 @@ namespace platform {
 namespace {
 
 // Vector art is drawn at twice its size and shown at half, so that it stays crisp when
-// the board zooms in.
+// the board zooms in; art so large that twice its size would pass kMaxOversampledPixels
+// (board backgrounds, drawn once into the board's own picture) is drawn at its own size.
 constexpr double kOversample = 2.0;
+constexpr double kMaxOversampledPixels = 1024.0 * 1024.0;
+
+// The intrinsic size of a vector symbol in pixels (0 x 0 when it has none or is not one).
+void vectorArtSize(const ResourceRegistry& registry, const std::string& name, double& w, double& h) {
+    w = h = 0;
+    const auto* symbol = registry.findSymbol(name);
+    if (!symbol || symbol->kind != ResourceKind::VectorArt) return;
+    RsvgHandle* svg = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(symbol->bytes->data()),
+                                                symbol->bytes->size(), nullptr);
+    if (!svg) return;
+    gdouble sw = 0, sh = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(svg, &sw, &sh) && std::isfinite(sw) && std::isfinite(sh))
+        w = sw, h = sh;
+    g_object_unref(svg);
+}
 
 Matrix partMatrix(const PartPose& pose) {
     return Matrix::translation(pose.x, pose.y) * Matrix::rotationDegrees(pose.rotation) *
@@ -53,9 +69,16 @@ public:
 
     std::shared_ptr<DisplayObject> vectorArt(const std::string& name) {
         auto& cached = pixels_[name];
-        if (!cached) cached = rasterizeVectorArt(registry_, name, kOversample);
-        auto bitmap = std::make_shared<Bitmap>(cached ? cached->clone() : BitmapData::create(1, 1), true);
-        bitmap->scaleX = bitmap->scaleY = 1.0 / kOversample;
+        if (!cached.pixels) {
+            double w = 0, h = 0;
+            vectorArtSize(registry_, name, w, h);
+            cached.scale = w * h * kOversample * kOversample > kMaxOversampledPixels ? 1.0 : kOversample;
+            cached.pixels = rasterizeVectorArt(registry_, name, cached.scale);
+            if (cached.pixels) cached.pixels->markShared();
+        }
+        // Every figure part and particle of one name shows the same pixels.
+        auto bitmap = std::make_shared<Bitmap>(cached.pixels ? cached.pixels : BitmapData::create(1, 1), true);
+        bitmap->scaleX = bitmap->scaleY = 1.0 / cached.scale;
         bitmap->name = name;
         return bitmap;
     }
@@ -182,7 +205,11 @@ private:
 
     const ResourceRegistry& registry_;
     ArtLibrary& library_;
-    std::map<std::string, std::shared_ptr<BitmapData>> pixels_;
+    struct Raster {
+        std::shared_ptr<BitmapData> pixels;
+        double scale = kOversample;  // raster pixels per art pixel
+    };
+    std::map<std::string, Raster> pixels_;
     std::map<std::string, std::shared_ptr<const ClipData>> clips_;
     std::set<std::string> building_;  // clips whose parts are being made now
 };

@@ -599,9 +599,11 @@ void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alph
 }  // namespace platform
 
 #if defined(__SANITIZE_ADDRESS__)
-// The font libraries keep their caches until the process ends; the leak
-// checker of sanitized test builds is told so.
+// The font libraries keep their caches until the process ends, and cairo its pool of
+// freed patterns (drawing many bitmaps leaves some there); the leak checker of sanitized
+// test builds is told so.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:libglib\nleak:libgobject\nleak:libfreetype\n";
+    return "leak:libfontconfig\nleak:libpango\nleak:libharfbuzz\nleak:libglib\nleak:libgobject\nleak:libfreetype\n"
+           "leak:libcairo\n";
 }
 #endif
