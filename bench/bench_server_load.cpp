@@ -63,11 +63,14 @@ int envInt(const char* name, int fallback, int least = 1) {
     return v ? std::max(least, std::atoi(v)) : fallback;
 }
 
-void raiseOpenFileLimit() {
+// Raises the soft open-file limit to the hard one; returns the limit now in force.
+rlim_t raiseOpenFileLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
 }
 
 // CPU seconds used so far by a process (user and system), read from /proc.
@@ -96,6 +99,9 @@ pid_t startServerProcess(std::uint16_t& port, int& stopFd, int networkThreads) {
     if (pid == 0) {
         close(toParent[0]);
         close(fromParent[1]);
+        // A session of its own, as a server started by itself has: the kernel then shares the
+        // processor between the server and its load clients as between two programs.
+        setsid();
         raiseOpenFileLimit();
         vxserver::ServerConfig c;
         c.address = "127.0.0.1";
@@ -318,6 +324,7 @@ struct ClientThread {
     asio::io_context io;
     std::vector<std::shared_ptr<LoadClient>> clients;
     std::array<std::vector<std::int64_t>, 2> latencies;
+    std::vector<std::int64_t> tickLateness;  // how late the thread's own tick ran, in the quiet phase
     std::thread thread;
 };
 
@@ -335,7 +342,13 @@ void BM_ServerRelayLoad(benchmark::State& state) {
     const int flood = floodText ? std::max(0, std::atoi(floodText)) : 0;
     const int serverThreads = envInt("VX_BENCH_SERVER_THREADS", 0, 0);
     const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
-    raiseOpenFileLimit();
+    // Each side holds one socket per connection (the server its own, in its own process).
+    if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(connections) + 256) {
+        state.SkipWithError(("the open-file limit (" + std::to_string(files) + ") is too low for " +
+                             std::to_string(connections) + " connections; raise the hard limit (ulimit -Hn)")
+                                .c_str());
+        return;
+    }
     std::uint16_t port = 0;
     int stopFd = -1;
     const pid_t child = startServerProcess(port, stopFd, serverThreads);
@@ -393,6 +406,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                     tick.async_wait([&](auto ec) {
                         if (ec || stopTicks) return;
                         const auto now = SteadyClock::now();
+                        if (shared.phase == 1)
+                            raw->tickLateness.push_back(
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(now - tick.expiry()).count());
                         const double elapsed = std::chrono::duration<double>(now - last).count();
                         last = now;
                         // Round the thread's clients one command at a time, so the load is even.
@@ -455,9 +471,11 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             floodThread.join();
         }
         std::array<std::vector<std::int64_t>, 2> all;
+        std::vector<std::int64_t> lateness;
         for (auto& th : threads) {
             th->thread.join();
             for (int p = 0; p < 2; ++p) all[p].insert(all[p].end(), th->latencies[p].begin(), th->latencies[p].end());
+            lateness.insert(lateness.end(), th->tickLateness.begin(), th->tickLateness.end());
         }
         if (!ready) {
             state.SkipWithError(("set-up incomplete: " + std::to_string(shared.connected.load()) + " connected, " +
@@ -467,6 +485,9 @@ void BM_ServerRelayLoad(benchmark::State& state) {
                                     .c_str());
             break;
         }
+        // The clients' own lag: when their threads wait this long for the CPU, so does every
+        // latency they measure, whatever the server does.
+        state.counters["client_lag_p99_ms"] = percentile(lateness, 0.99);
         state.counters["p50_ms"] = percentile(all[0], 0.50);
         state.counters["p99_ms"] = percentile(all[0], 0.99);
         state.counters["max_ms"] = all[0].empty() ? 0.0 : all[0].back() / 1e6;

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace vxserver {
 
 namespace {
@@ -42,6 +44,7 @@ void Server::start() {
         }
     }
     zoneIo_ = std::make_unique<asio::io_context>(1);
+    acceptIo_ = std::make_unique<asio::io_context>(1);
     net_.clear();
     for (std::size_t i = networkThreadsFor(config_.networkThreads); i > 0; --i) net_.push_back(std::make_unique<NetThread>());
     if (config_.workerThreads > 0) workers_ = std::make_unique<asio::thread_pool>(config_.workerThreads);
@@ -51,7 +54,7 @@ void Server::start() {
     const auto address = asio::ip::make_address(config_.address, ec);
     if (ec) throw std::runtime_error("bad listen address " + config_.address);
     const asio::ip::tcp::endpoint endpoint(address, config_.port);
-    acceptor_ = std::make_unique<asio::ip::tcp::acceptor>(*zoneIo_);
+    acceptor_ = std::make_unique<asio::ip::tcp::acceptor>(*acceptIo_);
     acceptor_->open(endpoint.protocol());
     acceptor_->set_option(asio::ip::tcp::acceptor::reuse_address(true));
     acceptor_->bind(endpoint, ec);
@@ -69,14 +72,16 @@ void Server::start() {
     }
     auto work = asio::make_work_guard(*zoneIo_);
     zoneThread_ = std::thread([this, work = std::move(work)] { zoneIo_->run(); });
+    acceptThread_ = std::thread([this] { acceptIo_->run(); });
 }
 
 void Server::accept() {
-    // New connections take the network threads in turn.
-    NetThread& net = *net_[nextNet_++ % net_.size()];
-    acceptor_->async_accept(net.io, [this, &net](const std::error_code& ec, asio::ip::tcp::socket socket) {
+    acceptor_->async_accept([this](const std::error_code& ec, asio::ip::tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor_->is_open()) return;
-        if (!ec) onAccepted(std::move(socket), net);
+        if (!ec) {
+            // New connections take the network threads in turn.
+            onAccepted(std::move(socket), *net_[nextNet_++ % net_.size()]);
+        }
         accept();
     });
 }
@@ -99,29 +104,49 @@ bool Server::takeConnectionSlot(const std::string& address) {
     return ++recent.count <= config_.newConnectionsPerAddressPerSecond;
 }
 
+// On the accepting thread: a refused connection is closed here, before any other thread sees it.
 void Server::onAccepted(asio::ip::tcp::socket socket, NetThread& net) {
     std::error_code ec;
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;
     const std::string address = remote.address().to_string();
-    const auto held = perAddress_.find(address);
-    if (sessions_.size() >= config_.maxConnections ||
-        (held != perAddress_.end() && held->second >= config_.maxConnectionsPerAddress) || !takeConnectionSlot(address)) {
-        socket.close(ec);
-        return;
+    {
+        std::lock_guard lock(admission_);
+        const auto held = perAddress_.find(address);
+        if (sessions_.size() >= config_.maxConnections ||
+            (held != perAddress_.end() && held->second >= config_.maxConnectionsPerAddress) ||
+            !takeConnectionSlot(address)) {
+            socket.close(ec);
+            return;
+        }
+        ++perAddress_[address];
     }
     socket.set_option(asio::ip::tcp::no_delay(true), ec);
-    ++perAddress_[address];
-    auto stream = tls_ ? platform::NetStream::tls(std::move(socket), *tls_) : platform::NetStream::plain(std::move(socket));
+    // The socket moves to its network thread's context.
+    const auto protocol = remote.protocol();
+    const auto handle = socket.release(ec);
+    asio::ip::tcp::socket moved(net.io);
+    if (!ec) moved.assign(protocol, handle, ec);
     auto holder = std::make_shared<std::weak_ptr<Session>>();
-    // The closed handler runs on the zone's thread, like this one.
+    // The closed handler runs on the zone's thread.
+    auto closed = [this, holder](const std::string& addr) {
+        std::lock_guard lock(admission_);
+        if (--perAddress_[addr] == 0) perAddress_.erase(addr);
+        if (auto s = holder->lock()) sessions_.erase(s);
+    };
+    if (ec) {
+        ::close(handle);
+        closed(address);
+        return;
+    }
+    auto stream = tls_ ? platform::NetStream::tls(std::move(moved), *tls_) : platform::NetStream::plain(std::move(moved));
     auto session = std::make_shared<Session>(std::move(stream), *zone_, zoneIo_->get_executor(), config_, address,
-                                             shared_, net.stalls, [this, holder](const std::string& addr) {
-                                                 if (--perAddress_[addr] == 0) perAddress_.erase(addr);
-                                                 if (auto s = holder->lock()) sessions_.erase(s);
-                                             });
+                                             shared_, net.stalls, std::move(closed));
     *holder = session;
-    sessions_.insert(session);
+    {
+        std::lock_guard lock(admission_);
+        sessions_.insert(session);
+    }
     session->start();
 }
 
@@ -141,15 +166,23 @@ void Server::runOnZoneThread(const std::function<void(Zone&)>& fn) {
 
 void Server::stop() {
     if (!running_.exchange(false)) return;
-    waitOnZone([this] {
+    // No new connection after this; then every session ends on its network thread and is
+    // removed on the zone's.
+    asio::post(*acceptIo_, [this] {
         std::error_code ec;
         acceptor_->close(ec);
-        for (auto& s : sessions_) s->abort();
     });
-    // Each session ends on its network thread and is then removed on the zone's.
+    if (acceptThread_.joinable()) acceptThread_.join();
+    {
+        std::lock_guard lock(admission_);
+        for (auto& s : sessions_) s->abort();
+    }
     const auto deadline = Clock::now() + kStopWait;
     for (bool empty = false; !empty && Clock::now() < deadline;) {
-        waitOnZone([&] { empty = sessions_.empty(); });
+        {
+            std::lock_guard lock(admission_);
+            empty = sessions_.empty();
+        }
         if (!empty) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (auto& net : net_) {
@@ -164,6 +197,7 @@ void Server::stop() {
     sessions_.clear();
     zone_.reset();
     acceptor_.reset();
+    acceptIo_.reset();
     zoneIo_.reset();
     workers_.reset();
     for (auto& net : net_) net->stallTimer.reset();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,11 +22,11 @@ namespace vxserver {
 
 class Session;
 
-// The game server: a listening socket, the zone on a thread of its own, and the sessions
-// spread over several network threads (one io_context each). A session lives on one network
-// thread, which does its reading, parsing, rate limits and writing; the zone's thread owns the
-// zone, the acceptor and the counts of connections. Started in-process by tests (port 0 picks
-// a free port) and by main.
+// The game server: a listening socket on a thread of its own, the zone on another, and the
+// sessions spread over several network threads (one io_context each). A session lives on one
+// network thread, which does its reading, parsing, rate limits and writing; the zone's thread
+// owns the zone. The accepting thread refuses connections beyond the limits per address before
+// any other thread sees them. Started in-process by tests (port 0 picks a free port) and by main.
 class Server {
 public:
     // `store` may be null (guests only); the caller keeps it alive while the server runs.
@@ -71,12 +72,15 @@ private:
     ServerConfig config_;
     AccountStore* store_;
     std::unique_ptr<asio::io_context> zoneIo_;
+    std::unique_ptr<asio::io_context> acceptIo_;
     std::vector<std::unique_ptr<NetThread>> net_;
     std::size_t nextNet_ = 0;
     std::unique_ptr<asio::thread_pool> workers_;
     std::unique_ptr<asio::ssl::context> tls_;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptor_;
     std::unique_ptr<Zone> zone_;
+    // The counts of connections, taken on the accepting thread and given back on the zone's.
+    std::mutex admission_;
     std::unordered_map<std::string, std::size_t> perAddress_;
     struct RecentConnections {
         Clock::time_point second;
@@ -87,6 +91,7 @@ private:
     std::set<std::shared_ptr<Session>> sessions_;
     std::function<void(Zone&)> zoneSetup_;
     std::thread zoneThread_;
+    std::thread acceptThread_;
     std::uint16_t port_ = 0;
     std::atomic<bool> running_{false};
 };

@@ -15,6 +15,9 @@ constexpr int kMaxInZone = 32;
 constexpr auto kMaxTimerStep = std::chrono::seconds(5);
 // A heartbeat this late means the thread was busy with the server's own work.
 constexpr auto kStallThreshold = std::chrono::milliseconds(250);
+// While the zone handles a batch, the sessions it gives output to are gathered here, so that
+// each network thread is woken once for the batch rather than once for every receiver.
+thread_local std::vector<std::shared_ptr<Session>>* tlWriters = nullptr;
 }  // namespace
 
 void StallWatch::note(Clock::time_point now) {
@@ -63,7 +66,14 @@ Session::Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, asio::
       lastRefill_(Clock::now()) {}
 
 void Session::start() {
-    conn_ = zone_.addConnection(shared_from_this(), address_);
+    // The zone knows the connection before its first request can reach it.
+    asio::post(zoneExecutor_, [self = shared_from_this()] {
+        self->conn_ = self->zone_.addConnection(self, self->address_);
+        self->open();
+    });
+}
+
+void Session::open() {
     asio::post(executor_, [self = shared_from_this()] {
         self->connectedAt_ = self->lastMessage_ = self->lastRefill_ = Clock::now();
         self->stallEpoch_ = self->stalls_.epoch;
@@ -149,6 +159,8 @@ void Session::toZone(std::vector<Inbound> batch) {
     const int n = static_cast<int>(batch.size());
     inZone_ += n;
     asio::post(zoneExecutor_, [self = shared_from_this(), batch = std::move(batch), n] {
+        std::vector<std::shared_ptr<Session>> writers;
+        tlWriters = &writers;
         for (const auto& in : batch) {
             switch (in.kind) {
                 case Inbound::Kind::Request: self->zone_.handle(self->conn_, in.message); break;
@@ -156,9 +168,28 @@ void Session::toZone(std::vector<Inbound> batch) {
                 case Inbound::Kind::Close: self->close(); break;
             }
         }
+        tlWriters = nullptr;
+        startWriters(std::move(writers));
         if (self->inZone_.fetch_sub(n) - n < kMaxInZone && self->paused_.exchange(false))
             asio::post(self->executor_, [self] { self->resume(); });
     });
+}
+
+void Session::startWriters(std::vector<std::shared_ptr<Session>> writers) {
+    while (!writers.empty()) {
+        // One handler for every session of the first one's network thread.
+        StallWatch* thread = &writers.front()->stalls_;
+        std::vector<std::shared_ptr<Session>> same;
+        std::erase_if(writers, [&](std::shared_ptr<Session>& s) {
+            if (&s->stalls_ != thread) return false;
+            same.push_back(std::move(s));
+            return true;
+        });
+        const auto executor = same.front()->executor_;
+        asio::post(executor, [same = std::move(same)] {
+            for (const auto& s : same) s->writeNext();
+        });
+    }
 }
 
 void Session::resume() {
@@ -230,7 +261,8 @@ void Session::send(std::shared_ptr<const std::string> frame) {
             writeQueue_.push_back(std::move(frame));
             if (!writing_) {
                 writing_ = true;
-                asio::post(executor_, [self = shared_from_this()] { self->writeNext(); });
+                if (tlWriters) tlWriters->push_back(shared_from_this());
+                else asio::post(executor_, [self = shared_from_this()] { self->writeNext(); });
             }
             return;
         }

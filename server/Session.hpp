@@ -52,7 +52,7 @@ public:
     Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, asio::any_io_executor zoneExecutor,
             const ServerConfig& config, std::string address, SessionShared& shared, StallWatch& stalls,
             ClosedHandler onClosed);
-    // On the zone's thread: registers with the zone, then starts on the network thread.
+    // Registers with the zone on the zone's thread, then starts reading on the network thread.
     void start();
     // From the zone's thread.
     void send(std::shared_ptr<const std::string> frame) override;
@@ -70,12 +70,15 @@ private:
         bool counts = true;        // Error: counts towards the protocol errors' limit
     };
 
+    void open();
     void readMore();
     void onRead(const std::error_code& ec, std::size_t n);
     // Handles the frames already read, at most a few per turn of the network thread.
     void processFrames();
     void handleFrame(const std::string& payload, std::vector<Inbound>& batch);
     void toZone(std::vector<Inbound> batch);
+    // Starts the writes of sessions the zone gave output to, one handler per network thread.
+    static void startWriters(std::vector<std::shared_ptr<Session>> writers);
     // Back on the network thread once the zone has caught up with this client.
     void resume();
     bool takeToken();

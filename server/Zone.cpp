@@ -214,7 +214,7 @@ void Zone::removeConnection(ConnId connId) {
 
 void Zone::handle(ConnId connId, const Json& message) {
     auto it = conns_.find(connId);
-    if (it == conns_.end()) return;
+    if (it == conns_.end() || it->second.closed) return;
     const auto& type = message.at("t").get_ref<const std::string&>();
     auto handler = handlers_.find(type);
     if (handler == handlers_.end()) {
@@ -235,9 +235,12 @@ void Zone::handle(ConnId connId, const Json& message) {
 
 void Zone::protocolError(ConnId connId, const std::string& what, const std::string& error, bool counts) {
     auto it = conns_.find(connId);
-    if (it == conns_.end()) return;
+    if (it == conns_.end() || it->second.closed) return;
     replyError(it->second, what, error);
-    if (counts && ++it->second.errors >= config_.protocolErrorsBeforeClose) it->second.peer->close();
+    if (counts && ++it->second.errors >= config_.protocolErrorsBeforeClose) {
+        it->second.closed = true;
+        it->second.peer->close();
+    }
 }
 
 void Zone::registerExtension(const std::string& command, ExtensionHandler handler) {

@@ -112,6 +112,7 @@ private:
         bool loginPending = false;
         std::string pendingLoginName;  // folded name of the check in flight
         int errors = 0;
+        bool closed = false;  // closed for its errors: what it sent after them is not handled
         bool slowPending = false;  // a password hash of this client is on a worker
     };
     struct User {

@@ -229,7 +229,7 @@ def marks_and_effects():
     out.update(svg("flowOfMagic_animation.mask", circle(100, 100, 100, "#ffffff", stroke="none", opacity=0.3), 200, 200))
     out.update(clip("flowOfMagic_animation.flowMask", 130, [part("mask", "flowOfMagic_animation.mask", keys=[
         {"f": 1, "r": 0}, {"f": 130, "r": 360}])], {str(f): [["stop"]] for f in stops},
-        labels={"s%d" % i: f for i, f in enumerate(stops)}))
+        labels=dict({"s%d" % i: f for i, f in enumerate(stops)}, deck=2, mana=18, cards=49, abilities=79)))
     out.update(clip("flowOfMagic_animation", 1, [part("art", "flowOfMagic_animation.art"),
                                                  part("flowMask", clip_name="flowOfMagic_animation.flowMask")],
                     width=200, height=200))

@@ -16,6 +16,7 @@ import splash  # noqa: E402
 import figures  # noqa: E402
 import icons  # noqa: E402
 import synth  # noqa: E402
+import tutorial  # noqa: E402
 from svg import doc, group  # noqa: E402
 
 KIND = {"svg": 1, "clip": 2, "sound": 3, "bitmap": 4, "data": 5, "class": 6}
@@ -58,6 +59,7 @@ def engine_content(names):
     out.update(board.marks_and_effects())
     out.update(board.dice())
     out.update(board.hud())
+    out.update(tutorial.pointer_art())
     return out
 
 
@@ -70,6 +72,7 @@ def main_content():
                      ("Sorceress", "sorceress"), ("Summoner", "summoner"), ("Warrior", "warrior"), ("Wizard", "wizard")):
         out["dialog%s_art" % who] = ("svg", doc(200, 200, group(figures.portrait_svg(art).split(">", 1)[1].rsplit("</svg>", 1)[0],
                                                                transform="scale(2)")))
+    out.update(tutorial.mission_pictures())
     return out
 
 

@@ -125,6 +125,7 @@ const NamedKey kKeys[] = {
     {"UP", platform::KeyCode::Up},           {"DOWN", platform::KeyCode::Down},
     {"PAGEUP", platform::KeyCode::PageUp},   {"PGUP", platform::KeyCode::PageUp},
     {"PAGEDOWN", platform::KeyCode::PageDown}, {"PGDN", platform::KeyCode::PageDown},
+    {"MENU", platform::KeyCode::Menu},
 };
 
 }  // namespace
@@ -151,7 +152,10 @@ ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::tickFrames(int n) {
     auto& clock = platform::FrameClock::instance();
-    for (int i = 0; i < n; ++i) clock.tick();
+    for (int i = 0; i < n; ++i) {
+        if (hooks_.finished && hooks_.finished()) return;
+        clock.tick();
+    }
 }
 
 int ScriptDriver::runFile(const std::string& path, std::ostream& err) {
@@ -176,6 +180,7 @@ int ScriptDriver::run(const std::string& scriptText, const std::string& sourceNa
             err << sourceName << ":" << number << ": " << error << "\n";
             return 1;
         }
+        if (hooks_.finished && hooks_.finished()) break;
     }
     return 0;
 }
@@ -207,6 +212,26 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         if (verb == "tap" && args == 2 && numbers(2)) return tapPoint(n[0], n[1]);
         if (args != 1) return wrongArgs("tap X Y | tap \"Label\" | tap? \"Label\"");
         return tapLabel(w[1], verb == "tap?", error);
+    }
+    if (verb == "point" || verb == "point?") {
+        double x = 0, y = 0;
+        if (args != 0) return wrongArgs("point | point?");
+        if (!hooks_.pointed || !hooks_.pointed(x, y)) {
+            if (verb == "point?") return true;
+            error = "nothing is pointed at";
+            return false;
+        }
+        return tapPoint(x, y);
+    }
+    if (verb == "target") {
+        int index = 0;
+        double x = 0, y = 0;
+        if (args != 1 || !toCount(w[1], index, kMaxFrames) || index < 1) return wrongArgs("target N (from 1)");
+        if (!hooks_.target || !hooks_.target(index, x, y)) {
+            error = "no target " + w[1] + " is offered";
+            return false;
+        }
+        return tapPoint(x, y);
     }
     if (verb == "key") {
         if (args != 1) return wrongArgs("key NAME");
@@ -278,6 +303,26 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
                 return false;
             }
             tickFrames(1);
+        }
+        return true;
+    }
+    if (verb == "touchpoints") {
+        int count = 0;
+        if (args != 1 || !toCount(w[1], count, kMaxTouchPoints)) return wrongArgs("touchpoints N (0 to 10)");
+        stage_->setMaxTouchPoints(count);
+        return true;
+    }
+    if (verb == "commands") {
+        if (args != 1) return wrongArgs("commands FILE");
+        if (!hooks_.commandList) {
+            error = "this run has no command list";
+            return false;
+        }
+        std::ofstream file(w[1], std::ios::binary);
+        file << hooks_.commandList();
+        if (!file) {
+            error = "cannot write " + w[1];
+            return false;
         }
         return true;
     }

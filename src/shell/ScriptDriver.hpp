@@ -32,7 +32,7 @@ bool parseStageSize(const std::string& text, int& width, int& height);
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
 //   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
-//   screenshot FILE | texts | digest | layout | kill
+//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | target N | kill
 class ScriptDriver {
 public:
     struct Hooks {
@@ -44,8 +44,17 @@ public:
         std::function<void(int width, int height)> resized;
         // The label of a control the default rules do not know (empty: none).
         std::function<std::string(const platform::DisplayObject&)> controlLabel;
+        // "point": the stage point of what a running tutorial mission points at; false: none.
+        std::function<bool(double& x, double& y)> pointed;
+        // "target N": the stage point of the Nth target the active action offers; false: none.
+        std::function<bool(int index, double& x, double& y)> target;
+        // The running battle's command list, written by "commands FILE"; empty hook: the line fails.
+        std::function<std::string()> commandList;
         // "kill": ends the run at once; empty hook: the process exits with kKilledStatus.
         std::function<void()> kill;
+        // True once the program has ended itself (its own Exit): the run stops there, with
+        // the lines after it left unrun and no more frames ticked.
+        std::function<bool()> finished;
     };
     static constexpr int kKilledStatus = 137;
 
@@ -71,6 +80,8 @@ public:
     static constexpr int kFramesAfterInput = 1;
     // The largest count a "wait" or "until" may ask for.
     static constexpr int kMaxFrames = 1000000;
+    // The most touch points "touchpoints" gives the stage.
+    static constexpr int kMaxTouchPoints = 10;
 
 private:
     struct Control;

@@ -1,9 +1,11 @@
 #include "shell/VX_Main.hpp"
-#include "shell/menu/VX_Menu.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_SinglePlayerPanel.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "vx/tutorials/VX_Tutorials.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/window/Desktop.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_SplashClips.hpp"
 #include "shell/VX_StartCommand.hpp"
@@ -57,7 +60,7 @@ constexpr SettingKey kSettings[] = {
     {"showActionWarnings", "sAW", true},        {"showUnitTeamMarkers", "sUTM", true},
     {"showDice", "sD", true},                   {"showEvents", "sE", true},
     {"showFPS", "sFPS", false},                 {"playMusic", "pM", true},
-    {"playSoundEffects", "pS", true},
+    {"playSoundEffects", "pS", true},           {"pauseOnFocusLoss", "pFL", false},
 };
 
 bool flagOf(const nlohmann::json& v, bool fallback) {
@@ -245,6 +248,15 @@ void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
 }
 
 void VX_Main::startMain() {
+    platform::Desktop::keepAwake(true);
+    VX_Tutorials::registerAll();
+    ScreenEntry missions;
+    missions.make = [this] {
+        auto screen = std::make_shared<VX_TutorialMissionsScreen>();
+        screen->missionPane->showPage(static_cast<unsigned>(std::max(0, lastMissionPlayed - 1)));
+        return std::static_pointer_cast<VX_Screen>(screen);
+    };
+    addScreen("tutorialMissionsScreen", std::move(missions));
     createMenuScreens();
     gameScreen = std::make_shared<VX_GameScreen>();
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
@@ -326,9 +338,13 @@ void VX_Main::resizeScreen() {
 }
 
 void VX_Main::resizeActiveScreen() {
+    // A new fit puts a display shifted for the soft keyboard back at once.
+    stopSoftKeyboardShift();
+    y = 0;
     if (!activeScreen) return;
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
-    if (activeScreen == gameScreen || (added != addedScreens_.end() && added->second.laysItselfOut)) {
+    if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
+        (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
         return;
     }
@@ -540,7 +556,8 @@ void VX_Main::storeSavedGame(const std::string& list) {
 }
 
 void VX_Main::saveGame() {
-    if (!VXEngine) return;
+    // A replay only watches a finished battle: it never writes over the saved game.
+    if (!VXEngine || watchingReplay_) return;
     if (VXEngine->gameOver) {
         storeSavedGame("");
         return;
@@ -703,6 +720,8 @@ void VX_Main::sendMatchMadeNotify() {
     const FlatRecord start = Utils::stringToObject(first.substr(first.rfind("<c>", 0) == 0 ? 3 : 0));
     const std::string records = start.text("pS");
     const FlatRecord waiting = Utils::stringToObject(records.substr(0, records.find(',')), ";", ":");
+    // The waiting player loading the game later is not told to join its own room.
+    if (multiuser && waiting.getInt("vxId") == multiuser->vxId()) return;
     mpClient->sendExtensionMessage(kExtension, "MatchMade", {{"vxId", waiting.getInt("vxId")}, {"uId", mpClient->myUserId()}},
                                    "json");
 }
@@ -719,6 +738,8 @@ void VX_Main::startGame(const FlatRecord& record) {
 
 void VX_Main::startTutorial(const std::string& number) {
     lastMissionPlayed = static_cast<int>(Utils::stringToObject("n=" + number).getInt("n"));
+    // The title's torch loop ends with the menus, as it does for every other battle.
+    VX_SoundEffects::stopSoundLoop();
     if (VXEngine) releaseEngine();
     VXEngine = VX_Engine::createMission(this, number);
     switchScreen(gameScreen);
@@ -761,6 +782,8 @@ void VX_Main::releaseEngine() {
     RM::removeFromDisplay(old.get());
     old->destruct();
     RM::deferRelease(old);
+    // The menu opened over the battle goes with it.
+    if (gameMenu && gameMenu->isOpen()) gameMenu->setVisible(false);
 }
 
 void VX_Main::endGame() {

@@ -151,15 +151,21 @@ public:
     void showTurnSubmitPrompt() override;
     void loadNextGame() override;
     void sendMatchMadeNotify() override;
+    // A "MatchMake" reply offering a game that waits for an opponent: the own record takes
+    // the second place of its start command, sent back as "MatchMake" with `matched` true.
+    void matchGame(const nlohmann::json& gId, const std::string& list);
     static inline const std::string kExtension = "DEDedodi";
     static inline const std::string kCantLoadTitle = "Can't Load Game";
     static inline const std::string kSupportAddress = "support@vexmoor.example";
+    // A lobby command that names this client's user in its current room, while connected
+    // (and, with `inMenusOnly`, while no battle has started).
+    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Handlers of the lobby commands by type; the lobbies fill the ones they answer.
     std::map<std::string, std::function<void(FlatRecord&)>> lobbyCommandHandlers;
     const std::vector<std::string>& earlyQueue() const { return VXEngineCommands; }
 
     // ---- battles ----
-    void startTutorial(const std::string& number);
+    void startTutorial(const std::string& number) override;
     void destructMenuScreens();
     void endGame();
     // The single-player roads of the game lobby (custom battle, quick battle).
@@ -199,14 +205,17 @@ public:
     // Puts the overlay menu and its blocker on the menu layer and pauses a single-player
     // battle, or takes both away and resumes it.
     void toggleMenu(bool visible);
+    void toggleGameMenu() override;
     void centerMenu();
     // Home without Shift, key code 95 and the device's menu key toggle the overlay menu;
     // Enter without Shift confirms the open prompt.
     static constexpr int kMenuKeyCode = 95;
     static bool isMenuKey(int keyCode, bool shift);
     void keyDownHandler(platform::KeyboardEvent& e);
-    // A web page, in the desktop's browser.
-    void openWebPage(const std::string& url);
+    // A web page, in the desktop's browser (http and https addresses only).
+    void openWebPage(const std::string& url) override;
+    void setSetting(const std::string& name, bool on) override;
+    void saveSettings() override;
     std::shared_ptr<platform::TextField> fpsCounter;
     bool exiting() const { return exiting_; }
 
@@ -245,6 +254,33 @@ public:
     // The multiplayer screens and the client's road into this controller.
     std::unique_ptr<VX_MultiuserMain> multiuser;
 
+    // ---- activation, focus and the soft keyboard ----
+    // Frames a second while the program is in the background.
+    static constexpr int standbyFrameRate = 4;
+    // Frames of the soft-keyboard shift, and the room kept above the middle line.
+    static constexpr int kSoftKeyboardShiftFrames = 10;
+    static constexpr double kSoftKeyboardMargin = 10;
+    // Into the background: muted, no music, 4 frames a second, no animations, a
+    // single-player battle paused and saved.
+    void deactivateHandler();
+    // Back to the foreground: the reverse; the battle resumes only with the menu closed.
+    void activateHandler();
+    // The program is in the background while its window is minimised or hidden, and while
+    // it has lost the focus to another window when the "pauseOnFocusLoss" setting is on.
+    void updateActivation();
+    bool windowHidden() const { return windowHidden_; }
+    bool windowUnfocused() const { return windowUnfocused_; }
+    // The soft keyboard's handlers; they act only where the device has an on-screen keyboard.
+    void focusOutHandler(const platform::DisplayObject* newFocus);
+    void softKeyboardActivate();
+    void softKeyboardDeactivate();
+    // Shifts the display up so that what is typed into stays above the keyboard.
+    void openSoftkeyboard(platform::DisplayObject* target);
+    void closeSoftKeyboard();
+    // Clears the keyboard focus of an object that has left the stage.
+    void checkStageFocus();
+    bool softkeyboardActive = false;
+
     bool isActivated_ = true;
     int lastCmd = -1;
     bool matchMade = false;
@@ -263,6 +299,14 @@ private:
     void removeKeyHandlers();
     std::weak_ptr<platform::Stage> keyStage_;
     platform::EventListenerId keyListener_ = 0;
+    void installStageListeners(platform::Stage& stage);
+    std::vector<platform::EventListenerId> stageListeners_;
+    bool windowHidden_ = false;
+    bool windowUnfocused_ = false;
+    AnimateProcessPtr softKeyboardShift_;
+    AnimateProcessPtr focusCheckProcess_;
+    void stopSoftKeyboardShift();
+    void collectInputFields(platform::DisplayObject& node, std::vector<platform::DisplayObject*>& fields) const;
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();
@@ -273,7 +317,6 @@ private:
     // come from inside one of the engine's own callbacks.
     void releaseEngine();
     void routeLobbyCommand(const std::string& type, FlatRecord& record);
-    bool isAddressedToMe(const FlatRecord& record, bool inMenusOnly) const;
     // Checks a command list before anything is switched; "" when it is sound.
     static std::string checkCommandList(const std::string& text, std::vector<std::string>& entries);
     void commandListRefused(const std::string& why);

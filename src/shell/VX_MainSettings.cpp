@@ -14,6 +14,7 @@
 #include "shell/VX_App.hpp"
 #include "vx/VX_Engine.hpp"
 #include "platform/text/TextField.hpp"
+#include "platform/window/Desktop.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
 
@@ -37,6 +38,15 @@ bool VX_Main::settingFromMenu(const std::string& name, bool& on) const {
     if (!toggle) return false;
     on = toggle->selected();
     return true;
+}
+
+void VX_Main::setSetting(const std::string& name, bool on) {
+    if (!gameMenu) return;
+    if (auto toggle = gameMenu->settingsMenu->toggle(name)) toggle->setSelected(on);
+}
+
+void VX_Main::saveSettings() {
+    if (gameMenu) gameMenu->saveSettings();
 }
 
 void VX_Main::showFPS(bool on) {
@@ -84,6 +94,10 @@ void VX_Main::toggleMenu(bool on) {
     }
 }
 
+void VX_Main::toggleGameMenu() {
+    if (gameMenu) gameMenu->setVisible(!gameMenu->isOpen());
+}
+
 void VX_Main::centerMenu() {
     if (!gameMenu) return;
     const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;
@@ -99,9 +113,7 @@ void VX_Main::centerMenu() {
     gameMenu->y = static_cast<int>((sh - gameMenu->drawHeight()) / 2);
 }
 
-void VX_Main::openWebPage(const std::string& url) {
-    platform::trace("VX_Main: web page " + url + " is opened by the desktop's browser");
-}
+void VX_Main::openWebPage(const std::string& url) { platform::Desktop::openWebPage(url); }
 
 // ---- menu keys ----
 
@@ -118,12 +130,19 @@ void VX_Main::installKeyHandlers() {
         keyListener_ = s->addEventListener(platform::EventType::KeyDown, [this](platform::Event& e) {
             keyDownHandler(static_cast<platform::KeyboardEvent&>(e));
         });
+        installStageListeners(*s);
     });
 }
 
 void VX_Main::removeKeyHandlers() {
-    if (auto s = keyStage_.lock(); s && keyListener_) s->removeEventListener(keyListener_);
+    if (auto s = keyStage_.lock()) {
+        if (keyListener_) s->removeEventListener(keyListener_);
+        for (auto id : stageListeners_) s->removeEventListener(id);
+    }
+    stageListeners_.clear();
     keyListener_ = 0;
+    Animate::killProcess(focusCheckProcess_);
+    Animate::killProcess(softKeyboardShift_);
 }
 
 void VX_Main::keyDownHandler(platform::KeyboardEvent& e) {

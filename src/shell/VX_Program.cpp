@@ -5,6 +5,9 @@
 
 #include "foundation/RM.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Random.hpp"
+#include "platform/display/Events.hpp"
+#include "platform/input/KeyCodes.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/window/WindowHost.hpp"
@@ -14,8 +17,26 @@
 #include "shell/VX_Main.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
+#include "vx/abilities/VX_TargetingAction.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
+#include "vx/tutorials/VX_Tutorial.hpp"
 
 namespace {
+
+// The stage point of the centre of the Nth (from 1) square or unit the action being
+// targeted offers, for scripts that pick a target as a player would.
+bool offeredTarget(VX_Engine& engine, int index, double& x, double& y) {
+    auto* action = dynamic_cast<VX_TargetingAction*>(engine.activeTargetingAction);
+    auto* layer = engine.grid ? engine.grid->unitsLayer() : nullptr;
+    if (!action || !layer || index < 1 || index > static_cast<int>(action->potentialTargets.size())) return false;
+    const auto& piece = action->potentialTargets[static_cast<std::size_t>(index - 1)];
+    if (!piece) return false;
+    const double half = VX_Space::spaceSize / 2.0;
+    const auto p = layer->localToGlobal({piece->gX() * VX_Space::spaceSize + half, piece->gY() * VX_Space::spaceSize + half});
+    x = p.x;
+    y = p.y;
+    return true;
+}
 volatile std::sig_atomic_t gExitSignal = 0;
 void onExitSignal(int) { gExitSignal = 1; }
 }  // namespace
@@ -85,6 +106,7 @@ bool exitRequested() { return gExitSignal != 0; }
 
 int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err) {
     installExitSignals();
+    if (o.seed) platform::Random::setSeed(*o.seed);
     VX_Program::Options po;
     po.storeDirectory = o.storeDirectory;
     po.headless = o.headless || !o.screenshot.empty() || !o.script.empty();
@@ -95,6 +117,20 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
         hooks.digest = [&program] {
             auto* m = program.main();
             return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
+        };
+        hooks.finished = [&program] { return program.finished(); };
+        hooks.commandList = [&program] {
+            auto* m = program.main();
+            return m && m->engine() ? m->commandList() : std::string();
+        };
+        hooks.pointed = [&program](double& x, double& y) {
+            auto* m = program.main();
+            auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
+            return t && t->pointerTarget(x, y);
+        };
+        hooks.target = [&program](int index, double& x, double& y) {
+            auto* m = program.main();
+            return m && m->engine() && offeredTarget(*m->engine(), index, x, y);
         };
         ScriptDriver driver(program.sharedStage(), hooks, out);
         const int status = driver.runFile(o.script, err);
@@ -127,6 +163,21 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
         return 1;
     }
     host.onCloseRequested = [&program] { program.requestExit(); };
+    platform::ScopedListener shot;
+    if (!o.windowScreenshot.empty()) {
+        const std::string path = o.windowScreenshot;
+        constexpr int kScreenshotKey = platform::KeyCode::F1 + 11;  // F12
+        auto id = program.stage().addEventListener(
+            platform::EventType::KeyDown, [&host, &program, path, &out](platform::Event& e) {
+                if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
+                if (!host.saveScreenshot(path)) return;
+                out << "Wrote " << path << "\n";
+                auto* m = program.main();
+                if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
+                out.flush();
+            });
+        shot = platform::ScopedListener(program.sharedStage(), id);
+    }
     program.start();
     while (!program.finished()) {
         if (exitRequested()) program.requestExit();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/Stage.hpp"
@@ -72,6 +74,11 @@ struct ProgramRunOptions {
     std::string screenshot;
     // Headless: plays this script of player actions from the splash on, then takes the exit road.
     std::string script;
+    // When set, the random source starts from this seed, so a scripted run plays the same battles.
+    std::optional<std::uint64_t> seed;
+    // In the window: F12 writes the screen shown to this PNG and prints "Wrote FILE", and in
+    // a battle the battle's digest after it.
+    std::string windowScreenshot;
 };
 
 // `vexmoor` and `vexmoor --headless`: the program from the splash on; SIGTERM takes the

@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     app.add_option("--script", program.script,
                    "Run headless from the splash on, playing this script of player actions (see README)");
     app.add_option("--screenshot", program.screenshot, "Run headless, write a PNG of the last frame and exit");
+    std::uint64_t programSeed = 0;
+    auto* seedOpt = app.add_option("--seed", programSeed, "Seed of the random source: a seed gives the same battles");
+    app.add_option("--window-screenshot", program.windowScreenshot,
+                   "In the window, F12 writes the screen to this PNG (and prints a battle's digest)");
     auto* framesOpt = app.add_option("--frames", program.frames, "Headless: frames to run (default: until it ends)")
                           ->check(CLI::Range(1, 10000000));
     shell::ReplayOptions replay;
@@ -81,5 +85,6 @@ int main(int argc, char** argv) {
     constexpr int kScreenshotFrames = 150;
     if (!program.screenshot.empty() && framesOpt->count() == 0) program.frames = kScreenshotFrames;
     program.headless = headless;
+    if (seedOpt->count() > 0) program.seed = programSeed;
     return shell::runProgram(program, std::cout, std::cerr);
 }

@@ -293,6 +293,13 @@ void VX_GameInterface::configureScreenAssets() {
     // Step 30.
     configureInterfaceSetup();
     switchView(activeView_, true);
+    // A running mission places its dialog, hint button and pointer for this layout.
+    if (engine_.tutorial) {
+        const unsigned above = static_cast<unsigned>(L.useBottomBar ? H - L.bottomBarHeight : H);
+        engine_.tutorial->resizeTutorial(static_cast<unsigned>(W), static_cast<unsigned>(L.openSpace),
+                                         static_cast<unsigned>(s), L.useLeftSideBar ? static_cast<unsigned>(b) : 0u,
+                                         static_cast<unsigned>(L.useBottomBar ? L.bottomBar.y : H), above);
+    }
 }
 
 void VX_GameInterface::configureInterfaceSetup() {
@@ -612,6 +619,7 @@ void VX_GameInterface::logButton_Click() {
 
 void VX_GameInterface::menuButton_Click() {
     // The overlay game menu belongs to the program's screens; a battle on its own has none.
+    if (engine_.VXMain) engine_.VXMain->toggleGameMenu();
 }
 
 void VX_GameInterface::destruct() {

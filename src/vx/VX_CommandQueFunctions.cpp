@@ -15,6 +15,7 @@
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_Text.hpp"
+#include "vx/tutorials/VX_MissionCommands.hpp"
 
 namespace {
 
@@ -44,6 +45,7 @@ const std::map<std::string, VX_Engine::Handler>& registry() {
         {"sendStartTurnCommand", &F::sendStartTurnCommand},
         {"rAICommand", &F::rAICommand},
         {"eECommand", &F::eECommand},
+        {"tMCommand", &F::tMCommand},
     };
     return table;
 }
@@ -350,3 +352,5 @@ void VX_CommandQueFunctions::eECommand(VX_Engine& engine, FlatRecord& cmd) {
     if (VX_Player* player = playerFrom(engine, cmd, "playerId")) player->endEliminated();
     checkForWinnerAndProceed(engine);
 }
+
+void VX_CommandQueFunctions::tMCommand(VX_Engine& engine, FlatRecord& cmd) { VX_MissionCommands::run(engine, cmd); }

@@ -42,6 +42,8 @@ public:
     static void sendStartTurnCommand(VX_Engine&, FlatRecord&);
     static void rAICommand(VX_Engine&, FlatRecord&);
     static void eECommand(VX_Engine&, FlatRecord&);
+    // A tutorial mission's own board change (VX_MissionCommands).
+    static void tMCommand(VX_Engine&, FlatRecord&);
 
     // Decodes "u", "s", "indexArray" and "diceArray" texts; throws
     // std::invalid_argument for any other type code.

@@ -55,8 +55,22 @@ struct VX_PanelButton {
     bool visible = true;
     bool onPanel = true;
     std::function<void()> onClick;
+    // A tutorial mission's replacement of the press; it outlives the rules' changes of
+    // onClick, and runOwn() is what the press does without it.
+    std::function<void()> override;
     void click() {
-        if (enabled && onClick) onClick();
+        if (!enabled) return;
+        if (override) {
+            auto replacement = override;  // it may restore the button
+            replacement();
+            return;
+        }
+        runOwn();
+    }
+    void runOwn() {
+        if (!enabled || !onClick) return;
+        auto own = onClick;
+        own();
     }
 };
 

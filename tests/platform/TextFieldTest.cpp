@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/RenderTestUtil.hpp"
+#include "platform/core/Trace.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/text/HtmlText.hpp"
 #include "platform/text/TextField.hpp"
@@ -204,4 +205,26 @@ TEST(TextField, FocusEventsAndSoftKeyboardRequest) {
     auto off = std::make_shared<TextField>();
     stage->setFocus(off.get());
     EXPECT_EQ(stage->focus(), nullptr);
+}
+
+TEST(TextField, AWebLinkOpensInTheBrowserAndRaisesNoEvent) {
+    auto stage = std::make_shared<Stage>(300, 100);
+    auto t = std::make_shared<TextField>();
+    t->setWidth(300);
+    t->setHeight(40);
+    TextFormat f;
+    f.size = 20;
+    t->setDefaultTextFormat(f);
+    t->setHtmlText("<a href='https://vexmoor.example/news'>News</a> <a href='file:///etc/passwd'>Here</a>");
+    stage->addChild(t);
+    int links = 0;
+    stage->addEventListener(EventType::Link, [&](Event&) { ++links; });
+    TraceCapture traces;  // headless: the desktop writes a trace for each page
+    for (double x : {15.0, 80.0}) {
+        stage->pointerDown(x, 14);
+        stage->pointerUp(x, 14);
+    }
+    EXPECT_EQ(links, 0);
+    EXPECT_TRUE(traces.contains("web page https://vexmoor.example/news"));
+    EXPECT_FALSE(traces.contains("passwd"));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/FrameClock.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/window/Desktop.hpp"
 #include "platform/window/WindowHost.hpp"
 
 using namespace platform;
@@ -89,4 +90,40 @@ TEST_F(WindowHostTest, TheCloseButtonAsksTheProgramInsteadOfEndingTheLoop) {
     push(quit);
     EXPECT_EQ(host->run(), 0);
     EXPECT_EQ(asked, 1);
+}
+
+TEST_F(WindowHostTest, MinimiseRestoreAndFocusReachTheStageAsWindowEvents) {
+    std::vector<std::string> seen;
+    for (const char* type : {EventType::WindowHidden, EventType::WindowShown, EventType::Activate, EventType::Deactivate})
+        stage->addEventListener(type, [&seen](Event& e) { seen.push_back(e.type); });
+    host->step();
+    seen.clear();
+    const std::pair<Uint8, const char*> cases[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, EventType::Deactivate}, {SDL_WINDOWEVENT_MINIMIZED, EventType::WindowHidden},
+        {SDL_WINDOWEVENT_RESTORED, EventType::WindowShown},  {SDL_WINDOWEVENT_FOCUS_GAINED, EventType::Activate},
+        {SDL_WINDOWEVENT_HIDDEN, EventType::WindowHidden},   {SDL_WINDOWEVENT_SHOWN, EventType::WindowShown},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [sdl, type] : cases) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = sdl;
+        push(e);
+        expected.push_back(type);
+    }
+    host->step();
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(WindowHostTest, AnOpenWindowHoldsTheScreenSaverOffThroughTheDesktop) {
+    EXPECT_TRUE(Desktop::keepAwake(true));
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_TRUE(Desktop::keepAwake(false));
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(Desktop::hasScreenKeyboard(), SDL_HasScreenKeyboardSupport() == SDL_TRUE);
+    host.reset();
+    // Without the window the desktop is the headless one again: nothing is asked of SDL.
+    SDL_EnableScreenSaver();
+    EXPECT_TRUE(Desktop::keepAwake(true));
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }

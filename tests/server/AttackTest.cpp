@@ -2,7 +2,14 @@
 // holds what the server must refuse or survive.
 #include "ServerTestKit.hpp"
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <deque>
+#include <set>
 
 using namespace vxtest;
 using Json = nlohmann::json;
@@ -511,6 +518,31 @@ TEST_F(StallTest, ABacklogTheServerCausedIsNotCountedAgainstTheClient) {
     EXPECT_FALSE(r.reply("rate", 300));
 }
 
+// More requests than the server lets wait for a held-up zone: the rest wait unread in the
+// socket, and are not counted against the client when they are read at once afterwards.
+TEST_F(StallTest, RequestsLeftUnreadWhileTheZoneWasBusyAreNotCountedAgainstTheClient) {
+    auto c = testConfig();
+    c.messagesPerSecond = 50;
+    c.messageBurst = 5;
+    startServer(c);
+    Raw r(port);
+    r.guest();
+    std::thread stall([&] {
+        server->runOnZoneThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // At 40 a second, inside the limit of 50: 48 requests, more than may wait for the zone.
+    for (int i = 0; i < 48; ++i) {
+        r.socket.send({{"t", "getRoomList"}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    stall.join();
+    int lists = 0;
+    while (r.waitFor([](const Json& m) { return m.value("t", "") == "roomList"; }, 1000)) ++lists;
+    EXPECT_EQ(lists, 48);
+    EXPECT_FALSE(r.reply("rate", 100));
+}
+
 // ---- slow clients and floods ----
 
 class SlowClientTest : public ServerFixture {
@@ -617,4 +649,101 @@ TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
     for (int i = 0; i < 12; ++i) flood.socket.write(platform::encodeFrame("not json"));
     EXPECT_TRUE(flood.closedWithin(1000));
     EXPECT_TRUE(serverServes(port));
+}
+
+// ---- durability ----
+
+// A server process killed outright while a game's commands pour in keeps every command it
+// relayed: it appends before it relays, whichever thread reads or writes.
+TEST(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
+    TempDatabase db;
+    int annId = 0, bobId = 0;
+    {
+        server::storage::SqliteStorage storage(db.path());
+        vxserver::StoreBridge store(storage, server::storage::PasswordHasher::minimumCost());
+        annId = store.createAccount("Annwyn", platform::SHA1::getHashedPassword("Annwyn", "a"), vxserver::AccountRole::Member).value_or(0);
+        bobId = store.createAccount("Bodric", platform::SHA1::getHashedPassword("Bodric", "b"), vxserver::AccountRole::Member).value_or(0);
+    }
+    ASSERT_GT(annId, 0);
+    int toParent[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(toParent[0]);
+        server::storage::SqliteStorage storage(db.path());
+        vxserver::StoreBridge store(storage, server::storage::PasswordHasher::minimumCost());
+        auto c = testConfig();
+        c.messagesPerSecond = 1e5;
+        c.messageBurst = 1e5;
+        vxserver::Server server(c, &store);
+        server.setZoneSetup([&](vxserver::Zone& zone) { store.attach(zone); });
+        server.start();
+        const std::uint16_t p = server.port();
+        if (::write(toParent[1], &p, sizeof p) != sizeof p) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(toParent[1]);
+    std::uint16_t port = 0;
+    ASSERT_EQ(::read(toParent[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    ::close(toParent[0]);
+
+    std::set<int> relayed;
+    {
+        Raw ann(port), bob(port);
+        ASSERT_EQ(ann.member("Annwyn", "a").value("error", "?"), "");
+        ASSERT_EQ(bob.member("Bodric", "b").value("error", "?"), "");
+        const int room = ann.createGame("Durable");
+        ASSERT_TRUE(bob.join(room));
+        const Json created = ann.request("CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}));
+        ASSERT_TRUE(created.contains("id"));
+        const std::string id = std::to_string(created["id"].get<int>());
+        bob.forget();
+        std::atomic<bool> stop{false};
+        std::thread sender([&] {
+            for (int i = 0; i < 20'000 && !stop; ++i) ann.cmd("#E", "cT=uA|i=" + std::to_string(i), id);
+        });
+        // Killed in the middle of the stream, once a good part has been relayed.
+        while (relayed.size() < 500) {
+            auto text = bob.cmdText("cT=uA", 2000);
+            if (!text) break;
+            relayed.insert(std::stoi(text->substr(text->find("i=") + 2)));
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        stop = true;
+        sender.join();
+        // What reached Bob's socket before the kill was relayed too.
+        for (const auto& m : bob.received)
+            if (m.value("t", "") == "xt" && m["data"].is_array() && !m["data"].empty())
+                if (const auto t = m["data"][0].get<std::string>(); t.rfind("cT=uA", 0) == 0)
+                    relayed.insert(std::stoi(t.substr(t.find("i=") + 2)));
+        for (const auto& payload : bob.socket.readFor(100)) {
+            const auto m = Json::parse(payload, nullptr, false);
+            if (m.value("t", "") == "xt" && m["data"].is_array() && !m["data"].empty())
+                if (const auto t = m["data"][0].get<std::string>(); t.rfind("cT=uA", 0) == 0)
+                    relayed.insert(std::stoi(t.substr(t.find("i=") + 2)));
+        }
+        ASSERT_GE(relayed.size(), 500u);
+
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
+        std::string integrity;
+        sqlite3_exec(
+            raw, "PRAGMA integrity_check",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+                return 0;
+            },
+            &integrity, nullptr);
+        sqlite3_close(raw);
+        EXPECT_EQ(integrity, "ok");
+        server::storage::SqliteStorage storage(db.path());
+        server::storage::LoadedGame loaded;
+        ASSERT_EQ(storage.loadGame(created["id"].get<int>(), annId, 0, loaded), server::storage::AccessResult::Ok);
+        int missing = 0;
+        for (int i : relayed)
+            if (loaded.commandList.find("<c>cT=uA|i=" + std::to_string(i) + "</c>") == std::string::npos) ++missing;
+        EXPECT_EQ(missing, 0) << "of " << relayed.size() << " relayed";
+    }
 }

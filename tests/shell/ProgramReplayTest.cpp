@@ -29,9 +29,9 @@ protected:
 
 }  // namespace
 
-// Seed 4 is a battle whose computer player wins with an attack and has its next action
-// (a Protect) already queued: that action still runs after the winner is known, and is
-// still casting when the end prompt appears. The finished battle and its replay agree.
+// With seed 4 the computer player won with an attack while its next action (a Protect) was
+// already queued: a command queued before the winner is known still runs, and may still be
+// playing when the end prompt appears. The finished battle and its replay agree.
 TEST_F(ProgramReplayTest, AQuickBattleWhereThePersonOnlyEndsTurnsReplaysToTheSameDigest) {
     platform::Random::setSeed(4);
     startProgram();

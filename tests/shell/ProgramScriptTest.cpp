@@ -27,11 +27,13 @@ protected:
         int status = -1;
         std::string out;
     };
-    Run play(const std::string& script) {
+    // Runs the script; a seed makes the run's battles the same on every run.
+    Run play(const std::string& script, int seed = -1) {
         const auto file = base / ("script" + std::to_string(runs++) + ".txt");
         std::ofstream(file) << script;
         const std::string command = std::string(VX_BIN_DIR) + "/vexmoor --headless --store " +
-                                    (base / "store").string() + " --script " + file.string() + " 2>" +
+                                    (base / "store").string() + " --script " + file.string() +
+                                    (seed >= 0 ? " --seed " + std::to_string(seed) : std::string()) + " 2>" +
                                     (base / "err.txt").string();
         Run r;
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -50,6 +52,17 @@ protected:
                 found.push_back(line);
         return found;
     }
+    static int count(const std::string& out, const std::string& line) {
+        int n = 0;
+        std::istringstream lines(out);
+        for (std::string l; std::getline(lines, l);) n += l == line;
+        return n;
+    }
+    std::string errors() {
+        std::ifstream err(base / "err.txt");
+        return std::string((std::istreambuf_iterator<char>(err)), {});
+    }
+    nlohmann::json stored() { return nlohmann::json::parse(std::ifstream(base / "store" / "vexmoor.json"))["values"]; }
     std::filesystem::path base;
     int runs = 0;
 };
@@ -104,4 +117,130 @@ TEST_F(ProgramScriptTest, AFailingLineStopsTheRunWithItsPlace) {
     std::ifstream err(base / "err.txt");
     const std::string text((std::istreambuf_iterator<char>(err)), {});
     EXPECT_NE(text.find(":2: no visible control"), std::string::npos) << text;
+}
+
+TEST_F(ProgramScriptTest, AQuickBattleIsPlayedToItsEndPromptItsReplayReachesTheSameStateAndLeavingLeadsToTheMenu) {
+    const Run r = play(std::string(kToQuickBattle) + R"(# one turn ended if it is ours, then the surrender
+tap? "endTurnButton"
+tap? "Yes"
+wait 1500
+key Home
+tap "Surrender"
+until "Are you sure you want to surrender?" 5
+tap "OK"
+tap "Close Menu"
+until "Defeat!" 2000
+# the computer player's last action may still be playing
+wait 400
+digest
+texts
+tap "Watch Replay"
+until "Defeat!" 400000
+wait 600
+digest
+tap "Leave Game"
+wait 200
+texts
+)",
+                       7);
+    ASSERT_EQ(r.status, 0) << errors();
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 2u) << r.out;
+    EXPECT_EQ(found[0], found[1]);
+    EXPECT_EQ(count(r.out, "Computer 1 is the winner. What would you like to do next?"), 1) << r.out;
+    EXPECT_EQ(count(r.out, "Watch Replay"), 1);
+    // Back on a new single-player menu, with no finished battle offered to resume.
+    const std::string menu = r.out.substr(r.out.rfind(found[1]));
+    EXPECT_EQ(count(menu, "Quick Battle"), 1) << menu;
+    EXPECT_EQ(count(menu, "Resume Game"), 0) << menu;
+    EXPECT_EQ(stored()["gameInProgress"], "");
+}
+
+TEST_F(ProgramScriptTest, TheMenuOpensByGearHomeAndMenuKeyOverTheTitleTheSinglePlayerMenuAndABattle) {
+    const Run r = play(R"(until "Single Player" 600
+wait 90
+tap "menuButton"
+texts
+tap "Close Menu"
+key Home
+tap "Settings"
+tap "Next Track"
+until "Music tracks can only be changed during a game." 5
+tap "okButton"
+tap "Back"
+key Menu
+key Shift+Home
+texts
+tap "playButton"
+wait 80
+key Home
+texts
+key Home
+tap "quickBattleButton"
+wait 600
+tap "menuButton"
+texts
+tap "Settings"
+tap "Next Track"
+texts
+tap "Back"
+key Home
+texts
+)");
+    ASSERT_EQ(r.status, 0) << errors();
+    // The main panel over the title, the single-player menu and the battle; Shift+Home did nothing.
+    EXPECT_EQ(count(r.out, "Close Menu"), 3) << r.out;
+    // Surrender and Leave Game only over the battle.
+    EXPECT_EQ(count(r.out, "Surrender"), 1) << r.out;
+    // In the battle the track buttons change the track (its name is shown) without a message.
+    EXPECT_EQ(r.out.find("Music tracks can only be changed"), std::string::npos);
+    const auto track = r.out.find("\n\"");
+    ASSERT_NE(track, std::string::npos) << r.out;
+    EXPECT_NE(r.out[track + 2], '"') << r.out;  // in one pair of quotes
+    EXPECT_TRUE(r.out.compare(track + 1, 6, "\"Priso") == 0 || r.out.compare(track + 1, 6, "\"March") == 0);
+}
+
+TEST_F(ProgramScriptTest, SettingsChangedInTheMenuTakeEffectAndAreKeptOverARestart) {
+    const Run first = play(R"(until "Single Player" 600
+wait 90
+tap "menuButton"
+tap "Settings"
+tap "Show FPS"
+tap "Show Dice"
+tap "Sound Effects"
+tap "Pause When Unfocused"
+tap "Back"
+tap "Close Menu"
+wait 45
+texts
+)");
+    ASSERT_EQ(first.status, 0) << errors();
+    EXPECT_NE(first.out.find("FPS: "), std::string::npos) << first.out;
+    const auto record = stored()["gS"];
+    EXPECT_EQ(record["sFPS"], true);
+    EXPECT_EQ(record["sD"], false);
+    EXPECT_EQ(record["pS"], false);
+    EXPECT_EQ(record["pFL"], true);
+
+    const Run second = play("until \"Single Player\" 600\nwait 45\ntexts\n");
+    ASSERT_EQ(second.status, 0) << errors();
+    EXPECT_NE(second.out.find("FPS: "), std::string::npos) << second.out;
+    EXPECT_EQ(stored()["gS"], record);
+}
+
+TEST_F(ProgramScriptTest, ExitAsksStoresTheStatisticsAndEndsTheProcessWithStatusZero) {
+    const Run r = play(R"(until "Single Player" 600
+wait 90
+tap "menuButton"
+tap "Exit"
+until "Are you sure you want to exit Vexmoor?" 5
+tap "Cancel"
+tap "Exit"
+tap "OK"
+texts
+)");
+    EXPECT_EQ(r.status, 0) << errors();
+    // Nothing after the exit ran.
+    EXPECT_EQ(r.out.find("Single Player"), std::string::npos) << r.out;
+    EXPECT_GT(stored()["stats"]["timePlayed"].get<long long>(), 0);
 }

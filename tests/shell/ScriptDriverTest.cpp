@@ -169,3 +169,31 @@ TEST_F(ScriptDriverTest, StageSizesParse) {
     for (const char* bad : {"", "800", "x480", "800x", "0x480", "-5x4", "99999x4", "8a0x480"})
         EXPECT_FALSE(shell::parseStageSize(bad, w, h)) << bad;
 }
+
+TEST_F(ScriptDriverTest, PointTapsWhatTheHookPointsAtAndTargetTheOfferedTarget) {
+    shell::ScriptDriver::Hooks hooks;
+    bool pointing = true;
+    hooks.pointed = [&pointing](double& x, double& y) {
+        x = 320, y = 220;  // the end-turn button
+        return pointing;
+    };
+    hooks.target = [](int index, double& x, double& y) {
+        if (index != 2) return false;
+        x = 60, y = 220;  // the Ready button
+        return true;
+    };
+    EXPECT_EQ(run("point\ntarget 2\ntouchpoints 2\n", hooks), 0) << err.str();
+    EXPECT_EQ(events, (std::vector<std::string>{"endTurn", "Ready"}));
+    EXPECT_EQ(stage->maxTouchPoints(), 2);
+    pointing = false;
+    EXPECT_EQ(run("point?\n", hooks), 0) << err.str();
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(run("point\n", hooks), 1);
+    EXPECT_EQ(err.str(), "test.vxs:1: nothing is pointed at\n");
+    err.str("");
+    EXPECT_EQ(run("target 1\n", hooks), 1);
+    EXPECT_EQ(err.str(), "test.vxs:1: no target 1 is offered\n");
+    err.str("");
+    EXPECT_EQ(run("commands /tmp/never\n"), 1);
+    EXPECT_EQ(err.str(), "test.vxs:1: this run has no command list\n");
+}

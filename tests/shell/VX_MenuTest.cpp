@@ -123,3 +123,28 @@ TEST_F(VX_MenuTest, MenuKeysToggleTheMenuOnceAndEnterConfirmsThePrompt) {
     stage.keyDown(platform::KeyCode::Enter);
     EXPECT_EQ(main().activePrompt, nullptr);
 }
+
+namespace {
+platform::DisplayObject* findNamed(platform::DisplayObject& node, const std::string& name) {
+    if (node.name == name && node.visible) return &node;
+    if (auto* c = dynamic_cast<platform::DisplayObjectContainer*>(&node))
+        for (const auto& child : c->children())
+            if (auto* found = findNamed(*child, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(VX_MenuTest, TheBattleScreensGearButtonOpensTheMenuAndLeavingTheBattleClosesIt) {
+    ASSERT_TRUE(openSinglePlayerMenu() && startQuickBattle());
+    auto engine = main().engine();
+    frames(5);
+    auto* gear = findNamed(*engine, "menuButton");
+    ASSERT_NE(gear, nullptr);
+    tap(*gear);
+    ASSERT_TRUE(menu().isOpen());
+    EXPECT_TRUE(engine->isPaused);
+    tap(*panel().exitGameButton);
+    EXPECT_FALSE(menu().isOpen());
+    EXPECT_EQ(main().menuLayer->numChildren(), 0);
+    ASSERT_TRUE(waitFor([&] { return main().activeScreen && main().activeScreen == main().singlePlayerMenuScreen; }));
+}

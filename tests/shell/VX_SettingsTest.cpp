@@ -3,6 +3,8 @@
 #include "ProgramTestKit.hpp"
 #include "foundation/Zeph_Slider.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
+#include "platform/audio/RecordingAudioBackend.hpp"
+#include "shell/menu/VX_MainMenu.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
@@ -63,7 +65,7 @@ protected:
         return {{"rTC", false}, {"aCC", false}, {"sAW", false}, {"sUTM", false}, {"sD", false}, {"sE", false},
                 {"sFPS", true}, {"pM", false},  {"pS", false},  {"sV", 20},      {"mV", 70},    {"gQ", 2}};
     }
-    const std::vector<bool> kDefaults{true, true, true, true, true, true, false, true, true};
+    const std::vector<bool> kDefaults{true, true, true, true, true, true, false, true, true, false};
 };
 
 }  // namespace
@@ -104,7 +106,7 @@ TEST_F(VX_SettingsTest, ChangesTakeEffectAtOnceAndSurviveARestart) {
 
     VX_SoundEffects::resetForTests();
     start();
-    EXPECT_EQ(toggles(), (std::vector<bool>{true, true, true, true, false, true, true, true, false}));
+    EXPECT_EQ(toggles(), (std::vector<bool>{true, true, true, true, false, true, true, true, false, false}));
     EXPECT_DOUBLE_EQ(panel().soundEffectsVolume->value(), 80);
     EXPECT_DOUBLE_EQ(VX_SoundEffects::soundEffectsTransform(), 0.8);
     EXPECT_DOUBLE_EQ(VX_SoundEffects::musicTransform(), 0.1);
@@ -137,15 +139,16 @@ TEST_F(VX_SettingsTest, StoredRecordsAreReadByTheirFields) {
         double effects, music;
         int quality;
     } cases[] = {
-        {"as stored", json::object(), {false, false, false, false, false, false, true, false, false}, 20, 70, 2},
-        {"no pS turns the effects on", {{"pS", nullptr}}, {false, false, false, false, false, false, true, false, true}, 20, 70, 2},
-        {"no gQ takes the first entry", {{"gQ", nullptr}}, {false, false, false, false, false, false, true, false, false}, 20, 70, 0},
-        {"no sFPS takes every default", {{"sFPS", nullptr}}, {true, true, true, true, true, true, false, true, true}, 50, 50, 0},
+        {"as stored", json::object(), {false, false, false, false, false, false, true, false, false, false}, 20, 70, 2},
+        {"no pS turns the effects on", {{"pS", nullptr}}, {false, false, false, false, false, false, true, false, true, false}, 20, 70, 2},
+        {"no gQ takes the first entry", {{"gQ", nullptr}}, {false, false, false, false, false, false, true, false, false, false}, 20, 70, 0},
+        {"no sFPS takes every default", {{"sFPS", nullptr}}, {true, true, true, true, true, true, false, true, true, false}, 50, 50, 0},
         {"flags as texts and numbers", {{"rTC", "1"}, {"aCC", "TRUE"}, {"sAW", "yes"}, {"sUTM", 1}, {"pS", "true"}},
-         {true, true, false, true, false, false, true, false, true}, 20, 70, 2},
-        {"gQ past the list keeps the choice", {{"gQ", 3}}, {false, false, false, false, false, false, true, false, false}, 20, 70, 0},
-        {"volumes clamped, no number is 50", {{"sV", "loud"}, {"mV", 400}}, {false, false, false, false, false, false, true, false, false}, 50, 100, 2},
-        {"negative volume", {{"sV", -3}}, {false, false, false, false, false, false, true, false, false}, 0, 70, 2},
+         {true, true, false, true, false, false, true, false, true, false}, 20, 70, 2},
+        {"gQ past the list keeps the choice", {{"gQ", 3}}, {false, false, false, false, false, false, true, false, false, false}, 20, 70, 0},
+        {"volumes clamped, no number is 50", {{"sV", "loud"}, {"mV", 400}}, {false, false, false, false, false, false, true, false, false, false}, 50, 100, 2},
+        {"the focus setting, absent from older records", {{"pFL", "true"}}, {false, false, false, false, false, false, true, false, false, true}, 20, 70, 2},
+        {"negative volume", {{"sV", -3}}, {false, false, false, false, false, false, true, false, false, false}, 0, 70, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,5 +175,28 @@ TEST_F(VX_SettingsTest, ARecordThatIsNoObjectTakesTheDefaultsAndStaysUntilTheNex
     EXPECT_EQ(main().mySharedObject.get("gS"), json("gibberish"));
     main().gameMenu->saveSettings();
     EXPECT_TRUE(main().mySharedObject.get("gS").is_object());
-    EXPECT_EQ(main().mySharedObject.get("gS").size(), 12u);
+    EXPECT_EQ(main().mySharedObject.get("gS").size(), 13u);
+}
+
+TEST_F(VX_SettingsTest, InABattleDiceEventsMusicVolumeAndMusicTakeEffectAtOnce) {
+    auto audio = std::make_shared<platform::RecordingAudioBackend>();
+    VX_SoundEffects::setBackend(audio);
+    start();
+    ASSERT_TRUE(openSinglePlayerMenu() && startQuickBattle());
+    auto engine = main().engine();
+    ASSERT_TRUE(waitFor([&] { return audio->musicPlaying(); }));
+    main().gameMenu->setVisible(true);
+    tap(*main().gameMenu->mainMenu->settingsButton);
+    EXPECT_TRUE(engine->showDice() && engine->showEvents());
+    tap(*panel().showDice);
+    tap(*panel().showEvents);
+    EXPECT_FALSE(engine->showDice());
+    EXPECT_FALSE(engine->showEvents());
+    dragSlider(*panel().musicVolume, 30);
+    EXPECT_DOUBLE_EQ(audio->musicVolume(), 0.3);
+    tap(*panel().playMusic);
+    EXPECT_FALSE(audio->musicPlaying());
+    tap(*panel().playMusic);
+    EXPECT_TRUE(audio->musicPlaying());
+    main().gameMenu->setVisible(false);
 }

@@ -52,11 +52,26 @@ public:
     std::uint64_t revision() const { return revision_; }
     void touch() { ++revision_; }
 
+    // For the renderer: whether every pixel is opaque, and the box of the pixels that are
+    // not fully transparent (x1 <= x0 when none is), worked out once per revision.
+    struct Coverage {
+        bool opaque = false;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    const Coverage& coverage() const;
+    // For the renderer: the pixels at half the size on each side (each one the mean of up to
+    // four), made once per revision; drawing far below the full size samples these instead.
+    const BitmapData& halfSize() const;
+
 private:
     int width_ = 0, height_ = 0;
     bool transparent_ = true;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t revision_ = 1;
+    mutable std::uint64_t coverageRevision_ = 0;
+    mutable Coverage coverage_;
+    mutable std::uint64_t halfRevision_ = 0;
+    mutable std::shared_ptr<BitmapData> half_;
 };
 
 // Writes a bitmap as a PNG file; false (with a trace line) on failure.

@@ -1,13 +1,21 @@
 #include "platform/display/DisplayObject.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/display/Stage.hpp"
 
 namespace platform {
 
-DisplayObject::DisplayObject() = default;
+namespace {
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+DisplayObject::DisplayObject() : serial_(nextSerial()) {}
 DisplayObject::~DisplayObject() {
     if (auto m = mask_.lock()) --m->maskUsers_;
 }

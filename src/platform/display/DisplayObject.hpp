@@ -137,6 +137,15 @@ public:
     RenderCacheBase* renderCache() const { return renderCache_.get(); }
     void setRenderCache(std::unique_ptr<RenderCacheBase> cache) const { renderCache_ = std::move(cache); }
     double shear() const { return shear_; }
+    // A number no other node of this run carries (memory may be reused, this is not).
+    std::uint64_t serial() const { return serial_; }
+    // For the renderer: the device pixels this node (with its children) covers in the
+    // frame being drawn, valid while `pass` is that frame's pass number.
+    struct RenderArea {
+        std::uint64_t pass = 0;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    RenderArea& renderArea() const { return renderArea_; }
 
 protected:
     // Subclasses call this whenever their drawn content changes.
@@ -154,6 +163,8 @@ private:
     std::weak_ptr<DisplayObject> mask_;
     std::uint64_t contentRevision_ = 0;
     mutable std::unique_ptr<RenderCacheBase> renderCache_;
+    std::uint64_t serial_;
+    mutable RenderArea renderArea_;
 };
 
 // A node that holds child nodes, drawn in index order (the last on top).

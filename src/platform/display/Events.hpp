@@ -42,6 +42,13 @@ inline constexpr const char* Link = "link";
 inline constexpr const char* FocusIn = "focusIn";
 inline constexpr const char* FocusOut = "focusOut";
 inline constexpr const char* SoftKeyboardActivate = "softKeyboardActivate";
+inline constexpr const char* SoftKeyboardDeactivate = "softKeyboardDeactivate";
+// The window's life, dispatched on the stage: it took or lost the input focus (another
+// window came to the front), and it was minimised or hidden, or shown or restored again.
+inline constexpr const char* Activate = "activate";
+inline constexpr const char* Deactivate = "deactivate";
+inline constexpr const char* WindowHidden = "windowHidden";
+inline constexpr const char* WindowShown = "windowShown";
 inline constexpr const char* Resize = "resize";
 }  // namespace EventType
 

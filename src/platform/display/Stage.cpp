@@ -43,10 +43,14 @@ void Stage::setFocus(DisplayObject* object) {
 }
 
 void Stage::requestSoftKeyboard(bool show) {
+    const bool was = softKeyboard_;
     softKeyboard_ = show;
     if (onSoftKeyboard) onSoftKeyboard(show);
     if (show) {
         Event e(EventType::SoftKeyboardActivate);
+        dispatchEvent(e);
+    } else if (was) {
+        Event e(EventType::SoftKeyboardDeactivate);
         dispatchEvent(e);
     }
 }

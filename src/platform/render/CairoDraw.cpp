@@ -227,6 +227,46 @@ void BitmapData::copyPixels(const BitmapData& source, const Rectangle& sourceRec
     ++revision_;
 }
 
+const BitmapData::Coverage& BitmapData::coverage() const {
+    if (coverageRevision_ == revision_) return coverage_;
+    coverageRevision_ = revision_;
+    coverage_ = {};
+    if (disposed()) return coverage_;
+    if (!transparent_) {
+        coverage_ = {true, 0, 0, width_, height_};
+        return coverage_;
+    }
+    detail::inkExtents(pixels_.data(), width_, height_, width_, coverage_.x0, coverage_.y0, coverage_.x1, coverage_.y1);
+    coverage_.opaque = std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    return coverage_;
+}
+
+const BitmapData& BitmapData::halfSize() const {
+    if (half_ && halfRevision_ == revision_) return *half_;
+    halfRevision_ = revision_;
+    const int hw = std::max(1, (width_ + 1) / 2), hh = std::max(1, (height_ + 1) / 2);
+    if (disposed()) {
+        half_ = std::make_shared<BitmapData>(0, 0, transparent_);
+        return *half_;
+    }
+    half_ = std::make_shared<BitmapData>(hw, hh, transparent_, 0);
+    std::uint32_t* out = half_->pixels_.data();
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = 2 * x, y0 = 2 * y, x1 = std::min(x0 + 1, width_ - 1), y1 = std::min(y0 + 1, height_ - 1);
+            const std::uint32_t p[4] = {pixels_[size_t(y0) * width_ + x0], pixels_[size_t(y0) * width_ + x1],
+                                        pixels_[size_t(y1) * width_ + x0], pixels_[size_t(y1) * width_ + x1]};
+            std::uint32_t v = 0;
+            for (int sh = 0; sh < 32; sh += 8) {
+                std::uint32_t sum = 2;  // rounds to nearest
+                for (std::uint32_t q : p) sum += (q >> sh) & 0xFF;
+                v |= (sum / 4) << sh;
+            }
+            out[size_t(y) * hw + x] = v;
+        }
+    return *half_;
+}
+
 void BitmapData::dispose() {
     pixels_.clear();
     pixels_.shrink_to_fit();

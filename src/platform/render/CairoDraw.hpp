@@ -37,6 +37,11 @@ void applyGlow(std::uint32_t* px, int width, int height, const GlowFilter& f);
 // How far a filter reaches beyond the object's pixels.
 int filterPadding(const std::vector<Filter>& filters);
 
+// The smallest box holding every pixel that is not 0 (premultiplied: painting the others
+// over anything changes nothing); x1 <= x0 when there is none.
+void inkExtents(const std::uint32_t* px, int width, int height, int strideWords, int& x0, int& y0, int& x1, int& y1);
+void inkExtents(cairo_surface_t* image, int& x0, int& y0, int& x1, int& y1);
+
 // Draws a text field with the current cairo matrix `m` (device from field).
 void drawTextField(cairo_t* cr, const TextField& field, const Matrix& m, double alpha);
 

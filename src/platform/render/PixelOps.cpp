@@ -111,6 +111,42 @@ void applyGlow(std::uint32_t* px, int w, int h, const GlowFilter& f) {
     }
 }
 
+void inkExtents(const std::uint32_t* px, int width, int height, int strideWords, int& x0, int& y0, int& x1, int& y1) {
+    x0 = y0 = x1 = y1 = 0;
+    auto row = [&](int y) { return px + std::size_t(y) * std::size_t(strideWords); };
+    auto blank = [&](int y) {
+        const std::uint32_t* r = row(y);
+        for (int x = 0; x < width; ++x)
+            if (r[x]) return false;
+        return true;
+    };
+    int top = 0, bottom = height;
+    while (top < bottom && blank(top)) ++top;
+    if (top == bottom) return;
+    while (bottom > top && blank(bottom - 1)) --bottom;
+    int left = width, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* r = row(y);
+        int l = 0;
+        while (l < left && !r[l]) ++l;
+        left = std::min(left, l);
+        int rr = width;
+        while (rr > right && !r[rr - 1]) --rr;
+        right = std::max(right, rr);
+    }
+    x0 = left, y0 = top, x1 = right, y1 = bottom;
+}
+
+void inkExtents(cairo_surface_t* image, int& x0, int& y0, int& x1, int& y1) {
+    const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    if (!px || w <= 0 || h <= 0) {
+        x0 = y0 = x1 = y1 = 0;
+        return;
+    }
+    inkExtents(px, w, h, cairo_image_surface_get_stride(image) / 4, x0, y0, x1, y1);
+}
+
 int filterPadding(const std::vector<Filter>& filters) {
     int pad = 0;
     for (const auto& f : filters)

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <variant>
@@ -23,6 +24,7 @@ struct NodeCache : RenderCacheBase {
     Matrix linear;                   // device matrix it was drawn with (translation ignored)
     double fx = 0, fy = 0;           // fractional device translation it was drawn with
     int offX = 0, offY = 0;          // surface origin relative to floor(translation)
+    int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;  // the pixels of the surface that are not 0
     bool clipped = false;
     ~NodeCache() override {
         if (surface) cairo_surface_destroy(surface);
@@ -84,9 +86,42 @@ struct Ctx {
     cairo_t* cr;
     Matrix baseFromGlobal;  // device coordinates from stage (root) coordinates
     bool smoothing = false;
+    PixelBox area;          // the whole target: cached bitmaps are made for it, whatever the clip
+    // While drawing dirty regions: the regions, and the pass whose node areas are valid.
+    const std::vector<PixelBox>* regions = nullptr;
+    std::uint64_t pass = 0;
 };
 
+std::uint64_t nextPass() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t mixMatrix(std::uint64_t h, const Matrix& m) {
+    return mixD(mixD(mixD(mixD(mixD(mixD(h, m.a), m.b), m.c), m.d), m.tx), m.ty);
+}
+
+// The device pixels a rectangle touches, widened by `pad` on every side.
+PixelBox toBox(const Rectangle& r, int pad, const PixelBox& frame) {
+    if (r.isEmpty()) return {};
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) return frame;
+    auto clampI = [](double v) { return int(std::clamp(v, -1e8, 1e8)); };
+    PixelBox b{clampI(std::floor(r.x)) - pad, clampI(std::floor(r.y)) - pad, clampI(std::ceil(r.right())) + pad,
+               clampI(std::ceil(r.bottom())) + pad};
+    return b.intersected(frame);
+}
+
+bool hasOwnDrawing(const DisplayObject& n) {
+    if (auto* s = dynamic_cast<const Sprite*>(&n)) return !s->graphics().empty();
+    if (auto* sh = dynamic_cast<const Shape*>(&n)) return !sh->graphics().empty();
+    if (auto* b = dynamic_cast<const Bitmap*>(&n)) return b->bitmapData() && !b->bitmapData()->disposed();
+    return dynamic_cast<const TextField*>(&n) != nullptr;
+}
+
 void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMask);
+
+constexpr int kMaxHalvings = 4;
+constexpr double kHalveBelow = 0.5;
 
 void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) {
     const auto& bd = b.bitmapData();
@@ -95,19 +130,56 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
     bool unscaled = m.b == 0 && m.c == 0 && std::abs(m.a) == 1 && std::abs(m.d) == 1;
     if (b.pixelSnapping && unscaled) mm.tx = std::round(mm.tx), mm.ty = std::round(mm.ty);
     cairo_t* cr = ctx.cr;
+    if (mm.b == 0 && mm.c == 0 && mm.a == 1 && mm.d == 1 && mm.tx == std::round(mm.tx) && mm.ty == std::round(mm.ty)) {
+        // Pixel for pixel: only the pixels that are not transparent are painted, and opaque
+        // ones are copied; the result is the same as painting the whole bitmap over.
+        const BitmapData::Coverage& cov = bd->coverage();
+        if (cov.x1 <= cov.x0) return;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_surface_t* s = detail::wrapSurface(*bd);
+        cairo_set_source_surface(cr, s, mm.tx, mm.ty);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, mm.tx + cov.x0, mm.ty + cov.y0, cov.x1 - cov.x0, cov.y1 - cov.y0);
+        if (alpha >= 1) {
+            if (cov.opaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_fill(cr);
+        } else {
+            cairo_clip(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+        cairo_restore(cr);
+        cairo_surface_destroy(s);
+        return;
+    }
+    const bool smooth = (b.smoothing() || ctx.smoothing) && !unscaled;
+    // Smoothing samples bilinearly; far below the full size it samples the bitmap halved (as
+    // often as needed), so that every pixel drawn still averages the pixels it covers.
+    const BitmapData* src = bd.get();
+    if (smooth) {
+        double scale = std::min(std::hypot(mm.a, mm.b), std::hypot(mm.c, mm.d));
+        for (int level = 0; level < kMaxHalvings && scale < kHalveBelow && src->width() > 1 && src->height() > 1;
+             ++level) {
+            src = &src->halfSize();
+            mm = mm * Matrix::scaling(2, 2);
+            scale *= 2;
+        }
+    }
     cairo_save(cr);
     detail::setMatrix(cr, mm);
-    cairo_surface_t* s = detail::wrapSurface(*bd);
+    cairo_surface_t* s = detail::wrapSurface(*src);
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_t* pat = cairo_get_source(cr);
-    bool smooth = (b.smoothing() || ctx.smoothing) && !unscaled;
-    cairo_pattern_set_filter(pat, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(pat, smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, bd->width(), bd->height());
+    cairo_rectangle(cr, 0, 0, src->width(), src->height());
     if (alpha >= 1) {
         cairo_fill(cr);
     } else {
-        cairo_clip(cr);
+        // Faded: the bitmap's own edges bound the painting. A clip to its turned or scaled
+        // rectangle would composite through a mask made for every such bitmap.
+        cairo_new_path(cr);
+        cairo_pattern_set_extend(pat, CAIRO_EXTEND_NONE);
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
@@ -195,12 +267,11 @@ void drawCached(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double 
     int pad = detail::filterPadding(n.filters());
     Rectangle db = m.apply(lb);
     Rectangle want{db.x - pad, db.y - pad, db.width + 2.0 * pad, db.height + 2.0 * pad};
-    double x1, y1, x2, y2;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_restore(cr);
-    Rectangle clip{x1 - pad, y1 - pad, x2 - x1 + 2.0 * pad, y2 - y1 + 2.0 * pad};
+    // Made for the whole target, not the clip, so that a region redrawn alone finds the
+    // bitmap a whole frame would make.
+    const PixelBox& a = ctx.area;
+    Rectangle clip{double(a.x0) - pad, double(a.y0) - pad, double(a.x1 - a.x0) + 2.0 * pad,
+                   double(a.y1 - a.y0) + 2.0 * pad};
     Rectangle vis = want.intersected(clip);
     if (vis.isEmpty()) return;
     bool clipped = !(vis == want);
@@ -217,7 +288,7 @@ void drawCached(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double 
         nc->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_t* sub = cairo_create(nc->surface);
         Matrix shift = Matrix::translation(-ox, -oy);
-        Ctx subCtx{sub, shift * ctx.baseFromGlobal, ctx.smoothing};
+        Ctx subCtx{sub, shift * ctx.baseFromGlobal, ctx.smoothing, PixelBox{0, 0, w, h}};
         drawMaskedOrFaded(subCtx, n, shift * m, 1);
         cairo_destroy(sub);
         cairo_surface_flush(nc->surface);
@@ -229,15 +300,21 @@ void drawCached(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double 
             else if (auto* g = std::get_if<GlowFilter>(&f)) detail::applyGlow(px, w, h, *g);
         }
         cairo_surface_mark_dirty(nc->surface);
+        detail::inkExtents(px, w, h, cairo_image_surface_get_stride(nc->surface) / 4, nc->inkX0, nc->inkY0, nc->inkX1,
+                           nc->inkY1);
         nc->surfaceSig = nc->innerSig;
         nc->linear = m;
         nc->fx = fx, nc->fy = fy;
         nc->offX = ox - int(flx), nc->offY = oy - int(fly);
         nc->clipped = clipped;
     }
+    if (nc->inkX1 <= nc->inkX0) return;
+    const double ox = flx + nc->offX, oy = fly + nc->offY;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, nc->surface, flx + nc->offX, fly + nc->offY);
+    cairo_set_source_surface(cr, nc->surface, ox, oy);
+    cairo_rectangle(cr, ox + nc->inkX0, oy + nc->inkY0, nc->inkX1 - nc->inkX0, nc->inkY1 - nc->inkY0);
+    cairo_clip(cr);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
 }
@@ -248,6 +325,14 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
         return;
     }
     if (!n.visible || n.isMask()) return;
+    if (ctx.regions) {
+        const auto& ra = n.renderArea();
+        if (ra.pass == ctx.pass) {
+            const PixelBox b{ra.x0, ra.y0, ra.x1, ra.y1};
+            if (std::none_of(ctx.regions->begin(), ctx.regions->end(), [&](const PixelBox& r) { return r.intersects(b); }))
+                return;
+        }
+    }
     const ColorTransform& ct = n.colorTransform;
     if (needsCache(n)) {
         if (n.alpha > 0) drawCached(ctx, n, m, std::min(1.0, n.alpha));
@@ -258,7 +343,194 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
     drawMaskedOrFaded(ctx, n, m, std::min(1.0, a));
 }
 
+// The regions of a frame to draw again, merged into a few boxes.
+class DirtyRegions {
+public:
+    explicit DirtyRegions(PixelBox frame) : frame_(frame) {}
+    void add(const PixelBox& b) {
+        PixelBox c = b.intersected(frame_);
+        if (!c.empty()) boxes_.push_back(c);
+    }
+    bool empty() const { return boxes_.empty(); }
+    // Merges boxes that overlap or nearly touch, then the pairs that grow least, down to kMaxBoxes.
+    const std::vector<PixelBox>& finish() {
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (std::size_t i = 0; i < boxes_.size() && !merged; ++i)
+                for (std::size_t j = i + 1; j < boxes_.size(); ++j) {
+                    PixelBox u = boxes_[i].united(boxes_[j]);
+                    if (u.area() <= boxes_[i].area() + boxes_[j].area() + kMergeSlack) {
+                        boxes_[i] = u;
+                        boxes_.erase(boxes_.begin() + std::ptrdiff_t(j));
+                        merged = true;
+                        break;
+                    }
+                }
+        }
+        while (boxes_.size() > kMaxBoxes) {
+            std::size_t bi = 0, bj = 1;
+            std::int64_t best = INT64_MAX;
+            for (std::size_t i = 0; i < boxes_.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes_.size(); ++j) {
+                    std::int64_t grow = boxes_[i].united(boxes_[j]).area() - boxes_[i].area() - boxes_[j].area();
+                    if (grow < best) best = grow, bi = i, bj = j;
+                }
+            boxes_[bi] = boxes_[bi].united(boxes_[bj]);
+            boxes_.erase(boxes_.begin() + std::ptrdiff_t(bj));
+        }
+        return boxes_;
+    }
+    std::int64_t area() const {
+        std::int64_t a = 0;
+        for (const auto& b : boxes_) a += b.area();
+        return a;
+    }
+
+private:
+    static constexpr std::size_t kMaxBoxes = 16;
+    static constexpr std::int64_t kMergeSlack = 64 * 64;  // two boxes this close cost less drawn as one
+    PixelBox frame_;
+    std::vector<PixelBox> boxes_;
+};
+
+// Walks the tree as the drawing will, noting each node's device area and look against the
+// last frame's: what appeared, vanished, moved or changed marks its old and new areas.
+// A node drawn as one picture (cached, masked, or faded as a group) is noted whole; other
+// nodes note their own drawing, and containers the order of their children.
+class Collector {
+public:
+    Collector(std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records, DirtyRegions& dirty, PixelBox frame,
+              std::uint64_t pass)
+        : records_(records), dirty_(dirty), frame_(frame), pass_(pass) {}
+
+    PixelBox node(const DisplayObject& n, const Matrix& m) {
+        if (!n.visible || n.isMask()) return {};
+        const bool cached = needsCache(n);
+        double a = cached ? n.alpha : n.alpha * n.colorTransform.alphaMultiplier;
+        if (!(a > 0)) return {};
+        a = std::min(1.0, a);
+        PixelBox area;
+        if (cached || n.mask() || (a < 1 && !simpleLeaf(n))) {
+            const std::uint64_t inner = innerSignature(n);
+            if (cached) cacheOf(n)->innerSig = inner;
+            const int pad = (cached ? detail::filterPadding(n.filters()) : 0) + kGroupPad;
+            area = toBox(m.apply(n.getBounds(nullptr)), pad, frame_);
+            note(n.serial() * 2, area, mixD(mixMatrix(mix(inner, kTagGroup), m), a), true);
+        } else {
+            area = content(n, m, a);
+        }
+        n.renderArea() = {pass_, area.x0, area.y0, area.x1, area.y1};
+        return area;
+    }
+
+    PixelBox content(const DisplayObject& n, const Matrix& m, double a) {
+        PixelBox area;
+        if (hasOwnDrawing(n)) {
+            std::uint64_t look = mixD(mixMatrix(mix(n.contentSignature(), kTagDrawing), m), a);
+            if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
+                look = mix(look, b->pixelSnapping ? 1 : 2);
+                if (a >= 1) noteOpaque(*b, m);
+            }
+            area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
+            note(n.serial() * 2, area, look, true);
+        }
+        if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n)) {
+            std::uint64_t order = kTagChildren;
+            for (const auto& child : c->children()) {
+                order = mix(order, child->serial());
+                area = area.united(node(*child, m * child->localMatrix()));
+            }
+            note(n.serial() * 2 + 1, area, order, false);
+        }
+        return area;
+    }
+
+    // Marks the areas of the nodes that were drawn last frame and not now.
+    void sweep() {
+        if (seen_ == records_.size()) return;
+        for (auto it = records_.begin(); it != records_.end();) {
+            if (it->second.pass != pass_) {
+                dirty_.add(it->second.box);
+                it = records_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Boxes that an opaque bitmap, copied pixel for pixel, fills whole this frame.
+    const std::vector<PixelBox>& opaqueBoxes() const { return opaque_; }
+
+private:
+    static constexpr std::int64_t kOpaqueMinArea = 64 * 64;
+
+    void noteOpaque(const Bitmap& b, const Matrix& m) {
+        const auto& bd = *b.bitmapData();
+        Matrix mm = m;
+        bool unscaled = m.b == 0 && m.c == 0 && std::abs(m.a) == 1 && std::abs(m.d) == 1;
+        if (b.pixelSnapping && unscaled) mm.tx = std::round(mm.tx), mm.ty = std::round(mm.ty);
+        if (!(mm.a == 1 && mm.d == 1 && mm.b == 0 && mm.c == 0 && mm.tx == std::round(mm.tx) &&
+              mm.ty == std::round(mm.ty) && std::abs(mm.tx) < 1e8 && std::abs(mm.ty) < 1e8))
+            return;
+        if (!bd.coverage().opaque) return;
+        const int x = int(mm.tx), y = int(mm.ty);
+        PixelBox box = PixelBox{x, y, x + bd.width(), y + bd.height()}.intersected(frame_);
+        if (box.area() >= kOpaqueMinArea) opaque_.push_back(box);
+    }
+
+    // Antialiasing and whole-pixel rounding reach a pixel or so past the exact bounds.
+    static constexpr int kDrawingPad = 2;
+    static constexpr int kGroupPad = 3;
+    static constexpr std::uint64_t kTagGroup = 0x67726F7570ull, kTagDrawing = 0x64726177ull,
+                                   kTagChildren = 0x6B696473ull;
+
+    // A container's order counts only when it changes; its area changes with its children,
+    // which note themselves.
+    void note(std::uint64_t key, const PixelBox& box, std::uint64_t look, bool boxCounts) {
+        auto [it, fresh] = records_.try_emplace(key);
+        Renderer::NodeRecord& r = it->second;
+        if (r.pass != pass_) ++seen_;
+        if (fresh) {
+            dirty_.add(box);
+        } else if (r.look != look || (boxCounts && !(r.box == box))) {
+            dirty_.add(r.box);
+            dirty_.add(box);
+        }
+        r.box = box, r.look = look, r.pass = pass_;
+    }
+
+    std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records_;
+    DirtyRegions& dirty_;
+    PixelBox frame_;
+    std::uint64_t pass_;
+    std::size_t seen_ = 0;
+    std::vector<PixelBox> opaque_;
+};
+
+// Paints the stage colour over a region drawn again, unless an opaque bitmap covers it anyway.
+void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region, const std::vector<PixelBox>& opaque) {
+    if (std::any_of(opaque.begin(), opaque.end(), [&](const PixelBox& o) { return o.contains(region); })) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
+
+PixelBox PixelBox::united(const PixelBox& o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::intersected(const PixelBox& o) const {
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? PixelBox{} : r;
+}
 
 Renderer::Renderer() : frame_(std::make_shared<BitmapData>(0, 0, false)) {}
 Renderer::~Renderer() = default;
@@ -268,25 +540,57 @@ bool Renderer::renderStage(const Stage& stage) {
     int w = int(std::lround(stage.stageWidth() * scale)), h = int(std::lround(stage.stageHeight() * scale));
     if (w <= 0 || h <= 0 || w > BitmapData::kMaxSide || h > BitmapData::kMaxSide) {
         if (!frame_->disposed()) frame_ = std::make_shared<BitmapData>(0, 0, false);
-        lastSignature_ = 0;
+        records_.clear();
+        redrawAll_ = true;
         ++framesSkipped_;
         return false;
     }
-    std::uint64_t sig = mix(mixD(mix(signature(stage), std::uint64_t(w) << 32 | std::uint64_t(h)), scale), stage.color);
-    if (sig == lastSignature_ && frame_->width() == w && frame_->height() == h) {
+    const PixelBox whole{0, 0, w, h};
+    const Matrix base = Matrix::scaling(scale, scale);
+    std::uint64_t sig = mix(mixD(mix(std::uint64_t(w) << 32 | std::uint64_t(h), scale), stage.color), 0x5747);
+    sig = mixMatrix(sig, stage.localMatrix());
+    const bool sizeChanged = frame_->width() != w || frame_->height() != h;
+    const bool all = redrawAll_ || sizeChanged || sig != lastSignature_;
+
+    const std::uint64_t pass = nextPass();
+    DirtyRegions dirty(whole);
+    Collector collector(records_, dirty, whole, pass);
+    collector.content(stage, base, 1);
+    collector.sweep();
+    if (!all && dirty.empty()) {
         ++framesSkipped_;
         return false;
     }
+    const std::vector<PixelBox>& regions = dirty.finish();
+    const bool drawWhole = all || !dirtyRegions_ || dirty.area() * 5 > whole.area() * 3;
+    redrawAll_ = false;
     lastSignature_ = sig;
-    if (frame_->width() != w || frame_->height() != h) frame_ = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
+    lastWhole_ = drawWhole;
+    redrawn_ = drawWhole ? std::vector<PixelBox>{whole} : regions;
+
+    if (sizeChanged) frame_ = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
     cairo_surface_t* s = detail::wrapSurface(*frame_);
     cairo_t* cr = cairo_create(s);
-    std::uint32_t c = stage.color;
-    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-    cairo_paint(cr);
-    Matrix base = Matrix::scaling(scale, scale);
-    Ctx ctx{cr, base * stage.localMatrix().inverted()};
-    drawContent(ctx, stage, base, 1);
+    Ctx ctx{cr, base * stage.localMatrix().inverted(), false, whole};
+    if (drawWhole) {
+        paintBackground(cr, stage.color, whole, collector.opaqueBoxes());
+        drawContent(ctx, stage, base, 1);
+    } else {
+        // One region at a time: a clip of one rectangle keeps cairo on its fast paths, where a
+        // clip of many would composite through a mask as large as all of them together.
+        std::vector<PixelBox> one(1);
+        ctx.regions = &one;
+        ctx.pass = pass;
+        for (const auto& r : regions) {
+            one[0] = r;
+            cairo_save(cr);
+            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            cairo_clip(cr);
+            paintBackground(cr, stage.color, r, collector.opaqueBoxes());
+            drawContent(ctx, stage, base, 1);
+            cairo_restore(cr);
+        }
+    }
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     frame_->touch();
@@ -303,7 +607,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject& source, const M
     BitmapData& into = transform ? *layer : target;
     cairo_surface_t* s = detail::wrapSurface(into);
     cairo_t* cr = cairo_create(s);
-    Ctx ctx{cr, matrix * source.concatenatedMatrix().inverted(), smoothing};
+    Ctx ctx{cr, matrix * source.concatenatedMatrix().inverted(), smoothing, PixelBox{0, 0, into.width(), into.height()}};
     drawContent(ctx, source, matrix, 1);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
@@ -321,7 +625,7 @@ std::shared_ptr<BitmapData> renderToImage(const DisplayObject& root, int width, 
     cairo_surface_t* s = detail::wrapSurface(*img);
     cairo_t* cr = cairo_create(s);
     Matrix m = root.localMatrix();
-    Ctx ctx{cr, m * root.concatenatedMatrix().inverted()};
+    Ctx ctx{cr, m * root.concatenatedMatrix().inverted(), false, PixelBox{0, 0, width, height}};
     drawNode(ctx, root, m, false);
     cairo_destroy(cr);
     cairo_surface_destroy(s);

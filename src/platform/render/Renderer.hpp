@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/DisplayObject.hpp"
@@ -10,8 +12,23 @@ namespace platform {
 
 class Stage;
 
-// Draws a display tree with cairo into an ARGB frame. A frame in which nothing
-// changed is not drawn again; objects with filters, colour transforms or
+// A box of device pixels, x0 and y0 included, x1 and y1 not.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    std::int64_t area() const { return empty() ? 0 : std::int64_t(x1 - x0) * (y1 - y0); }
+    bool intersects(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+    PixelBox united(const PixelBox& o) const;
+    PixelBox intersected(const PixelBox& o) const;
+    bool operator==(const PixelBox&) const = default;
+};
+
+// Draws a display tree with cairo into an ARGB frame. Each frame it notes, per node, the
+// device pixels the node covers and everything that decides its look; only the regions
+// where a node appeared, vanished, moved or changed its look (and everything over or
+// under them) are drawn again, and a frame in which nothing changed is not drawn at all.
+// The result is the frame a whole redraw gives. Objects with filters, colour transforms or
 // cacheAsBitmap keep a cached bitmap that is reused while they do not change.
 class Renderer {
 public:
@@ -27,20 +44,37 @@ public:
     const BitmapData& frame() const { return *frame_; }
     std::shared_ptr<BitmapData> frameShared() const { return frame_; }
     // Forget the previous frame so that the next call draws everything.
-    void invalidate() { lastSignature_ = 0; }
+    void invalidate() { redrawAll_ = true; }
+    // Off: every frame in which something changed is drawn whole (for comparisons).
+    void setDirtyRegions(bool on) { dirtyRegions_ = on; }
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t framesSkipped() const { return framesSkipped_; }
+    // The device boxes the last drawn frame drew again (the whole frame when it was drawn whole).
+    const std::vector<PixelBox>& lastRedrawn() const { return redrawn_; }
+    bool lastFrameWhole() const { return lastWhole_; }
 
     // Draws `source` and its children (ignoring its own transform) into
     // `target` through `matrix`.
     static void drawInto(BitmapData& target, const DisplayObject& source, const Matrix& matrix,
                          const ColorTransform* ct, bool smoothing);
 
+    // What the renderer noted of one node in the last frame.
+    struct NodeRecord {
+        PixelBox box;
+        std::uint64_t look = 0;
+        std::uint64_t pass = 0;
+    };
+
 private:
     std::shared_ptr<BitmapData> frame_;
     std::uint64_t lastSignature_ = 0;
     std::uint64_t framesDrawn_ = 0, framesSkipped_ = 0;
+    bool redrawAll_ = true;
+    bool dirtyRegions_ = true;
+    bool lastWhole_ = false;
+    std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
+    std::vector<PixelBox> redrawn_;
 };
 
 // Renders `root` (at its own position, scale and rotation) onto a new opaque

@@ -11,6 +11,7 @@
 
 #include "platform/display/Stage.hpp"
 #include "platform/render/CairoDraw.hpp"
+#include "platform/window/Desktop.hpp"
 
 namespace platform {
 
@@ -80,6 +81,8 @@ struct TextLayoutState {
     cairo_surface_t* surface = nullptr;
     std::uint64_t surfaceKey = 0;
     double surfaceSx = 0, surfaceSy = 0;
+    // The part of the picture that is not fully transparent (only it is painted).
+    int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
 
     void clearLayouts() {
         for (auto& p : paras)
@@ -459,7 +462,11 @@ void TextField::onClick(Event& e) {
     Point local = globalToLocal({me->stageX, me->stageY});
     std::string href = linkAt(local.x, local.y);
     constexpr std::string_view kPrefix = "event:";
-    if (href.size() < kPrefix.size() || std::string_view(href).substr(0, kPrefix.size()) != kPrefix) return;
+    if (href.size() < kPrefix.size() || std::string_view(href).substr(0, kPrefix.size()) != kPrefix) {
+        // A web link opens in the desktop's browser, which refuses anything but http(s).
+        if (isWebAddress(href)) Desktop::openWebPage(href);
+        return;
+    }
     TextEvent link(EventType::Link, true);
     link.text = href.substr(kPrefix.size());
     dispatchEvent(link);
@@ -476,8 +483,14 @@ bool TextField::showsCaret() const {
 
 std::uint64_t TextField::contentSignature() const {
     // The box sides enter by their bits: no size, however large, is converted to an integer.
+    // The plain look fields are written directly, so they enter here rather than through changed().
+    std::uint64_t look = (background ? 1u : 0u) | (border ? 2u : 0u);
+    look = look * 0x1000193u ^ backgroundColor;
+    look = look * 0x1000193u ^ borderColor;
+    look = look * 0x1000193u ^ static_cast<std::uint64_t>(linkHoverColor);
     return contentRevision() * 1000003u + revision_ * 31 + (showsCaret() ? 7 : 0) +
-           std::bit_cast<std::uint64_t>(boxWidth_) * 131 + std::bit_cast<std::uint64_t>(boxHeight_);
+           std::bit_cast<std::uint64_t>(boxWidth_) * 131 + std::bit_cast<std::uint64_t>(boxHeight_) +
+           look * 0x9E3779B97F4A7C15ull;
 }
 
 // ---- drawing ----
@@ -549,12 +562,24 @@ void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alph
             cairo_scale(sc, m.a, m.d);
             drawTextBody(sc, f, st);
             cairo_destroy(sc);
+            cairo_surface_flush(st.surface);
+            inkExtents(st.surface, st.inkX0, st.inkY0, st.inkX1, st.inkY1);
             st.surfaceKey = key, st.surfaceSx = m.a, st.surfaceSy = m.d;
         }
+        if (st.inkX1 <= st.inkX0) return;
+        // Painting only the inked rows and columns leaves every other pixel as it was, as
+        // painting its transparent pixels would.
+        const double ox = std::round(m.tx), oy = std::round(m.ty);
         cairo_save(cr);
         cairo_identity_matrix(cr);
-        cairo_set_source_surface(cr, st.surface, std::round(m.tx), std::round(m.ty));
-        cairo_paint_with_alpha(cr, alpha);
+        cairo_set_source_surface(cr, st.surface, ox, oy);
+        cairo_rectangle(cr, ox + st.inkX0, oy + st.inkY0, st.inkX1 - st.inkX0, st.inkY1 - st.inkY0);
+        if (alpha >= 1) {
+            cairo_fill(cr);
+        } else {
+            cairo_clip(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
         cairo_restore(cr);
         return;
     }

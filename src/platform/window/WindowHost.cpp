@@ -9,6 +9,7 @@
 #include "platform/core/Trace.hpp"
 #include "platform/input/KeyCodes.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/window/Desktop.hpp"
 
 namespace platform {
 
@@ -36,8 +37,10 @@ struct WindowHost::Impl {
     int nextFinger = 1;
     Renderer frameRenderer;
     FrameClock::ListenerId eventsId = 0, renderId = 0;
+    bool desktopInstalled = false;
 
     ~Impl() {
+        if (desktopInstalled) Desktop::install(nullptr);
         FrameClock::instance().removeListener(eventsId);
         FrameClock::instance().removeListener(renderId);
         if (stage) stage->onSoftKeyboard = nullptr;
@@ -123,19 +126,30 @@ struct WindowHost::Impl {
             break;
         }
         case SDL_TEXTINPUT: s.textInput(e.text.text); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSizes();
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) needPresent = true;
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                Event d("deactivate");
-                s.dispatchEvent(d);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                Event a("activate");
-                s.dispatchEvent(a);
-            }
-            break;
+        case SDL_WINDOWEVENT: windowEvent(e.window.event); break;
         default: break;
         }
+    }
+
+    void windowEvent(Uint8 what) {
+        const char* type = nullptr;
+        switch (what) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: updateSizes(); return;
+        case SDL_WINDOWEVENT_EXPOSED: needPresent = true; return;
+        case SDL_WINDOWEVENT_FOCUS_LOST: type = EventType::Deactivate; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: type = EventType::Activate; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: type = EventType::WindowHidden; break;
+        // A restore also follows a maximised window's return to its size: the stage's
+        // listeners take a shown window that was not hidden as nothing new.
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: type = EventType::WindowShown; break;
+        default: return;
+        }
+        Event ev(type);
+        stage->dispatchEvent(ev);
     }
 
     void present() {
@@ -199,6 +213,8 @@ bool WindowHost::open(const Options& o) {
     };
     // Desktop keyboards type into focused fields without an on-screen keyboard.
     SDL_StartTextInput();
+    Desktop::install(Desktop::sdl());
+    im.desktopInstalled = true;
     im.updateSizes();
     FrameClock& clock = FrameClock::instance();
     im.eventsId = clock.addListener(FrameClock::Phase::Events, [&im] {

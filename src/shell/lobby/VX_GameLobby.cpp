@@ -47,6 +47,16 @@ std::int64_t varInt(const platform::ServerValue& v) {
     return 0;
 }
 
+// Only a game room carries lobby commands: a road that seats the player from the hub
+// (match-making, an invitation) applies them on this client alone. A server of another
+// kind (a test's) counts as a game room.
+bool inGameRoom() {
+    auto* c = multiuser::client();
+    if (!c || static_cast<VX_ServerApi*>(c) != server()) return true;
+    const auto* room = c->getActiveRoom();
+    return room && room->isGame;
+}
+
 // A name as it may stand in a player record: no separator of the command texts.
 std::string recordName(const std::string& name) {
     std::string out;
@@ -240,7 +250,7 @@ bool VX_GameLobby::connected() const {
     return s && s->isConnected();
 }
 
-bool VX_GameLobby::liveRoom() const { return connected() && !asyncMode; }
+bool VX_GameLobby::liveRoom() const { return connected() && !asyncMode && inGameRoom(); }
 
 bool VX_GameLobby::heroesRandomMode() const { return gameOptions_->choice(VX_GameOptions::gHeroes).data == "random"; }
 
@@ -276,7 +286,7 @@ void VX_GameLobby::keepFetchedMap(const MapItem& item) {
 
 void VX_GameLobby::sendLobbyCommand(const FlatRecord& command) {
     const std::string text = Utils::objectToString(command);
-    if (auto* s = server(); s && s->isConnected()) s->sendCmd(text);
+    if (auto* s = server(); s && s->isConnected() && inGameRoom()) s->sendCmd(text);
     if (VX_Main::VXMain) VX_Main::VXMain->addToCommandQue(text);
 }
 
@@ -775,4 +785,48 @@ void VX_GameLobby::destruct() {
     RM::destruct(playersButton);
     RM::destruct(usersButton);
     VX_Room::destruct();
+}
+
+// ---------------------------------------------------------------- match-making
+
+namespace {
+
+// The own slot alone in slot 1 under the user name, every slot shown; with `placeholder`
+// a computer player in slot 2 stands for the opponent still to be found.
+void seatForMatch(VX_GameLobby& lobby, bool placeholder) {
+    lobby.asyncMode = false;
+    for (int n = 1; n <= 8; ++n) {
+        lobby.playerBox(n).clearPlayerBox();
+        lobby.playerBox(n).showPlayerBox();
+    }
+    lobby.myPlayerBoxNumber = 1;
+    auto* s = server();
+    lobby.assignPlayerBox(1, s ? s->myName() : std::string());
+    if (placeholder) lobby.playerBox(2).makeBot();
+}
+
+nlohmann::json recordAsJson(const FlatRecord& record) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& key : record.keys()) out[key] = record.text(key);
+    return out;
+}
+
+}  // namespace
+
+void VX_GameLobby::sendMatchMakeCommand() {
+    seatForMatch(*this, true);
+    setupRandomMatch();
+    gameVarObj.set("rTO", "1,0");
+    auto* s = server();
+    if (!s || !s->isConnected()) return;
+    s->sendExtensionMessage(VX_Main::kExtension, "MatchMake",
+                            {{"gameVarObj", recordAsJson(gameVarObj)}, {"vxId", ownVxId()}, {"matched", false}},
+                            "json");
+}
+
+FlatRecord VX_GameLobby::getMatchMakePlayerOptions() {
+    seatForMatch(*this, false);
+    setupRandomMatch();
+    const std::string players = gameVarObj.text("pS");
+    return Utils::stringToObject(players.substr(0, players.find(',')), ";", ":");
 }

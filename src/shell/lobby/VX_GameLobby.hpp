@@ -111,6 +111,11 @@ public:
     void generateQuickBattle();
     // The first start-zone and teams entries, a random built-in map of at most four players.
     void setupRandomMatch();
+    // Match-making: the own slot against a placeholder computer slot, sent as "MatchMake"
+    // (not yet matched) with the turn order "1,0".
+    void sendMatchMakeCommand();
+    // The own player record of a random match, for taking a place in a waiting game.
+    FlatRecord getMatchMakePlayerOptions();
 
     // ---- room roads (VX_GameLobbyApi) ----
     void disableGameHostControls() override;

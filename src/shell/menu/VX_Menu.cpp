@@ -66,7 +66,8 @@ VX_Menu::VX_Menu(VX_Main& main) : main_(main) {
     wireControls();
     wireButtons();
     VX_SoundEffects::setTrackNameDisplay([weak = std::weak_ptr(settingsMenu)](const std::string& track) {
-        if (auto s = weak.lock()) s->trackName->setHtmlText(track.empty() ? "" : "\"" + VX_OutsideText::escape(track) + "\"");
+        // The sound service writes the name in its double quotes.
+        if (auto s = weak.lock()) s->trackName->setHtmlText(VX_OutsideText::escape(track));
     });
 }
 
@@ -171,6 +172,7 @@ void VX_Menu::wireControls() {
         {s.playSoundEffects, &VX_Menu::change_playSoundEffects},
         {s.showDice, &VX_Menu::change_showDice},
         {s.showEvents, &VX_Menu::change_showEvents},
+        {s.pauseOnFocusLoss, &VX_Menu::change_pauseOnFocusLoss},
     };
     for (const auto& toggle : toggles) {
         VX_TouchButton* b = toggle.first.get();
@@ -202,7 +204,10 @@ void VX_Menu::applyAll(bool withSoundEffects) {
     change_soundEffectsVolume(nullptr);
     change_musicVolume(nullptr);
     change_playMusic(nullptr);
-    if (withSoundEffects) change_playSoundEffects(nullptr);
+    if (withSoundEffects) {
+        change_playSoundEffects(nullptr);
+        change_pauseOnFocusLoss(nullptr);
+    }
     change_graphicsQuality(nullptr);
 }
 
@@ -210,6 +215,7 @@ void VX_Menu::setDefaults() {
     auto& s = *settingsMenu;
     for (const auto& f : kFlags) setToggle(*s.toggle(f.toggle), f.fallback);
     setToggle(*s.playSoundEffects, true);
+    setToggle(*s.pauseOnFocusLoss, false);
     s.soundEffectsVolume->setValue(kDefaultVolume);
     s.musicVolume->setValue(kDefaultVolume);
     applyAll(true);
@@ -221,6 +227,7 @@ void VX_Menu::saveSettings() {
         nlohmann::json record = nlohmann::json::object();
         for (const auto& f : kFlags) record[f.key] = s.toggle(f.toggle)->selected();
         record["pS"] = s.playSoundEffects->selected();
+        record[kFocusLossKey] = s.pauseOnFocusLoss->selected();
         record["sV"] = s.soundEffectsVolume->value();
         record["mV"] = s.musicVolume->value();
         record["gQ"] = s.graphicsQuality->selectedIndex();
@@ -249,6 +256,8 @@ void VX_Menu::loadSettings() {
     applyAll(false);
     setToggle(*s.playSoundEffects, record.contains("pS") ? flagOf(record["pS"]) : true);
     change_playSoundEffects(nullptr);
+    setToggle(*s.pauseOnFocusLoss, record.contains(kFocusLossKey) && flagOf(record[kFocusLossKey]));
+    change_pauseOnFocusLoss(nullptr);
 }
 
 // ---- what a change does at once ----
@@ -278,11 +287,14 @@ void VX_Menu::change_musicVolume(platform::Event*) {
 
 void VX_Menu::change_playMusic(platform::Event* e) {
     if (!e) return;
+    // Music plays only while a battle runs, not once its winner is known.
     if (!settingsMenu->playMusic->selected())
         VX_SoundEffects::stopMusic();
-    else if (main_.gameStatus() > 0)
+    else if (main_.gameStatus() == 1)
         VX_SoundEffects::playMusic();
 }
+
+void VX_Menu::change_pauseOnFocusLoss(platform::Event*) { main_.updateActivation(); }
 
 void VX_Menu::change_playSoundEffects(platform::Event*) {
     VX_SoundEffects::setPlaySoundEffects(settingsMenu->playSoundEffects->selected());

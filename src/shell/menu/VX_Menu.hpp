@@ -55,6 +55,9 @@ public:
     void change_playMusic(platform::Event* e);
     void change_playSoundEffects(platform::Event* e);
     void change_graphicsQuality(platform::Event* e);
+    void change_pauseOnFocusLoss(platform::Event* e);
+    // The record's key of the focus setting; a record without it keeps the setting off.
+    static constexpr const char* kFocusLossKey = "pFL";
 
 private:
     void wireControls();

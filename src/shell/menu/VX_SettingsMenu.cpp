@@ -13,11 +13,11 @@ namespace {
 constexpr std::uint32_t kPaneColour = 0x1E1A16;
 constexpr std::uint32_t kPaneEdge = 0xB08A4A;
 constexpr double kMargin = 24;
-constexpr double kToggleWidth = 270, kToggleHeight = 40, kRowStep = 46;
+constexpr double kToggleWidth = 270, kToggleHeight = 36, kRowStep = 40;
 
 const char* const kToggleLabels[] = {
     "Confirm Targets", "Confirm Action Costs", "Action Warnings", "Unit Team Markers", "Show Dice",
-    "Show Events",     "Show FPS",             "Music",           "Sound Effects"};
+    "Show Events",     "Show FPS",             "Music",           "Sound Effects",   "Pause When Unfocused"};
 
 std::shared_ptr<platform::TextField> makeLabel(const std::string& html, double x, double y, double w, double h) {
     auto t = std::make_shared<platform::TextField>();
@@ -43,7 +43,8 @@ const std::vector<std::string>& VX_SettingsMenu::toggleNames() {
     static const std::vector<std::string> names{
         "requireTargetConfirmation", "actionCostConfirmation", "showActionWarnings",
         "showUnitTeamMarkers",       "showDice",               "showEvents",
-        "showFPS",                   "playMusic",              "playSoundEffects"};
+        "showFPS",                   "playMusic",              "playSoundEffects",
+        "pauseOnFocusLoss"};
     return names;
 }
 
@@ -66,7 +67,7 @@ VX_SettingsMenu::VX_SettingsMenu() {
                                                   &showActionWarnings,        &showUnitTeamMarkers,
                                                   &showDice,                  &showEvents,
                                                   &showFPS,                   &playMusic,
-                                                  &playSoundEffects};
+                                                  &playSoundEffects,          &pauseOnFocusLoss};
     for (std::size_t i = 0; i < std::size(toggles); ++i) {
         auto b = std::make_shared<VX_TouchButton>(kToggleLabels[i]);
         b->name = toggleNames()[i];
@@ -143,7 +144,7 @@ std::shared_ptr<VX_TouchButton> VX_SettingsMenu::toggle(const std::string& field
                                                    showActionWarnings,        showUnitTeamMarkers,
                                                    showDice,                  showEvents,
                                                    showFPS,                   playMusic,
-                                                   playSoundEffects};
+                                                   playSoundEffects,          pauseOnFocusLoss};
     for (std::size_t i = 0; i < std::size(all); ++i)
         if (toggleNames()[i] == field) return all[i];
     return nullptr;

@@ -21,7 +21,7 @@ class VX_SettingsMenu : public RScaler {
 public:
     static constexpr int kPaneWidth = 620;
     static constexpr int kPaneHeight = 440;
-    // The nine toggles' field names, in the order of the panel.
+    // The toggles' field names, in the order of the panel.
     static const std::vector<std::string>& toggleNames();
     // The graphics-quality entries of the layout.
     static const std::vector<std::string>& qualityNames();
@@ -35,6 +35,9 @@ public:
     std::shared_ptr<platform::Sprite> pane;
     std::shared_ptr<VX_TouchButton> requireTargetConfirmation, actionCostConfirmation, showActionWarnings,
         showUnitTeamMarkers, showDice, showEvents, showFPS, playMusic, playSoundEffects;
+    // A desktop player switches windows often: losing the focus sends the program into the
+    // background (as minimising does) only when this is on.
+    std::shared_ptr<VX_TouchButton> pauseOnFocusLoss;
     std::shared_ptr<platform::Sprite> soundEffectsVolumeContainer, musicVolumeContainer;
     std::shared_ptr<Zeph_Slider> soundEffectsVolume, musicVolume;  // each the child "slider" of its container
     std::shared_ptr<Zeph_TouchComboBox> graphicsQuality;

@@ -9,13 +9,17 @@
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_LobbyParts.hpp"
+#include "shell/lobby/VX_UserOptions.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
+#include "shell/screens/VX_FindingPlayerScreen.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
 #include "shell/screens/VX_LeaderboardScreen.hpp"
 #include "shell/screens/VX_MapEditorScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
+#include "shell/screens/VX_MultiplayerGameScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -54,6 +58,10 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
     registerRoomPrompts();
     registerGameListPrompts();
     main_.addScreen("gameListScreen", {[] { return std::make_shared<VX_GameListScreen>(); }, true, true, nullptr});
+    main_.addScreen("multiplayerGameScreen",
+                    {[] { return std::make_shared<VX_MultiplayerGameScreen>(); }, true, true, nullptr});
+    main_.addScreen("findingPlayerScreen",
+                    {[] { return std::make_shared<VX_FindingPlayerScreen>(); }, true, true, nullptr});
     main_.addScreen("leaderboardScreen", {[] { return std::make_shared<VX_LeaderboardScreen>(); }, true, false, nullptr});
     auto client = std::make_unique<VX_GameServerClient>(*this);
     client_ = client.get();
@@ -78,6 +86,7 @@ VX_MultiuserMain::VX_MultiuserMain(VX_Main& main) : main_(main) {
             if (gameOptionsScreen) (gameOptionsScreen.get()->*handler)(r);
         };
     }
+    VX_UserOptions::registerCommandHandlers(main_);
 }
 
 VX_MultiuserMain::~VX_MultiuserMain() {
@@ -103,7 +112,10 @@ void VX_MultiuserMain::createScreens() {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
     if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
     if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) gameOptionsScreen = std::make_shared<VX_GameLobby>();
+    if (!gameOptionsScreen) {
+        gameOptionsScreen = std::make_shared<VX_GameLobby>();
+        installLobbyParts(*gameOptionsScreen);
+    }
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
 }
 
@@ -166,6 +178,8 @@ void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
     main_.loadGame(gId, commands, static_cast<int>(number("d", 0)), number("aD", 0), static_cast<int>(number("lC", -1)),
                    static_cast<int>(number("m", 0)));
     if (!main_.loadingAsyncGame() || !client_) return;
+    // This client hosts the temporary room; the room's variables are not read while it loads.
+    if (gameOptionsScreen) gameOptionsScreen->setGameHostName(client_->myName());
     platform::RoomSettings room;
     room.name = "Game #" + std::to_string(gId);
     room.maxUsers = 8;
@@ -182,6 +196,10 @@ void VX_MultiuserMain::loadGame(const nlohmann::json& r) {
                  {"humanPlayers", main_.getHumanPlayersList()},
                  {"gId", gId}};
     client_->createRoom(room);
+}
+
+void VX_MultiuserMain::matchGame(const nlohmann::json& gId, const std::string& commandList) {
+    main_.matchGame(gId, commandList);
 }
 
 VX_RoomApi* VX_MultiuserMain::chatRoom() {
@@ -243,6 +261,10 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
     } else {
         chatRoomScreen->receivePublicMessage(sender, html);
     }
+}
+
+void VX_MultiuserMain::sendCommandList(int userId) {
+    main_.sendCommandList(userId);
 }
 
 void VX_MultiuserMain::addToCommandQue(const std::string& text) {

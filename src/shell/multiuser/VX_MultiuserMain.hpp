@@ -70,6 +70,7 @@ public:
     // A "Load Game" reply for a game no room holds: kept by the controller, then opened in a
     // temporary room of its own, hosted by this client.
     void loadGame(const nlohmann::json& reply) override;
+    void matchGame(const nlohmann::json& gId, const std::string& commandList) override;
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;
     std::string gatewayRoom() const override { return gatewayRoom_; }
@@ -80,6 +81,7 @@ public:
     void receiveMessage(const std::string& html, const std::string& type,
                         const std::string& senderHtml) override;
     void addToCommandQue(const std::string& text) override;
+    void sendCommandList(int userId) override;
     void setDefaultAccountProperties(const std::string& name) override;
     std::int64_t vxId() const override { return vxId_; }
     void setVxId(std::int64_t id) override { vxId_ = id; }

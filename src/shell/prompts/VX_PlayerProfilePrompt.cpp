@@ -155,7 +155,9 @@ void VX_PlayerProfilePrompt::loadHeroesList(const nlohmann::json& heroes) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const platform::ItemPtr& a, const platform::ItemPtr& b) { return a->label < b->label; });
     pHeroList->addItem(platform::ListItem::make(kPlayerStatsEntry, 0));
-    int select = 0;
+    // A hero card shown first (a leaderboard's hero row) leaves every entry free to pick,
+    // "--Player Stats--" included.
+    int select = !playerStatsLoaded_ && heroStats->visible ? -1 : 0;
     for (auto& e : entries) {
         if (e->data.number() == pickedId) select = pHeroList->length();
         pHeroList->addItem(e);

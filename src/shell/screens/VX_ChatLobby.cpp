@@ -1,62 +1,90 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 
 #include "foundation/RM.hpp"
-
-#include <cmath>
 #include "foundation/Utils.hpp"
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
+#include "shell/VX_App.hpp"
+#include "shell/VX_Main.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/VX_MyAccountScreen.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
+#include "shell/screens/chatLobbyAssets/VX_PlayerInfo.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 #include "vx/main/multiuser/VX_OutsideText.hpp"
 
-namespace {
-// The wide layout of the reference screen: the game list left, the users right.
-constexpr int kEnterKey = 13;
-constexpr double kListWidth = 190, kTop = 110, kLabel = 28, kRow = kListWidth * 52 / 226;
+#include <cmath>
 
-std::shared_ptr<Zeph_TouchList> makeList(double x) {
+namespace {
+
+constexpr int kEnterKey = 13;
+constexpr int kNavSlots = 7;
+constexpr int kLogOutSlot = 0, kMenuSlot = 1, kAccountSlot = 2, kMapEditorSlot = 5;
+// The name block is authored at this size and scaled to the avatar's height.
+constexpr double kInfoWidth = 260, kInfoHeight = 60;
+constexpr double kAvatarShare = 0.9, kAvatarGap = 0.05;
+constexpr std::uint32_t kSeparatorEdge = 0xA66100;
+constexpr double kInfoBandAlpha = 0x7F / 255.0, kLabelBandAlpha = 0x4C / 255.0;
+
+std::shared_ptr<Zeph_TouchList> makeList() {
     auto list = std::make_shared<Zeph_TouchList>();
-    list->x = x;
-    list->y = kTop + kLabel;
-    list->setSize(kListWidth, 480 - kTop - kLabel);
-    list->setRowHeight(static_cast<std::uint32_t>(kRow));
     list->tabEnabled = false;
     return list;
 }
+
+std::shared_ptr<VX_TouchButton> iconButton(const char* name, const char* icon) {
+    auto b = std::make_shared<VX_TouchButton>("", icon);
+    b->name = name;
+    return b;
+}
+
+std::string toggleLabel(const std::string& what, int n) {
+    return "<font size = '42'><p align = 'left'> " + what + " (" + std::to_string(n) + ")</p></font>";
+}
+
+void band(platform::Shape& shape, double w, double h, double alpha) {
+    shape.graphics().clear();
+    shape.graphics().beginFill(0x000000, alpha);
+    shape.graphics().drawRect(0, 0, w, h);
+}
+
 }  // namespace
 
 VX_ChatLobby::VX_ChatLobby() {
     myChatPane = std::make_shared<VX_ChatPane>();
-    myChatPane->x = kListWidth - 2;
-    myChatPane->y = kTop + kLabel;
-    myChatPane->setSize(800 - 2 * kListWidth + 2, 480 - kTop - kLabel);
-    myChatPane->setInputHeight(40);
-    myChatPane->draw();
-    userList_lb = makeList(800 - kListWidth);
-    roomList_lb = makeList(0);
-    userListLabel = multiuser::label("Users (0)", 800 - kListWidth + 4, kTop, kListWidth, kLabel);
-    roomListLabel = multiuser::label("Games (0)", 4, kTop, kListWidth, kLabel);
-    chatRoomLabel = multiuser::label("Chat Lobby", kListWidth + 4, kTop, 400, kLabel);
-    playerInfo = multiuser::label("", 70, 56, 300, 50, 14);
-    newsHeader = multiuser::label("", 380, 56, 340, 20, 12);
-    newsText = multiuser::label("", 380, 74, 340, 34, 12);
+    userList_lb = makeList();
+    roomList_lb = makeList();
+    infoBand = std::make_shared<platform::Shape>();
+    separatorBar = std::make_shared<platform::Shape>();
+    labelBand = std::make_shared<platform::Shape>();
+    userListLabel = multiuser::label("Users (0)", 0, 0, 190, 28);
+    roomListLabel = multiuser::label("Games (0)", 0, 0, 190, 28);
+    chatRoomLabel = multiuser::label("Chat Lobby", 0, 0, 400, 28);
+    playerInfo = std::make_shared<VX_PlayerInfo>(kInfoWidth, kInfoHeight);
+    newsHeader = multiuser::label("", 0, 0, 340, 20, 12);
+    newsText = multiuser::label("", 0, 0, 340, 34, 12);
     newsText->mouseEnabled = true;  // its http(s) links open the browser
-    logOutButton = multiuser::button("Back", 4, 4, 90, 46);
-    mapEditorButton = multiuser::button("Maps", 100, 4, 90, 46);
-    nextNewsButton = multiuser::button(">", 740, 60, 44, 44);
+    logOutButton = iconButton("logOutButton", "back_icon");
+    menuButton = iconButton("menuButton", "gear_icon");
+    myAccountButton = iconButton("myAccountButton", "friends_icon");
+    mapEditorButton = iconButton("mapEditorButton", "mapEditor_icon");
+    nextNewsButton = iconButton("nextNewsButton", "arrowRight_icon");
+    usersButton = std::make_shared<VX_TouchButton>(toggleLabel("Users", 0));
+    usersButton->name = "usersButton";
+    gamesButton = std::make_shared<VX_TouchButton>(toggleLabel("Games", 0));
+    gamesButton->name = "gamesButton";
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{
-             myChatPane, playerInfo, newsHeader, newsText, userList_lb, roomList_lb, userListLabel,
-             roomListLabel, chatRoomLabel, logOutButton, mapEditorButton, nextNewsButton})
+             myChatPane, infoBand, playerInfo, nextNewsButton, newsHeader, newsText, separatorBar, userList_lb,
+             roomList_lb, labelBand, userListLabel, roomListLabel, chatRoomLabel, logOutButton, menuButton,
+             myAccountButton, mapEditorButton, usersButton, gamesButton})
         addChild(part);
-    takeParts(userList_lb, roomList_lb, myChatPane, kListWidth, std::floor(kRow));
+    takeParts(userList_lb, roomList_lb, myChatPane, 190, 43);
     userList_lb->onChange = [this] { updateCounts(); };
     roomList_lb->onChange = [this] { updateCounts(); };
     myChatPane->sendButton->setOnClick([this] { sendChatMsg(); });
@@ -68,10 +96,138 @@ VX_ChatLobby::VX_ChatLobby() {
         });
     logOutButton->setOnClick([this] { logOut(); });
     nextNewsButton->setOnClick([this] { nextNewsItem(); });
-    mapEditorButton->setOnClick([] {
-        if (auto* p = multiuser::part()) p->switchScreen("mapEditorScreen");
+    menuButton->setOnClick([] {
+        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->toggleMenu(!m->gameMenu->parent());
+    });
+    auto goTo = [](const char* field) {
+        return [field] {
+            if (auto* p = multiuser::part()) p->switchScreen(field);
+        };
+    };
+    myAccountButton->setOnClick(goTo("myAccountScreen"));
+    mapEditorButton->setOnClick(goTo("mapEditorScreen"));
+    usersButton->setOnClick([this] { showUserList(); });
+    gamesButton->setOnClick([this] { showRoomList(); });
+    // The shared chat pane comes back to its place whenever the screen is shown.
+    addedListener_ = addEventListener(platform::EventType::AddedToStage, [this](platform::Event& e) {
+        if (e.targetObject() == this) resizeScreen();
     });
     clearRoomList();
+    resizeScreen();
+}
+
+void VX_ChatLobby::resizeScreen() {
+    const int W = static_cast<int>(VX_App::stageWidth), H = static_cast<int>(VX_App::screen1Height);
+    if (W <= 0 || H <= 0) return;
+    layout = VX_ChatLobbyLayout::compute(W, H, VX_App::screenDPI);
+    const auto& l = layout;
+    const double item = l.itemSize;
+    x = y = 0;
+    scaleX = scaleY = 1;
+
+    // The navigation row at the top left, one item per slot.
+    const double slot = item * VX_ChatLobbyLayout::minSpacing;
+    const std::pair<int, VX_TouchButton*> nav[] = {{kLogOutSlot, logOutButton.get()},
+                                                   {kMenuSlot, menuButton.get()},
+                                                   {kAccountSlot, myAccountButton.get()},
+                                                   {kMapEditorSlot, mapEditorButton.get()}};
+    for (const auto& [index, button] : nav) {
+        button->setSize(item, item);
+        button->x = std::floor(index * slot + (slot - item) / 2);
+        button->y = std::floor((l.navButtonBlockHeight - item) / 2);
+        button->draw();
+    }
+    static_assert(kMapEditorSlot < kNavSlots);
+
+    // The info band: the name block with the own avatar, the news and the next-news button.
+    band(*infoBand, W, l.navButtonBlockHeight + l.infoPaneHeight, kInfoBandAlpha);
+    separatorBar->graphics().clear();
+    separatorBar->graphics().beginFill(0x000000, 1);
+    separatorBar->graphics().drawRect(0, 0, W, 3);
+    separatorBar->graphics().beginFill(kSeparatorEdge, 1);
+    separatorBar->graphics().drawRect(0, 0, W, 1);
+    separatorBar->y = l.navButtonBlockHeight;
+    const double side = std::floor(l.infoPaneHeight * kAvatarShare);
+    const double infoScale = side / kInfoHeight;
+    playerInfo->scaleX = playerInfo->scaleY = infoScale;
+    playerInfo->x = std::floor(side * kAvatarGap);
+    playerInfo->y = l.navButtonBlockHeight + std::floor((l.infoPaneHeight - side) / 2);
+    const double nextWidth = std::floor((item - 6) * 4 / 5), nextHeight = item - 6;
+    nextNewsButton->setSize(nextWidth, nextHeight);
+    nextNewsButton->x = W - nextWidth - 3;
+    nextNewsButton->y = l.navButtonBlockHeight + std::floor((l.infoPaneHeight - nextHeight) / 2);
+    nextNewsButton->draw();
+    const double newsX = playerInfo->x + kInfoWidth * infoScale + 4;
+    const double newsWidth = std::max(1.0, nextNewsButton->x - newsX - 4);
+    newsHeader->x = newsText->x = newsX;
+    newsHeader->scaleX = newsHeader->scaleY = newsText->scaleX = newsText->scaleY = infoScale;
+    newsHeader->setWidth(newsWidth / infoScale);
+    newsText->setWidth(newsWidth / infoScale);
+    newsHeader->y = playerInfo->y;
+    newsText->y = playerInfo->y + 18 * infoScale;
+
+    // The label band with the captions over their lists and the chat.
+    const int bands = l.chatPaneY;
+    band(*labelBand, W, l.labelPaneHeight, kLabelBandAlpha);
+    labelBand->y = l.navButtonBlockHeight + l.infoPaneHeight;
+    for (auto* caption : {userListLabel.get(), roomListLabel.get(), chatRoomLabel.get()}) {
+        caption->y = labelBand->y + 2;
+        caption->setHeight(l.labelPaneHeight);
+    }
+    chatRoomLabel->x = l.chatPaneX + 4;
+    chatRoomLabel->setWidth(l.chatPaneWidth - 8);
+
+    // The chat, and the lists beside it.
+    myChatPane->setSize(l.chatPaneWidth, l.chatPaneHeight);
+    myChatPane->setInputHeight(l.chatInputHeight);
+    myChatPane->x = l.chatPaneX;
+    myChatPane->y = l.chatPaneY;
+    myChatPane->draw();
+    if (myChatPane->parent() == this) setChildIndex(myChatPane.get(), 0);
+    for (auto* list : {userList_lb.get(), roomList_lb.get()}) {
+        list->y = bands;
+        list->setSize(l.listWidth, l.listHeight);
+        list->setRowHeight(static_cast<std::uint32_t>(l.rowHeight));
+    }
+    resizeRows(l.listWidth, l.rowHeight);
+    placeLists();
+}
+
+void VX_ChatLobby::placeLists() {
+    const auto& l = layout;
+    const int W = static_cast<int>(VX_App::stageWidth), H = static_cast<int>(VX_App::screen1Height);
+    for (auto* b : {usersButton.get(), gamesButton.get()}) b->visible = l.narrow;
+    if (!l.narrow) {
+        roomList_lb->x = 0;
+        userList_lb->x = W - l.listWidth;
+        roomList_lb->visible = roomListLabel->visible = userList_lb->visible = userListLabel->visible = true;
+    } else {
+        const bool users = listShowing == "Users";
+        userList_lb->x = roomList_lb->x = 0;
+        userList_lb->visible = userListLabel->visible = users;
+        roomList_lb->visible = roomListLabel->visible = !users;
+        usersButton->setSize(l.toggleButtonWidth, l.toggleButtonHeight);
+        gamesButton->setSize(l.toggleButtonWidth, l.toggleButtonHeight);
+        usersButton->x = 0;
+        gamesButton->x = l.toggleButtonWidth;
+        usersButton->y = gamesButton->y = H - l.toggleButtonHeight;
+        usersButton->draw();
+        gamesButton->draw();
+    }
+    roomListLabel->x = roomList_lb->x + 4;
+    userListLabel->x = userList_lb->x + 4;
+    roomListLabel->setWidth(l.listWidth - 8);
+    userListLabel->setWidth(l.listWidth - 8);
+}
+
+void VX_ChatLobby::showUserList() {
+    listShowing = "Users";
+    placeLists();
+}
+
+void VX_ChatLobby::showRoomList() {
+    listShowing = "Rooms";
+    placeLists();
 }
 
 void VX_ChatLobby::updateCounts() {
@@ -79,24 +235,14 @@ void VX_ChatLobby::updateCounts() {
     const int games = roomList_lb->dataProvider() ? roomList_lb->dataProvider()->length() : 0;
     userListLabel->setHtmlText("Users (" + std::to_string(users) + ")");
     roomListLabel->setHtmlText("Games (" + std::to_string(games) + ")");
+    usersButton->changeLabel(toggleLabel("Users", users));
+    gamesButton->changeLabel(toggleLabel("Games", games));
 }
 
 void VX_ChatLobby::fillHeader() {
     auto* c = multiuser::client();
     const auto* room = c ? c->getActiveRoom() : nullptr;
-    const auto* me = room ? room->user(c->myUserId()) : nullptr;
-    if (!me) return;
-    std::string text = "<b>" + VX_OutsideText::escape(me->name) + "</b>";
-    const auto& vxId = me->variable("vxId");
-    if (vxId.is_number() && vxId.get<double>() != 0) {
-        auto num = [&](const char* k) {
-            const auto& v = me->variable(k);
-            return v.is_null() ? std::string("0")
-                               : VX_OutsideText::escape(v.is_string() ? v.get<std::string>() : v.dump());
-        };
-        text += "<br>W: " + num("wins") + "  L: " + num("losses") + "  R: " + num("avgRating");
-    }
-    playerInfo->setHtmlText(text);
+    VX_PlayerInfo::setPlayerStats(*playerInfo, room ? room->user(c->myUserId()) : nullptr);
 }
 
 void VX_ChatLobby::transitionIn(bool animate) {
@@ -176,13 +322,15 @@ void VX_ChatLobby::logOut() {
 }
 
 void VX_ChatLobby::destruct() {
+    removeEventListener(addedListener_);
     if (myChatPane && myChatPane->input_txt)
         myChatPane->input_txt->inputField->removeEventListener(enterListener_);
     if (userList_lb) userList_lb->destruct();
     if (roomList_lb) roomList_lb->destruct();
     RM::destruct(myChatPane);
-    RM::destruct(logOutButton);
-    RM::destruct(mapEditorButton);
-    RM::destruct(nextNewsButton);
+    RM::destruct(playerInfo);
+    for (auto* b : {&logOutButton, &menuButton, &myAccountButton, &mapEditorButton, &nextNewsButton, &usersButton,
+                    &gamesButton})
+        RM::destruct(*b);
     VX_Room::destruct();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Easing.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/ArtLibrary.hpp"
+#include "platform/display/Events.hpp"
 #include "platform/resources/BundleArt.hpp"
 #include "platform/resources/ResourceRegistry.hpp"
 #include "shell/VX_App.hpp"
@@ -92,7 +93,14 @@ VX_LaunchScreen::VX_LaunchScreen() {
     menuButton->setOnClick([] {
         if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->gameMenu->setVisible(true);
     });
-    versionButton->setOnClick([] {});
+    auto openPage = [](const std::string& page) {
+        if (auto* m = VX_Main::VXMain) m->openWebPage(page);
+    };
+    versionButton->setOnClick([openPage] { openPage(kVersionNotesPage); });
+    vexmoorLogoClick_ =
+        vexmoorLogo->addEventListener(platform::EventType::Click, [openPage](platform::Event&) { openPage(kProductPage); });
+    quillstoneLogoClick_ = quillstoneLogo->addEventListener(platform::EventType::Click,
+                                                            [openPage](platform::Event&) { openPage(kMakerPage); });
     vexmoorLogo->mouseEnabled = quillstoneLogo->mouseEnabled = true;
     vexmoorLogo->buttonMode = quillstoneLogo->buttonMode = true;
     vexmoorLogo->tabEnabled = quillstoneLogo->tabEnabled = false;
@@ -187,6 +195,8 @@ void VX_LaunchScreen::transitionOut(bool animate) {
 
 void VX_LaunchScreen::destruct() {
     killTransitionAnimations();
+    if (vexmoorLogo) vexmoorLogo->removeEventListener(vexmoorLogoClick_);
+    if (quillstoneLogo) quillstoneLogo->removeEventListener(quillstoneLogoClick_);
     RM::destruct(playButton);
     RM::destruct(multiplayerButton);
     RM::destruct(menuButton);

@@ -19,6 +19,10 @@ public:
     static constexpr int kFlameHold = 3;
     static inline const std::string kTorchSound = "en_obj_torchfire_lp";
     static constexpr int kTorchLoops = 999;
+    // The pages the version button and the two logos open in the desktop's browser.
+    static inline const std::string kVersionNotesPage = "https://vexmoor.example/version-notes";
+    static inline const std::string kProductPage = "https://vexmoor.example/";
+    static inline const std::string kMakerPage = "https://quillstone.example/";
 
     VX_LaunchScreen();
     void transitionIn(bool animate = true) override;
@@ -38,6 +42,7 @@ private:
     // The parts that come in from the right, in their order.
     std::vector<std::shared_ptr<platform::DisplayObject>> rightParts() const;
 
+    platform::EventListenerId vexmoorLogoClick_ = 0, quillstoneLogoClick_ = 0;
     double playHomeX_, multiplayerHomeX_, quillstoneHomeX_, sorceressHomeX_, menuHomeX_, versionHomeX_;
     double vexmoorHomeY_;
     std::vector<std::shared_ptr<platform::BitmapData>> flames_;

@@ -1,9 +1,14 @@
 #include "shell/screens/VX_MyAccountScreen.hpp"
 
 #include "foundation/RM.hpp"
+
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/text/TextField.hpp"
+#include "shell/VX_App.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/account/VX_Avatar.hpp"
 #include "shell/account/VX_StatFormats.hpp"
@@ -18,10 +23,8 @@
 
 namespace {
 
-// The screen is authored for the reference box and fitted to the stage by the controller.
-constexpr int kWidth = 800, kHeight = 480;
 constexpr double kOptionsShare = 0.35;
-constexpr double kReferenceDpi = 160;
+constexpr double kHeaderWidth = 400;
 
 void show(const std::string& className, const std::string& title = "", const std::string& message = "",
           const VX_PromptParams& params = {}) {
@@ -45,6 +48,8 @@ VX_MyAccountScreen::VX_MyAccountScreen() {
     addChild(backButton);
     addChild(options);
     addChild(friendsList);
+    rowWidth_ = VX_MyAccountOptions::kWidth;
+    rowHeight_ = VX_MenuLayout::minItemSize;
     resizeScreen();
     backButton->setOnClick([] {
         if (auto* p = multiuser::part()) p->switchScreen("previousScreen");
@@ -66,22 +71,37 @@ VX_MyAccountScreen::VX_MyAccountScreen() {
 }
 
 void VX_MyAccountScreen::resizeScreen() {
-    // The top band of the self-laid menu screens, at the reference size.
-    const auto band = VX_MenuLayout::compute(kWidth, kHeight, kReferenceDpi);
+    const int W = static_cast<int>(VX_App::stageWidth), H = static_cast<int>(VX_App::screen1Height);
+    if (W <= 0 || H <= 0) return;
+    x = y = 0;
+    scaleX = scaleY = 1;
+    // The top band of the self-laid menu screens; below it the panel and the friends list.
+    const auto band = VX_MenuLayout::compute(W, H, VX_App::screenDPI);
     backButton->x = band.backX;
     backButton->y = band.backY;
     backButton->setSize(band.backWidth, band.backHeight);
     backButton->draw();
+    screenHeader->scaleX = screenHeader->scaleY = band.headerScale;
+    screenHeader->x = std::floor((W - kHeaderWidth * band.headerScale) / 2);
     screenHeader->y = band.spacer;
-    const double optionsWidth = std::floor(kWidth * kOptionsShare);
-    options->x = 0;
+    const double optionsWidth = std::floor(W * kOptionsShare);
+    const double panelScale = std::min(optionsWidth / VX_MyAccountOptions::kWidth,
+                                       band.contentHeight / VX_MyAccountOptions::kHeight);
+    options->scaleX = options->scaleY = panelScale;
+    options->x = std::floor((optionsWidth - VX_MyAccountOptions::kWidth * panelScale) / 2);
     options->y = band.contentY;
     friendsList->x = optionsWidth;
     friendsList->y = band.contentY;
-    rowWidth_ = kWidth - optionsWidth - band.spacer;
+    rowWidth_ = W - optionsWidth;
     rowHeight_ = band.itemSize;
     friendsList->setSize(rowWidth_, band.contentHeight);
     friendsList->setRowHeight(static_cast<std::uint32_t>(rowHeight_));
+    if (friendsList->dataProvider())
+        for (const auto& row : friendsList->dataProvider()->items())
+            if (auto record = std::dynamic_pointer_cast<VX_FriendRecord>(row->source)) {
+                record->setSize(rowWidth_, rowHeight_);
+                record->draw();
+            }
 }
 
 void VX_MyAccountScreen::transitionIn(bool animate) {

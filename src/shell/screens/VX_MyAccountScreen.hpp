@@ -26,7 +26,9 @@ public:
 
     VX_MyAccountScreen();
     void transitionIn(bool animate = true) override;
+    // Laid out for the stage by the rule of the self-laid menu screens.
     void resizeScreen() override;
+    bool laysItselfOut() const override { return true; }
     // Empties the list and adds one row per friend entry, in list order.
     void updateFriendsList(const nlohmann::json& friends);
     void receiveAccountChangeExtResponse(const nlohmann::json& reply);

@@ -29,6 +29,14 @@ void VX_Room::fitRow(platform::ListItem& row) const {
     }
 }
 
+void VX_Room::resizeRows(double rowWidth, double rowHeight) {
+    rowWidth_ = rowWidth;
+    rowHeight_ = rowHeight;
+    for (const auto& list : {userList, roomList})
+        if (list && list->dataProvider())
+            for (const auto& row : list->dataProvider()->items()) fitRow(*row);
+}
+
 void VX_Room::takeParts(std::shared_ptr<Zeph_TouchList> users, std::shared_ptr<Zeph_TouchList> rooms,
                         std::shared_ptr<VX_ChatPane> chat, double rowWidth, double rowHeight) {
     rowWidth_ = rowWidth;

@@ -46,6 +46,8 @@ protected:
     void takeParts(std::shared_ptr<Zeph_TouchList> users, std::shared_ptr<Zeph_TouchList> rooms,
                    std::shared_ptr<VX_ChatPane> chat, double rowWidth, double rowHeight);
     virtual void userSelected(int /*index*/) {}
+    // New row sizes for both lists; the rows shown are fitted again.
+    void resizeRows(double rowWidth, double rowHeight);
     platform::ItemPtr createUserListItem(const std::string& name, int id,
                                          const platform::ServerVariables& vars);
 

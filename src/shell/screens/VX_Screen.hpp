@@ -20,6 +20,8 @@ public:
     // Cuts a leaving screen short: off the display at once, no hand-over.
     virtual void killTransition();
     virtual void resizeScreen() {}
+    // A screen that lays itself out for the stage and DPI is not fitted to the reference box.
+    virtual bool laysItselfOut() const { return false; }
     void destruct() override;
 
     // Whether the screen takes input now (its children's input is on).

@@ -68,8 +68,16 @@ public:
     virtual void refreshStats() {}
     virtual void setSurrenderButton(bool) {}
     virtual void watchReplay() {}
+    // The battle screen's menu button: opens or closes the program's overlay menu.
+    virtual void toggleGameMenu() {}
     virtual void loadNextGame() {}
     virtual void showTurnSubmitPrompt() {}
     virtual void sendMatchMadeNotify() {}
     virtual std::string appVersion() const { return ""; }
+    // A tutorial mission's road back into the shell: a new start of mission "01".."06",
+    // the settings toggles it sets (and stores), and the outside browser.
+    virtual void startTutorial(const std::string& /*number*/) {}
+    virtual void setSetting(const std::string& /*name*/, bool /*on*/) {}
+    virtual void saveSettings() {}
+    virtual void openWebPage(const std::string& /*url*/) {}
 };

@@ -26,6 +26,14 @@ public:
     virtual void enableHint() {}
     virtual void disableHint() {}
     virtual void clearHintSequence() {}
+    // The battle screen's layout after every pass: the screen width, the board's free width
+    // between the side panes, the item size, the left side bar's width (or 0), the top of
+    // the bottom bar (or the stage height) and the height above the bottom bar.
+    virtual void resizeTutorial(unsigned /*screenWidth*/, unsigned /*interfaceWidth*/, unsigned /*itemSize*/,
+                                unsigned /*interfaceX*/, unsigned /*dialogY*/, unsigned /*maxHeight*/) {}
+    // A mission's own defeat rule (installed by a mission command) found its event
+    // ("eliminated", "heroDefeated", "beaten", "thaumarchDefeated") for that player.
+    virtual void defeatRuleFired(int /*playerId*/, const std::string& /*event*/, const std::string& /*unitName*/) {}
     // Builds the mission's start command and calls the engine's startGame.
     virtual void startMission(VX_Engine& engine) = 0;
     virtual void destruct() {}

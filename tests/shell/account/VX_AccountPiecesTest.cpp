@@ -5,6 +5,7 @@
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "vx/main/multiuser/VX_GameServerClient.hpp"
 #include "shell/prompts/VX_PlayerProfilePrompt.hpp"
 #include "shell/prompts/statCards/VX_HeroStats.hpp"
 #include "shell/prompts/statCards/VX_PlayerStats.hpp"
@@ -142,4 +143,21 @@ TEST_F(VX_AccountPiecesTest, TheHeroListStartsWithThePlayerStatsEntrySortedByLab
     EXPECT_EQ(profile.playerStats->vxId, 0);
     EXPECT_EQ(profile.playerStats->profilePane->art(), VX_ProfilePane::EMBLEM_ART);
     EXPECT_EQ(profile.playerStats->profilePane->profileColor(), VX_ProfilePane::EMBLEM_COLOR);
+}
+
+TEST_F(VX_AccountPiecesTest, AHeroCardShownFirstAsksForThePlayerByTheHeroCardsAccount) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    auto& profile = openProfile();
+    profile.showHeroStats(Json{{"pName", "Carys"}, {"vxId", 5}, {"classId", 2}, {"bF", 1}});
+    profile.loadHeroesList(Json::array({{{"classId", 2}, {"id", 40}}}));
+    EXPECT_TRUE(profile.heroStats->visible);
+    EXPECT_EQ(profile.pHeroList->selectedIndex(), -1);
+    EXPECT_EQ(profile.heroStats->vxId, 5);
+    auto& client = main().multiuser->client();
+    const int before = client.pendingRequests("Game Stats");
+    profile.pHeroList->setSelectedIndex(0);
+    profile.heroPicked();
+    EXPECT_EQ(client.pendingRequests("Game Stats"), before + 1);
+    EXPECT_FALSE(profile.closeButton->isEnabled());
 }

@@ -308,6 +308,12 @@ TEST_F(AccountRoadTest, AnAvatarChangeShowsInBothChatLobbyRowsAndOnlyTheNewPassw
     ASSERT_TRUE(live([&] { return !main().activePrompt && mu().client().pendingRequests("Account Change") == 0; }));
     ASSERT_TRUE(live([&] { return screen.options->playerInfo->profilePane->art() == "wizard_Profile"; }));
 
+    // Another account cannot change it: the server answers for the caller's own account only.
+    const std::int64_t wandererId = mu().vxId();
+    EXPECT_EQ(bob.request("Account Change", {{"vxId", wandererId}, {"op", "Avatar"},
+                                             {"avatar", "bard_Profile-0x000000.jpg"}})["error"],
+              "That account is not yours.");
+
     // Opened again, the prompt starts from the avatar the server keeps.
     tap(*screen.options->changeAvatarButton);
     avatar = waitPrompt<VX_ChangeAvatarPrompt>();

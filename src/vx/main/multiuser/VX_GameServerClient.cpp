@@ -143,6 +143,7 @@ void VX_GameServerClient::onConnectionLost(const ServerEvent&) {
     isLoggedIn = false;
     hasRoomList = false;
     pending_.clear();
+    matchTakes_ = 0;
     host_.endGame();
     if (auto* lobby = host_.gameLobby()) lobby->closeOptionsEditor();
     disconnect();
@@ -200,7 +201,11 @@ void VX_GameServerClient::keepAlive() {
 
 void VX_GameServerClient::sendExtensionMessage(const std::string& extension, const std::string& command,
                                                const Json& params) {
-    if (command != "dontDropMe") expectReply(command);
+    // Taking a place in a waiting game is answered as "Load Game" (or as a "MatchMake" error).
+    if (command == "MatchMake" && params.is_object() && params.value("matched", false) == true)
+        ++matchTakes_;
+    else if (command != "dontDropMe")
+        expectReply(command);
     platform::ServerClient::sendExtensionMessage(extension, command, params);
 }
 
@@ -674,7 +679,10 @@ void VX_GameServerClient::handleObjectReply(const Json& reply) {
     const std::string cmd = reply["cmd"].get<std::string>();
     const std::string error = reply.value("error", "");
     const bool requested = pending_.count(cmd) > 0 || routes().count(cmd) > 0;
-    if (isServerNotice(cmd)) {
+    const bool takenPlace = matchTakes_ > 0 && (cmd == "Load Game" || (cmd == "MatchMake" && !error.empty()));
+    if (takenPlace) {
+        --matchTakes_;
+    } else if (isServerNotice(cmd)) {
         // Pushed by the server; nothing was asked.
     } else if (requested) {
         if (!takeReply(cmd)) return;

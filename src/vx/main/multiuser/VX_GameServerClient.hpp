@@ -167,4 +167,6 @@ private:
     std::string myName_;
     bool connecting_ = false;
     std::map<std::string, Pending> pending_;
+    // "MatchMake" requests taking a place in a waiting game, not yet answered.
+    int matchTakes_ = 0;
 };

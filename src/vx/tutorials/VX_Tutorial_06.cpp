@@ -1,0 +1,93 @@
+#include "vx/tutorials/VX_Tutorial_06.hpp"
+
+#include <array>
+
+#include "vx/VX_Engine.hpp"
+#include "vx/VX_Player.hpp"
+#include "vx/animations/VX_UnitModel.hpp"
+#include "vx/gridObjects/attackers/VX_Unit.hpp"
+
+const char* const VX_Tutorial_06::START =
+    "cT=sG|r=1|mId=150|mT=4|mL=OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO111012OOOOOOOOOO"
+    "202122OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO|t=0|rTO=0|sZ=0|tT=0|dE=0|o=0|hS=0|"
+    "sS=20,35,37,40,7,21,44,0,5,14,48,8,33,32,45,13,2,47,22,29,4,28,17,46,15,31,6,39,16,49,34,36,3,11,18,23,12,1,"
+    "24,19,38,42,10,43,41,30,25,9,27,26|sT=2,7,5,1,6,0,4,3|pS=n:Zivazuvez;iB:0;sZ:0;t:0;c:0;g1CId:8;vxId:0";
+
+namespace {
+struct Line {
+    const char* text;
+    const char* choice;
+};
+// Steps 3 to 10: Zivazuvez's answers and the player's next question.
+const std::array<Line, 8> kLines = {{
+    {"A mage will rise above all others and rule Quennith, and the tribes of the world will unite for war.",
+     "Continue"},
+    {"The prophecy mirrors your own world: this game is the portal through which the influence of its online "
+     "community flows into Quennith.",
+     "Who created this awesome game?"},
+    {"Quennith was created by one person of your world, who was not alone in the making.", "Continue"},
+    {"Family and friends stood behind every day of the work; they have the creator's thanks.", "Continue"},
+    {"The world keeps growing, with new content and new features still to come.", "How can I help?"},
+    {"Rate the game, share your ideas on the forums, invite your friends, and join the multiplayer community.",
+     "Continue"},
+    {"Above all, have fun.", "Continue"},
+    {"Farewell. Master new strategies, meet new friends, and strive to become the Thaumarch.",
+     "Farewell, Zivazuvez"},
+}};
+}  // namespace
+
+void VX_Tutorial_06::startMission() {
+    // This mission keeps the player's own single-player name.
+    startBattle(START, "");
+    lockAll();
+    if (auto* p = player(0); p && !p->guardians.empty()) psionist = unitOf(p->guardians[0]);
+    showDialog();
+    dialogBox->useScreenWidth();
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    say("You awaken in a cold and hostile place. Within your mind you feel the voice of a woman.", "",
+        {{"Continue", [weak] {
+              auto t = weak.lock();
+              if (!t) return;
+              auto* self = static_cast<VX_Tutorial_06*>(t.get());
+              if (self->psionist) self->zoomToGridObject(*self->psionist);
+              self->wait(self->duration, [weak] {
+                  if (auto t2 = weak.lock()) static_cast<VX_Tutorial_06*>(t2.get())->introduction();
+              });
+          }}},
+        true);
+}
+
+void VX_Tutorial_06::introduction() {
+    playSound(QUEST_BEGIN);
+    if (psionist) {
+        psionist->figure().face(psionist->x, psionist->y, psionist->x, psionist->y);
+        if (auto* m = dynamic_cast<VX_UnitModel*>(psionist->unitModel.get())) m->setUnitAnimation("LookToPlayer");
+    }
+    dialogBox->useScreenWidth();
+    picture("dialogPsionist_art", "left");
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    say("Greetings, traveller. I am Zivazuvez, prophetess of Quennith. Ask, and I shall answer.", "Zivazuvez",
+        {{"What is the fate of Quennith?", [weak] {
+              if (auto t = weak.lock()) static_cast<VX_Tutorial_06*>(t.get())->step(0);
+          }}},
+        true);
+}
+
+void VX_Tutorial_06::step(int n) {
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    if (n >= static_cast<int>(kLines.size())) {
+        victory("The vision of Zivazuvez fades away. Enjoy the game, and follow the link below to learn more about it.",
+                true, infoPageUrl);
+        return;
+    }
+    const Line& line = kLines[static_cast<std::size_t>(n)];
+    say(line.text, "Zivazuvez", {{line.choice, [weak, n] {
+                                     if (auto t = weak.lock()) static_cast<VX_Tutorial_06*>(t.get())->step(n + 1);
+                                 }}},
+        false);
+}
+
+void VX_Tutorial_06::destruct() {
+    psionist = nullptr;
+    VX_Tutorial::destruct();
+}

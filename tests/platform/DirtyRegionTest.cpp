@@ -1,0 +1,357 @@
+// Redrawing only what changed: every frame must equal a whole redraw of the same tree,
+// and the regions redrawn must hold what moved, vanished or changed, and little else.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display/Bitmap.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/text/TextField.hpp"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<Shape> square(std::uint32_t color, double x, double y, double size, double alpha = 1) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().beginFill(color, alpha);
+    s->graphics().drawRect(0, 0, size, size);
+    s->graphics().endFill();
+    s->x = x, s->y = y;
+    return s;
+}
+
+std::shared_ptr<Shape> disc(std::uint32_t color, double x, double y, double r) {
+    auto s = std::make_shared<Shape>();
+    s->graphics().lineStyle(2, 0x101010);
+    s->graphics().beginFill(color);
+    s->graphics().drawCircle(0, 0, r);
+    s->graphics().endFill();
+    s->x = x, s->y = y;
+    return s;
+}
+
+// A checkered bitmap; opaque ones are copied pixel for pixel, the others blended.
+std::shared_ptr<BitmapData> checker(int w, int h, bool opaque) {
+    auto bd = BitmapData::create(w, h, true, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool dark = ((x / 8) + (y / 8)) % 2 == 0;
+            std::uint32_t a = opaque ? 0xFF000000u : (x < 4 ? 0u : 0xA0000000u);
+            bd->setPixel32(x, y, a | (dark ? 0x305030u : 0x70A060u));
+        }
+    return bd;
+}
+
+std::shared_ptr<TextField> label(const std::string& text, double x, double y) {
+    auto t = std::make_shared<TextField>();
+    t->setAutoSize(TextField::AutoSize::Left);
+    t->setHtmlText(text);
+    t->x = x, t->y = y;
+    return t;
+}
+
+// The first pixel where two frames differ, or empty text when they are equal.
+std::string difference(const BitmapData& a, const BitmapData& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.getPixel32(x, y) != b.getPixel32(x, y)) {
+                std::ostringstream os;
+                os << std::hex << "pixel (" << std::dec << x << ", " << y << ") is 0x" << std::hex << a.getPixel32(x, y)
+                   << ", a whole redraw gives 0x" << b.getPixel32(x, y);
+                return os.str();
+            }
+    return {};
+}
+
+bool anyRegionHolds(const std::vector<PixelBox>& regions, const PixelBox& box) {
+    for (const auto& r : regions)
+        if (r.contains(box)) return true;
+    return false;
+}
+
+bool anyRegionTouches(const std::vector<PixelBox>& regions, const PixelBox& box) {
+    for (const auto& r : regions)
+        if (r.intersects(box)) return true;
+    return false;
+}
+
+std::int64_t totalArea(const std::vector<PixelBox>& regions) {
+    std::int64_t a = 0;
+    for (const auto& r : regions) a += r.area();
+    return a;
+}
+
+// A small battle-like scene: a board (opaque tiles, figures, a tinted and a glowing one,
+// a text), panels over it (translucent, faded as a group, masked, rotated).
+struct Scene {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(320, 240);
+    std::shared_ptr<Sprite> board = std::make_shared<Sprite>();
+    std::shared_ptr<Bitmap> tiles = std::make_shared<Bitmap>(checker(200, 150, true));
+    std::shared_ptr<Shape> runner = disc(0xC03020, 40, 40, 12);
+    std::shared_ptr<Bitmap> tinted = std::make_shared<Bitmap>(checker(24, 24, false));
+    std::shared_ptr<Shape> glowing = disc(0x2040C0, 120, 90, 10);
+    std::shared_ptr<TextField> boardText = label("<b>Bot 2</b> moves", 10, 120);
+    std::shared_ptr<Shape> panel = square(0x202040, 210, 10, 100, 0.7);
+    std::shared_ptr<TextField> panelText = label("Turn 1", 220, 20);
+    std::shared_ptr<Sprite> faded = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> clipped = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> clipMask = square(0xFFFFFF, 215, 150, 60);
+    std::shared_ptr<Shape> clippedDisc = disc(0xE0E020, 240, 175, 20);
+    std::shared_ptr<Bitmap> rotated = std::make_shared<Bitmap>(checker(30, 20, false), true);
+
+    Scene() {
+        stage->color = 0x102030;
+        board->x = 4, board->y = 6;
+        board->addChild(tiles);
+        board->addChild(runner);
+        tinted->x = 70, tinted->y = 60;
+        tinted->colorTransform = ColorTransform::tint(0x3050FF, 0.15);
+        board->addChild(tinted);
+        GlowFilter glow;
+        glow.color = 0xFFD040;
+        glowing->setFilters({glow});
+        board->addChild(glowing);
+        board->addChild(boardText);
+        stage->addChild(board);
+        stage->addChild(panel);
+        stage->addChild(panelText);
+        faded->addChild(square(0xFFFFFF, 20, 170, 40));
+        faded->addChild(square(0xFF8000, 40, 190, 40));
+        faded->alpha = 0.5;
+        stage->addChild(faded);
+        clipped->addChild(clippedDisc);
+        clipped->setMask(clipMask);
+        stage->addChild(clipped);
+        stage->addChild(clipMask);
+        rotated->x = 150, rotated->y = 190;
+        rotated->setRotation(20);
+        stage->addChild(rotated);
+    }
+};
+
+}  // namespace
+
+// Every change of a sequence, drawn by regions, gives the frame a whole redraw gives.
+TEST(DirtyRegions, EveryFrameEqualsAWholeRedrawThroughASequenceOfChanges) {
+    Scene s;
+    std::shared_ptr<Shape> added;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool small;  // a change that must not redraw the whole frame
+    };
+    const std::vector<Step> steps = {
+        {"move a figure by whole pixels", [&] { s.runner->x += 7; }, true},
+        {"move a figure by a fraction", [&] { s.runner->y += 0.35; }, true},
+        {"move a tinted (cached) figure", [&] { s.tinted->x += 3; }, true},
+        {"hide a figure", [&] { s.runner->visible = false; }, true},
+        {"show it again", [&] { s.runner->visible = true; }, true},
+        {"change a text", [&] { s.boardText->setHtmlText("<b>Bot 2</b> attacks"); }, true},
+        {"change one pixel of the tiles", [&] { s.tiles->bitmapData()->setPixel32(100, 75, 0xFFFF0000); }, true},
+        {"put a figure under the other", [&] { s.board->setChildIndex(s.glowing.get(), 1); }, true},
+        {"add a figure", [&] { added = disc(0x00FF80, 150, 40, 9), s.board->addChild(added); }, true},
+        {"move the glowing figure", [&] { s.glowing->x -= 11, s.glowing->y += 4; }, true},
+        {"remove a figure", [&] { s.board->removeChild(added.get()); }, true},
+        {"fade a panel", [&] { s.panel->alpha = 0.4; }, true},
+        {"fade a group further", [&] { s.faded->alpha = 0.25; }, true},
+        {"tint the group", [&] { s.faded->colorTransform = ColorTransform::tint(0xFF0000, 0.3); }, true},
+        {"move the clip", [&] { s.clipMask->x += 9; }, true},
+        {"move what is clipped", [&] { s.clippedDisc->y -= 6; }, true},
+        {"rotate a bitmap", [&] { s.rotated->setRotation(-35); }, true},
+        {"change the panel's text colour", [&] { s.panelText->setHtmlText("<font color='#FF4040'>Turn 2</font>"); },
+         true},
+        {"zoom the board", [&] { s.board->scaleX = s.board->scaleY = 1.25; }, false},
+        {"pan the board", [&] { s.board->x -= 17, s.board->y -= 9; }, false},
+        {"zoom back out", [&] { s.board->scaleX = s.board->scaleY = 0.8; }, false},
+        {"move a figure on the zoomed board", [&] { s.runner->x += 5; }, true},
+        {"change the stage colour", [&] { s.stage->color = 0x301010; }, false},
+        {"take the whole board off", [&] { s.board->removeFromParent(); }, false},
+        {"put it back under the panels", [&] { s.stage->addChildAt(s.board, 0); }, false},
+        {"resize the stage", [&] { s.stage->setSize(300, 260); }, false},
+        {"move a figure after the resize", [&] { s.runner->x -= 20; }, true},
+    };
+
+    Renderer regions;
+    regions.renderStage(*s.stage);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(regions.renderStage(*s.stage));
+        if (step.small) {
+            EXPECT_FALSE(regions.lastFrameWhole());
+        }
+        Renderer whole;
+        whole.renderStage(*s.stage);
+        EXPECT_EQ(difference(regions.frame(), whole.frame()), "");
+    }
+    EXPECT_FALSE(regions.renderStage(*s.stage)) << "a frame where nothing changed is not drawn";
+}
+
+// The same with a content scale (HiDPI) and with changes that land between pixels.
+TEST(DirtyRegions, FramesAtTwiceTheScaleEqualAWholeRedraw) {
+    Scene s;
+    s.stage->setContentScale(2);
+    Renderer regions;
+    regions.renderStage(*s.stage);
+    for (int i = 0; i < 12; ++i) {
+        s.runner->x += 1.3;
+        s.glowing->y += (i % 2 ? -0.6 : 0.9);
+        s.clipMask->x -= 0.5;
+        if (i % 3 == 0) s.boardText->setHtmlText("<b>Frame</b> " + std::to_string(i));
+        ASSERT_TRUE(regions.renderStage(*s.stage));
+        EXPECT_FALSE(regions.lastFrameWhole());
+        Renderer whole;
+        whole.renderStage(*s.stage);
+        ASSERT_EQ(difference(regions.frame(), whole.frame()), "") << "frame " << i;
+    }
+}
+
+// What each kind of change redraws.
+TEST(DirtyRegions, MovedShapeRedrawsItsOldAndNewPlaceOnly) {
+    auto stage = std::make_shared<Stage>(400, 300);
+    auto a = square(0xFF0000, 50, 50, 10);
+    stage->addChild(a);
+    stage->addChild(square(0x00FF00, 200, 120, 10));
+    Renderer r;
+    r.renderStage(*stage);
+    a->x = 300, a->y = 200;
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_FALSE(r.lastFrameWhole());
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {50, 50, 60, 60}));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {300, 200, 310, 210}));
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {200, 120, 210, 130})) << "the still square is not redrawn";
+    EXPECT_LT(totalArea(r.lastRedrawn()), 2 * 16 * 16);
+}
+
+TEST(DirtyRegions, HiddenRemovedAndAddedNodesRedrawTheirArea) {
+    auto stage = std::make_shared<Stage>(400, 300);
+    auto holder = std::make_shared<Sprite>();
+    auto a = square(0xFF0000, 20, 20, 30);
+    auto b = square(0x0000FF, 300, 200, 40);
+    holder->addChild(a);
+    holder->addChild(b);
+    stage->addChild(holder);
+    Renderer r;
+    r.renderStage(*stage);
+
+    a->visible = false;
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {20, 20, 50, 50}));
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {300, 200, 340, 240}));
+
+    holder->removeChild(b.get());
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {300, 200, 340, 240}));
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {20, 20, 50, 50}));
+
+    holder->addChild(b);
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {300, 200, 340, 240}));
+
+    holder->visible = false;  // a whole subtree goes
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {300, 200, 340, 240}));
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {20, 20, 50, 50})) << "a was hidden already";
+}
+
+TEST(DirtyRegions, ReorderingOverlappingChildrenRedrawsWhereTheyOverlap) {
+    auto stage = std::make_shared<Stage>(400, 300);
+    auto a = square(0xFF0000, 100, 100, 40);
+    auto b = square(0x0000FF, 120, 120, 40);
+    stage->addChild(a);
+    stage->addChild(b);
+    Renderer r;
+    r.renderStage(*stage);
+    stage->setChildIndex(a.get(), 1);
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {120, 120, 140, 140}));
+    EXPECT_EQ(r.frame().getPixel(130, 130), 0xFF0000u) << "a is on top now";
+}
+
+TEST(DirtyRegions, ChangeInsideAClipRedrawsOnlyTheClippedObject) {
+    auto stage = std::make_shared<Stage>(400, 300);
+    auto clipped = std::make_shared<Sprite>();
+    auto inside = square(0xFFFF00, 60, 60, 20);
+    clipped->addChild(square(0x404040, 40, 40, 80));
+    clipped->addChild(inside);
+    auto mask = square(0xFFFFFF, 50, 50, 50);
+    clipped->setMask(mask);
+    stage->addChild(clipped);
+    stage->addChild(mask);
+    stage->addChild(square(0x00FF00, 300, 200, 20));
+    Renderer r;
+    r.renderStage(*stage);
+    inside->x += 5;
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {60, 60, 85, 80}));
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {300, 200, 320, 220}));
+    EXPECT_LE(totalArea(r.lastRedrawn()), 90 * 90);
+
+    mask->x += 10;  // the clip moves: what it shows changes
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {50, 50, 100, 100}));
+}
+
+TEST(DirtyRegions, ZoomingAndPanningTheBoardRedrawsWhereItsPiecesWereAndAreNow) {
+    auto stage = std::make_shared<Stage>(800, 600);
+    auto board = std::make_shared<Sprite>();
+    board->addChild(square(0x808080, 0, 0, 100));
+    board->addChild(square(0xFF0000, 20, 20, 10));
+    board->x = 100, board->y = 100;
+    stage->addChild(board);
+    auto hud = square(0x0000FF, 700, 500, 50);
+    stage->addChild(hud);
+    Renderer r;
+    r.renderStage(*stage);
+
+    board->scaleX = board->scaleY = 2;  // zoom about its corner: 100..300
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {100, 100, 300, 300}));
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {700, 500, 750, 550}));
+    EXPECT_EQ(r.frame().getPixel(150, 150), 0xFF0000u);
+
+    board->x = 300;  // pan: 300..500, and 100..300 uncovered
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(anyRegionHolds(r.lastRedrawn(), {100, 100, 500, 300}));
+    EXPECT_EQ(r.frame().getPixel(150, 150), 0x000000u);
+    EXPECT_FALSE(anyRegionTouches(r.lastRedrawn(), {700, 500, 750, 550}));
+}
+
+TEST(DirtyRegions, UnchangedFramesAreNotDrawnAndInvalidateDrawsWhole) {
+    Scene s;
+    Renderer r;
+    ASSERT_TRUE(r.renderStage(*s.stage));
+    EXPECT_TRUE(r.lastFrameWhole());
+    const auto drawn = r.framesDrawn();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(r.renderStage(*s.stage));
+    EXPECT_EQ(r.framesDrawn(), drawn);
+    EXPECT_EQ(r.framesSkipped(), 3u);
+    r.invalidate();
+    ASSERT_TRUE(r.renderStage(*s.stage));
+    EXPECT_TRUE(r.lastFrameWhole());
+}
+
+TEST(DirtyRegions, TextFieldLookFieldsRedrawTheField) {
+    auto stage = std::make_shared<Stage>(200, 100);
+    auto t = label("Hello", 10, 10);
+    stage->addChild(t);
+    Renderer r;
+    r.renderStage(*stage);
+    t->background = true;
+    t->backgroundColor = 0x00FF00;
+    ASSERT_TRUE(r.renderStage(*stage)) << "a background switched on is a change of look";
+    EXPECT_EQ(r.frame().getPixel(12, 12), 0x00FF00u);
+    t->border = true;
+    ASSERT_TRUE(r.renderStage(*stage));
+    Renderer whole;
+    whole.renderStage(*stage);
+    EXPECT_EQ(difference(r.frame(), whole.frame()), "");
+}

@@ -1,0 +1,109 @@
+// The chat lobby lays itself out for the stage and the screen's DPI, and its navigation
+// leads to the account screen. No server is needed for either.
+#include "shell/ProgramTestKit.hpp"
+
+#include "foundation/Zeph_TouchList.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/text/TextField.hpp"
+#include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/screens/VX_ChatLobby.hpp"
+#include "shell/screens/VX_MyAccountScreen.hpp"
+#include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
+
+namespace {
+
+class ChatLobbyScreenTest : public vxtest::ProgramTest {
+protected:
+    void TearDown() override {
+        VX_App::screenDPI = VX_App::kDefaultDpi;
+        ProgramTest::TearDown();
+    }
+    VX_ChatLobby& showLobby(unsigned dpi) {
+        VX_App::screenDPI = dpi;
+        auto& mu = *main().multiuser;
+        main().switchScreen(mu.chatRoomScreen);
+        waitFor([&] { return main().activeScreen == mu.chatRoomScreen; });
+        frames(150);  // the title screen's exit, then the lobby's entrance
+        main().resizeScreen();
+        return *mu.chatRoomScreen;
+    }
+    // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
+    void shot(const std::string& name) {
+        const char* dir = std::getenv("VX_SCREENSHOTS");
+        if (!dir) return;
+        frames(2);
+        auto image = platform::renderToImage(program->stage(), 800, 480);
+        platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
+    }
+};
+
+}  // namespace
+
+TEST_F(ChatLobbyScreenTest, AWideScreenShowsBothListsBesideTheChat) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    auto& lobby = showLobby(160);
+    EXPECT_FALSE(lobby.layout.narrow);
+    EXPECT_EQ(lobby.layout.listWidth, 190);
+    EXPECT_EQ(lobby.scaleX, 1);  // laid out in stage pixels, not fitted
+    EXPECT_TRUE(lobby.userList_lb->visible && lobby.roomList_lb->visible);
+    EXPECT_FALSE(lobby.usersButton->visible || lobby.gamesButton->visible);
+    EXPECT_EQ(lobby.roomList_lb->x, 0);
+    EXPECT_EQ(lobby.userList_lb->x, 800 - 190);
+    EXPECT_EQ(lobby.myChatPane->x, 188);
+    EXPECT_EQ(lobby.myChatPane->y, lobby.layout.chatPaneY);
+    EXPECT_EQ(lobby.roomList_lb->listRowHeight(), static_cast<std::uint32_t>(190 * 52 / 226));
+}
+
+TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    auto& lobby = showLobby(320);
+    ASSERT_TRUE(lobby.layout.narrow);
+    EXPECT_EQ(lobby.layout.itemSize, 72);
+    EXPECT_EQ(lobby.layout.listWidth, 226);
+    EXPECT_EQ(lobby.listShowing, "Users");
+    EXPECT_TRUE(lobby.userList_lb->visible && lobby.userListLabel->visible);
+    EXPECT_FALSE(lobby.roomList_lb->visible || lobby.roomListLabel->visible);
+    EXPECT_TRUE(lobby.usersButton->visible && lobby.gamesButton->visible);
+    // The game list's "New Game" row counts, on the caption and on its toggle button.
+    EXPECT_EQ(lobby.gamesButton->label(), "<font size = '42'><p align = 'left'> Games (1)</p></font>");
+    EXPECT_EQ(lobby.roomListLabel->text(), "Games (1)");
+    EXPECT_EQ(lobby.myChatPane->x, 224);
+    EXPECT_EQ(lobby.usersButton->y + lobby.layout.toggleButtonHeight, 480);
+    shot("lobby_narrow_users");
+    tap(*lobby.gamesButton);
+    shot("lobby_narrow_games");
+    EXPECT_EQ(lobby.listShowing, "Rooms");
+    EXPECT_TRUE(lobby.roomList_lb->visible && lobby.roomListLabel->visible);
+    EXPECT_FALSE(lobby.userList_lb->visible);
+    EXPECT_EQ(lobby.roomList_lb->x, 0);
+    tap(*lobby.usersButton);
+    EXPECT_EQ(lobby.listShowing, "Users");
+    EXPECT_TRUE(lobby.userList_lb->visible);
+
+    // Back on a wide screen: both lists, no toggles.
+    VX_App::screenDPI = 96;
+    main().resizeScreen();
+    EXPECT_FALSE(lobby.layout.narrow);
+    EXPECT_TRUE(lobby.roomList_lb->visible && lobby.userList_lb->visible);
+    EXPECT_FALSE(lobby.gamesButton->visible);
+}
+
+TEST_F(ChatLobbyScreenTest, TheAccountButtonLeadsToTheAccountScreenLaidOutForTheStageAndBack) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    auto& lobby = showLobby(96);
+    tap(*lobby.myAccountButton);
+    auto account = main().multiuser->myAccountScreen();
+    ASSERT_TRUE(waitFor([&] { return main().activeScreen == account; }));
+    frames(60);
+    // Laid out by the menu screens' rule: the panel in 35% of the width, the list beside it
+    // with rows of the item size (7 mm, at least 40 pixels).
+    EXPECT_EQ(account->scaleX, 1);
+    EXPECT_EQ(account->friendsList->x, 280);
+    EXPECT_EQ(account->friendsList->listRowHeight(), 40u);
+    EXPECT_EQ(account->backButton->x, 4);
+    tap(*account->backButton);
+    EXPECT_TRUE(waitFor([&] { return main().activeScreen == main().multiuser->chatRoomScreen; }));
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+// Several instances of the whole program against one vexmoor-server: each instance runs
+// in a child process of the test (the program's controller and battle engine are one
+// per process), driven by a role written as a player would act, and reports what it saw
+// as "key=value" lines through a pipe. The roles meet only through the server.
+#include "shell/ProgramTestKit.hpp"
+#include "vx/main/multiuser/MultiuserTestKit.hpp"
+
+#include "platform/net/SHA1.hpp"
+#include "foundation/VX_TextInputField.hpp"
+#include "foundation/Zeph_TouchCheckBox.hpp"
+#include "foundation/Zeph_TouchComboBox.hpp"
+#include "foundation/Zeph_TouchList.hpp"
+#include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/prompts/VX_RoomPrompts.hpp"
+#include "shell/screens/VX_ChatLobby.hpp"
+#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
+#include "shell/screens/VX_MultiplayerMenuScreen.hpp"
+#include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
+#include "vx/main/multiuser/VX_GameServerClient.hpp"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace livetest {
+
+// What a role could not see happen; the child reports it and ends with status 1.
+struct RoleFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The program of one child, with the player's hands: taps, waits in real time while the
+// server answers, and the lines it reports.
+class Player : public vxtest::ProgramTest {
+public:
+    Player(std::string role, int fd) : role_(std::move(role)), fd_(fd) {}
+    void TestBody() override {}
+
+    void begin(std::uint16_t port) {
+        SetUp();
+        if (const char* dir = std::getenv("VX_LIVE_TRACE")) {
+            auto file = std::make_shared<std::ofstream>(std::string(dir) + "/" + role_ + ".log");
+            platform::setTraceSink([file](std::string_view line) { *file << line << "\n" << std::flush; });
+        }
+        storeDir = std::filesystem::path(testing::TempDir()) /
+                   ("vx_live_" + std::to_string(::getpid()) + "_" + role_);
+        std::filesystem::remove_all(storeDir);
+        startProgram();
+        if (!waitForTitle()) fail("no title screen");
+        mu().client().ips = {"127.0.0.1"};
+        mu().client().portNumber = port;
+    }
+    VX_Main& program() { return main(); }
+    VX_MultiuserMain& mu() { return *main().multiuser; }
+    VX_GameServerClient& client() { return mu().client(); }
+
+    [[noreturn]] void fail(const std::string& why) { throw RoleFailure(why); }
+    void expect(bool ok, const std::string& what) {
+        if (!ok) fail(what);
+    }
+    // Frames with the server's answers in between, until the condition holds.
+    template <class Done>
+    void until(const std::string& what, Done done, int timeoutMs = 30000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) fail("timed out waiting for " + what);
+            program_tick();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    // Frames for a while (the others go on meanwhile).
+    void settle(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            program_tick();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+    void frames(int n) { ProgramTest::frames(n); }
+    void tapOn(const platform::DisplayObject& obj) { tap(obj); }
+    bool tapPrompt(const std::string& label) { return tapPromptButton(label); }
+    std::string promptShown() { return promptTitle(); }
+    void report(const std::string& key, const std::string& value) {
+        const std::string line = key + "=" + value + "\n";
+        [[maybe_unused]] auto n = ::write(fd_, line.data(), line.size());
+    }
+    // Title, Multiplayer, the login form (or the guest button), then the hub.
+    void logIn(const std::string& name = "", const std::string& password = "") {
+        tap(*main().launchScreen->multiplayerButton);
+        until("the access screen", [&] { return main().activeScreen == mu().multiplayerAccessScreen; });
+        frames(60);
+        auto& form = *mu().multiplayerAccessScreen->loginForm;
+        if (name.empty()) {
+            tap(*form.loginAsGuestButton);
+        } else {
+            form.username->setText(name);
+            form.password->setText(password);
+            tap(*form.loginButton);
+        }
+        until("the hub", [&] { return main().activeScreen == mu().multiplayerMenuScreen && !client().myName().empty(); });
+        frames(60);
+        main().hidePrompt();
+        frames(5);
+    }
+    void enterChatLobby() {
+        tap(*mu().multiplayerMenuScreen->chatLobbyButton);
+        until("the chat lobby", [&] { return main().activeScreen == mu().chatRoomScreen; });
+        frames(60);
+    }
+    void tapRow(Zeph_TouchList& list, int index) {
+        list.scrollToIndex(index);
+        frames(2);
+        auto cell = list.getItemCell(list.getItemAt(index));
+        if (!cell) fail("no row " + std::to_string(index) + " shown");
+        tap(*cell);
+    }
+    int roomRow(const std::string& roomName) {
+        auto& rooms = *mu().chatRoomScreen->roomList_lb;
+        if (!rooms.dataProvider()) return -1;
+        const auto& items = rooms.dataProvider()->items();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i)
+            if (items[static_cast<std::size_t>(i)]->field("roomName").text() == roomName) return i;
+        return -1;
+    }
+    // The chat lobby's New Game row: a game room of that name for up to `maxPlayers`.
+    void createGame(const std::string& name, int maxPlayers) {
+        tapRow(*mu().chatRoomScreen->roomList_lb, 0);
+        auto* prompt = dynamic_cast<VX_NewGamePrompt*>(main().activePrompt.get());
+        if (!prompt) fail("no New Game prompt");
+        prompt->gameRoomName->setText(name);
+        prompt->maxPlayers->setSelectedIndex(maxPlayers - 2);
+        if (!tapPromptButton("OK")) fail("no OK on the New Game prompt");
+        until("the game lobby", [&] { return client().getActiveRoom() && client().getActiveRoom()->name == name; });
+        frames(60);
+    }
+    // A tap on the game's row of the chat lobby, then the join question as player or spectator.
+    void joinGame(const std::string& name, bool asSpectator) {
+        // The row's summary comes after the row, once the host has written its variables.
+        until("the game row " + name, [&] {
+            const int row = roomRow(name);
+            if (row < 0) return false;
+            const int id = static_cast<int>(mu().chatRoomScreen->roomList_lb->getItemAt(row)->data.number());
+            const auto summary = mu().summaryOf(id);
+            return summary && summary->maxPlayers > 0;
+        });
+        tapRow(*mu().chatRoomScreen->roomList_lb, roomRow(name));
+        until("the join question", [&] { return dynamic_cast<VX_JoinGamePrompt*>(main().activePrompt.get()); });
+        auto* join = dynamic_cast<VX_JoinGamePrompt*>(main().activePrompt.get());
+        report("joinQuestion", join->messageText());
+        if (asSpectator) tap(*join->spectator);
+        if (!tapPromptButton("OK")) fail("no OK on the join question");
+        until("the game room", [&] { return client().getActiveRoom() && client().getActiveRoom()->name == name; });
+        frames(60);
+    }
+    const std::string& role() const { return role_; }
+
+private:
+    void program_tick() { ProgramTest::frames(1); }
+    std::string role_;
+    int fd_;
+};
+
+// One child process and what it reported.
+struct Child {
+    std::string role;
+    pid_t pid = -1;
+    int fd = -1;
+    std::string output;
+    int status = -1;
+    std::map<std::string, std::string> values() const {
+        std::map<std::string, std::string> out;
+        std::istringstream in(output);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto eq = line.find('=');
+            if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return out;
+    }
+};
+
+// Starts a role in a child process: a fresh program there, connected to the server on
+// `port`. The child reports "failed=..." when the role could not go on.
+inline Child spawn(const std::string& role, std::uint16_t port, std::function<void(Player&)> act) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        int code = 0;
+        // Never taken apart: the child ends at once when its role is over.
+        static std::optional<Player> p;
+        p.emplace(role, fds[1]);
+        try {
+            p->begin(port);
+            act(*p);
+            p->report("done", "1");
+        } catch (const std::exception& e) {
+            p->report("failed", e.what());
+            code = 1;
+        }
+        ::close(fds[1]);
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    Child c;
+    c.role = role;
+    c.pid = pid;
+    c.fd = fds[0];
+    return c;
+}
+
+// Collects the children's reports until each has ended or the time is up; a child still
+// running then is ended.
+inline void collect(std::vector<Child>& children, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t open = children.size();
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> polls;
+        for (auto& c : children)
+            if (c.fd >= 0) polls.push_back({c.fd, POLLIN, 0});
+        ::poll(polls.data(), polls.size(), 100);
+        for (auto& c : children) {
+            if (c.fd < 0) continue;
+            pollfd one{c.fd, POLLIN, 0};
+            if (::poll(&one, 1, 0) <= 0) continue;
+            char buf[4096];
+            const auto n = ::read(c.fd, buf, sizeof buf);
+            if (n > 0) {
+                c.output.append(buf, static_cast<std::size_t>(n));
+            } else {
+                ::close(c.fd);
+                c.fd = -1;
+                --open;
+            }
+        }
+    }
+    for (auto& c : children) {
+        if (c.fd >= 0) {
+            ::kill(c.pid, SIGKILL);
+            ::close(c.fd);
+            c.fd = -1;
+            c.output += "failed=still running when the test's time was up\n";
+        }
+        int status = 0;
+        ::waitpid(c.pid, &status, 0);
+        c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+}
+
+}  // namespace livetest

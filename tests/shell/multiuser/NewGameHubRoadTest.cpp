@@ -1,0 +1,210 @@
+// The new-game hub as a player uses it, against a vexmoor-server of this build: the party's
+// portraits, the party builder and the remembered party, the wait screen of match-making,
+// and what the server refuses a member who reaches for another member's game.
+#include "shell/multiuser/MultiuserRoadKit.hpp"
+
+#include "foundation/Utils.hpp"
+#include "shell/VX_SP_MapList.hpp"
+#include "shell/VX_StartCommand.hpp"
+#include "shell/lobby/VX_PartyBuilder.hpp"
+#include "shell/screens/VX_FindingPlayerScreen.hpp"
+#include "shell/screens/VX_GameListScreen.hpp"
+#include "shell/screens/VX_MultiplayerGameScreen.hpp"
+#include "shell/screens/gameListAssets/VX_GameRecord.hpp"
+#include "shell/screens/multiplayerGameScreenAssets/VX_MultiplayerGameOptions.hpp"
+#include "view/VX_ProfilePane.hpp"
+
+namespace {
+
+using muroad::Json;
+
+class NewGameHubRoadTest : public muroad::RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        ASSERT_TRUE(server.createAccount("Wanderer", "Secret Pass"));
+        ASSERT_TRUE(server.createAccount("Bodric", "Other Pass"));
+        ASSERT_TRUE(server.createAccount("Cidonia", "Third Pass"));
+        ASSERT_TRUE(server.start());
+    }
+    std::shared_ptr<VX_MultiplayerGameScreen> hub() {
+        return std::dynamic_pointer_cast<VX_MultiplayerGameScreen>(main().screenNamed("multiplayerGameScreen"));
+    }
+    bool toNewGameHub() {
+        if (!logInToHub("Wanderer", "Secret Pass", storeDir)) return false;
+        tap(*mu().multiplayerMenuScreen->newGameButton);
+        return onScreen(hub());
+    }
+    std::vector<std::string> portraits() {
+        auto& o = *hub()->multiplayerOptions;
+        return {o.magePane->art(), o.guard1Pane->art(), o.guard2Pane->art()};
+    }
+    // The start record of a duel between two members, as a host's lobby writes it.
+    static Json duel(std::int64_t a, std::int64_t b) {
+        const VX_SP_MapList maps;
+        VX_StartCommand::Options options;
+        FlatRecord start = VX_StartCommand::build({{"Bodric", false}, {"Cidonia", false}}, maps.mapList().front(), options);
+        std::string players = start.text("pS");
+        for (const auto& [name, id] : {std::pair<std::string, std::int64_t>{"Bodric", a}, {"Cidonia", b}}) {
+            const std::size_t at = players.find("n:" + name + ";");
+            players.replace(players.find(";vxId:0", at), 7, ";vxId:" + std::to_string(id));
+        }
+        start.set("pS", players);
+        Json out = Json::object();
+        for (const auto& key : start.keys()) out[key] = start.text(key);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(NewGameHubRoadTest, AFreshLoginShowsRandomHeroesAndAnAcceptedPartyStaysChosen) {
+    ASSERT_TRUE(toNewGameHub());
+    EXPECT_FALSE(main().selectedHeroes.has_value());
+    EXPECT_EQ(portraits(), (std::vector<std::string>{"randomHero_Profile", "randomHero_Profile", "randomHero_Profile"}));
+    EXPECT_EQ(hub()->multiplayerOptions->magePane->profileColor(), 0xFF8000u);
+    shot("hub_fresh");
+
+    tap(*hub()->multiplayerOptions->chooseHeroesButton);
+    ASSERT_TRUE(live([&] { return hub()->partyBuilder && main().activeScreen == hub()->partyBuilder; }));
+    frames(10);
+    auto builder = hub()->partyBuilder;
+    std::shared_ptr<VX_PartyCard> mage, guards[2];
+    int found = 0;
+    for (const auto& card : builder->heroCards) {
+        if (!card->dpIndex) continue;
+        if (card->isMage() && !mage) mage = card;
+        else if (!card->isMage() && found < 2) guards[found++] = card;
+    }
+    ASSERT_TRUE(mage && guards[0] && guards[1]) << "the roster holds a mage and two guardians";
+    builder->pickCard(mage);
+    builder->pickCard(guards[0]);
+    builder->pickCard(guards[1]);
+    tap(*builder->acceptButton);
+    ASSERT_TRUE(onScreen(hub()));
+    const std::vector<std::string> chosen{mage->heroObject.asset + "_Profile", guards[0]->heroObject.asset + "_Profile",
+                                          guards[1]->heroObject.asset + "_Profile"};
+    EXPECT_EQ(portraits(), chosen);
+    ASSERT_TRUE(main().selectedHeroes.has_value());
+    EXPECT_EQ((*main().selectedHeroes)[0], *mage->dpIndex);
+    EXPECT_EQ((*main().selectedHeroes)[1], *guards[0]->dpIndex);
+    EXPECT_EQ((*main().selectedHeroes)[2], *guards[1]->dpIndex);
+    shot("hub_party");
+
+    // Out to the multiplayer menu and back: the same party.
+    tap(*hub()->lobbyButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
+    tap(*mu().multiplayerMenuScreen->newGameButton);
+    ASSERT_TRUE(onScreen(hub()));
+    EXPECT_EQ(portraits(), chosen);
+
+    // Cancelling the builder keeps the remembered party.
+    tap(*hub()->multiplayerOptions->chooseHeroesButton);
+    ASSERT_TRUE(live([&] { return hub()->partyBuilder && main().activeScreen == hub()->partyBuilder; }));
+    frames(10);
+    hub()->partyBuilder->putCardBack(hub()->partyBuilder->mageSlot);
+    tap(*hub()->partyBuilder->cancelButton);
+    ASSERT_TRUE(onScreen(hub()));
+    EXPECT_EQ(portraits(), chosen);
+}
+
+TEST_F(NewGameHubRoadTest, PartyIndexesPastARebuiltRosterReadAsRandom) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    // A roster of two mages and no guardian: the guardian list holds only "Random".
+    main().setHeroesList(Json::array({{{"classId", 1}, {"id", 11}}, {{"classId", 2}, {"id", 12}}}));
+    main().selectedHeroes = std::array<int, 3>{2, 4, 1};
+    auto screen = std::make_shared<VX_MultiplayerGameScreen>();
+    screen->assignDataProviders();
+    ASSERT_EQ(screen->magesDP().size(), 3u);
+    ASSERT_EQ(screen->guardiansDP().size(), 1u);
+    EXPECT_EQ(screen->guardiansDP()[0].label, "Random");
+    EXPECT_EQ(screen->mageIndex, 2);
+    EXPECT_EQ(screen->guard1Index, 0);
+    EXPECT_EQ(screen->guard2Index, 0);
+    // The same for indexes the builder writes and for negative ones.
+    for (const auto& [mage, guard] : std::vector<std::pair<int, int>>{{3, 1}, {-1, -5}, {99, 0}}) {
+        screen->setPartyIndexes({mage, guard, guard});
+        screen->updatePartyProfiles(true);
+        EXPECT_EQ(screen->mageIndex, 0) << mage;
+        EXPECT_EQ(screen->guard1Index, 0) << guard;
+        EXPECT_EQ(screen->multiplayerOptions->guard1Pane->art(), "randomHero_Profile");
+        EXPECT_EQ(*main().selectedHeroes, (std::array<int, 3>{0, 0, 0}));
+    }
+    screen->destruct();
+}
+
+TEST_F(NewGameHubRoadTest, ARandomOpponentWaitsOnTheWaitScreenAndCancellingKeepsTheSearch) {
+    ASSERT_TRUE(toNewGameHub());
+    tap(*hub()->multiplayerOptions->randomOpponentButton);
+    EXPECT_FALSE(hub()->takesInput()) << "no input while the button jives";
+    ASSERT_TRUE(onScreen(main().screenNamed("findingPlayerScreen")));
+    auto wait = std::dynamic_pointer_cast<VX_FindingPlayerScreen>(main().screenNamed("findingPlayerScreen"));
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(main().activePrompt, nullptr) << "the waiting prompt is closed";
+    const int step = wait->loadingGameAnimation->step();
+    frames(20);
+    EXPECT_TRUE(wait->loadingGameAnimation->playing());
+    EXPECT_NE(wait->loadingGameAnimation->step(), step);
+    shot("finding_player");
+
+    tap(*wait->cancelButton);
+    EXPECT_EQ(promptTitle(), "Searching for Opponent");
+    ASSERT_TRUE(tapPromptButton("OK"));
+    ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
+    EXPECT_FALSE(wait->loadingGameAnimation->playing());
+
+    tap(*mu().multiplayerMenuScreen->gameListButton);
+    auto list = std::dynamic_pointer_cast<VX_GameListScreen>(main().screenNamed("gameListScreen"));
+    ASSERT_TRUE(live([&] { return list->list->dataProvider() && list->list->dataProvider()->length() == 1; }));
+    frames(5);
+    auto row = std::dynamic_pointer_cast<VX_GameRecord>(list->list->dataProvider()->items().front()->source);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->gameStatus->text(), "Searching for Opponent...");
+    shot("game_list_searching");
+}
+
+TEST_F(NewGameHubRoadTest, AMemberCannotLoadOrWriteIntoAnotherMembersGame) {
+    // Bodric and Cidonia record a duel; Wanderer is not in it.
+    muroad::Bare bo, ci;
+    ASSERT_GT(bo.logIn(server.port, "Bodric", "Other Pass").value("vxId", 0), 0);
+    ASSERT_GT(ci.logIn(server.port, "Cidonia", "Third Pass").value("vxId", 0), 0);
+    const Json created = bo.request("CreateGameRecord", duel(bo.vxId(), ci.vxId()));
+    ASSERT_EQ(created.value("error", "?"), "") << created.dump();
+    const int gameId = created.value("id", 0);
+    ASSERT_GT(gameId, 0);
+
+    ASSERT_TRUE(logInToHub("Wanderer", "Secret Pass", storeDir));
+    // Loading it by its number is refused.
+    main().showPrompt("VX_LoadGamePrompt", "Load Game", "Input the record ID # of the game you wish to load.");
+    auto* prompt = dynamic_cast<VX_LoadGamePrompt*>(main().activePrompt.get());
+    ASSERT_NE(prompt, nullptr);
+    prompt->gameIdToLoad->setText(std::to_string(gameId));
+    tap(*prompt->okButton);
+    ASSERT_TRUE(live([&] { return promptTitle() == "Load Game Error"; }));
+    EXPECT_FALSE(main().loadingAsyncGame());
+    ASSERT_TRUE(tapPromptButton("OK"));
+
+    // Its room cannot be opened by anyone but its players...
+    platform::RoomSettings room;
+    room.name = "Game #" + std::to_string(gameId);
+    room.maxUsers = 8;
+    room.isGame = true;
+    room.isTemp = true;
+    room.vars = {{"gameHost", "Wanderer"}, {"gameStatus", -1}, {"gId", gameId}};
+    mu().client().createRoom(room);
+    ASSERT_TRUE(live([&] { return promptTitle() == "Game Cannot Be Created"; }));
+    ASSERT_TRUE(tapPromptButton("OK"));
+    // ...and a command written under its record id from a game room of Wanderer's own is not kept.
+    room.name = "Wanderer's Table";
+    room.vars = {{"gameHost", "Wanderer"}, {"gameStatus", 0}};
+    mu().client().createRoom(room);
+    ASSERT_TRUE(live([&] { return mu().client().getActiveRoom() && mu().client().getActiveRoom()->isGame; }));
+    mu().client().sendCmd("cT=eT|nId=" + std::to_string(bo.vxId()), gameId);
+    ASSERT_TRUE(live([&] { return promptTitle() == "Communication Error"; }));
+    EXPECT_NE(main().activePrompt->messageText().find("not kept in game #" + std::to_string(gameId)), std::string::npos);
+    // What the players load holds nothing of Wanderer's.
+    const Json loaded = bo.request("Load Game", {{"gId", gameId}, {"gIndex", 0}});
+    ASSERT_EQ(loaded.value("error", "?"), "");
+    EXPECT_EQ(loaded.value("cL", "").find("cT=eT"), std::string::npos);
+}

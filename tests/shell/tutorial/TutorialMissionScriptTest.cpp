@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The tutorial missions played as a player plays them: the whole program, headless, from
+// the title screen through the missions screen, by a script of taps and waits; each
+// mission's command list then replays to the battle's own digest.
+namespace {
+
+class TutorialMissionScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = std::filesystem::path(testing::TempDir()) /
+               ("vx_tutorial_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(base / "store");
+    }
+    void TearDown() override { std::filesystem::remove_all(base); }
+
+    struct Run {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    Run shell(const std::string& command) {
+        Run r;
+        FILE* pipe = ::popen((command + " 2>" + (base / "err.txt").string()).c_str(), "r");
+        if (!pipe) return r;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::ifstream err(base / "err.txt");
+        r.err.assign(std::istreambuf_iterator<char>(err), {});
+        return r;
+    }
+    Run play(const std::string& script) {
+        const auto file = base / ("script" + std::to_string(runs++) + ".txt");
+        std::ofstream(file) << script;
+        return shell(std::string(VX_BIN_DIR) + "/vexmoor --headless --store " + (base / "store").string() +
+                     " --script " + file.string());
+    }
+    std::string replayDigest() {
+        const Run r = shell(std::string(VX_BIN_DIR) + "/vexmoor replay " + list() + " --digest");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out.substr(0, r.out.find('\n'));
+    }
+    std::string list() const { return (base / "list.txt").string(); }
+    static std::vector<std::string> digests(const std::string& out) {
+        std::vector<std::string> found;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.size() == 40 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    static bool has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
+    // From the title screen to the missions screen, then the mission's button.
+    static std::string toMission(int n, bool touch = false) {
+        std::string s = "until \"Single Player\" 600\n";
+        if (touch) s += "touchpoints 2\n";
+        s += "wait 90\ntap \"playButton\"\nwait 80\ntap \"tutorialButton\"\nwait 80\n";
+        for (int i = 1; i < n; ++i) s += "tap \"nextButton\"\nwait 35\n";
+        return s + "tap \"tutorial_0" + std::to_string(n) + "\"\n";
+    }
+    std::filesystem::path base;
+    int runs = 0;
+};
+
+// Mission 1 on the 800 x 480 stage: squares are 39 pixels, column 0 at x 146.
+std::string square(int column, int row) {
+    return std::to_string(146 + column * 39 + 19) + " " + std::to_string(row * 39 + 19);
+}
+
+}  // namespace
+
+TEST_F(TutorialMissionScriptTest, MissionOneWithoutTouchSkipsTheGesturesAndPlaysToVictory) {
+    std::string s = toMission(1) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"command your forces\" 50\ntexts\n";
+    s += "tap \"OK\"\nwait 40\n";
+    // A unit the step does not allow: the refusal, and the battle is unchanged.
+    s += "digest\ntap " + square(1, 5) + "\nuntil \"Tutorial Note\" 10\ntexts\ntap \"okButton\"\nwait 5\n";
+    s += "tap \"endTurnButton\"\nuntil \"End Turn Button\" 10\ntexts\ntap \"okButton\"\nwait 5\n";
+    s += "tap \"lineOfSightButton\"\nuntil \"Line of Sight Button\" 10\ntap \"okButton\"\nwait 5\ndigest\n";
+    s += "tap " + square(9, 5) + "\nwait 10\ntap \"Move\"\nwait 10\n";
+    // A square but the marked one is refused and the targeting stays open.
+    s += "tap " + square(6, 5) + "\nwait 3\ntap " + square(6, 5) + "\nuntil \"Tutorial Note\" 10\ntexts\n";
+    s += "tap \"okButton\"\nwait 5\ntap " + square(4, 5) + "\nwait 3\ntap " + square(4, 5) + "\nwait 120\n";
+    s += "tap \"OK\"\nwait 10\ntap \"Move\"\nwait 10\ntap \"confirmButton\"\nwait 5\n";
+    s += "tap " + square(2, 5) + "\nwait 3\ntap " + square(2, 5) + "\nwait 150\ntap \"OK\"\nwait 20\n";
+    s += "tap? \"summaryButton\"\ntap? \"OK\"\nwait 10\ntap \"endTurnButton\"\nwait 100\n";
+    s += "tap \"OK\"\nwait 20\ntap \"OK\"\nwait 20\ntap \"OK\"\nuntil \"Victory!\" 100\ntexts\ndigest\n";
+    s += "commands " + list() + "\ntap \"End Mission\"\nwait 120\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_FALSE(has(r.out, "slide your finger"));
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this unit, but for the purpose of this tutorial please "
+                           "respond to the dialog."));
+    EXPECT_TRUE(has(r.out, "There's still more to do before you end your turn."));
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial "
+                           "please select the space marked by the arrow."));
+    EXPECT_TRUE(has(r.out, "You have successfully completed this tutorial."));
+    EXPECT_TRUE(has(r.out, "End Mission"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 3u) << r.out;
+    // The refused controls changed nothing.
+    EXPECT_EQ(found[0], found[1]);
+    // The mission's command list replays to the battle's own state.
+    EXPECT_EQ(replayDigest(), found[2]);
+    // Back on the missions screen.
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("End Mission")), "Back"));
+}
+
+TEST_F(TutorialMissionScriptTest, MissionOneOnATouchScreenTeachesPanningAndZooming) {
+    std::string s = toMission(1, true) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"slide your finger\" 50\n";
+    // 60 pixels is not enough; a longer second drag the same way adds up.
+    s += "drag 300 200 360 200\nwait 5\ntexts\ndrag 300 200 380 200\nuntil \"pinch two fingers together\" 20\n";
+    s += "pinch 400 200 1\nwait 5\ntexts\npinch 400 200 0.5\nuntil \"two fingers apart\" 20\n";
+    s += "pinch 400 200 2\nuntil \"Excellent\" 20\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const std::string afterFirstDrag = r.out.substr(0, r.out.find("pinch two fingers"));
+    EXPECT_TRUE(has(afterFirstDrag, "slide your finger"));
+    EXPECT_TRUE(has(r.out, "Excellent"));
+}
+
+TEST_F(TutorialMissionScriptTest, MissionSixAnswersItsQuestionsAndEndsWithLearnMore) {
+    std::string s = toMission(6) + "until \"cold and hostile\" 400\ntap \"Continue\"\n";
+    s += "until \"What is the fate of Quennith?\" 100\ntap \"What is the fate of Quennith?\"\nwait 20\n";
+    for (const char* choice : {"Continue", "Who created this awesome game?", "Continue", "Continue", "How can I help?",
+                               "Continue", "Continue", "Farewell, Zivazuvez"})
+        s += "tap \"" + std::string(choice) + "\"\nwait 20\n";
+    s += "until \"Victory!\" 50\ntexts\ndigest\ncommands " + list() + "\ntap \"Learn More\"\nwait 120\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "Victory!"));
+    EXPECT_TRUE(has(r.out, "Learn More"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("Learn More")), "Back"));
+}
+
+TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOffersToTryAgainAfterADefeat) {
+    std::string s = toMission(2) + "until \"weeping\" 400\nwait 220\ntap \"OK\"\nwait 20\n";
+    for (int i = 0; i < 6; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "until \"joined your party\" 50\ntap \"OK\"\nwait 10\ntap \"Continue\"\n";
+    s += "until \"Skeleton warriors\" 300\ntap \"OK\"\nuntil \"Select the warrior.\" 50\n";
+    s += "tap " + square(7, 4) + "\nuntil \"Select the Move command.\" 20\ntap \"Move\"\nwait 10\n";
+    // Only (4,4) is accepted.
+    s += "tap " + square(5, 4) + "\nwait 3\ntap " + square(5, 4) + "\nuntil \"Tutorial Note\" 10\ntexts\n";
+    s += "tap \"okButton\"\nwait 5\ntap " + square(4, 4) + "\nwait 3\ntap " + square(4, 4) + "\n";
+    s += "until \"Combat (1 of 3): Strength\" 300\ntap \"OK\"\nuntil \"Combat (2 of 3): Defense\" 50\ntap \"OK\"\n";
+    s += "until \"Combat (3 of 3): Life\" 50\ntap \"OK\"\nuntil \"Select the Attack command.\" 50\n";
+    s += "tap \"Attack\"\nwait 10\ntap " + square(3, 4) + "\nwait 3\ntap " + square(3, 4) + "\n";
+    s += "wait 400\ntap \"OK\"\nuntil \"Which do you prefer?\" 50\ntexts\ntap \"Faster Action\"\nuntil \"Fast action it is\" 20\n";
+    s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
+    // The drill's battle, parties, waves and rules included, replays from its command list.
+    s += "digest\ncommands " + list() + "\n";
+    // A hint in the player's own turn: a unit it does not guide asks to abandon the hint.
+    s += "tap \"hintButton\"\nwait 20\ntexts\ntap " + square(9, 5) + "\nuntil \"Abandon Hint?\" 20\ntexts\n";
+    s += "tap \"Yes!\"\nwait 10\n";
+    // The first End Turn teaches the players pane, then ends the turn itself.
+    s += "tap \"endTurnButton\"\nuntil \"gold arrow\" 50\ntap \"OK\"\n";
+    // A hint during the computer's turn (the Hint button works while it pauses before planning).
+    for (int i = 0; i < 10; ++i) s += "tap? \"hintButton\"\n";
+    s += "until \"It's not your turn yet\" 400\ntexts\ntap \"okButton\"\n";
+    // The party stands and waits until the skeletons defeat a hero.
+    for (int i = 0; i < 25; ++i) s += "wait 400\ntap? \"endTurnButton\"\n";
+    s += "until \"Defeat\" 20000\ntexts\ntap \"Try Again\"\nuntil \"weeping\" 900\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial "
+                           "please select the space marked by the arrow."));
+    EXPECT_TRUE(has(r.out, "It's not your turn yet. Please wait until the computer has completed their turn."));
+    EXPECT_TRUE(has(r.out, " with your ")) << "the hint's header names the acting unit";
+    EXPECT_TRUE(has(r.out, "Hints are great but they'll never be as effective as the strategies you devise. Ready to "
+                           "abandon this hint and plan your own tactics?"));
+    EXPECT_TRUE(has(r.out, " was defeated. All of your heroes must survive to complete this tutorial. Would you like "
+                           "to try again?"));
+    // "Try Again" started the mission afresh: its opening story again.
+    EXPECT_TRUE(has(r.out.substr(r.out.rfind("Try Again")), "weeping"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+    // The dice choice is stored with the settings.
+    std::ifstream store(base / "store" / "vexmoor.json");
+    const std::string stored((std::istreambuf_iterator<char>(store)), {});
+    EXPECT_TRUE(has(stored, "\"gS\"")) << stored;
+}
+
+namespace {
+// Mission 5 up to its duel with the turn time chosen by `choice`.
+std::string missionFiveTo(const std::string& choice) {
+    std::string s = "until \"exploring a cavern\" 400\nwait 200\ntap \"OK\"\nwait 20\n";
+    for (int i = 0; i < 3; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "until \"Who dares\" 600\nwait 20\n";
+    for (int i = 0; i < 14; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "until \"turn time limit\" 50\ntap \"" + choice + "\"\nwait 20\n";
+    if (choice != "Agreed") s += "until \"feisty\" 50\ntap \"Continue\"\nwait 30\n";
+    s += "until \"Each player starts with a random hand\" 50\ntap \"Continue\"\nwait 20\n";
+    s += "until \"The time left in the current turn\" 50\ntexts\n";
+    for (int i = 0; i < 3; ++i) s += "tap \"Continue\"\nwait 20\n";
+    s += "tap \"Let us begin!\"\nwait 20\ntap \"Continue\"\nwait 40\n";
+    return s;
+}
+}  // namespace
+
+TEST_F(TutorialMissionScriptTest, MissionFiveTurnTimeIsTheOneMinuteChosenAndTheDuelReplays) {
+    const Run r = play(toMission(5) + missionFiveTo("Two minutes?? Let's make it one!") + "texts\ndigest\ncommands " +
+                       list() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "1:00"));
+    EXPECT_FALSE(has(r.out, "2:00"));
+    // The duel starts with the party's seven cards, three new mana and the turn time chosen.
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "op=turnTime|tT=60|restart=1")) << commands;
+    EXPECT_TRUE(has(r.out, "Hint"));
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+}
+
+TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurns) {
+    const Run r = play(toMission(5) + missionFiveTo("Agreed") + "commands " + list() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "2:00"));
+    EXPECT_FALSE(has(r.out, "feisty"));
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "op=turnTime|tT=120|restart=1")) << commands;
+}
+
+TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlaysToVictory) {
+    std::string s = toMission(4) + "until \"Academy of Arcane Arts\" 400\nwait 20\n";
+    for (int i = 0; i < 3; ++i) s += "tap \"Continue\"\nwait 20\n";
+    // On the summon board a card of the hand is locked, while the board's cards open.
+    s += "tap 310 455\nuntil \"Tutorial Note\" 10\ntexts\ntap \"okButton\"\nwait 5\n";
+    for (int i = 0; i < 4; ++i) s += "tap \"Continue\"\nwait 20\n";
+    // The guided Shield: its card in the spell bar, then the Wizard as its target.
+    s += "until \"Select the Shield card.\" 20\ntap 310 455\nuntil \"Select the target marked by the arrow.\" 20\n";
+    s += "tap 399 175\nwait 3\ntap 399 175\nwait 200\n";
+    s += "tap? \"Continue\"\nwait 20\ntap? \"I thought there were 5 schools...\"\nwait 20\n";
+    for (int i = 0; i < 8; ++i) s += "tap \"Continue\"\nwait 30\n";
+    s += "tap \"lineOfSightButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Continue\"\nwait 20\n";
+    s += "tap \"logButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Thank you, Doravuvu\"\n";
+    s += "until \"Victory!\" 50\ntexts\ndigest\ncommands " + list() + "\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(has(r.out, "Normally you'd be able to select this action, but for the purpose of this tutorial please "
+                           "respond to the dialog."));
+    EXPECT_TRUE(has(r.out, "You have learned about the five schools of magic, status effects, line of sight, and the "
+                           "game log."));
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "op=effect|u=1|e=Immobilized|v=1")) << commands;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+}
+
+TEST_F(TutorialMissionScriptTest, MissionThreeBanishesTheInsolentAndTryAgainStartsItAfresh) {
+    std::string s = toMission(3) + "until \"Welcome to my lair\" 400\nwait 20\ntap \"No, that was mean!\"\nwait 20\n";
+    s += "tap \"You brought me here, remember?\"\nwait 20\ntap \"Continue\"\nuntil \"Defeat\" 50\ntexts\n";
+    s += "tap \"Try Again\"\nuntil \"Welcome to my lair\" 600\nwait 20\n";
+    // The other answer of the second question leads back to the lesson.
+    s += "tap \"No, that was mean!\"\nwait 20\ntap \"I guess a dark army would be pretty cool\"\nwait 20\n";
+    for (int i = 0; i < 7; ++i) s += "tap \"Continue\"\nwait 25\n";
+    s += "texts\ndigest\ncommands " + list() + "\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_TRUE(has(r.out, "You have been banished to a dark oblivion. Next time, try to remember Rarerid's soft spot "
+                           "for summoning minions."));
+    const std::string afterRetry = r.out.substr(r.out.rfind("Try Again"));
+    // The magic-cycle lesson ran and the guided summon of the Skeleton Warriors began.
+    EXPECT_TRUE(has(afterRetry, "Skeleton Warriors with your Summoner")) << afterRetry;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
+}
