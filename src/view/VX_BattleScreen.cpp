@@ -415,6 +415,10 @@ void VX_BattleScreen::showOverlayMessage(const std::string& html) {
     if (!destructed_) gameInterface_->chatInputBox->showOverlayMessage(html);
 }
 
+void VX_BattleScreen::receiveChatMessage(const std::string& text, const std::string& type, const std::string& sender) {
+    if (!destructed_) gameInterface_->chatInputBox->receiveMessage(text, type, sender);
+}
+
 void VX_BattleScreen::setNotificationText(const std::string& html) {
     if (!destructed_) gameInterface_->notificationBox->setNotificationText(html);
 }

@@ -40,6 +40,7 @@ public:
     void initScreen() override;
     void destruct() override;
     void showOverlayMessage(const std::string& html) override;
+    void receiveChatMessage(const std::string& text, const std::string& type, const std::string& sender) override;
     void setNotificationText(const std::string& html) override;
     void playSound(const std::string& name) override;
     void stopMusic() override;

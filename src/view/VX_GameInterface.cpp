@@ -346,6 +346,14 @@ void VX_GameInterface::configureInterfaceSetup() {
     } else {
         addOnTop(spellBar);
     }
+    placeChatLines();
+}
+
+// In the side-bar layout the spell bar, while shown, stands in the chat box's band at the
+// foot of the board: the chat lines then stack above the spell bar, not over it.
+void VX_GameInterface::placeChatLines() {
+    const bool barInBoxBand = hasLayout() && !layout_.useBottomBar && spellBar->parent();
+    chatInputBox->setLinesFoot(barInBoxBand ? std::optional<double>(spellBar->y) : std::nullopt);
 }
 
 // ---- slots and views ----
@@ -550,12 +558,14 @@ void VX_GameInterface::toggleOn_Spells() {
     hideChatInputBox();
     spellsButton->toggleOn();
     addOnTop(spellBar);
+    placeChatLines();
 }
 
 void VX_GameInterface::toggleOff_Spells() {
     if (!engine_.activePlayer()) return;
     spellsButton->toggleOff();
     if (hasLayout() && !layout_.useBottomBar) spellBar->removeFromParent();
+    placeChatLines();
 }
 
 void VX_GameInterface::playersButton_Click() {

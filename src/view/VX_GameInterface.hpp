@@ -125,6 +125,7 @@ private:
     void addOnTop(const std::shared_ptr<platform::DisplayObject>& piece);
     void setRect(platform::DisplayObject& piece, const vxlayout::Rect& r);
     void configureInterfaceSetup();
+    void placeChatLines();
     void summaryButton_Click();
     void lineOfSightButton_Click();
     void chatButton_Click();

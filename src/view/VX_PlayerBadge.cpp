@@ -15,6 +15,8 @@ constexpr double kMaxAspectHeight = 70.0 / 278.0;
 constexpr double kCountSize = 21;
 constexpr double kNameSize = 20;
 constexpr std::uint32_t kDisconnectRed = 0xFF0000;
+// Clear columns at the left edge of the drawn badge (the pane stands up to 2 px left of its bar).
+constexpr double kArtInset = 2;
 
 long nearest(double v) { return long(std::floor(v + 0.5)); }
 
@@ -130,8 +132,11 @@ void VX_PlayerBadge::handleDraw() {
     tile->name = "badgeTile";
     tile->x = tileX;
     scratch->addChild(tile);
-    auto back = vxhud::panel(H, H, 10 * s, false);
+    // The back leaves a clear strip at the art's left edge: the players pane stands a pixel
+    // or two left of its bar's edge, and nothing drawn may fall off the stage there.
+    auto back = vxhud::panel(H - kArtInset, H, 10 * s, false);
     back->name = "profileBack";
+    back->x = kArtInset;
     scratch->addChild(back);
     auto team = std::make_shared<Sprite>();
     team->name = "teamColor";

@@ -1,5 +1,6 @@
 #include "view/VX_SpellButton.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -11,14 +12,23 @@ using namespace platform;
 namespace {
 double nearest(double v) { return std::floor(v + 0.5); }
 
-// The card frame: parchment inside a dark-gold rim.
-std::shared_ptr<Shape> cardFrame(double w, double h) {
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, double m) {
+    auto ch = [&](int shift) {
+        const double v = (1 - m) * ((a >> shift) & 0xFF) + m * ((b >> shift) & 0xFF);
+        return static_cast<std::uint32_t>(std::clamp(v + 0.5, 0.0, 255.0)) << shift;
+    };
+    return ch(16) | ch(8) | ch(0);
+}
+
+// The card frame in its school's colour inside a dark-gold rim: the icon art is in full
+// colour on a plate of its own, so the school shows on the card around it.
+std::shared_ptr<Shape> cardFrame(double w, double h, std::uint32_t school) {
     auto s = std::make_shared<Shape>();
     if (w <= 2 || h <= 2) return s;
     Graphics& g = s->graphics();
     g.lineStyle(2, vxhud::GOLD_DARK);
-    g.beginGradientFill(Gradient::Type::Linear, {0xF6EACB, 0xC9B48A}, {1, 1}, {0, 255},
-                        Matrix::gradientBox(w, h, M_PI / 2));
+    g.beginGradientFill(Gradient::Type::Linear, {mix(school, 0xF6EACB, 0.35), mix(school, 0x000000, 0.35)}, {1, 1},
+                        {0, 255}, Matrix::gradientBox(w, h, M_PI / 2));
     g.drawRoundRect(1, 1, w - 2, h - 2, std::max(2.0, w * 0.14));
     return s;
 }
@@ -43,7 +53,7 @@ std::uint32_t VX_SpellButton::schoolColor(const std::string& school) {
 VX_SpellButton::VX_SpellButton(const std::string& icon, std::uint32_t tintColor) : icon_(icon), tintColor_(tintColor) {
     initAtReferenceSize();
     if (!icon.empty() || tintColor != 0) _zDraw = true;
-    labelText = vxhud::textField(16, 0x1A1208, true);
+    labelText = vxhud::textField(16, vxhud::PARCHMENT, true);
     labelText->name = "labelText";
     mouseChildren = false;
     addChild(spellBM);
@@ -83,13 +93,14 @@ void VX_SpellButton::handleDraw() {
     bg->name = "hitAreaBG";
     scratch->addChild(bg);
     const double cardW = nearest(0.86 * w), cardX = nearest((w - cardW) / 2);
-    auto card = cardFrame(cardW, h);
+    auto card = cardFrame(cardW, h, tintColor_);
     card->name = "spellCard";
     card->x = cardX;
     scratch->addChild(card);
     auto slot = std::make_shared<Sprite>();
     slot->name = "iconSlot";
-    vxhud::tint(slot.get(), tintColor_, 1);
+    // The icon keeps its own colours: this art is a full-colour picture on a square plate,
+    // which a solid tint would flatten into a plain box.
     if (!icon_.empty() && cardW > 2) {
         auto i = vxhud::art(icon_);
         i->setWidth(cardW - 2);
@@ -106,6 +117,18 @@ void VX_SpellButton::handleDraw() {
     glowX_ = nearest((w - (cardW + 4)) / 2);
     glowY_ = nearest((h - (h + 4)) / 2);
     placeLabel();
+    // A dark tab in the card's lower right corner under the hot-key digit, so the digit
+    // reads over any icon.
+    const double sx = myScaleX, sy = myScaleY;
+    if (!labelText->text().empty() && cardW > 4) {
+        const double tabW = std::min(cardW - 2, std::ceil(labelText->textWidth() * sx + 6 * sx));
+        const double tabH = std::min(h - 2, std::ceil(labelText->textHeight() * sy * 0.8));
+        auto tab = vxhud::box(tabW, tabH, vxhud::INK, 0.75, std::max(1.0, 4 * sx));
+        tab->name = "labelTab";
+        tab->x = cardX + cardW - 1 - tabW;
+        tab->y = h - 1 - tabH;
+        scratch->addChild(tab);
+    }
     vxhud::replaceBitmap(*spellBM, vxhud::flatten(*scratch, myWidth, myHeight));
     RM::destruct(slot);
     if (glowOn) addChildAt(glow_, 0);
@@ -114,7 +137,13 @@ void VX_SpellButton::handleDraw() {
 }
 
 void VX_SpellButton::setLabel(const std::string& html) {
+    const bool hadLabel = !labelText->text().empty();
     labelText->setHtmlText(html);
+    // The digit's tab is part of the card picture: it comes and goes with the label.
+    if (hadLabel != !labelText->text().empty()) {
+        previewDraw();
+        draw();
+    }
     placeLabel();
     place(wasPressed ? 1 : 0);
 }

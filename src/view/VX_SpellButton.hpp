@@ -7,8 +7,8 @@
 #include "foundation/RTButton.hpp"
 #include "platform/text/TextField.hpp"
 
-// The button of one spell-deck card: a card frame with the spell's icon painted solid
-// in its school's colour, a glow while toggled on and a live hot-key label.
+// The button of one spell-deck card: a card frame in its school's colour with the spell's
+// icon on it, a glow while toggled on and a live hot-key label.
 class VX_SpellButton : public RTButton {
 public:
     VX_SpellButton(const std::string& icon = "", std::uint32_t tintColor = 0);

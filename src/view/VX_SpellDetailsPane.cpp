@@ -11,6 +11,7 @@ using namespace platform;
 namespace {
 constexpr double kRef = 234;
 constexpr unsigned kCancelSlot = 8;
+constexpr double kSchoolTint = 0.6;  // the card behind a deck card's icon, toward its school
 
 std::string spaced(const std::string& html) { return "<font letterspacing ='-.5'>" + html + "</font>"; }
 
@@ -102,7 +103,9 @@ void VX_SpellDetailsPane::setCardUser(VX_AbilityContainer* container) {
     if (auto* card = dynamic_cast<VX_SpellAction*>(container)) {
         if (card->spell()) {
             cardType = card->spell()->spellSchoolName() + " Spell";
-            vxhud::tint(icon_.get(), card->spell()->tintColor(), 1);
+            // The icon keeps its own colours (a full-colour picture on a square plate, which
+            // a solid tint would flatten into a plain box); the card behind it takes the school's.
+            vxhud::tint(spellCard.get(), card->spell()->tintColor(), kSchoolTint);
         }
         costText = action ? std::to_string(action->cost()) : "0";
         costColor = card->castingCostColor();

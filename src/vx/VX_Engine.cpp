@@ -807,11 +807,13 @@ void VX_Engine::createLayers() {
         return l;
     };
     interfaceLayer = layer("interfaceLayer");
+    // The turn notice lies under the event pop-up and the dice: a computer player acts
+    // while its notice still shows, and the action is the newer news.
+    popupsLayer = layer("popupsLayer");
+    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
     eventsLayer = layer("eventsLayer");
     chatOverlayLayer = layer("chatOverlayLayer");
     chatOverlayLayer->mouseEnabled = chatOverlayLayer->mouseChildren = false;
-    popupsLayer = layer("popupsLayer");
-    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
     logLayer = layer("logLayer");
     tutorialLayer = layer("tutorialLayer");
     tutorialLayer->mouseEnabled = false;

@@ -10,6 +10,7 @@ VX_TurnTimer::~VX_TurnTimer() { stopTicker(); }
 void VX_TurnTimer::setTurnTime(int seconds) {
     turnTime_ = seconds < 0 ? 0 : seconds;
     engine_.resourceBar.infinityVisible = turnTime_ == 0;
+    if (turnTime_ == 0) showTime(0);
 }
 
 std::string VX_TurnTimer::timeLeftText(int turnTimeSeconds, std::int64_t usedMs) {
@@ -21,7 +22,8 @@ std::string VX_TurnTimer::timeLeftText(int turnTimeSeconds, std::int64_t usedMs)
 }
 
 void VX_TurnTimer::showTime(std::int64_t usedMs) {
-    turnTimeText = timeLeftText(turnTime_, usedMs);
+    // An untimed turn shows the infinity sign alone: no clock text stands over it.
+    turnTimeText = turnTime_ > 0 ? timeLeftText(turnTime_, usedMs) : std::string();
     if (engine_.resourceBar.timeField != turnTimeText) engine_.resourceBar.timeField = turnTimeText;
 }
 

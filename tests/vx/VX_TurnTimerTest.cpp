@@ -121,7 +121,8 @@ TEST_F(TurnTimerTest, UnlimitedTurnsShowInfinityAndIssueNoClockCommands) {
     EXPECT_FALSE(e.turnTimer->isTicking());
     e.turnTimer->stopTimer();
     EXPECT_TRUE(e.turnTimer->isPaused);
-    EXPECT_EQ(e.resourceBar.timeField, "0:00");
+    EXPECT_EQ(e.resourceBar.timeField, "") << "the infinity sign shows alone, no clock over it";
+    EXPECT_EQ(e.turnTimer->turnTimeText, "");
 }
 
 TEST_F(TurnTimerTest, ACommandListRunStartsNoClock) {

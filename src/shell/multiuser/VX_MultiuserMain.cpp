@@ -236,7 +236,13 @@ VX_Engine* VX_MultiuserMain::engine() {
 
 void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string& type,
                                       const std::string& sender) {
-    if (main_.gameStatus() != 0) return;  // the battle chat comes with the battle screen
+    if (main_.gameStatus() != 0) {
+        // During a battle the room's messages go to its chat box, which formats them; while
+        // the battle is still being started they are dropped.
+        if (auto* battle = main_.engine().get(); battle && battle->gameStarted)
+            battle->view()->receiveChatMessage(html, type, sender);
+        return;
+    }
     auto* active = client_ ? client_->activeRoom : nullptr;
     if (gameOptionsScreen && active == static_cast<VX_RoomApi*>(static_cast<VX_GameLobbyApi*>(gameOptionsScreen.get()))) {
         gameOptionsScreen->appendChatLine(sender.empty() ? html : "<b>[ " + sender + " ]:</b> " + html);

@@ -1,5 +1,6 @@
 #include "vx/chat/VX_ChatInputBox.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/Animate.hpp"
@@ -157,8 +158,13 @@ void VX_ChatInputBox::redrawChatMessages() {
     positionChatMessages();
 }
 
+void VX_ChatInputBox::setLinesFoot(std::optional<double> y) {
+    linesFoot_ = y;
+    positionChatMessages();
+}
+
 void VX_ChatInputBox::positionChatMessages() {
-    double y = this->y;
+    double y = linesFoot_ ? std::min(*linesFoot_, this->y) : this->y;
     for (auto& line : overlay_) {
         const double slot = std::floor(myHeight * kLineShare);
         y -= slot;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // Into the chat log, the combined log and the overlay.
     void appendToChat(const std::string& html);
     void redrawChatMessages();
+    // Where the newest overlay line's foot stands when something is shown over the box's
+    // place (none: on the box's top); the lines are stacked again at once.
+    void setLinesFoot(std::optional<double> y);
     // The overlay lines, newest first.
     const std::vector<std::shared_ptr<VX_ChatMessage>>& overlayChatMessages() const { return overlay_; }
     void dropOldestLine();
@@ -66,6 +70,7 @@ private:
     std::weak_ptr<platform::DisplayObjectContainer> interfaceLayer_;
     std::weak_ptr<platform::DisplayObjectContainer> overlayLayer_;
     std::vector<std::shared_ptr<VX_ChatMessage>> overlay_;
+    std::optional<double> linesFoot_;
     std::shared_ptr<platform::DisplayObject> chatInputPane;
     std::shared_ptr<platform::Bitmap> paneBitmap = std::make_shared<platform::Bitmap>(nullptr, true);
 };

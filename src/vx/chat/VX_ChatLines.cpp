@@ -63,16 +63,19 @@ Received receive(std::string_view text, std::string_view type, const std::string
                  const std::string& senderColour, int ownTeam) {
     Received r;
     if (type == "public") {
+        // The server client hands the line over escaped as a whole: the sender's markup is
+        // read back here only to find the team tag and the body, and the line is rebuilt.
+        const std::string raw = decodeEntities(text);
         std::string tag;
-        if (const auto at = text.find(kTeamTag); at != std::string_view::npos) {
+        if (const auto at = raw.find(kTeamTag); at != std::string::npos) {
             const std::size_t digit = at + kTeamTag.size();
-            const int team = digit < text.size() && text[digit] >= '0' && text[digit] <= '9' ? text[digit] - '0' : -1;
+            const int team = digit < raw.size() && raw[digit] >= '0' && raw[digit] <= '9' ? raw[digit] - '0' : -1;
             if (team != ownTeam) return r;
             tag = "[T" + std::to_string(team) + "] ";
         }
         r.shown = true;
         r.html = "<font color=" + (senderColour.empty() ? std::string(kWhite) : senderColour) + "><b>" + tag +
-                 safe(sender) + ": </b></font>" + safe(bodyOf(text)) + "<br>";
+                 safe(sender) + ": </b></font>" + vxtext::htmlEscape(bodyOf(raw)) + "<br>";
     } else if (type == "admin") {
         r.shown = true;
         r.html = "<font color='#CCCCCC'><b>Administrator: </b></font>" + safe(text);

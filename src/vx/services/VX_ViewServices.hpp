@@ -58,6 +58,9 @@ public:
     // A creature card of a summon spell shown on the unit panes, and the user they showed.
     virtual void showCreatureCard(VX_UnitApi& /*creature*/) {}
     virtual void showOverlayMessage(const std::string& /*html*/) {}
+    // A room message that arrives during the battle, for the chat box (which formats it).
+    virtual void receiveChatMessage(const std::string& /*text*/, const std::string& /*type*/,
+                                    const std::string& /*sender*/) {}
     virtual void setNotificationText(const std::string& /*html*/) {}
     virtual void playSound(const std::string& /*name*/) {}
     virtual void stopMusic() {}

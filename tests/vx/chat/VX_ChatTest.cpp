@@ -7,6 +7,7 @@
 #include "vx/chat/VX_ChatInputBox.hpp"
 #include "vx/chat/VX_ChatLines.hpp"
 #include "vx/chat/VX_ChatMessage.hpp"
+#include "vx/main/multiuser/VX_OutsideText.hpp"
 
 using namespace vxtest;
 
@@ -54,6 +55,11 @@ TEST(VX_ChatLines, ReceivedLinesAreRebuiltEscapedAndFilteredByTeam) {
         if (c.shown) {
             EXPECT_EQ(r.html, c.html) << c.type << " " << c.text;
         }
+        // The server client hands every room message over escaped as a whole; the line,
+        // its team tag and its body read the same.
+        const auto wire = VX_ChatLines::receive(VX_OutsideText::chat(c.text), c.type, c.sender, "'#990000'", c.ownTeam);
+        EXPECT_EQ(wire.shown, c.shown) << "escaped " << c.type << " " << c.text;
+        EXPECT_EQ(wire.html, r.html) << "escaped " << c.type << " " << c.text;
     }
     EXPECT_EQ(VX_ChatLines::overlayHtml("<b>A: </b>x<b>y</b>"),
               "<font size = '18'>A: </font>x<font size = '18'>y</font>");
