@@ -538,30 +538,67 @@ void VX_Tutorial::zoomOut() { zoomAt(VX_Space::spaceSize / 2.0, VX_Space::spaceS
 
 // ---- single guided steps ----
 
-void VX_Tutorial::instructUserToPressButton(const std::shared_ptr<RTButton>& button, const std::string& dialogText,
-                                            std::function<void()> completion) {
+void VX_Tutorial::keepPointingAt(const std::shared_ptr<RTButton>& button) {
+    // A unit card lays its ability buttons out again after a selection, taking the arrow with
+    // it: while the press is awaited the arrow goes back onto the button.
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    std::weak_ptr<RTButton> weakButton = button;
+    waitUntil(
+        [weak, weakButton] {
+            auto t = weak.lock();
+            auto b = weakButton.lock();
+            if (!t || !b || t->activeButton_.lock() != b) return true;
+            return b->parent() && (!t->pointerArrow_ || !t->pointerArrow_->parent());
+        },
+        [weak, weakButton] {
+            auto t = weak.lock();
+            auto b = weakButton.lock();
+            if (!t || !b || t->activeButton_.lock() != b) return;
+            t->pointTo(b, "top");
+            t->keepPointingAt(b);
+        });
+}
+
+void VX_Tutorial::instructUserToPressButton(const std::shared_ptr<RTButton>& button,
+                                            const std::string& dialogText, std::function<void()> completion) {
     playSound(RIGHT_ACTION);
     actionsEnabled_ = false;
     activeButton_ = button;
     pointTo(button, "top");
+    keepPointingAt(button);
     actionToComplete = "select the highlighted button";
     if (button != protectFromHintOverride) {
         remember(button);
         std::weak_ptr<VX_Tutorial> weak = weak_from_this();
         std::weak_ptr<RTButton> weakButton = button;
-        overrideButton(
-            button,
-            [weak, weakButton, completion] {
-                auto t = weak.lock();
-                if (!t) return;
-                t->activeButton_.reset();
-                auto b = weakButton.lock();
-                auto& list = t->buttonsToRestore_;
-                list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& w) { return w.lock() == b; }),
-                           list.end());
-                if (completion) completion();
-            },
-            false);
+        // The press completes once, by whichever of the two roads below hears it first.
+        auto done = std::make_shared<bool>(false);
+        auto finish = [weak, weakButton, completion, done] {
+            auto t = weak.lock();
+            if (!t || *done) return;
+            *done = true;
+            t->activeButton_.reset();
+            auto b = weakButton.lock();
+            auto& list = t->buttonsToRestore_;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& w) { return w.lock() == b; }),
+                       list.end());
+            if (completion) completion();
+        };
+        overrideButton(button, finish, false);
+        // A passive ability's button does its work (the ability's card) from a listener of its own,
+        // which takes the unit card and so the button off the stage before the button's click
+        // callback runs, and a disabled button runs none: the tap itself then completes the press.
+        auto id = std::make_shared<platform::EventListenerId>(0);
+        *id = button->addEventListener(platform::EventType::Click,
+                                       [weak, weakButton, finish, done, id](platform::Event&) {
+                                           auto t = weak.lock();
+                                           auto b = weakButton.lock();
+                                           if (b) b->removeEventListener(*id);
+                                           if (!t || !b || *done) return;
+                                           t->stopPoint();
+                                           t->restoreButton(b);
+                                           finish();
+                                       });
     }
     showDialog();
     dialogBox->setDialogText(dialogText, "", false);

@@ -100,6 +100,7 @@ protected:
     void issue(FlatRecord cmd);
     void playSound(const std::string& name);
     void wait(int frames, std::function<void()> then);
+    void keepPointingAt(const std::shared_ptr<RTButton>& button);
     void waitUntil(std::function<bool()> condition, std::function<void()> then);
     // Once the command queue has nothing running (what a step issued has been done).
     void whenIdle(std::function<void()> then);

@@ -41,11 +41,12 @@ protected:
         r.err.assign(std::istreambuf_iterator<char>(err), {});
         return r;
     }
-    Run play(const std::string& script) {
+    // `seed` > 0 fixes the random source, so a free battle plays the same every run.
+    Run play(const std::string& script, int seed = 0) {
         const auto file = base / ("script" + std::to_string(runs++) + ".txt");
         std::ofstream(file) << script;
         return shell(std::string(VX_BIN_DIR) + "/vexmoor --headless --store " + (base / "store").string() +
-                     " --script " + file.string());
+                     (seed > 0 ? " --seed " + std::to_string(seed) : std::string()) + " --script " + file.string());
     }
     std::string replayDigest() {
         const Run r = shell(std::string(VX_BIN_DIR) + "/vexmoor replay " + list() + " --digest");
@@ -284,4 +285,66 @@ TEST_F(TutorialMissionScriptTest, MissionThreeBanishesTheInsolentAndTryAgainStar
     const auto found = digests(r.out);
     ASSERT_EQ(found.size(), 1u) << r.out;
     EXPECT_EQ(replayDigest(), found[0]);
+}
+
+namespace {
+// Follows the arrow `n` times: a guided sequence's unit, command, card, cost and target.
+std::string follow(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "point?\nwait 15\n";
+    return s;
+}
+std::string answer(const std::string& shown, int frames, const std::string& choice) {
+    return "until \"" + shown + "\" " + std::to_string(frames) + "\ntap \"" + choice + "\"\nwait 20\n";
+}
+}  // namespace
+
+TEST_F(TutorialMissionScriptTest, MissionThreeGuidesSummonsAndRiggedAttacksThenTheBattlePlaysToVictory) {
+    std::string s =
+        toMission(3) + "until \"Welcome to my lair\" 400\nwait 20\ntap \"Yes! Teach me how to do that\"\n";
+    s += "wait 20\n";
+    for (int i = 0; i < 7; ++i) s += "tap \"Continue\"\nwait 25\n";
+    // The Skeleton Warriors: a move, the card, then two of the lit squares (the second tap confirms).
+    s += "wait 15\n" + follow(24) +
+         "until \"Select 2 of the lit\" 100\ntarget 1\nwait 5\ntarget 2\nwait 5\ntarget 2\n";
+    s += "wait 200\n" + answer("Let's do this!", 100, "Let's do this!") + follow(12);
+    for (const char* shown : {"Other mages", "resource bar shows", "fiery demons"})
+        s += answer(shown, 300, "Continue");
+    s += answer("did not summon", 300, "Continue") + answer("You called", 400, "Continue");
+    s += answer("Dispose", 50, "Continue") + answer("With pleasure", 50, "Continue");
+    // The Barbarian's rigged attack: a Charge paid with a card, then the attack.
+    s += follow(20) +
+         "until \"Pay the action cost\" 300\ntap \"spellBar1\"\nwait 10\ntap \"confirmButton\"\nwait 10\n";
+    s += follow(42) + answer("why did that happen", 600, "Hey, why did that happen?");
+    // The passive abilities: the Fire Elemental and its Fire Shield, the Barbarian and its Frenzy.
+    s += answer("passive ability", 50, "OK") + follow(1) + "texts\n" + follow(4);
+    s += answer("Fire Shield burns", 200, "Continue");
+    s += follow(1) + "texts\n" + follow(4) + answer("smile", 200, "Oh, I will") + follow(30);
+    s += answer("examine each unit", 900, "OK") + answer("mongrels", 50, "OK") +
+         answer("explosion", 50, "Continue");
+    s += answer("attacking", 600, "Continue") +
+         answer("put to the test", 50, "I'm ready to fight, dark mistress!");
+    s += answer("fast and ruthless", 50, "OK");
+    // The free battle: the party ends its turns and answers each story until the battle is over.
+    for (int i = 0; i < 40; ++i) {
+        s += "tap? \"endTurnButton\"\nwait 10\ntap? \"Yes\"\nwait 300\n";
+        s += "tap? \"I will go with you, Doravuvu\"\nwait 20\n";
+        for (int j = 0; j < 2; ++j) s += "tap? \"OK\"\nwait 20\ntap? \"Continue\"\nwait 20\n";
+        s += "tap? \"OK\"\nwait 20\n";
+    }
+    s += "until \"Victory!\" 200\ntexts\ndigest\ncommands " + list() + "\n";
+    const Run r = play(s, 1);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(has(r.out, "Select the Fire Elemental's 'Fire Shield' ability."));
+    EXPECT_TRUE(has(r.out, "Select the barbarian's 'Frenzy' ability."));
+    EXPECT_TRUE(has(r.out,
+                    "You agree to join Doravuvu and continue your training at the Academy of Arcane Arts. "
+                    "Congratulations, you have completed this tutorial!"));
+    // The rigged dice defeated all three Fire Elementals in the guided attacks.
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(has(commands, "Fire Elementals")) << commands;
+    const auto found = digests(r.out);
+    ASSERT_FALSE(found.empty()) << r.out;
+    EXPECT_EQ(replayDigest(), found.back());
 }
