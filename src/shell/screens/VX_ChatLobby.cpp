@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kEnterKey = 13;
 constexpr int kNavSlots = 7;
-constexpr int kLogOutSlot = 0, kMenuSlot = 1, kAccountSlot = 2, kMapEditorSlot = 5;
+constexpr int kLogOutSlot = 0, kMenuSlot = 1, kAccountSlot = 2, kGameListSlot = 3, kLeaderboardSlot = 4,
+              kMapEditorSlot = 5;
 // The name block is authored at this size and scaled to the avatar's height.
 constexpr double kInfoWidth = 260, kInfoHeight = 60;
 constexpr double kAvatarShare = 0.9, kAvatarGap = 0.05;
@@ -73,6 +74,8 @@ VX_ChatLobby::VX_ChatLobby() {
     logOutButton = iconButton("logOutButton", "back_icon");
     menuButton = iconButton("menuButton", "gear_icon");
     myAccountButton = iconButton("myAccountButton", "friends_icon");
+    gameListButton = iconButton("gameListButton", "games_icon");
+    leaderboardButton = iconButton("leaderboardButton", "leaderboard_icon");
     mapEditorButton = iconButton("mapEditorButton", "mapEditor_icon");
     nextNewsButton = iconButton("nextNewsButton", "arrowRight_icon");
     usersButton = std::make_shared<VX_TouchButton>(toggleLabel("Users", 0));
@@ -82,7 +85,7 @@ VX_ChatLobby::VX_ChatLobby() {
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{
              myChatPane, infoBand, playerInfo, nextNewsButton, newsHeader, newsText, separatorBar, userList_lb,
              roomList_lb, labelBand, userListLabel, roomListLabel, chatRoomLabel, logOutButton, menuButton,
-             myAccountButton, mapEditorButton, usersButton, gamesButton})
+             myAccountButton, gameListButton, leaderboardButton, mapEditorButton, usersButton, gamesButton})
         addChild(part);
     takeParts(userList_lb, roomList_lb, myChatPane, 190, 43);
     userList_lb->onChange = [this] { updateCounts(); };
@@ -105,6 +108,8 @@ VX_ChatLobby::VX_ChatLobby() {
         };
     };
     myAccountButton->setOnClick(goTo("myAccountScreen"));
+    gameListButton->setOnClick(goTo("gameListScreen"));
+    leaderboardButton->setOnClick(goTo("leaderboardScreen"));
     mapEditorButton->setOnClick(goTo("mapEditorScreen"));
     usersButton->setOnClick([this] { showUserList(); });
     gamesButton->setOnClick([this] { showRoomList(); });
@@ -130,6 +135,8 @@ void VX_ChatLobby::resizeScreen() {
     const std::pair<int, VX_TouchButton*> nav[] = {{kLogOutSlot, logOutButton.get()},
                                                    {kMenuSlot, menuButton.get()},
                                                    {kAccountSlot, myAccountButton.get()},
+                                                   {kGameListSlot, gameListButton.get()},
+                                                   {kLeaderboardSlot, leaderboardButton.get()},
                                                    {kMapEditorSlot, mapEditorButton.get()}};
     for (const auto& [index, button] : nav) {
         button->setSize(item, item);
@@ -329,8 +336,8 @@ void VX_ChatLobby::destruct() {
     if (roomList_lb) roomList_lb->destruct();
     RM::destruct(myChatPane);
     RM::destruct(playerInfo);
-    for (auto* b : {&logOutButton, &menuButton, &myAccountButton, &mapEditorButton, &nextNewsButton, &usersButton,
-                    &gamesButton})
+    for (auto* b : {&logOutButton, &menuButton, &myAccountButton, &gameListButton, &leaderboardButton,
+                    &mapEditorButton, &nextNewsButton, &usersButton, &gamesButton})
         RM::destruct(*b);
     VX_Room::destruct();
 }

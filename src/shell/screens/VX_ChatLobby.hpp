@@ -41,8 +41,8 @@ public:
     std::shared_ptr<VX_ChatPane> myChatPane;
     std::shared_ptr<platform::TextField> userListLabel, roomListLabel, chatRoomLabel, newsHeader, newsText;
     std::shared_ptr<VX_PlayerInfo> playerInfo;
-    std::shared_ptr<VX_TouchButton> logOutButton, menuButton, myAccountButton, mapEditorButton, nextNewsButton,
-        usersButton, gamesButton;
+    std::shared_ptr<VX_TouchButton> logOutButton, menuButton, myAccountButton, gameListButton, leaderboardButton,
+        mapEditorButton, nextNewsButton, usersButton, gamesButton;
     std::shared_ptr<platform::Shape> infoBand, separatorBar, labelBand;
     // "Users" or "Rooms": the list the narrow layout shows.
     std::string listShowing = "Users";

@@ -10,7 +10,9 @@
 #include "platform/render/Renderer.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
+#include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
+#include "shell/screens/VX_LeaderboardScreen.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/gameListAssets/VX_GameRecord.hpp"
@@ -176,4 +178,19 @@ TEST_F(GameListRoadTest, LoadByIdSendsNothingWithoutAnIdAndTheIndexDefaultsToZer
     tap(*prompt->okButton);
     EXPECT_EQ(mu().client().pendingRequests("Load Game"), 1);
     ASSERT_TRUE(live([&] { return promptTitle() == "Load Game Error"; }));
+}
+
+TEST_F(GameListRoadTest, TheChatLobbysModuleButtonsLeadToTheGamesAndTheLeaderboards) {
+    toHub();
+    tap(*mu().multiplayerMenuScreen->chatLobbyButton);
+    ASSERT_TRUE(live([&] { return main().activeScreen == mu().chatRoomScreen; }));
+    frames(60);
+    tap(*mu().chatRoomScreen->gameListButton);
+    ASSERT_TRUE(live([&] { return main().activeScreen == screen() && screen()->pageCounter->text() == "1-0 of 0"; }));
+    frames(60);
+    tap(*screen()->lobbyButton);  // back to the gateway, the chat lobby
+    ASSERT_TRUE(live([&] { return main().activeScreen == mu().chatRoomScreen; }));
+    frames(60);
+    tap(*mu().chatRoomScreen->leaderboardButton);
+    ASSERT_TRUE(live([&] { return main().activeScreen == main().screenNamed("leaderboardScreen"); }));
 }
