@@ -35,13 +35,17 @@ fail() {
   exit 1
 }
 
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$dir/xvfb.txt" 2>&1 &
+# Xvfb picks a free display itself and names it once it listens, so smoke tests that run
+# side by side never share one.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$dir/display.txt" > "$dir/xvfb.txt" 2>&1 &
 xpid=$!
+display=""
+for _ in $(seq 100); do
+  n=$(tr -dc '0-9' < "$dir/display.txt" 2> /dev/null)
+  [ -n "$n" ] && { display=":$n"; break; }
+  sleep 0.1
+done
+[ -n "$display" ] || fail "Xvfb named no display"
 export DISPLAY="$display"
 unset SDL_VIDEODRIVER
 export SDL_AUDIODRIVER=dummy
@@ -147,9 +151,9 @@ click 402 318
 wait_for_button welcome.png 360 355  # OK of "Registration Successful"
 sleep 1
 click 399 340
-wait_for_button hub.png 145 145  # Chat Lobby on the hub
+wait_for_button hub.png 145 130  # Chat Lobby on the hub
 sleep 1
-click 250 125
+click 250 110
 wait_for_button lobby.png 40 42  # the chat lobby's Back
 sleep 2
 shot lobby.png

@@ -1,26 +1,40 @@
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/RM.hpp"
+#include "shell/VX_App.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "vx/main/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
 
 VX_MultiplayerMenuScreen::VX_MultiplayerMenuScreen() {
-    screenHeader = multiuser::label("<p align='center'><b>Multiplayer</b></p>", 200, 10, 400, 40, 26);
+    screenHeader = multiuser::label("<p align='center'><b>Multiplayer</b></p>", 200, 10, kHeaderWidth, 40, 26);
     backButton = multiuser::button("Log Out", 4, 4, 140, 40);
-    chatLobbyButton = multiuser::button("Chat Lobby", 120, 90, 260, 70);
-    newGameButton = multiuser::button("New Game", 420, 90, 260, 70);
-    gameListButton = multiuser::button("My Games", 120, 180, 260, 70);
-    myAccountButton = multiuser::button("Friends & Account", 420, 180, 260, 70);
-    leaderboardButton = multiuser::button("Leaderboards", 120, 270, 260, 70);
-    mapEditorButton = multiuser::button("Map Editor", 420, 270, 260, 70);
-    forumsButton = multiuser::button("Forums", 120, 360, 260, 60);
-    guideButton = multiuser::button("How to Play", 420, 360, 260, 60);
+    multiplayerOptions = std::make_shared<platform::Sprite>();
+    multiplayerOptions->name = "multiplayerOptions";
+    chatLobbyButton = multiuser::button("Chat Lobby", 120, 10, 260, 70);
+    newGameButton = multiuser::button("New Game", 420, 10, 260, 70);
+    gameListButton = multiuser::button("My Games", 120, 100, 260, 70);
+    myAccountButton = multiuser::button("Friends & Account", 420, 100, 260, 70);
+    leaderboardButton = multiuser::button("Leaderboards", 120, 190, 260, 70);
+    mapEditorButton = multiuser::button("Map Editor", 420, 190, 260, 70);
+    forumsButton = multiuser::button("Forums", 120, 280, 260, 60);
+    guideButton = multiuser::button("How to Play", 420, 280, 260, 60);
+    menuButton = multiuser::button("Menu", 320, 350, 160, 46);
     addChild(screenHeader);
-    for (auto b : {backButton, chatLobbyButton, newGameButton, gameListButton, myAccountButton,
-                   leaderboardButton, mapEditorButton, forumsButton, guideButton})
-        addChild(b);
+    addChild(backButton);
+    addChild(multiplayerOptions);
+    for (auto b : {chatLobbyButton, newGameButton, gameListButton, myAccountButton, leaderboardButton,
+                   mapEditorButton, forumsButton, guideButton, menuButton})
+        multiplayerOptions->addChild(b);
+    menuButton->setOnClick([] {
+        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->toggleMenu(!m->gameMenu->parent());
+    });
     backButton->setOnClick([] {
         if (auto* c = multiuser::client()) c->logUserOut();
     });
@@ -57,6 +71,25 @@ void VX_MultiplayerMenuScreen::transitionIn(bool animate) {
     updateNotifyCounts();
 }
 
+void VX_MultiplayerMenuScreen::resizeScreen() {
+    const int W = static_cast<int>(VX_App::stageWidth), H = static_cast<int>(VX_App::screen1Height);
+    if (W <= 0 || H <= 0) return;
+    x = y = 0;
+    scaleX = scaleY = 1;
+    const auto band = VX_MenuLayout::compute(W, H, VX_App::screenDPI);
+    backButton->x = band.backX;
+    backButton->y = band.backY;
+    backButton->setSize(band.backWidth, band.backHeight);
+    backButton->draw();
+    screenHeader->scaleX = screenHeader->scaleY = band.headerScale;
+    screenHeader->x = std::floor((W - kHeaderWidth * band.headerScale) / 2);
+    screenHeader->y = band.spacer;
+    const double scale = std::max(0.01, std::min(W / kPanelWidth, band.contentHeight / kPanelHeight));
+    multiplayerOptions->scaleX = multiplayerOptions->scaleY = scale;
+    multiplayerOptions->x = std::floor((W - kPanelWidth * scale) / 2);
+    multiplayerOptions->y = band.contentY + std::floor((band.contentHeight - kPanelHeight * scale) / 2);
+}
+
 void VX_MultiplayerMenuScreen::updateNotifyCounts() {
     auto* p = multiuser::part();
     if (!p) return;
@@ -71,7 +104,8 @@ void VX_MultiplayerMenuScreen::updateNotifyCounts() {
 
 void VX_MultiplayerMenuScreen::destruct() {
     for (auto* b : {&backButton, &chatLobbyButton, &newGameButton, &gameListButton, &myAccountButton,
-                    &leaderboardButton, &mapEditorButton, &forumsButton, &guideButton})
+                    &leaderboardButton, &mapEditorButton, &forumsButton, &guideButton, &menuButton})
         RM::destruct(*b);
+    RM::destruct(multiplayerOptions);
     VX_Screen::destruct();
 }
