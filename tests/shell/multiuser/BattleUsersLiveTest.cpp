@@ -1,8 +1,8 @@
 // The battle screen's users view in a live battle between two instances of the program,
 // each in its own process, through a vexmoor-server of this build: both users listed in
 // each layout, the game host's name, the ban button enabled on the host's client only,
-// "View Profile" opening the selected user's profile, and the lobby's list left whole
-// when the battle ends.
+// "View Profile" opening the selected user's profile, a spectator banned from the battle,
+// and the lobby's list left whole when the battle ends.
 #include "shell/multiuser/LiveProgramKit.hpp"
 
 #include <filesystem>
@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.createAccount("Harrow", "host pass"));
         ASSERT_TRUE(server.createAccount("Ilse", "ally pass"));
+        ASSERT_TRUE(server.createAccount("Corvin", "watch pass"));
         ASSERT_TRUE(server.start());
         // The children are forked: the server's log reader must be past its own start-up.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -118,15 +119,16 @@ void selectUser(Player& p, const std::string& name) {
 }
 
 // The users view in each layout, opened by the users button in the first.
-void reportUsersViews(Player& p) {
+void reportUsersViews(Player& p, bool allLayouts = true) {
     VX_App::screenDPI = kDesktopDpi;
     resizeTo(p, 801, 480, vxlayout::Kind::ThreeBar);
     auto& gi = battleScreen(p);
     p.tapOn(*gi.usersButton);
     p.frames(3);
-    p.until("both users listed", [&] { return gi.mainUserList->length() == 2; });
+    p.until("the three users listed", [&] { return gi.mainUserList->length() == 3; });
     p.report("sameList", gi.mainUserList == p.lobby().userList_lb ? "1" : "0");
     p.report("threeBar", usersView(p, "threeBar"));
+    if (!allLayouts) return;
     resizeTo(p, 480, 800, vxlayout::Kind::BottomBar);
     p.report("bottomBar", usersView(p, "bottomBar"));
     resizeTo(p, 400, 340, vxlayout::Kind::SideBar);
@@ -139,7 +141,8 @@ void reportUsersViews(Player& p) {
 TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
     const auto port = server.port;
     const std::string room = "Usersfield";
-    const auto hostChecked = signals / "hostChecked", guestChecked = signals / "guestChecked";
+    const auto hostChecked = signals / "hostChecked", guestChecked = signals / "guestChecked",
+               guestSeated = signals / "guestSeated", spectatorChecked = signals / "spectatorChecked";
     std::vector<livetest::Child> children;
 
     children.push_back(livetest::spawn("host", port, [&](Player& p) {
@@ -148,7 +151,7 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.createGame(room, 2);
         auto& lobby = p.lobby();
         p.until("the host's controls", [&] { return lobby.hostControlsEnabled(); });
-        p.until("the player", [&] { return p.roomVar("player2") == "Ilse"; });
+        p.until("the player and the spectator", [&] { return p.roomVar("player2") == "Ilse" && p.inRoom("Corvin"); });
         p.say("ready please");
         p.until("Ilse ready", [&] { return lobby.playerBox(2).readySelected(); });
         p.tapOn(*lobby.startGameButton);
@@ -163,8 +166,20 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.report("banPlayer", p.promptShown() + ": " + p.program().activePrompt->messageText());
         p.program().hidePrompt();
         p.frames(3);
-        raise(hostChecked);
+
+        // A spectator may be banned during the battle: asked, then barred and taken out.
         waitFor(p, guestChecked);
+        waitFor(p, spectatorChecked);
+        selectUser(p, "Corvin");
+        p.tapOn(*battleScreen(p).banButton);
+        p.until("the ban question", [&] { return !p.promptShown().empty(); });
+        p.report("banSpectator", p.promptShown());
+        p.expect(p.tapPrompt("OK"), "no OK on the ban question");
+        p.until("the spectator banned", [&] { return !p.inRoom("Corvin"); });
+        p.report("bannedIDs", p.roomVar("bannedIDs"));
+        p.until("the spectator's row gone", [&] { return battleScreen(p).mainUserList->length() == 2; });
+        p.report("afterBan", usersView(p, "afterBan"));
+        raise(hostChecked);
 
         // Leaving ends the battle: the lobby's list leaves the battle screen whole.
         auto list = lobby.userList_lb;
@@ -180,6 +195,7 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.joinGame(room, false);
         auto& lobby = p.lobby();
         p.until("a seat", [&] { return lobby.myPlayerBoxNumber == 2; });
+        raise(guestSeated);
         p.waitForCue("ready please");
         p.tapOn(lobby.playerBox(2));
         p.expect(lobby.activeSlotEditor != nullptr, "no slot editor");
@@ -208,12 +224,28 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.settle(1000);
     }));
 
+    children.push_back(livetest::spawn("spectator", port, [&](Player& p) {
+        p.logIn("Corvin", "watch pass");
+        p.report("vxId", std::to_string(p.mu().vxId()));
+        p.enterChatLobby();
+        waitFor(p, guestSeated);
+        p.joinGame(room, true);
+        p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
+        p.frames(20);
+        reportUsersViews(p, false);
+        raise(spectatorChecked);
+        p.until("the ban", [&] { return p.promptShown() == "Banned"; }, 60000);
+        p.report("banned", p.program().activePrompt->messageText());
+        p.program().hidePrompt();
+        p.until("out of the room", [&] { return !p.program().engine(); });
+    }));
+
     livetest::collect(children, 180000);
     for (const auto& c : children)
         if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
     ASSERT_EQ(failures(children), "");
-    auto host = children[0].values(), guest = children[1].values();
-    const std::string rows = " rows=Harrow,Ilse host=Harrow ";
+    auto host = children[0].values(), guest = children[1].values(), spectator = children[2].values();
+    const std::string rows = " rows=Corvin,Harrow,Ilse host=Harrow ";
     const std::string slots = " slots=summaryButton,viewProfileButton,banButton";
     EXPECT_EQ(host["sameList"], "1") << "the users view shows the lobby's own list";
     EXPECT_EQ(host["threeBar"], "users left" + rows + "ban=on" + slots);
@@ -222,7 +254,12 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
     EXPECT_EQ(guest["threeBar"], "users left" + rows + "ban=off" + slots);
     EXPECT_EQ(guest["bottomBar"], "users upperRight" + rows + "ban=off" + slots);
     EXPECT_EQ(guest["sideBar"], "users upperRight" + rows + "ban=off" + slots);
+    EXPECT_EQ(spectator["threeBar"], "users left" + rows + "ban=off" + slots);
     EXPECT_EQ(host["banPlayer"], "Cannot Ban Player: " + VX_UserOptions::kCannotBanMessage);
+    EXPECT_EQ(host["banSpectator"], VX_UserOptions::kBanUserTitle);
+    EXPECT_EQ(host["bannedIDs"], "x," + spectator["vxId"]);
+    EXPECT_EQ(spectator["banned"], "The game host banned you from the game.");
+    EXPECT_EQ(host["afterBan"], "users left rows=Harrow,Ilse host=Harrow ban=on" + slots);
     EXPECT_EQ(guest["banNotHost"], "");
     EXPECT_EQ(guest["profile"], "Harrow");
     EXPECT_EQ(host["listAfter"], "off kept");
