@@ -475,7 +475,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         place(banButton, *userActionsPane, 8);
         if (three) {
             playersPane->removeFromParent();
-            // On the bottom bar, where the players pane stands (placed by the layout).
+            // In the players pane's place, standing on the bottom bar.
             mainUserList->x = 0, mainUserList->y = playersPane->y;
             showUserList(*leftSideBar);
             leftSideBar->addChild(userActionsPane);
@@ -646,11 +646,13 @@ bool VX_GameInterface::logShown() const {
 
 // The lobby's own buttons act on the row selected in its list, which the users view shows.
 void VX_GameInterface::viewProfileButton_Click() {
-    if (auto lobbyButton = engine_.mainViewProfileButton(); lobbyButton && lobbyButton->onClick()) lobbyButton->onClick()();
+    if (auto lobbyButton = engine_.mainViewProfileButton(); lobbyButton && lobbyButton->onClick())
+        lobbyButton->onClick()();
 }
 
 void VX_GameInterface::banButton_Click() {
-    if (auto lobbyButton = engine_.mainBanButton(); lobbyButton && lobbyButton->onClick()) lobbyButton->onClick()();
+    if (auto lobbyButton = engine_.mainBanButton(); lobbyButton && lobbyButton->onClick())
+        lobbyButton->onClick()();
 }
 
 void VX_GameInterface::setGameHostIndicator(const std::string& hostName, bool banEnabled) {

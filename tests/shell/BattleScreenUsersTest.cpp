@@ -55,7 +55,8 @@ protected:
     }
     // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
     void shot(const std::string& name) {
-        if (const char* dir = std::getenv("VX_SCREENSHOTS")) play("screenshot " + std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("VX_SCREENSHOTS"))
+            play("screenshot " + std::string(dir) + "/" + name + ".png");
     }
     std::string texts() {
         out.str("");
@@ -135,7 +136,8 @@ TEST_F(BattleScreenUsersTest, TheUsersViewStandsWhereEachLayoutPutsIt) {
                 EXPECT_EQ(list.parent(), gi().upperRightSideBar.get());
                 EXPECT_EQ(pane.parent(), gi().rightSideBar.get());
                 EXPECT_EQ(gi().leftBottomBarBlock->menuItems[1], gi().playersButton);
-                EXPECT_DOUBLE_EQ(paneAt.y, L.bottomBar.y - b - L.resourceBarHeight) << "just above the resource bar";
+                EXPECT_DOUBLE_EQ(paneAt.y, L.bottomBar.y - b - L.resourceBarHeight)
+                    << "just above the resource bar";
                 EXPECT_DOUBLE_EQ(listAt.y, L.usersList.y);
                 EXPECT_EQ(list.listHeight(), L.usersList.height);
                 break;
@@ -192,7 +194,8 @@ TEST_F(BattleScreenUsersTest, BottomBarACardFromTheUsersViewLeavesTheUsersPane) 
     EXPECT_EQ(gi().unitDetailsPane->parent(), gi().upperRightSideBar.get());
     EXPECT_EQ(gi().mainUserList->stage(), nullptr) << "the card took the list's holder";
     EXPECT_EQ(gi().userActionsPane->parent(), gi().rightSideBar.get());
-    EXPECT_EQ(gi().unitActionsPane->menuItems[6], gi().summaryButton) << "the card view takes the summary button";
+    EXPECT_EQ(gi().unitActionsPane->menuItems[6], gi().summaryButton)
+        << "the card view takes the summary button";
     play("tap \"playersButton\"");
     EXPECT_EQ(gi().activeView(), "players");
     EXPECT_EQ(gi().userActionsPane->parent(), nullptr);

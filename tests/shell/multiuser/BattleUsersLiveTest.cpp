@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(server.start());
         // The children are forked: the server's log reader must be past its own start-up.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        signals = std::filesystem::path(testing::TempDir()) / ("vx_battleusers_" + std::to_string(::getpid()));
+        signals =
+            std::filesystem::path(testing::TempDir()) / ("vx_battleusers_" + std::to_string(::getpid()));
         std::filesystem::remove_all(signals);
         std::filesystem::create_directories(signals);
     }
@@ -40,8 +41,8 @@ protected:
         for (const auto& c : children) {
             const auto v = c.values();
             if (c.status != 0 || !v.count("done"))
-                out += c.role + " (status " + std::to_string(c.status) + "): " +
-                       (v.count("failed") ? v.at("failed") : c.output) + "\n";
+                out += c.role + " (status " + std::to_string(c.status) +
+                       "): " + (v.count("failed") ? v.at("failed") : c.output) + "\n";
         }
         return out;
     }
@@ -49,13 +50,18 @@ protected:
     std::filesystem::path signals;
 };
 
-void raise(const std::filesystem::path& file) { std::ofstream(file) << "1"; }
+void raise(const std::filesystem::path& file) {
+    std::ofstream(file) << "1";
+}
 void waitFor(Player& p, const std::filesystem::path& file) {
-    p.until("the other player's " + file.filename().string(), [&] { return std::filesystem::exists(file); }, 60000);
+    p.until(
+        "the other player's " + file.filename().string(), [&] { return std::filesystem::exists(file); },
+        60000);
 }
 
 VX_GameInterface& battleScreen(Player& p) {
-    auto* screen = p.program().engine() ? dynamic_cast<VX_BattleScreen*>(p.program().engine()->view()) : nullptr;
+    auto* screen =
+        p.program().engine() ? dynamic_cast<VX_BattleScreen*>(p.program().engine()->view()) : nullptr;
     if (!screen) p.fail("no battle screen");
     return screen->gameInterface();
 }
@@ -70,7 +76,9 @@ void shot(Player& p, const std::string& name) {
     platform::saveImagePng(*image, std::string(dir) + "/" + p.role() + "_" + name + ".png");
 }
 
-std::string nameOf(const std::shared_ptr<platform::DisplayObject>& item) { return item ? item->name : "-"; }
+std::string nameOf(const std::shared_ptr<platform::DisplayObject>& item) {
+    return item ? item->name : "-";
+}
 
 // What the users view shows now, as one line: the users listed (and whether each row's
 // cell is on the stage), the host's name, the ban button and the pane's bottom row.
@@ -89,7 +97,8 @@ std::string usersView(Player& p, const std::string& layout) {
     std::string where = "?";
     if (list.parent() == gi.leftSideBar.get()) where = "left";
     if (list.parent() == gi.upperRightSideBar.get()) where = "upperRight";
-    std::string slots = nameOf(pane.menuItems[6]) + "," + nameOf(pane.menuItems[7]) + "," + nameOf(pane.menuItems[8]);
+    std::string slots =
+        nameOf(pane.menuItems[6]) + "," + nameOf(pane.menuItems[7]) + "," + nameOf(pane.menuItems[8]);
     shot(p, "users_" + layout);
     return gi.activeView() + " " + where + " rows=" + rows + " host=" + pane.gameHostName->text() +
            " ban=" + (gi.banButton->isEnabled() ? "on" : "off") + " slots=" + slots +
@@ -151,7 +160,8 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.createGame(room, 2);
         auto& lobby = p.lobby();
         p.until("the host's controls", [&] { return lobby.hostControlsEnabled(); });
-        p.until("the player and the spectator", [&] { return p.roomVar("player2") == "Ilse" && p.inRoom("Corvin"); });
+        p.until("the player and the spectator",
+                [&] { return p.roomVar("player2") == "Ilse" && p.inRoom("Corvin"); });
         p.say("ready please");
         p.until("Ilse ready", [&] { return lobby.playerBox(2).readySelected(); });
         p.tapOn(*lobby.startGameButton);
@@ -186,7 +196,8 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.client().leaveGameRoom();
         p.until("the chat lobby", [&] { return !p.program().engine(); });
         p.frames(5);
-        p.report("listAfter", std::string(list->parent() ? "shown" : "off") + (list->isReleased() ? " released" : " kept"));
+        p.report("listAfter", std::string(list->parent() ? "shown" : "off") +
+                                  (list->isReleased() ? " released" : " kept"));
     }));
 
     children.push_back(livetest::spawn("guest", port, [&](Player& p) {
@@ -230,11 +241,13 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.enterChatLobby();
         waitFor(p, guestSeated);
         p.joinGame(room, true);
-        p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
+        p.until(
+            "the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
         p.frames(20);
         reportUsersViews(p, false);
         raise(spectatorChecked);
-        p.until("the ban", [&] { return p.promptShown() == "Banned"; }, 60000);
+        p.until(
+            "the ban", [&] { return p.promptShown() == "Banned"; }, 60000);
         p.report("banned", p.program().activePrompt->messageText());
         p.program().hidePrompt();
         p.until("out of the room", [&] { return !p.program().engine(); });
