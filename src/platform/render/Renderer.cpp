@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "platform/core/Trace.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
@@ -249,8 +250,8 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
     cairo_restore(cr);
 }
 
-// Own content, then children.
-void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
+// What the node draws itself, its children excluded.
+void drawOwn(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
     if (auto* s = dynamic_cast<const Sprite*>(&n); s && !s->graphics().empty()) {
         drawVector(ctx, n, s->graphics(), m, alpha);
     } else if (auto* sh = dynamic_cast<const Shape*>(&n); sh && !sh->graphics().empty()) {
@@ -260,6 +261,12 @@ void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double
     } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
         detail::drawTextField(ctx.cr, *t, m, alpha);
     }
+}
+
+// Own content, then children. Content flattened to nothing (a piece shrunk to scale 0 at the
+// end of its tween) is not drawn: cairo would refuse its matrix and drop the rest of the frame.
+void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
+    if (detail::drawableMatrix(m)) drawOwn(ctx, n, m, alpha);
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
         for (const auto& child : c->children()) drawNode(ctx, *child, m * child->localMatrix(), false);
 }
@@ -698,6 +705,13 @@ bool Renderer::renderStage(const Stage& stage) {
             drawContent(ctx, stage, base, 1);
             cairo_restore(cr);
         }
+    }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        // Whatever was drawn after the failure is missing: draw the next frame whole.
+        static bool traced = false;
+        if (!traced) trace(std::string("Renderer: a frame failed: ") + cairo_status_to_string(cairo_status(cr)));
+        traced = true;
+        redrawAll_ = true;
     }
     cairo_destroy(cr);
     cairo_surface_destroy(s);
