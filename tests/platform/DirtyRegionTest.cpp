@@ -381,3 +381,23 @@ TEST(DirtyRegions, TextFieldLookFieldsRedrawTheField) {
     whole.renderStage(*stage);
     EXPECT_EQ(difference(r.frame(), whole.frame()), "");
 }
+
+// Plain fields that decide a look count as changes also inside a group drawn as one picture.
+TEST(DirtyRegions, PixelSnappingOfABitmapInAFadedGroupRedrawsTheGroup) {
+    auto stage = std::make_shared<Stage>(120, 80);
+    auto group = std::make_shared<Sprite>();
+    auto bitmap = std::make_shared<Bitmap>(checker(24, 24, true));
+    bitmap->x = 20.5, bitmap->y = 10.5;
+    group->addChild(bitmap);
+    group->addChild(square(0xFFFFFF, 60, 10, 20));
+    group->alpha = 0.6;
+    stage->addChild(group);
+    Renderer r;
+    r.setDirtyRegions(true);
+    r.renderStage(*stage);
+    bitmap->pixelSnapping = false;
+    ASSERT_TRUE(r.renderStage(*stage)) << "the bitmap now stands between pixels";
+    Renderer whole;
+    whole.renderStage(*stage);
+    EXPECT_EQ(difference(r.frame(), whole.frame()), "");
+}

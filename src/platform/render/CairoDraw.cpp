@@ -344,7 +344,8 @@ void Bitmap::clearContent() {
 }
 
 std::uint64_t Bitmap::contentSignature() const {
-    std::uint64_t s = contentRevision() * 1000003u;
+    // pixelSnapping is a plain field: it enters here, so that a group holding the bitmap sees it too.
+    std::uint64_t s = contentRevision() * 1000003u + (pixelSnapping ? 1 : 2);
     if (bitmapData_) s ^= bitmapData_->revision() * 2654435761u + reinterpret_cast<std::uintptr_t>(bitmapData_.get());
     return s;
 }

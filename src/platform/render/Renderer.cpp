@@ -504,7 +504,6 @@ public:
             std::uint64_t look = mixD(mixMatrix(mix(n.contentSignature(), kTagDrawing), m), a);
             area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
             if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
-                look = mix(look, b->pixelSnapping ? 1 : 2);
                 Matrix placed;
                 if (!pixelForPixel(*b, m, placed)) whole_.push_back(area);
                 else if (a >= 1) noteOpaque(*b, placed);
