@@ -217,6 +217,36 @@ TEST(Render, APieceFlattenedToNothingLeavesEverythingDrawnAfterIt) {
     }
 }
 
+// A mask that holds the object it masks, or two objects masking each other, is drawn (and
+// its changes noted) once, not without end.
+TEST(Render, MasksThatLeadBackToTheirObjectAreDrawnOnce) {
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "masked by its own container" : "masking each other");
+        auto stage = std::make_shared<Stage>(80, 60);
+        auto a = std::make_shared<Sprite>();
+        auto b = std::make_shared<Sprite>();
+        a->addChild(square(0x00FF00, 0, 0, 30));
+        b->addChild(square(0x0000FF, 10, 10, 30));
+        stage->addChild(a);
+        if (kind == 0) {
+            a->addChild(b);
+            b->setMask(a);
+        } else {
+            stage->addChild(b);
+            a->setMask(b);
+            b->setMask(a);
+        }
+        stage->addChild(square(0xFF0000, 50, 40, 10));
+        Renderer r;
+        r.setDirtyRegions(true);
+        ASSERT_TRUE(r.renderStage(*stage));
+        EXPECT_EQ(rgbAt(r.frame(), 55, 45), 0xFF0000u);
+        b->x += 3;
+        r.renderStage(*stage);  // both are masks, drawn only as masks: nothing shows the move
+        EXPECT_EQ(rgbAt(*vxtest::render(*stage, 80, 60), 55, 45), 0xFF0000u);
+    }
+}
+
 TEST(Render, GradientFillRunsBetweenItsColours) {
     auto s = std::make_shared<Shape>();
     s->graphics().beginGradientFill(Gradient::Type::Linear, {0x000000, 0xFFFFFF}, {1, 1}, {0, 255},

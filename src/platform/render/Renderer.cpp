@@ -62,6 +62,28 @@ NodeCache* cacheOf(const DisplayObject& n) {
     return c;
 }
 
+// The objects whose mask is being walked or drawn. A mask that holds the object it masks (or
+// two objects that mask each other) would lead back to it without end: there the object is
+// taken as unmasked.
+std::vector<const DisplayObject*>& masksInProgress() {
+    thread_local std::vector<const DisplayObject*> nodes;
+    return nodes;
+}
+
+std::shared_ptr<DisplayObject> maskOf(const DisplayObject& n) {
+    const auto& busy = masksInProgress();
+    if (std::find(busy.begin(), busy.end(), &n) != busy.end()) return nullptr;
+    return n.mask();
+}
+
+class MaskInProgress {
+public:
+    explicit MaskInProgress(const DisplayObject& n) { masksInProgress().push_back(&n); }
+    ~MaskInProgress() { masksInProgress().pop_back(); }
+    MaskInProgress(const MaskInProgress&) = delete;
+    MaskInProgress& operator=(const MaskInProgress&) = delete;
+};
+
 std::uint64_t signature(const DisplayObject& n);
 
 std::uint64_t innerSignature(const DisplayObject& n) {
@@ -73,7 +95,8 @@ std::uint64_t innerSignature(const DisplayObject& n) {
             h = mixD(h, v);
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
         for (const auto& child : c->children()) h = mix(h, signature(*child));
-    if (auto m = n.mask()) {
+    if (auto m = maskOf(n)) {
+        MaskInProgress walking(n);
         h = mix(h, signature(*m));
         Matrix mm = m->concatenatedMatrix();
         h = mixD(mixD(mixD(mixD(mixD(mixD(h, mm.a), mm.b), mm.c), mm.d), mm.tx), mm.ty);
@@ -292,11 +315,12 @@ bool clipToDeviceBounds(cairo_t* cr, const DisplayObject& n, const Matrix& m, in
 
 void drawMaskedOrFaded(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
     cairo_t* cr = ctx.cr;
-    std::shared_ptr<DisplayObject> mask = n.mask();
+    std::shared_ptr<DisplayObject> mask = maskOf(n);
     bool group = mask || (alpha < 1 && !simpleLeaf(n));
     if (!group) return drawContent(ctx, n, m, alpha);
     if (!clipToDeviceBounds(cr, n, m, 0)) return;
     if (mask) {
+        MaskInProgress drawing(n);
         cairo_push_group(cr);
         drawContent(ctx, n, m, 1);
         cairo_pattern_t* content = cairo_pop_group(cr);
@@ -484,7 +508,7 @@ public:
         if (!(a > 0)) return {};
         a = std::min(1.0, a);
         PixelBox area;
-        if (cached || n.mask() || (a < 1 && !simpleLeaf(n))) {
+        if (cached || maskOf(n) || (a < 1 && !simpleLeaf(n))) {
             const std::uint64_t inner = innerSignature(n);
             if (cached) cacheOf(n)->innerSig = inner;
             const int pad = (cached ? detail::filterPadding(n.filters()) : 0) + kGroupPad;
