@@ -1,63 +1,27 @@
 // The leaderboards as a member uses them, against a vexmoor-server of this build: the
 // boards and their controls, the member search, paging and a row to the statistics.
-#include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserRoadKit.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_DataGrid.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
-#include "platform/display/Bitmap.hpp"
-#include "platform/render/Renderer.hpp"
-#include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_LeaderboardScreen.hpp"
-#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
-#include "shell/screens/VX_MultiplayerMenuScreen.hpp"
-#include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 
-using Json = nlohmann::json;
+using muroad::Json;
 
-class LeaderboardRoadTest : public vxtest::ProgramTest {
+class LeaderboardRoadTest : public muroad::RoadTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        RoadTest::SetUp();
         for (const char* name : {"Wanderer", "Zed", "Amber"}) ASSERT_TRUE(server.createAccount(name, "Secret Pass"));
         ASSERT_TRUE(server.start());
-    }
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    template <class Done>
-    bool live(Done done, int timeoutMs = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
     std::shared_ptr<VX_LeaderboardScreen> screen() {
         return std::dynamic_pointer_cast<VX_LeaderboardScreen>(main().screenNamed("leaderboardScreen"));
     }
     void toBoards() {
-        startProgram();
-        ASSERT_TRUE(waitForTitle());
-        mu().client().ips = {"127.0.0.1"};
-        mu().client().portNumber = server.port;
-        tap(*main().launchScreen->multiplayerButton);
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerAccessScreen; }));
-        frames(60);
-        auto& form = *mu().multiplayerAccessScreen->loginForm;
-        form.username->setText("Wanderer");
-        form.password->setText("Secret Pass");
-        tap(*form.loginButton);
-        ASSERT_TRUE(live([&] { return promptTitle() == "Registration Successful"; }));
-        ASSERT_TRUE(tapPromptButton("OK"));
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
-        frames(60);
+        ASSERT_TRUE(logInToHub("Wanderer", "Secret Pass", storeDir));
         tap(*mu().multiplayerMenuScreen->leaderboardButton);
         ASSERT_TRUE(live([&] { return main().activeScreen == screen() && !screen()->pageCounter->text().empty() && promptTitle().empty(); }))
             << promptTitle() << " " << (main().activeScreen == screen());
@@ -77,18 +41,9 @@ protected:
         frames(2);
     }
     bool shown(const platform::DisplayObject& obj) { return obj.visible && obj.parent(); }
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("VX_SCREENSHOTS");
-        if (!dir) return;
-        frames(2);
-        auto image = platform::renderToImage(program->stage(), 800, 480);
-        platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
-    }
     static Json reply(const char* board, int page, int pages, Json rows) {
         return {{"cmd", "Leaderboard"}, {"boardType", board}, {"pageNum", page}, {"numPages", pages}, {"leaderboard", rows}};
     }
-
-    mutest::ServerProcess server;
 };
 
 }  // namespace
