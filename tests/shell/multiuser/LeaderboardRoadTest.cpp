@@ -27,19 +27,6 @@ protected:
             << promptTitle() << " " << (main().activeScreen == screen());
         frames(60);
     }
-    // Opens the box and taps its row r, as a finger does.
-    void pick(Zeph_TouchComboBox& box, int r) {
-        tap(box);
-        frames(2);
-        const auto& d = *box.dropdown();
-        const auto b = d.getBounds(d.stage());
-        const double rowH = b.height / std::max(1, std::min<int>(d.length(), box.rowCount()));
-        const double x = b.x + 20, y = b.y + rowH * (r + 0.5);
-        program->stage().pointerMove(x, y);
-        program->stage().pointerDown(x, y);
-        program->stage().pointerUp(x, y);
-        frames(2);
-    }
     bool shown(const platform::DisplayObject& obj) { return obj.visible && obj.parent(); }
     static Json reply(const char* board, int page, int pages, Json rows) {
         return {{"cmd", "Leaderboard"}, {"boardType", board}, {"pageNum", page}, {"numPages", pages}, {"leaderboard", rows}};
@@ -56,7 +43,7 @@ TEST_F(LeaderboardRoadTest, BoardsRearrangeTheirControlsAndTheDirectoryFindsAMem
     EXPECT_EQ(lb->pageCounter->text(), "1/1");
     shot("leaderboard_player");
 
-    pick(*lb->boardType, 2);  // Members
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 2));  // Members
     ASSERT_TRUE(live([&] { return lb->dg->headerTexts().size() == 5 && lb->dg->headerTexts()[2] == "Games" && promptTitle().empty(); }));
     EXPECT_EQ(lb->leaderboardTitle->text(), "Member Directory");
     EXPECT_EQ(lb->boardTypeLabel->text(), "Sort By:");
@@ -81,7 +68,7 @@ TEST_F(LeaderboardRoadTest, BoardsRearrangeTheirControlsAndTheDirectoryFindsAMem
     ASSERT_TRUE(live([&] { return promptTitle() == "Leaderboard Error"; }));
     ASSERT_TRUE(tapPromptButton("OK"));
 
-    pick(*lb->boardType, 1);  // Heroes
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 1));  // Heroes
     ASSERT_TRUE(live([&] { return lb->leaderboardTitle->text() == "Hero Leaderboard" && promptTitle().empty(); }));
     EXPECT_EQ(lb->boardTypeLabel->text(), "Hero Type:");
     EXPECT_TRUE(shown(*lb->heroType));
@@ -125,7 +112,7 @@ TEST_F(LeaderboardRoadTest, RepliesSetPagingSelectionAndFormats) {
     EXPECT_EQ(lb->dg->length(), 15);
 
     // Member formats: never online, no play time; a hero without a known class.
-    pick(*lb->boardType, 2);
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 2));
     ASSERT_TRUE(live([&] { return promptTitle().empty() && lb->dg->headerTexts()[2] == "Games"; }));
     lb->getXtResponse(reply("member", 1, 1,
                             Json::array({{{"pos", 1}, {"vxId", 1}, {"pName", "X"}, {"totalPlayTime", 0}, {"lastOnline", 0}},
@@ -133,7 +120,7 @@ TEST_F(LeaderboardRoadTest, RepliesSetPagingSelectionAndFormats) {
     EXPECT_EQ(lb->dg->cellText(0, 3), "N/A");
     EXPECT_EQ(lb->dg->cellText(0, 4), "Unknown");
     EXPECT_EQ(lb->dg->cellText(1, 3), "1d 1hr 1min 1s ");
-    pick(*lb->boardType, 1);
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 1));
     ASSERT_TRUE(live([&] { return promptTitle().empty() && lb->dg->headerTexts()[2] == "Hero Name"; }));
     lb->getXtResponse(reply("hero", 1, 1,
                             Json::array({{{"pos", 1}, {"vxId", 1}, {"pName", "X"}, {"classId", 987654}, {"heroId", 5}}})));
