@@ -186,18 +186,8 @@ public:
         until("the game room", [&] { return client().getActiveRoom() && client().getActiveRoom()->name == name; });
         frames(60);
     }
-    // Opens the box and taps the entry at that index, as a finger does.
     void choose(Zeph_TouchComboBox& box, int index) {
-        tap(box);
-        frames(3);
-        if (!box.isOpen()) fail("the box " + box.name + " did not open");
-        auto& list = *box.dropdown();
-        list.scrollToIndex(index);
-        frames(2);
-        auto cell = list.getItemCell(list.getItemAt(index));
-        if (!cell) fail("no entry " + std::to_string(index) + " in " + box.name);
-        tap(*cell);
-        frames(3);
+        if (!chooseEntry(box, index)) fail("no entry " + std::to_string(index) + " shown in " + box.name);
     }
     VX_GameLobby& lobby() { return *mu().gameOptionsScreen; }
     // A chat line of the game room: the roles give each other their cues this way.

@@ -5,6 +5,9 @@
 #include "shell/ProgramTestKit.hpp"
 #include "vx/main/multiuser/MultiuserTestKit.hpp"
 
+#include "shell/VX_SP_MapList.hpp"
+#include "shell/VX_StartCommand.hpp"
+
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchCheckBox.hpp"
 #include "foundation/Zeph_TouchList.hpp"
@@ -85,6 +88,27 @@ public:
     std::size_t cursor = 0;
     Json login = Json::object();
 };
+
+// The start record of a duel between two members, as a host's lobby writes it: the first
+// named player first, each record carrying its member's account id.
+inline FlatRecord duelStart(const std::string& first, std::int64_t firstId, const std::string& second,
+                            std::int64_t secondId, VX_StartCommand::Options options = {}) {
+    const VX_SP_MapList maps;
+    FlatRecord start = VX_StartCommand::build({{first, false}, {second, false}}, maps.mapList().front(), options);
+    std::string players = start.text("pS");
+    for (const auto& [name, id] : {std::pair<std::string, std::int64_t>{first, firstId}, {second, secondId}}) {
+        const std::size_t at = players.find("n:" + name + ";");
+        players.replace(players.find(";vxId:0", at), 7, ";vxId:" + std::to_string(id));
+    }
+    start.set("pS", players);
+    return start;
+}
+// A record as the parameters of an object-form request.
+inline Json asJson(const FlatRecord& record) {
+    Json out = Json::object();
+    for (const auto& key : record.keys()) out[key] = record.text(key);
+    return out;
+}
 
 // The program on a temporary store, its client pointed at the test's server.
 class RoadTest : public vxtest::ProgramTest {
