@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The road to the asynchronous games in a real SDL window under Xvfb: a vexmoor-server of this
-# build on a free port with a new database and a member, then `vexmoor` from the splash on,
-# clicked as a player does: Multiplayer, the member's name and password, Log In, OK, New Game
-# (the new-game hub with the party), Back, My Games (the empty list, "1-0 of 0"),
-# Back, Leaderboards (the overall board's header), and the board list's Members (the member
-# directory with the member's row). The texts the game prints with its own
-# screenshots (F12) must show each screen, and SIGTERM takes the exit road (status 0). Exits
-# 77 (skipped) without Xvfb or xdotool.
+# The road to the asynchronous games in a real SDL window under Xvfb: a vexmoor-server of
+# this build on a free port with a new database and a member, then `vexmoor` from the splash
+# on, clicked as a player does: Multiplayer, the member's name and password, Log In, OK, New
+# Game (the new-game hub with the party), Back, My Games (the empty list, "1-0 of 0"), Back,
+# Leaderboards (the overall board's header), the board list's Members (the member directory
+# with the member's row) and that row (the member's profile). The texts the game prints with
+# its own screenshots (F12) must show each screen, and SIGTERM takes the exit road (status 0).
+# Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 BIN="${1:?usage: window_games_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
 SERVER="${2:?usage: window_games_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
@@ -63,6 +63,11 @@ click 95 178
 wait_for_text members.png "Member Directory"
 wait_for_text members.png "Wanderer"
 grep -qxF "Last Online" "$dir/members.texts" || fail "the member directory has no header"
+# A row leads to that member's profile.
+sleep 1
+click 400 140
+wait_for_text profile.png "Player Profile"
+grep -qxF "Favourite hero" "$dir/profile.texts" || fail "the profile shows no statistics"
 
 cmp -s "$dir/hub.png" "$dir/newgame.png" && fail "New Game did not change the screen"
 cmp -s "$dir/hub2.png" "$dir/games.png" && fail "My Games did not change the screen"
@@ -72,6 +77,6 @@ logged_in Wanderer || fail "the server has no login of the member"
 
 close_window
 [ "$status" -eq 0 ] || fail "SIGTERM ended the game with status $status"
-keep_shots hub.png newgame.png games.png boards.png members.png
+keep_shots hub.png newgame.png games.png boards.png members.png profile.png
 echo "window games smoke test passed"
 exit 0
