@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The first tutorial mission in a real SDL window under Xvfb: `vexmoor` from the splash on,
 # clicked as a player does: Single Player, Tutorial Missions, the first mission's picture, OK
-# on the story dialog twice, then the warrior the dialog asks for. The texts the game prints
-# with its own screenshots (F12) must show each step, the mission's battle its digest, and
-# SIGTERM takes the exit road (status 0). Exits 77 (skipped) without Xvfb or xdotool.
+# on the story dialog twice, the warrior the dialog asks for, its Move and the marked square,
+# twice. The texts the game prints with its own screenshots (F12) must show each step, the
+# move must change the battle's digest, and SIGTERM takes the exit road (status 0). Exits 77
+# (skipped) without Xvfb or xdotool.
 set -u
 BIN="${1:?usage: window_tutorial_smoke.sh path/to/vexmoor}"
 # shellcheck source=window_kit.sh
@@ -36,13 +37,24 @@ wait_for_text step.png "Select me, the Warrior."
 sleep 1
 click 516 214  # the warrior on the board, where the arrow points
 wait_for_text selected.png "Move me with the foot icon."
+before=$(grep "^digest" "$out" | tail -1)
+sleep 1
+click 683 197  # the foot icon
+wait_for_text move.png "choose the one marked by the arrow"
+# The marked square, clicked once to select it and again to confirm: the warrior moves.
+click 321 214
+sleep 0.5
+click 321 214
+wait_for_text moved.png "Every unit moves up to 5 squares"
+wait_for_button moved.png 610 390  # its OK, lit once the walk has ended
 
 grep -q "^digest [0-9a-f]\{40\}$" "$out" || fail "no battle digest with the mission's screenshots"
+[ "$(grep "^digest" "$out" | tail -1)" != "$before" ] || fail "the move changed nothing in the battle"
 cmp -s "$dir/title.png" "$dir/missions.png" && fail "Tutorial Missions did not change the screen"
 cmp -s "$dir/step.png" "$dir/selected.png" && fail "the warrior's click did not change the screen"
 
 close_window
 [ "$status" -eq 0 ] || fail "SIGTERM ended the game with status $status"
-keep_shots title.png missions.png welcome.png step.png selected.png
+keep_shots title.png missions.png welcome.png step.png selected.png moved.png
 echo "window tutorial smoke test passed"
 exit 0
