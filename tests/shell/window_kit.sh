@@ -9,6 +9,7 @@
 #   shot NAME.png [soft]      F12 in the window, the screenshot kept as $dir/NAME.png and the
 #                             texts the game printed with it as $dir/NAME.texts
 #   wait_for_text NAME.png TEXT  screenshots until a visible text holds TEXT
+#   wait_for_gone NAME.png TEXT  screenshots until no visible text holds TEXT
 #   click X Y, type_text TEXT a click at a point of the window, text typed into it
 #   pixel PNG X Y             the colour "R G B" at a point of a screenshot
 #   wait_for_button FILE X Y  screenshots until the point shows an orange button face
@@ -135,6 +136,14 @@ wait_for_text() {
     sleep 0.5
   done
   fail "no \"$2\" on the screen in $1"
+}
+# Takes screenshots until no visible text holds TEXT (the screen that showed it has gone).
+wait_for_gone() {
+  for _ in $(seq 60); do
+    if shot "$1" soft && ! grep -qF -- "$2" "$dir/${1%.png}.texts"; then return 0; fi
+    sleep 0.5
+  done
+  fail "\"$2\" still on the screen in $1"
 }
 # A click at a point of the 800 x 480 reference screen (the window has that size).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }

@@ -18,10 +18,12 @@ wait_for_button title.png 560 180
 sleep 1
 click 590 202  # Single Player
 wait_for_text menu.png "Tutorial Missions"
-wait_for_button menu.png 155 215  # Tutorial Missions, slid in
+wait_for_button menu.png 155 207  # the top of Tutorial Missions, slid into place
 sleep 1
 click 155 236
-wait_for_button missions.png 712 258  # the next page's arrow
+# The menu gone and the next page's arrow at its place: the screen has stopped and takes clicks.
+wait_for_gone missions.png "Quick Battle"
+wait_for_button missions.png 712 207
 sleep 1
 click 400 250  # the first mission's picture
 wait_for_text welcome.png "Welcome, recruit."
