@@ -80,6 +80,11 @@ public:
     bool pointerTarget(double& x, double& y) const;
     VX_Dialog& dialog() { return *dialogBox; }
 
+    // The title a hint shows above its steps: "<ability> <target> with your <unit>" for an action
+    // on one unit, else "<verb> <ability> with your <unit>" (an empty target name: not a unit).
+    static std::string hintHeaderFor(const std::string& abilityName, const std::string& targetActionVerb,
+                                     int targetCount, const std::string& targetUnitName, const std::string& userName);
+
     // The mission's number, "01" to "06".
     virtual std::string missionNumber() const = 0;
 
