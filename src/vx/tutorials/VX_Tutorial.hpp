@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
 #include "vx/tutorials/VX_Dialog.hpp"
+#include "vx/tutorials/VX_MissionCommands.hpp"
 
 class VX_Engine;
 class VX_BattleScreen;
@@ -85,6 +87,17 @@ public:
     static std::string hintHeaderFor(const std::string& abilityName, const std::string& targetActionVerb,
                                      int targetCount, const std::string& targetUnitName, const std::string& userName);
 
+    // One line of a told story: a dialog whose one choice leads on. An empty picture leaves
+    // the picture shown as it is.
+    struct StoryLine {
+        const char* header = "";
+        const char* picture = "";
+        const char* align = "left";
+        const char* text = "";
+        bool slide = false;
+        const char* choice = "Continue";
+    };
+
     // The mission's number, "01" to "06".
     virtual std::string missionNumber() const = 0;
 
@@ -98,6 +111,31 @@ protected:
     VX_GameInterface* gameInterface() const;
     VX_Player* player(int index) const;
     VX_Unit* unitOf(const std::shared_ptr<VX_UnitApi>& unit) const;
+
+    // A callback running one of the mission's own steps, for as long as the mission lives.
+    template <class Mission>
+    std::function<void()> stepOf(void (Mission::*step)()) {
+        std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+        return [weak, step] {
+            if (auto t = weak.lock()) (static_cast<Mission*>(t.get())->*step)();
+        };
+    }
+
+    // Tells the lines from `from` on, `before(n)` running just before line n shows; the last
+    // line's choice runs `then`.
+    void tellStory(std::span<const StoryLine> lines, std::function<void()> then,
+                   std::function<void(std::size_t)> before = {}, std::size_t from = 0);
+    // A dialog line with one choice.
+    void sayThen(const std::string& text, const std::string& header, const std::string& choice,
+                 std::function<void()> then, bool slide);
+
+    // Once an action issued now has run: from the next frame, as soon as the engine's actions
+    // are open again (and, with `queueIdle`, its queue has nothing running).
+    void whenActionEnds(std::function<void()> then, bool queueIdle = false);
+    // A party arrives (a recorded command); its player, the engine's last.
+    VX_Player* arrive(const VX_MissionCommands::Party& party);
+    // The first missions' five explaining overrides: line of sight, spells, end turn, players, chat.
+    void explainBasicButtons();
 
     // Builds the start command from its text and starts the battle.
     void startBattle(const std::string& startText, const std::string& partyName);
@@ -183,6 +221,8 @@ private:
     void hintStep(const std::string& instruction, const std::string& toComplete);
     bool planAction(VX_AbilityContainer& container, VX_Unit* user);
     void endTurnHint();
+    void pressStep(const std::shared_ptr<RTButton>& button, const std::string& instruction,
+                   const std::string& toComplete);
     void actionStep(std::shared_ptr<Plan> plan);
     void payStep(std::shared_ptr<Plan> plan);
     void sprintStep(std::shared_ptr<Plan> plan);

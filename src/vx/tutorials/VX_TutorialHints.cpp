@@ -418,20 +418,31 @@ void VX_Tutorial::waitStep() {
     restoreConfirm();
     if (hintIndex_ < hintFunctions_.size() || waitForLastAnimation_) {
         std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-        // The command runs first; its end opens the engine's actions again.
-        wait(1, [weak] {
-            auto t = weak.lock();
-            if (!t) return;
-            t->waitUntil([weak] {
-                auto t2 = weak.lock();
-                return t2 && t2->engine_->actionFunctionsEnabled && !t2->engine_->queueRunning();
-            }, [weak] {
-                if (auto t3 = weak.lock()) t3->nextHint();
-            });
-        });
+        whenActionEnds(
+            [weak] {
+                if (auto t = weak.lock()) t->nextHint();
+            },
+            true);
         return;
     }
     nextHint();
+}
+
+// One step of the end-turn hint: points at the button and goes on once it is pressed.
+void VX_Tutorial::pressStep(const std::shared_ptr<RTButton>& button, const std::string& instruction,
+                            const std::string& toComplete) {
+    playSound(RIGHT_ACTION);
+    actionsEnabled_ = false;
+    activeButton_ = button;
+    pointTo(button, "top");
+    if (button != protectFromHintOverride) {
+        remember(button);
+        std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+        overrideButton(button, [weak] {
+            if (auto t = weak.lock()) t->nextHint();
+        }, false);
+    }
+    hintStep(instruction, toComplete);
 }
 
 void VX_Tutorial::endTurnHint() {
@@ -443,37 +454,15 @@ void VX_Tutorial::endTurnHint() {
     if (!gi->endTurnButton->parent() || !gi->endTurnButton->visible) {
         hintFunctions_.push_back([weak] {
             auto t = weak.lock();
-            if (!t) return;
-            auto* g = t->gameInterface();
-            t->playSound(RIGHT_ACTION);
-            t->actionsEnabled_ = false;
-            t->activeButton_ = g->summaryButton;
-            t->pointTo(g->summaryButton, "top");
-            if (g->summaryButton != t->protectFromHintOverride) {
-                t->remember(g->summaryButton);
-                t->overrideButton(g->summaryButton, [weak] {
-                    if (auto t2 = weak.lock()) t2->nextHint();
-                }, false);
-            }
-            t->hintStep("Tap the blinking icon to return to the summary pane.",
-                        "tap the blinking icon to return to the summary pane");
+            if (auto* g = t ? t->gameInterface() : nullptr)
+                t->pressStep(g->summaryButton, "Tap the blinking icon to return to the summary pane.",
+                             "tap the blinking icon to return to the summary pane");
         });
     }
     hintFunctions_.push_back([weak] {
         auto t = weak.lock();
-        if (!t) return;
-        auto* g = t->gameInterface();
-        t->playSound(RIGHT_ACTION);
-        t->actionsEnabled_ = false;
-        t->activeButton_ = g->endTurnButton;
-        t->pointTo(g->endTurnButton, "top");
-        if (g->endTurnButton != t->protectFromHintOverride) {
-            t->remember(g->endTurnButton);
-            t->overrideButton(g->endTurnButton, [weak] {
-                if (auto t2 = weak.lock()) t2->nextHint();
-            }, false);
-        }
-        t->hintStep("Select [End Turn].", "select [End Turn]");
+        if (auto* g = t ? t->gameInterface() : nullptr)
+            t->pressStep(g->endTurnButton, "Select [End Turn].", "select [End Turn]");
     });
     nextHint();
 }

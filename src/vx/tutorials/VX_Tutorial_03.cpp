@@ -50,13 +50,6 @@ const CycleLine kCycle[] = {
 };
 }  // namespace
 
-std::function<void()> VX_Tutorial_03::go(Step step) {
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    return [weak, step] {
-        if (auto t = weak.lock()) (static_cast<VX_Tutorial_03*>(t.get())->*step)();
-    };
-}
-
 void VX_Tutorial_03::line(const std::string& text, const std::string& header, const std::string& choice, Step next,
                           bool slide) {
     say(text, header, {{choice, go(next)}}, slide);
@@ -198,17 +191,15 @@ void VX_Tutorial_03::step15() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_03::step15));
     hideDialog();
     playSound(kGrasp);
-    VX_MissionCommands::Party elementals;
-    elementals.name = "Fire Elementals";
-    elementals.team = 3;
-    elementals.color = 3;
-    elementals.squares = {8, 9, 9, 9, 10, 9};
-    elementals.guardian1Class = 15;
-    elementals.guardian2Class = 15;
-    elementals.computer = true;
-    elementals.badgeSlot = 1;
-    issue(VX_MissionCommands::party(elementals));
-    botPlayer = engine().players.empty() ? nullptr : engine().players.back().get();
+    const VX_MissionCommands::Party elementals{.name = "Fire Elementals",
+                                               .team = 3,
+                                               .color = 3,
+                                               .squares = {8, 9, 9, 9, 10, 9},
+                                               .guardian1Class = 15,
+                                               .guardian2Class = 15,
+                                               .computer = true,
+                                               .badgeSlot = 1};
+    botPlayer = arrive(elementals);
     if (!botPlayer) return;
     issue(VX_MissionCommands::rule(botPlayer->playerId(), "none"));
     issue(VX_MissionCommands::flags(0, 0));
@@ -372,18 +363,16 @@ void VX_Tutorial_03::step32() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_03::step32));
     hideDialog();
     playSound(kGrasp);
-    VX_MissionCommands::Party party;
-    party.name = "Orrinwake";
-    party.team = 2;
-    party.color = 4;
-    party.squares = {0, 8, 0, 9, 0, 10};
-    party.mageClass = 4;
-    party.guardian1Class = 10;
-    party.guardian2Class = 8;
-    party.computer = true;
-    party.badgeSlot = 2;
-    issue(VX_MissionCommands::party(party));
-    orrinwake = engine().players.empty() ? nullptr : engine().players.back().get();
+    const VX_MissionCommands::Party party{.name = "Orrinwake",
+                                          .team = 2,
+                                          .color = 4,
+                                          .squares = {0, 8, 0, 9, 0, 10},
+                                          .mageClass = 4,
+                                          .guardian1Class = 10,
+                                          .guardian2Class = 8,
+                                          .computer = true,
+                                          .badgeSlot = 2};
+    orrinwake = arrive(party);
     if (!orrinwake) return;
     issue(VX_MissionCommands::rule(orrinwake->playerId(), "none"));
     wizard = unitOf(orrinwake->thaumarch());
