@@ -34,12 +34,8 @@ void VX_Tutorial_01::startMission() {
     startBattle(START, "Zereze");
     explainBasicButtons();
     lockAll();
-    const VX_MissionCommands::Party vozevo{.name = "Vozevo",
-                                           .team = 1,
-                                           .color = 0,
-                                           .squares = {1, 5, 1, 5, 1, 5},
-                                           .guardian1Class = 7,
-                                           .badgeSlot = 1};
+    const VX_MissionCommands::Party vozevo{.name = "Vozevo", .team = 1, .color = 0, .squares = {1, 5, 1, 5, 1, 5},
+                                           .guardian1Class = 7, .badgeSlot = 1};
     issue(VX_MissionCommands::party(vozevo));
     if (auto* p = player(0); p && !p->guardians.empty()) warrior = unitOf(p->guardians[0]);
     if (auto* p = player(1); p && !p->guardians.empty()) paladin = unitOf(p->guardians[0]);

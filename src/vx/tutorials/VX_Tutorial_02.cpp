@@ -118,12 +118,8 @@ void VX_Tutorial_02::step10() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_02::step10));
     hideDialog();
     playSound(kGrasp);
-    const VX_MissionCommands::Party minions{.name = "Dark Minions",
-                                            .team = 2,
-                                            .color = 2,
-                                            .squares = {3, 4, 3, 4, 3, 4},
-                                            .guardian1Class = 14,
-                                            .computer = true,
+    const VX_MissionCommands::Party minions{.name = "Dark Minions", .team = 2, .color = 2,
+                                            .squares = {3, 4, 3, 4, 3, 4}, .guardian1Class = 14, .computer = true,
                                             .badgeSlot = 1};
     botPlayer = arrive(minions);
     if (!botPlayer) return;
@@ -483,7 +479,8 @@ void VX_Tutorial_02::step16() {
             if (attempt == 1) {
                 issue(VX_MissionCommands::passUnits(sorceress->unitId, true));
             }
-            move->resetAction();
+            // Recorded, so the replay's Move has its use back as well.
+            issue(VX_MissionCommands::resetMove(sorceress->unitId));
             move->selectTargets(true, false, true);
             for (auto it = sight.rbegin(); it != sight.rend() && !to; ++it)
                 for (const auto& t : move->potentialTargets)

@@ -71,6 +71,8 @@ private:
     void step34();
     void step35();
     void step36();
+    void haltForStory();
+    void wideScene();
     void summonerDefeated1();
     void summonerDefeated2();
     void summonerDefeated3();

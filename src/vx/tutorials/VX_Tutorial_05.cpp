@@ -98,15 +98,9 @@ void VX_Tutorial_05::before() {
 void VX_Tutorial_05::rovuzoriArrives() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_05::rovuzoriArrives));
     hideDialog();
-    const VX_MissionCommands::Party elite{.name = "Rovuzori's Elite",
-                                          .team = 2,
-                                          .color = 1,
-                                          .squares = {5, 1, 6, 1, 7, 1},
-                                          .mageClass = 1,
-                                          .guardian1Class = 9,
-                                          .guardian2Class = 6,
-                                          .computer = true,
-                                          .badgeSlot = 1};
+    const VX_MissionCommands::Party elite{.name = "Rovuzori's Elite", .team = 2, .color = 1,
+                                          .squares = {5, 1, 6, 1, 7, 1}, .mageClass = 1, .guardian1Class = 9,
+                                          .guardian2Class = 6, .computer = true, .badgeSlot = 1};
     rovuzorisElite = arrive(elite);
     if (!rovuzorisElite) return;
     fighterMage = unitOf(rovuzorisElite->thaumarch());

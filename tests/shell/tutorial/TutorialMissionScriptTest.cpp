@@ -248,6 +248,9 @@ TEST_F(TutorialMissionScriptTest, MissionTwoClearsBothWavesByHintsAndPlaysToVict
     // on rigged dice, the heroes walked off and the Summoner arrived.
     EXPECT_TRUE(has(commands, "op=revive|p=2")) << commands;
     EXPECT_TRUE(has(commands, "|i=3|pTT=u|pT=")) << commands;
+    // Riro found a square in the skeleton's sight without passing through units (the sight
+    // probe's squares were read, so the second search was not needed).
+    EXPECT_FALSE(has(commands, "op=pass|u=3|v=1")) << commands;
     EXPECT_TRUE(has(commands, "op=remove|u=1")) << commands;
     EXPECT_TRUE(has(commands, "cls=mages.VX_Summoner")) << commands;
     const auto found = digests(r.out);
