@@ -136,10 +136,26 @@ protected:
         for (auto& player : state["players"]) player.erase("disconnected");
         return state.dump();
     }
-    static std::shared_ptr<platform::RecordingAudioBackend> listen() {
+    // A member's new program, the game's status in the list, then the game loaded and watched.
+    static void loadFromList(Player& p, const std::string& name, const std::string& password, int gameId) {
         auto audio = std::make_shared<platform::RecordingAudioBackend>();
         VX_SoundEffects::setBackend(audio);
-        return audio;
+        p.logIn(name, password);
+        openGameList(p, 3);
+        p.report("status", statusOf(p, gameId));
+        loadWatched(p, audio, gameId);
+    }
+    // The part seen before was rebuilt silently (no sound, the turn after it not begun yet)
+    // and the `animated` commands after it played with their pauses and the enemy's turn sound.
+    static void expectLoad(std::map<std::string, std::string>& load, int animatedFrom, const std::string& turnAfter,
+                           int animated) {
+        EXPECT_EQ(load["animatedFrom"], std::to_string(animatedFrom));
+        EXPECT_EQ(load["silentEffects"], "0");
+        EXPECT_EQ(load["silentTurn"], turnAfter);
+        EXPECT_EQ(load["silentTurnStarted"], "0");
+        EXPECT_GE(std::stoi(load["animatedFrames"]), animated * 20);
+        EXPECT_NE(load["animatedEffects"].find(std::string(VX_SoundEffects::TURN_START_ENEMY) + ";"), std::string::npos)
+            << load["animatedEffects"];
     }
 
     mutest::ServerProcess server;
@@ -227,11 +243,7 @@ TEST_F(AsyncTurnLiveTest, TurnsSubmittedDaysApartMeetInOneBattle) {
 
     // Later, Bodric: his list, the first game loaded and his turn played; then he gives it up.
     auto bodric = run("bodric", [g](Player& p) {
-        auto audio = listen();
-        p.logIn("Bodric", "second pass");
-        openGameList(p, 3);
-        p.report("status", statusOf(p, g[0]));
-        loadWatched(p, audio, g[0]);
+        loadFromList(p, "Bodric", "second pass", g[0]);
         p.report("room", p.client().getActiveRoom()->name);
         endMyTurn(p);
         p.report("choices", choices(p));
@@ -253,35 +265,21 @@ TEST_F(AsyncTurnLiveTest, TurnsSubmittedDaysApartMeetInOneBattle) {
     EXPECT_EQ(bodric["room"], "Game #" + std::to_string(g[0]));
     // He had seen nothing after the start command: that is built without a sound, then
     // everything plays, Ardent's turn (its start and its end) with its pauses and sounds.
-    EXPECT_EQ(bodric["animatedFrom"], "0");
-    EXPECT_EQ(bodric["silentEffects"], "0");
-    EXPECT_EQ(bodric["silentTurn"], "Ardent");
-    EXPECT_EQ(bodric["silentTurnStarted"], "0");
-    EXPECT_GE(std::stoi(bodric["animatedFrames"]), 2 * 20);
-    EXPECT_NE(bodric["animatedEffects"].find(std::string(VX_SoundEffects::TURN_START_ENEMY) + ";"), std::string::npos)
-        << bodric["animatedEffects"];
+    expectLoad(bodric, 0, "Ardent", 2);
     EXPECT_EQ(bodric["choices"], "Stay Here,Leave Game,Next Game");
 
     // Later still, Ardent loads the finished game: his own turn silently, Bodric's animated.
     auto again = run("ardentAgain", [g](Player& p) {
-        auto audio = listen();
-        p.logIn("Ardent", "first pass");
-        openGameList(p, 3);
-        p.report("status", statusOf(p, g[0]));
-        loadWatched(p, audio, g[0]);
+        loadFromList(p, "Ardent", "first pass", g[0]);
         p.report("over", p.program().engine()->gameOver ? "1" : "0");
         settled(p);
         p.report("dump", VX_StateDump::dump(*p.program().engine()).dump());
     });
     ASSERT_EQ(again["done"], "1");
     EXPECT_EQ(again["status"], "Destiny Awaits...") << "finished, and not yet seen to its end";
-    EXPECT_EQ(again["animatedFrom"], "3") << "he had seen his own turn: the start, its start and its end";
-    EXPECT_EQ(again["silentEffects"], "0");
-    EXPECT_EQ(again["silentTurn"], "Bodric") << "his own turn rebuilt before anything plays";
-    EXPECT_EQ(again["silentTurnStarted"], "0");
-    EXPECT_GE(std::stoi(again["animatedFrames"]), 3 * 20) << "Bodric's start, end and surrender, each paused";
-    EXPECT_NE(again["animatedEffects"].find(std::string(VX_SoundEffects::TURN_START_ENEMY) + ";"), std::string::npos)
-        << again["animatedEffects"];
+    // He had seen his own turn (the start command, its start and its end): that is rebuilt
+    // before anything plays, then Bodric's start, end and surrender play, each paused.
+    expectLoad(again, 3, "Bodric", 3);
     EXPECT_EQ(again["over"], "1");
     // The same battle in both programs; only who sat in the room differs (each saw the other away).
     EXPECT_EQ(samePlayed(again["dump"]), samePlayed(bodric["dump"]));
