@@ -42,6 +42,12 @@ protected:
         p.frames(60);
         p.tapOn(*hub(p)->multiplayerOptions->randomOpponentButton);
     }
+    // The first player: logged in, asking, on the wait screen.
+    static void waitForAnOpponent(Player& p) {
+        p.logIn("Ardent", "first pass");
+        askForRandomOpponent(p);
+        p.until("the wait screen", [&] { return p.onScreen("findingPlayerScreen"); });
+    }
     static void reportBattle(Player& p) {
         const auto* room = p.client().getActiveRoom();
         p.report("room", room->name);
@@ -79,9 +85,7 @@ TEST_F(MatchMakingLiveTest, TheWaitingPlayerJoinsTheMatchedGameFromTheWaitScreen
     const auto file = signal;
     std::vector<livetest::Child> children;
     children.push_back(livetest::spawn("waiting", port, [file](Player& p) {
-        p.logIn("Ardent", "first pass");
-        askForRandomOpponent(p);
-        p.until("the wait screen", [&] { return p.onScreen("findingPlayerScreen"); });
+        waitForAnOpponent(p);
         p.report("promptOnWaitScreen", p.promptShown());
         raise(file);
         p.untilInLoadedBattle();
@@ -112,9 +116,7 @@ TEST_F(MatchMakingLiveTest, ElsewhereTheWaitingPlayerIsAskedAndTheCancelledSearc
     const auto file = signal;
     std::vector<livetest::Child> children;
     children.push_back(livetest::spawn("waiting", port, [file](Player& p) {
-        p.logIn("Ardent", "first pass");
-        askForRandomOpponent(p);
-        p.until("the wait screen", [&] { return p.onScreen("findingPlayerScreen"); });
+        waitForAnOpponent(p);
         p.frames(30);
         auto wait = std::dynamic_pointer_cast<VX_FindingPlayerScreen>(p.program().screenNamed("findingPlayerScreen"));
         p.report("step", "cancel");
