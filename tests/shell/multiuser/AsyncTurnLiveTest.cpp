@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(server.createAccount("Ardent", "first pass"));
         ASSERT_TRUE(server.createAccount("Bodric", "second pass"));
         ASSERT_TRUE(server.start());
+        platform::Random::setSeed(18);  // the same three start commands on every run
         // Three invitation games of Ardent's, each accepted by Bodric, Ardent to play first.
         muroad::Bare ar, bo;
         ASSERT_GT(ar.logIn(server.port, "Ardent", "first pass").value("vxId", 0), 0);
