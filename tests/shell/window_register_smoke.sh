@@ -9,6 +9,7 @@ BIN="${1:?usage: window_register_smoke.sh path/to/vexmoor path/to/vexmoor-server
 SERVER="${2:?usage: window_register_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
 # shellcheck source=window_online_kit.sh
 source "$(dirname "$0")/window_online_kit.sh"
+start_online_window game
 
 # Multiplayer on the title; the connect screen opens the connection, the access screen asks.
 wait_for_button title.png 490 300
@@ -22,7 +23,7 @@ sleep 1
 type_at() {
   click "$1" "$2"
   sleep 0.3
-  xdotool type --window "$wid" --delay 30 "$3"
+  type_text "$3"
 }
 type_at 475 60 "Wanderer"
 type_at 475 106 "Secret Pass"
@@ -45,15 +46,10 @@ cmp -s "$dir/title.png" "$dir/access.png" && fail "Multiplayer did not change th
 cmp -s "$dir/access.png" "$dir/form.png" && fail "Register did not open the form"
 cmp -s "$dir/form.png" "$dir/filled.png" && fail "typing changed nothing on the form"
 cmp -s "$dir/hub.png" "$dir/account.png" && fail "Friends & Account did not change the screen"
-seen=$(python3 -c "import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); r = c.execute(\"SELECT last_login FROM accounts WHERE name = 'Wanderer'\").fetchone(); print(r[0] if r else 0)" "$dir/server.sqlite")
-[ "${seen:-0}" -gt 0 ] || fail "the server holds no new member logged in"
+logged_in Wanderer || fail "the server holds no new member logged in"
 
-kill -TERM "$gpid"
-wait "$gpid"
-status=$?
-gpid=""
+close_window
 [ "$status" -eq 0 ] || fail "SIGTERM ended the game with status $status"
-# VX_SMOKE_KEEP=folder keeps the screenshots for a look.
-[ -n "${VX_SMOKE_KEEP:-}" ] && cp "$dir"/title.png "$dir"/form.png "$dir"/filled.png "$dir"/hub.png "$dir"/account.png "$VX_SMOKE_KEEP/"
+keep_shots title.png form.png filled.png hub.png account.png
 echo "window register smoke test passed"
 exit 0
