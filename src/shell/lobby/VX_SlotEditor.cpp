@@ -287,9 +287,10 @@ void VX_PlayerOptionsEditor::slotActionChosen(const std::string& action) {
         slot.lobbyUsersPanel().makeSpectator(slot.userId, slot.playerName());
         slot.closePlayerBox();
     } else if (action == "Make Game Host") {
+        // No "updatePlayerOptions" after it: the slot is a person's seat, which the server
+        // takes only from that person.
         clearSelection();
         slot.lobbyUsersPanel().makeGameHost(slot.userId, slot.playerName());
-        slot.sendPlayerOptionsUpdate();
     } else if (action == "Boot") {
         pName->setHtmlText("");
         clearSelection();

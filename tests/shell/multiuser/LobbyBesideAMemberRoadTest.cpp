@@ -1,9 +1,9 @@
 // The program hosting a game against a vexmoor-server of this build, a bare member in the
-// second seat. "Make Game Host" through the users panel: the program takes itself for a
-// player from then on, even for room updates that the server sent before the new host took
-// over, and a hand-over never taken gives the host back its controls. A roster change while
-// the party builder is open: the builder lists the new roster, the party chosen keeps its
-// heroes, and the room hears the slot's new heroes.
+// second seat. "Make Game Host" (from the users panel or the slot editor, with no command the
+// server refuses): the program takes itself for a player from then on, even for room updates
+// that the server sent before the new host took over, and a hand-over never taken gives the
+// host back its controls. A roster change while the party builder is open: the builder lists
+// the new roster, the party chosen keeps its heroes, and the room hears the slot's new heroes.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include "foundation/VX_TextInputField.hpp"
@@ -150,6 +150,28 @@ TEST_F(LobbyBesideAMemberRoadTest, AHandOverNeverTakenGivesTheHostBackItsControl
     EXPECT_TRUE(lobby().startGameButton->visible);
     EXPECT_EQ(roomVar("gameHost"), "Wanderer");
     EXPECT_EQ(shownPrompt(), "");
+}
+
+TEST_F(LobbyBesideAMemberRoadTest, TheSlotEditorHandsTheGameOverWithoutARefusedCommand) {
+    ASSERT_NO_FATAL_FAILURE(hostWithBodric());
+    // Bodric's slot announces him, as his program's would.
+    bodric.client.sendExtensionMessage(
+        "DEDedodi", "cmd",
+        std::vector<std::string>{"#E", "cT=updatePlayerHeroes|playerNumber=2|vxId=" + std::to_string(bodric.vxId()) +
+                                            "|userId=" + std::to_string(bodricId) + "|selectedIndexes=0,0,0"});
+    ASSERT_TRUE(live([&] { return lobby().playerBox(2).userId == bodricId; }));
+    tap(*lobby().playersButton);
+    frames(3);
+    tap(lobby().playerBox(2));
+    frames(3);
+    ASSERT_TRUE(lobby().activeSlotEditor);
+    lobby().activeSlotEditor->slotActionChosen("Make Game Host");
+    ASSERT_TRUE(bodricGets("mH"));
+    bodric.client.setRoomVariables({{"gameHost", "Bodric"}});
+    ASSERT_TRUE(live([&] { return lobby().gameHostName() == "Bodric"; }));
+    live([] { return false; }, 1500);  // a refusal would come meanwhile
+    EXPECT_EQ(shownPrompt(), "");
+    EXPECT_FALSE(lobby().hostControlsEnabled());
 }
 
 TEST_F(LobbyBesideAMemberRoadTest, TheOpenPartyBuilderFollowsARosterChangeAndTheRoomHearsTheNewHeroes) {
