@@ -16,6 +16,7 @@
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
+#include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/window/Desktop.hpp"
@@ -243,6 +244,21 @@ bool VX_Main::isGameHost() const {
 
 std::int64_t VX_Main::vxId() const {
     return multiuser ? multiuser->vxId() : 0;
+}
+
+std::shared_ptr<Zeph_TouchList> VX_Main::mainUserList() const {
+    auto lobby = gameLobby();
+    return lobby ? lobby->userList_lb : nullptr;
+}
+
+std::shared_ptr<VX_TouchButton> VX_Main::mainViewProfileButton() {
+    auto lobby = gameLobby();
+    return lobby ? lobby->usersPanel().viewProfileButton() : nullptr;
+}
+
+std::shared_ptr<VX_TouchButton> VX_Main::mainBanButton() {
+    auto lobby = gameLobby();
+    return lobby ? lobby->usersPanel().banButton() : nullptr;
 }
 
 std::string VX_Main::gameHostName() const {
@@ -820,6 +836,9 @@ void VX_Main::endGame() {
     quedCommandList.clear();
     VXEngineCommands.clear();
     watchingReplay_ = false;
+    // The lobby's user list may stand in the battle screen's users view: it is the lobby's,
+    // so it leaves before the battle's display is taken apart.
+    if (auto lobby = gameLobby(); lobby && lobby->userList_lb) lobby->userList_lb->removeFromParent();
     if (VXEngine) {
         if (VXEngine->isPracticeGame && !mpClient->isConnected()) {
             VXEngine->gameOver = true;

@@ -242,6 +242,9 @@ public:
     std::string gameHostName() const override;
     bool setting(const std::string& name) const override;
     VX_ServerApi* server() override { return mpClient.get(); }
+    std::shared_ptr<Zeph_TouchList> mainUserList() const override;
+    std::shared_ptr<VX_TouchButton> mainViewProfileButton() override;
+    std::shared_ptr<VX_TouchButton> mainBanButton() override;
     std::string& commandList() override { return commandList_; }
     void addToStat(const std::string& name, int delta) override;
     void refreshStats() override;

@@ -550,6 +550,10 @@ void VX_BattleScreen::setEndTurnButtonEnabled(bool on) {
     if (b.isEnabled() != on) b.setIsEnabled(on);
 }
 
+void VX_BattleScreen::setGameHostIndicator(const std::string& hostName, bool banEnabled) {
+    if (gameInterface_) gameInterface_->setGameHostIndicator(hostName, banEnabled);
+}
+
 void VX_BattleScreen::setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) {
     if (!pinchZoom_) return;
     pinchZoom_->maxScale = maxScale;

@@ -92,6 +92,8 @@ public:
     bool hasEndTurnButton() const override { return true; }
     void pressEndTurnButton() override;
     void setEndTurnButtonEnabled(bool on) override;
+    bool hasUserActionsPane() const override { return gameInterface_ != nullptr; }
+    void setGameHostIndicator(const std::string& hostName, bool banEnabled) override;
     bool hasZoomController() const override { return pinchZoom_ != nullptr; }
     void setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound) override;
     int maxTouchPoints() const override;

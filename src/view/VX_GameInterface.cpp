@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/RM.hpp"
+#include "foundation/Zeph_TouchList.hpp"
 #include "platform/display/Stage.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
@@ -12,8 +13,11 @@
 
 namespace {
 
-constexpr std::uint32_t kPaneColor = 0x1D2133;
 constexpr int kBorder = 3;
+// The game lobby's user cell, whose proportions the users view keeps.
+constexpr double kUserCellWidth = 226, kUserCellHeight = 52;
+// Item rows of the users pane left below the users list (the host's name and the buttons).
+constexpr double kUsersListInset = 1.8;
 
 }  // namespace
 
@@ -33,7 +37,7 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     leftBottomBarBlock = std::make_shared<VX_9Block>(3, 1);
     rightBottomBarBlock = std::make_shared<VX_9Block>(3, 1);
     summaryActionsPane = std::make_shared<VX_9Block>(3, 3);
-    userActionsPane = std::make_shared<VX_9Block>(3, 3);
+    userActionsPane = std::make_shared<VX_UserActionsPane>();
     resourceBar = std::make_shared<VX_ResourceBar>(true);
     resourceBar->name = "resourceBar";
     unitDetailsPane = std::make_shared<VX_UnitDetailsPane>();
@@ -45,7 +49,11 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
     playersPane = std::make_shared<VX_PlayersPane>();
     playersPane->name = "playersPane";
     playersPane->setZDraw(true);
-    mainUserList = std::make_shared<VX_BattlePanel>("mainUserList", kPaneColor);
+    mainUserList = engine.mainUserList();
+    if (!mainUserList) {
+        mainUserList = std::make_shared<Zeph_TouchList>();
+        ownUserList_ = true;
+    }
     chatInputBox = std::make_shared<VX_ChatInputBox>(&engine);
     chatInputBox->name = "chatInputBox";
     notificationBox = std::make_shared<VX_Notification>();
@@ -88,9 +96,8 @@ VX_GameInterface::VX_GameInterface(VX_Engine& engine, std::function<int()> scree
             if (!destructed_) (this->*fn)();
         });
     };
-    bind(viewProfileButton, &VX_GameInterface::menuButton_Click);  // the lobby's buttons: none in this build
-    viewProfileButton->setOnClick([] {});
-    banButton->setOnClick([] {});
+    bind(viewProfileButton, &VX_GameInterface::viewProfileButton_Click);
+    bind(banButton, &VX_GameInterface::banButton_Click);
     bind(playersButton, &VX_GameInterface::playersButton_Click);
     bind(usersButton, &VX_GameInterface::usersButton_Click);
     bind(menuButton, &VX_GameInterface::menuButton_Click);
@@ -266,10 +273,8 @@ void VX_GameInterface::configureScreenAssets() {
     playersPane->setItemSize(L.useLeftSideBar ? b : std::max(1.0, b - 1 - reach), rowH);
     playersPane->x = -2, playersPane->y = 0;
     playersPane->draw();
-    mainUserList->setItemSize(s, s);
-    mainUserList->setSize(L.usersList.width, L.usersList.height);
+    fitUserList();
     mainUserList->x = 0, mainUserList->y = 0;
-    mainUserList->draw();
     userActionsPane->y = 0;
     // Steps 24 to 28: chat box, turn notice, event indicator, log window.
     attachOverlays();
@@ -330,7 +335,7 @@ void VX_GameInterface::configureInterfaceSetup() {
         if (showPlayers_) {
             leftSideBar->addChild(playersPane);
         } else {
-            leftSideBar->addChild(mainUserList);
+            showUserList(*leftSideBar);
             leftSideBar->addChild(userActionsPane);
         }
     } else if (L.kind == vxlayout::Kind::BottomBar) {
@@ -357,6 +362,28 @@ void VX_GameInterface::placeChatLines() {
 }
 
 // ---- slots and views ----
+
+void VX_GameInterface::fitUserList() {
+    if (!hasLayout()) return;
+    const auto& r = layout_.usersList;
+    const auto width = static_cast<std::uint32_t>(std::max(0, r.width));
+    int height = r.height;
+    // On the left side bar the list takes the players pane's place: its height follows the
+    // pane as drawn, which may be lower than the layout's eight rows.
+    if (layout_.kind == vxlayout::Kind::ThreeBar && playersPane->drawHeight() > 0)
+        height = static_cast<int>(playersPane->drawHeight() - kUsersListInset * layout_.itemSize);
+    mainUserList->setListColumnCount(1);
+    mainUserList->setListColumnWidth(width);
+    mainUserList->setRowHeight(static_cast<std::uint32_t>(width * kUserCellHeight / kUserCellWidth));
+    mainUserList->setSize(width, std::max(0, height));
+}
+
+// The lobby keeps its list hidden while its own users tab is not shown.
+void VX_GameInterface::showUserList(platform::DisplayObjectContainer& holder) {
+    fitUserList();
+    mainUserList->visible = true;
+    holder.addChild(mainUserList);
+}
 
 void VX_GameInterface::forget(const platform::DisplayObject& item) {
     for (auto* pane : slotPanes_)
@@ -448,18 +475,22 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         place(banButton, *userActionsPane, 8);
         if (three) {
             playersPane->removeFromParent();
-            leftSideBar->addChild(mainUserList);
+            // In the players pane's place, standing on the bottom bar.
+            mainUserList->x = 0, mainUserList->y = playersPane->y;
+            showUserList(*leftSideBar);
             leftSideBar->addChild(userActionsPane);
             place(playersButton, *leftBottomBarBlock, 1);
         } else if (bottom) {
             emptyHolders();
             place(playersButton, *leftBottomBarBlock, 1);
-            upperRightSideBar->addChild(mainUserList);
+            mainUserList->x = 0, mainUserList->y = 0;
+            showUserList(*upperRightSideBar);
             rightSideBar->addChild(userActionsPane);
             userActionsPane->x = 0;
         } else {
             emptyHolders();
-            upperRightSideBar->addChild(mainUserList);
+            mainUserList->x = 0, mainUserList->y = 0;
+            showUserList(*upperRightSideBar);
             lowerRightSideBar->addChild(userActionsPane);
             userActionsPane->x = 0, userActionsPane->y = 0;
         }
@@ -613,6 +644,26 @@ bool VX_GameInterface::logShown() const {
     return window && window->isShowing();
 }
 
+// The lobby's own buttons act on the row selected in its list, which the users view shows.
+void VX_GameInterface::viewProfileButton_Click() {
+    if (auto lobbyButton = engine_.mainViewProfileButton(); lobbyButton && lobbyButton->onClick())
+        lobbyButton->onClick()();
+}
+
+void VX_GameInterface::banButton_Click() {
+    if (auto lobbyButton = engine_.mainBanButton(); lobbyButton && lobbyButton->onClick())
+        lobbyButton->onClick()();
+}
+
+void VX_GameInterface::setGameHostIndicator(const std::string& hostName, bool banEnabled) {
+    if (destructed_) return;
+    userActionsPane->setGameHostName(hostName);
+    if (banEnabled)
+        banButton->enable();
+    else
+        banButton->disable();
+}
+
 void VX_GameInterface::logButton_Click() {
     if (engine_.log) engine_.log->toggleLog();
 }
@@ -633,11 +684,17 @@ void VX_GameInterface::destruct() {
         RM::destruct(*b);
     if (auto* window = logWindow()) window->onShownChanged = nullptr;
     chatInputBox->onShownChanged = nullptr;
+    // The lobby's list is only lent: it leaves before the bars that may hold it are released.
+    if (ownUserList_) {
+        RM::destruct(mainUserList);
+    } else if (mainUserList) {
+        mainUserList->removeFromParent();
+        mainUserList.reset();
+    }
     RM::destruct(rightSideBar);
     RM::destruct(leftSideBar);
     RM::destruct(bottomBar);
     RM::destruct(playersPane);
-    RM::destruct(mainUserList);
     RM::destruct(chatInputBox);
     RM::destruct(notificationBox);
     RM::destruct(eventIndicator);
@@ -649,8 +706,8 @@ void VX_GameInterface::destruct() {
     RM::destruct(resourceBar);
     RM::destruct(upperRightSideBar);
     RM::destruct(lowerRightSideBar);
-    for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane, &userActionsPane})
-        RM::destruct(*p);
+    for (auto* p : {&leftBottomBarBlock, &rightBottomBarBlock, &summaryActionsPane}) RM::destruct(*p);
+    RM::destruct(userActionsPane);
     RM::destruct(spellBar);
     RM::destruct(unitProfilePane);
     RM::destruct(unitActionsPane);

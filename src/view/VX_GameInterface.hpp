@@ -8,7 +8,6 @@
 #include "foundation/VX_9Block.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "view/VX_BattleLayout.hpp"
-#include "view/VX_BattlePanel.hpp"
 #include "view/VX_BottomBar.hpp"
 #include "view/VX_EventIndicator.hpp"
 #include "view/VX_PlayersPane.hpp"
@@ -17,12 +16,14 @@
 #include "view/VX_SpellBar.hpp"
 #include "view/VX_UnitActionsPane.hpp"
 #include "view/VX_UnitProfilePane.hpp"
+#include "view/VX_UserActionsPane.hpp"
 #include "vx/VX_Notification.hpp"
 #include "vx/card/VX_UnitDetailsPane.hpp"
 #include "vx/chat/VX_ChatInputBox.hpp"
 
 class VX_Engine;
 class VX_LogWindow;
+class Zeph_TouchList;
 
 // The battle screen's layout and controls: it chooses the layout from the stage size
 // and DPI, sizes and places every bar, pane and card, fits the board, sets the zoom
@@ -59,6 +60,8 @@ public:
     const vxlayout::Result& layout() const { return layout_; }
     bool hasLayout() const { return layout_.valid; }
     void switchView(const std::string& view, bool force = false);
+    // The users view's host name and ban button, as the engine writes them when the view opens.
+    void setGameHostIndicator(const std::string& hostName, bool banEnabled);
     // Puts the view's own buttons back into the unit actions pane once it shows another unit.
     void placeUnitPaneControls();
     const std::string& activeView() const { return activeView_; }
@@ -91,11 +94,14 @@ public:
     std::shared_ptr<VX_SideBar> rightSideBar, leftSideBar;
     std::shared_ptr<VX_BottomBar> bottomBar;
     std::shared_ptr<platform::DisplayObjectContainer> upperRightSideBar, lowerRightSideBar;
-    std::shared_ptr<VX_9Block> leftBottomBarBlock, rightBottomBarBlock, summaryActionsPane, userActionsPane;
+    std::shared_ptr<VX_9Block> leftBottomBarBlock, rightBottomBarBlock, summaryActionsPane;
+    // The users view's pane: the game host's name, and summary, view profile and ban in slots 6 to 8.
+    std::shared_ptr<VX_UserActionsPane> userActionsPane;
     // The pieces of the battle screen the layout sizes and places.
     std::shared_ptr<VX_PlayersPane> playersPane;
-    // The room's users come with the game lobby; until then a plain panel holds their place.
-    std::shared_ptr<VX_BattlePanel> mainUserList;
+    // The room's users: the game lobby's own list, lent to the users view while the battle
+    // runs (never released here); an empty list of the screen's own without a lobby.
+    std::shared_ptr<Zeph_TouchList> mainUserList;
     std::shared_ptr<VX_ChatInputBox> chatInputBox;
     std::shared_ptr<VX_Notification> notificationBox;
     std::shared_ptr<VX_EventIndicator> eventIndicator;
@@ -132,6 +138,11 @@ private:
     void spellsButton_Click();
     void playersButton_Click();
     void usersButton_Click();
+    void viewProfileButton_Click();
+    void banButton_Click();
+    // Sizes the users list for the side bar (one column, rows in the lobby cell's proportions).
+    void fitUserList();
+    void showUserList(platform::DisplayObjectContainer& holder);
     void logButton_Click();
     void menuButton_Click();
 
@@ -141,5 +152,6 @@ private:
     std::string activeView_ = VIEW_SUMMARY;
     bool showPlayers_ = true;
     bool destructed_ = false;
+    bool ownUserList_ = false;
     std::vector<VX_9Block*> slotPanes_;
 };

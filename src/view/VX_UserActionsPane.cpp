@@ -6,6 +6,8 @@ using namespace platform;
 
 VX_UserActionsPane::VX_UserActionsPane() {
     initAtReferenceSize();
+    // Taps through the pane's empty slots reach the users list it stands over.
+    mouseEnabled = false;
     gameHostIndicator = std::make_shared<Sprite>();
     gameHostIndicator->name = "gameHostIndicator";
     gameHostIndicator->mouseEnabled = false;

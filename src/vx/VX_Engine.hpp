@@ -199,6 +199,12 @@ public:
     void setZoomParams(double maxScale, unsigned widthBound, unsigned heightBound);
     int maxTouchPoints() const { return view_->maxTouchPoints(); }
     void updateGameHostIndicator();
+    // The game lobby's users list and its two buttons (none without the main controller).
+    std::shared_ptr<Zeph_TouchList> mainUserList() const { return VXMain ? VXMain->mainUserList() : nullptr; }
+    std::shared_ptr<VX_TouchButton> mainViewProfileButton() const {
+        return VXMain ? VXMain->mainViewProfileButton() : nullptr;
+    }
+    std::shared_ptr<VX_TouchButton> mainBanButton() const { return VXMain ? VXMain->mainBanButton() : nullptr; }
     void setSurrenderButton(bool on);
 
     // Command queue.

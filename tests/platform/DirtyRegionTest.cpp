@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -380,4 +381,145 @@ TEST(DirtyRegions, TextFieldLookFieldsRedrawTheField) {
     Renderer whole;
     whole.renderStage(*stage);
     EXPECT_EQ(difference(r.frame(), whole.frame()), "");
+}
+
+// Plain fields that decide a look count as changes also inside a group drawn as one picture.
+TEST(DirtyRegions, PixelSnappingOfABitmapInAFadedGroupRedrawsTheGroup) {
+    auto stage = std::make_shared<Stage>(120, 80);
+    auto group = std::make_shared<Sprite>();
+    auto bitmap = std::make_shared<Bitmap>(checker(24, 24, true));
+    bitmap->x = 20.5, bitmap->y = 10.5;
+    group->addChild(bitmap);
+    group->addChild(square(0xFFFFFF, 60, 10, 20));
+    group->alpha = 0.6;
+    stage->addChild(group);
+    Renderer r;
+    r.setDirtyRegions(true);
+    r.renderStage(*stage);
+    bitmap->pixelSnapping = false;
+    ASSERT_TRUE(r.renderStage(*stage)) << "the bitmap now stands between pixels";
+    Renderer whole;
+    whole.renderStage(*stage);
+    EXPECT_EQ(difference(r.frame(), whole.frame()), "");
+}
+
+// Seeded random changes to a random tree (moves, turns, fades, tints, glows, masks, caches,
+// pixels, texts, drawings, reorders, reparenting, adding and removing) at three content
+// scales: every frame drawn by regions equals a whole redraw.
+TEST(DirtyRegions, RandomChangesToARandomTreeEqualAWholeRedraw) {
+    constexpr unsigned kSeeds = 24;
+    constexpr int kNodes = 25, kSteps = 60;
+    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+        std::mt19937 rng(seed);
+        auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+        auto pick = [&](std::size_t n) { return std::size_t(rng() % n); };
+        auto color = [&] { return std::uint32_t(rng() & 0xFFFFFF); };
+        auto stage = std::make_shared<Stage>(160, 120);
+        stage->color = 0x203040;
+        stage->setContentScale(seed % 3 == 0 ? 1.5 : seed % 3 == 1 ? 2 : 1);
+        std::vector<std::shared_ptr<DisplayObject>> nodes;
+        std::vector<std::shared_ptr<Sprite>> holders{std::make_shared<Sprite>()};
+        stage->addChild(holders[0]);
+        auto leaf = [&]() -> std::shared_ptr<DisplayObject> {
+            switch (pick(4)) {
+            case 0: {
+                auto s = square(color(), 0, 0, real(4, 40), real(0.3, 1));
+                if (pick(2)) s->graphics().lineStyle(real(0, 4), color()), s->graphics().drawCircle(10, 10, real(2, 15));
+                return s;
+            }
+            case 1: {
+                auto bd = BitmapData::create(8 + int(pick(30)), 8 + int(pick(30)), pick(2), 0xFF000000 | color());
+                for (int i = 0; i < 20; ++i)
+                    bd->setPixel32(int(pick(std::size_t(bd->width()))), int(pick(std::size_t(bd->height()))), rng());
+                return std::make_shared<Bitmap>(bd, pick(2));
+            }
+            case 2: return label(pick(2) ? "Bot 2" : "<b>Turn</b> 12", 0, 0);
+            default: {
+                auto sp = std::make_shared<Sprite>();
+                sp->graphics().beginFill(color());
+                sp->graphics().drawCircle(0, 0, real(3, 12));
+                return sp;
+            }
+            }
+        };
+        auto place = [&](std::shared_ptr<DisplayObject> n) {
+            n->x = real(-10, 150), n->y = real(-10, 110);
+            holders[pick(holders.size())]->addChild(n);
+            if (n->hasParent()) nodes.push_back(n);
+        };
+        for (int i = 0; i < kNodes; ++i) {
+            if (pick(4) == 0) {
+                holders.push_back(std::make_shared<Sprite>());
+                place(holders.back());
+            } else {
+                place(leaf());
+            }
+        }
+        Renderer regions;
+        regions.setDirtyRegions(true);
+        regions.renderStage(*stage);
+        for (int step = 0; step < kSteps; ++step) {
+            const auto n = nodes[pick(nodes.size())];
+            auto* bitmap = dynamic_cast<Bitmap*>(n.get());
+            const std::size_t change = pick(20);
+            switch (change) {
+            case 0: n->x += real(-20, 20); break;
+            case 1: n->y += std::round(real(-20, 20)); break;
+            case 2: n->scaleX = n->scaleY = real(0.3, 2); break;
+            case 3: n->setRotation(real(-90, 90)); break;
+            case 4: n->alpha = pick(3) ? real(0.2, 1) : 1; break;
+            case 5: n->visible = !n->visible; break;
+            case 6: {
+                auto h = holders[pick(holders.size())];
+                h->addChildAt(n, int(pick(std::size_t(h->numChildren() + 1))));
+                break;
+            }
+            case 7: n->colorTransform = pick(2) ? ColorTransform::tint(color(), real(0, 1)) : ColorTransform{}; break;
+            case 8: {
+                GlowFilter glow;
+                glow.color = color();
+                n->setFilters(pick(2) ? std::vector<Filter>{glow} : std::vector<Filter>{});
+                break;
+            }
+            case 9: n->setCacheAsBitmap(!n->cacheAsBitmap()); break;
+            case 10: n->setMask(pick(2) ? nodes[pick(nodes.size())] : nullptr); break;
+            case 11:
+                if (bitmap) bitmap->bitmapData()->fillRect({real(0, 10), real(0, 10), 5, 5}, rng());
+                break;
+            case 12:
+                if (bitmap) bitmap->pixelSnapping = !bitmap->pixelSnapping;
+                break;
+            case 13:
+                if (bitmap) bitmap->setSmoothing(!bitmap->smoothing());
+                break;
+            case 14:
+                if (auto* t = dynamic_cast<TextField*>(n.get())) {
+                    t->setText(std::to_string(pick(1000)));
+                    t->background = pick(2);
+                }
+                break;
+            case 15:
+                if (auto* sh = dynamic_cast<Shape*>(n.get())) {
+                    sh->graphics().clear();
+                    sh->graphics().beginFill(color());
+                    sh->graphics().drawRect(0, 0, real(2, 30), real(2, 30));
+                }
+                break;
+            case 16:
+                if (auto* p = n->parent(); p && p != stage.get())
+                    p->setChildIndex(n.get(), int(pick(std::size_t(p->numChildren()))));
+                break;
+            case 17: n->removeFromParent(); break;
+            case 18: place(leaf()); break;
+            default:
+                if (bitmap) bitmap->setBitmapData(BitmapData::create(10, 10, true, rng()));
+                break;
+            }
+            regions.renderStage(*stage);
+            Renderer whole;
+            whole.renderStage(*stage);
+            ASSERT_EQ(difference(regions.frame(), whole.frame()), "")
+                << "seed " << seed << ", step " << step << ": change " << change << " of " << n->describe();
+        }
+    }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 
 #include "platform/RenderTestUtil.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/render/Renderer.hpp"
+#include "platform/text/TextField.hpp"
 
 using namespace platform;
 using vxtest::colorNear;
@@ -139,6 +143,108 @@ TEST(Render, ZeroSizedStageRendersNothingAndDoesNotFail) {
     Renderer r;
     EXPECT_FALSE(r.renderStage(*stage));
     EXPECT_TRUE(r.frame().disposed());
+}
+
+// A piece flattened to nothing (a particle shrunk to scale 0 at the end of its tween, a
+// position gone NaN) draws nothing, and everything drawn after it in the frame still shows.
+TEST(Render, APieceFlattenedToNothingLeavesEverythingDrawnAfterIt) {
+    auto bitmap = [] {
+        auto b = std::make_shared<Bitmap>(BitmapData::create(20, 20, true, 0xFF00FF00));
+        b->x = b->y = 10;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<DisplayObject>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"a bitmap at scale 0", [&] { auto b = bitmap(); b->scaleX = 0; return b; }},
+        {"a bitmap at scale 1e-200", [&] { auto b = bitmap(); b->scaleX = b->scaleY = 1e-200; return b; }},
+        {"a bitmap at a place that is not a number",
+         [&] { auto b = bitmap(); b->x = std::numeric_limits<double>::quiet_NaN(); return b; }},
+        {"a smoothed bitmap at scale 0", [&] { auto b = bitmap(); b->setSmoothing(true), b->scaleY = 0; return b; }},
+        {"a text flattened", [] {
+             auto t = std::make_shared<TextField>();
+             t->setText("Meteor");
+             t->scaleY = 0;
+             return t;
+         }},
+        {"a shape at scale 0", [] { auto s = square(0x00FF00, 10, 10, 20); s->scaleX = s->scaleY = 0; return s; }},
+        {"a gradient in a box of no width", [] {
+             auto s = std::make_shared<Shape>();
+             s->graphics().beginGradientFill(Gradient::Type::Linear, {0x000000, 0xFFFFFF}, {1, 1}, {0, 255},
+                                             Matrix::gradientBox(0, 10));
+             s->graphics().drawRect(0, 0, 20, 10);
+             return s;
+         }},
+        {"a group shrunk to nothing", [&] {
+             auto g = std::make_shared<Sprite>();
+             g->addChild(bitmap());
+             g->addChild(square(0x00FF00, 0, 0, 30));
+             g->scaleX = g->scaleY = 0;
+             return g;
+         }},
+        {"an object masked by a mask at scale 0", [&] {
+             auto g = std::make_shared<Sprite>();
+             g->addChild(bitmap());
+             auto mask = square(0xFFFFFF, 0, 0, 40);
+             mask->scaleX = 0;
+             g->addChild(mask);
+             g->setMask(mask);
+             return g;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stage = std::make_shared<Stage>(120, 80);
+        stage->addChild(square(0x0000FF, 0, 40, 20));  // drawn before
+        auto piece = c.make();
+        stage->addChild(piece);
+        stage->addChild(square(0xFF0000, 60, 40, 20));  // drawn after: the heads-up display
+        Renderer r;
+        r.setDirtyRegions(true);
+        ASSERT_TRUE(r.renderStage(*stage));
+        EXPECT_EQ(rgbAt(r.frame(), 70, 50), 0xFF0000u);
+        EXPECT_EQ(rgbAt(r.frame(), 10, 50), 0x0000FFu);
+        EXPECT_EQ(rgbAt(r.frame(), 15, 15), 0x000000u) << "the flattened piece shows nothing";
+        // The frame after, drawn by regions, and a snapshot (which draws vectors directly).
+        stage->getChildAt(2)->x = 80;
+        ASSERT_TRUE(r.renderStage(*stage));
+        EXPECT_EQ(rgbAt(r.frame(), 90, 50), 0xFF0000u);
+        auto snapshot = vxtest::render(*stage, 120, 80);
+        EXPECT_EQ(rgbAt(*snapshot, 90, 50), 0xFF0000u);
+        EXPECT_EQ(rgbAt(*snapshot, 10, 50), 0x0000FFu);
+    }
+}
+
+// A mask that holds the object it masks, or two objects masking each other, is drawn (and
+// its changes noted) once, not without end.
+TEST(Render, MasksThatLeadBackToTheirObjectAreDrawnOnce) {
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "masked by its own container" : "masking each other");
+        auto stage = std::make_shared<Stage>(80, 60);
+        auto a = std::make_shared<Sprite>();
+        auto b = std::make_shared<Sprite>();
+        a->addChild(square(0x00FF00, 0, 0, 30));
+        b->addChild(square(0x0000FF, 10, 10, 30));
+        stage->addChild(a);
+        if (kind == 0) {
+            a->addChild(b);
+            b->setMask(a);
+        } else {
+            stage->addChild(b);
+            a->setMask(b);
+            b->setMask(a);
+        }
+        stage->addChild(square(0xFF0000, 50, 40, 10));
+        Renderer r;
+        r.setDirtyRegions(true);
+        ASSERT_TRUE(r.renderStage(*stage));
+        EXPECT_EQ(rgbAt(r.frame(), 55, 45), 0xFF0000u);
+        b->x += 3;
+        r.renderStage(*stage);  // both are masks, drawn only as masks: nothing shows the move
+        EXPECT_EQ(rgbAt(*vxtest::render(*stage, 80, 60), 55, 45), 0xFF0000u);
+    }
 }
 
 TEST(Render, GradientFillRunsBetweenItsColours) {

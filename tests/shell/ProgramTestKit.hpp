@@ -10,6 +10,8 @@
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TouchButton.hpp"
+#include "foundation/Zeph_TouchComboBox.hpp"
+#include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Random.hpp"
@@ -95,6 +97,21 @@ protected:
             return true;
         }
         return false;
+    }
+    // Opens the box and taps its entry at that index, as a finger does; false when the box
+    // did not open or the entry is not shown.
+    bool chooseEntry(Zeph_TouchComboBox& box, int index) {
+        tap(box);
+        frames(3);
+        if (!box.isOpen()) return false;
+        auto& list = *box.dropdown();
+        list.scrollToIndex(index);
+        frames(2);
+        auto cell = list.getItemCell(list.getItemAt(index));
+        if (!cell) return false;
+        tap(*cell);
+        frames(3);
+        return true;
     }
     std::string promptTitle() { return main().activePrompt ? main().activePrompt->titleText() : ""; }
 

@@ -18,6 +18,13 @@ cairo_surface_t* wrapSurface(BitmapData& data) {
 
 cairo_surface_t* wrapSurface(const BitmapData& data) { return wrapSurface(const_cast<BitmapData&>(data)); }
 
+bool drawableMatrix(const Matrix& m) {
+    // Below this the area drawn is far under a pixel for any size a node can have.
+    constexpr double kMinDeterminant = 1e-12;
+    const double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(m.a + m.b + m.c + m.d + m.tx + m.ty) && std::isfinite(det) && std::abs(det) >= kMinDeterminant;
+}
+
 void setMatrix(cairo_t* cr, const Matrix& m) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
@@ -58,9 +65,11 @@ void setFill(cairo_t* cr, const FillStyle& f, double alpha) {
         cairo_pattern_add_color_stop_rgba(pat, std::clamp(g.ratios[i], 0.0, 255.0) / 255.0, ((c >> 16) & 0xFF) / 255.0,
                                           ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, g.alphas[i] * alpha);
     }
+    // A gradient box cairo cannot invert would leave the pattern, and the context it is set
+    // on, in an error state; it is drawn unplaced instead.
     cairo_matrix_t pm;
     cairo_matrix_init(&pm, g.matrix.a, g.matrix.b, g.matrix.c, g.matrix.d, g.matrix.tx, g.matrix.ty);
-    if (cairo_matrix_invert(&pm) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(pat, &pm);
+    if (drawableMatrix(g.matrix) && cairo_matrix_invert(&pm) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(pat, &pm);
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pat);
     cairo_pattern_destroy(pat);
@@ -335,7 +344,8 @@ void Bitmap::clearContent() {
 }
 
 std::uint64_t Bitmap::contentSignature() const {
-    std::uint64_t s = contentRevision() * 1000003u;
+    // pixelSnapping is a plain field: it enters here, so that a group holding the bitmap sees it too.
+    std::uint64_t s = contentRevision() * 1000003u + (pixelSnapping ? 1 : 2);
     if (bitmapData_) s ^= bitmapData_->revision() * 2654435761u + reinterpret_cast<std::uintptr_t>(bitmapData_.get());
     return s;
 }

@@ -25,6 +25,10 @@ cairo_surface_t* wrapSurface(BitmapData& data);
 // Read-only use: the same, for painting from.
 cairo_surface_t* wrapSurface(const BitmapData& data);
 
+// Whether cairo can draw through `m`: finite, and not flattening what it draws to (nearly)
+// nothing. A matrix cairo cannot invert puts the whole context into an error state, in which
+// everything drawn after it in the frame is dropped.
+bool drawableMatrix(const Matrix& m);
 void setMatrix(cairo_t* cr, const Matrix& m);
 void appendPath(cairo_t* cr, const std::vector<PathOp>& path);
 // Replays a drawing with the current cairo matrix; `alpha` multiplies every colour.

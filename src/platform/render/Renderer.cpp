@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "platform/core/Trace.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
@@ -61,6 +62,28 @@ NodeCache* cacheOf(const DisplayObject& n) {
     return c;
 }
 
+// The objects whose mask is being walked or drawn. A mask that holds the object it masks (or
+// two objects that mask each other) would lead back to it without end: there the object is
+// taken as unmasked.
+std::vector<const DisplayObject*>& masksInProgress() {
+    thread_local std::vector<const DisplayObject*> nodes;
+    return nodes;
+}
+
+std::shared_ptr<DisplayObject> maskOf(const DisplayObject& n) {
+    const auto& busy = masksInProgress();
+    if (std::find(busy.begin(), busy.end(), &n) != busy.end()) return nullptr;
+    return n.mask();
+}
+
+class MaskInProgress {
+public:
+    explicit MaskInProgress(const DisplayObject& n) { masksInProgress().push_back(&n); }
+    ~MaskInProgress() { masksInProgress().pop_back(); }
+    MaskInProgress(const MaskInProgress&) = delete;
+    MaskInProgress& operator=(const MaskInProgress&) = delete;
+};
+
 std::uint64_t signature(const DisplayObject& n);
 
 std::uint64_t innerSignature(const DisplayObject& n) {
@@ -72,7 +95,8 @@ std::uint64_t innerSignature(const DisplayObject& n) {
             h = mixD(h, v);
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
         for (const auto& child : c->children()) h = mix(h, signature(*child));
-    if (auto m = n.mask()) {
+    if (auto m = maskOf(n)) {
+        MaskInProgress walking(n);
         h = mix(h, signature(*m));
         Matrix mm = m->concatenatedMatrix();
         h = mixD(mixD(mixD(mixD(mixD(mixD(h, mm.a), mm.b), mm.c), mm.d), mm.tx), mm.ty);
@@ -249,8 +273,8 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
     cairo_restore(cr);
 }
 
-// Own content, then children.
-void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
+// What the node draws itself, its children excluded.
+void drawOwn(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
     if (auto* s = dynamic_cast<const Sprite*>(&n); s && !s->graphics().empty()) {
         drawVector(ctx, n, s->graphics(), m, alpha);
     } else if (auto* sh = dynamic_cast<const Shape*>(&n); sh && !sh->graphics().empty()) {
@@ -260,6 +284,12 @@ void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double
     } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
         detail::drawTextField(ctx.cr, *t, m, alpha);
     }
+}
+
+// Own content, then children. Content flattened to nothing (a piece shrunk to scale 0 at the
+// end of its tween) is not drawn: cairo would refuse its matrix and drop the rest of the frame.
+void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
+    if (detail::drawableMatrix(m)) drawOwn(ctx, n, m, alpha);
     if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
         for (const auto& child : c->children()) drawNode(ctx, *child, m * child->localMatrix(), false);
 }
@@ -285,11 +315,12 @@ bool clipToDeviceBounds(cairo_t* cr, const DisplayObject& n, const Matrix& m, in
 
 void drawMaskedOrFaded(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
     cairo_t* cr = ctx.cr;
-    std::shared_ptr<DisplayObject> mask = n.mask();
+    std::shared_ptr<DisplayObject> mask = maskOf(n);
     bool group = mask || (alpha < 1 && !simpleLeaf(n));
     if (!group) return drawContent(ctx, n, m, alpha);
     if (!clipToDeviceBounds(cr, n, m, 0)) return;
     if (mask) {
+        MaskInProgress drawing(n);
         cairo_push_group(cr);
         drawContent(ctx, n, m, 1);
         cairo_pattern_t* content = cairo_pop_group(cr);
@@ -477,7 +508,7 @@ public:
         if (!(a > 0)) return {};
         a = std::min(1.0, a);
         PixelBox area;
-        if (cached || n.mask() || (a < 1 && !simpleLeaf(n))) {
+        if (cached || maskOf(n) || (a < 1 && !simpleLeaf(n))) {
             const std::uint64_t inner = innerSignature(n);
             if (cached) cacheOf(n)->innerSig = inner;
             const int pad = (cached ? detail::filterPadding(n.filters()) : 0) + kGroupPad;
@@ -497,7 +528,6 @@ public:
             std::uint64_t look = mixD(mixMatrix(mix(n.contentSignature(), kTagDrawing), m), a);
             area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
             if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
-                look = mix(look, b->pixelSnapping ? 1 : 2);
                 Matrix placed;
                 if (!pixelForPixel(*b, m, placed)) whole_.push_back(area);
                 else if (a >= 1) noteOpaque(*b, placed);
@@ -698,6 +728,13 @@ bool Renderer::renderStage(const Stage& stage) {
             drawContent(ctx, stage, base, 1);
             cairo_restore(cr);
         }
+    }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        // Whatever was drawn after the failure is missing: draw the next frame whole.
+        static bool traced = false;
+        if (!traced) trace(std::string("Renderer: a frame failed: ") + cairo_status_to_string(cairo_status(cr)));
+        traced = true;
+        redrawAll_ = true;
     }
     cairo_destroy(cr);
     cairo_surface_destroy(s);

@@ -586,7 +586,9 @@ void VX_GameLobby::startGame() {
         if (main) main->showPrompt("VX_MessagePrompt", kNoticeTitle, failure);
         return;
     }
-    if (auto* c = multiuser::client(); c && c->isConnected())
+    // Only a game room has variables: an invitation is sent from the gateway room, whose
+    // server refuses them (and the refusal would show as an error over "Invitation Sent").
+    if (auto* c = multiuser::client(); c && liveRoom())
         c->platform::ServerClient::setRoomVariables({{"gameStatus", 1}, {"humanPlayers", getHumanPlayersList()}},
                                                     c->activeRoomId());
     sendStartGameCommand(createGameVars());

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kPanelY = 6;
-constexpr double kListWidth = 680, kListHeight = 184;
+constexpr double kListWidth = 680, kListHeight = 184, kRowHeight = 52;
 constexpr std::uint32_t kColumns = 3, kColumnWidth = 226;
 
 // The slot editor as the party builder's host.
@@ -55,7 +55,9 @@ void VX_LobbyUsersPart::show() {
     auto& p = panel();
     auto list = lobby_.userList_lb;
     list->x = list->y = 0;
+    // A battle may have shown the list at its own size: the tab puts its own back.
     list->setSize(kListWidth, kListHeight);
+    list->setRowHeight(kRowHeight);
     list->setListColumnCount(kColumns);
     list->setListColumnWidth(kColumnWidth);
     list->visible = true;
@@ -83,6 +85,9 @@ void VX_LobbyUsersPart::bootUser(int userId, const std::string&) { panel().bootU
 void VX_LobbyUsersPart::banUser(int userId, std::int64_t vxId, const std::string& name) {
     panel().banUser(userId, vxId, name);
 }
+
+std::shared_ptr<VX_TouchButton> VX_LobbyUsersPart::viewProfileButton() { return panel().viewProfileButton; }
+std::shared_ptr<VX_TouchButton> VX_LobbyUsersPart::banButton() { return panel().banButton; }
 
 // ---- party builder ----
 

@@ -22,6 +22,8 @@ public:
     void makeGameHost(int userId, const std::string& name) override;
     void bootUser(int userId, const std::string& name) override;
     void banUser(int userId, std::int64_t vxId, const std::string& name) override;
+    std::shared_ptr<VX_TouchButton> viewProfileButton() override;
+    std::shared_ptr<VX_TouchButton> banButton() override;
     VX_UserOptions& panel();
 
 private:

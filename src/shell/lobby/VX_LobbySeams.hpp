@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class VX_PlayerOptionsEditor;
+class VX_TouchButton;
 class VX_PlayerOptionsBox;
 
 // The parts of the game lobby that other screens and panels fill in. Each default does
@@ -23,6 +25,9 @@ public:
     virtual void makeGameHost(int /*userId*/, const std::string& /*name*/) {}
     virtual void bootUser(int /*userId*/, const std::string& /*name*/) {}
     virtual void banUser(int /*userId*/, std::int64_t /*vxId*/, const std::string& /*name*/) {}
+    // The panel's "View Profile" and "Ban User" buttons, which the battle screen presses.
+    virtual std::shared_ptr<VX_TouchButton> viewProfileButton() { return nullptr; }
+    virtual std::shared_ptr<VX_TouchButton> banButton() { return nullptr; }
 };
 
 // The party builder: chooses the three heroes of a slot editor's party.

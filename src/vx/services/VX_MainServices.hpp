@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class VX_ServerApi;
+class VX_TouchButton;
+class Zeph_TouchList;
 
 // A prompt asked of the main controller: a class name, a title and text, and its
 // buttons (labels with their actions) for the choice and OK-or-cancel prompts.
@@ -51,6 +54,11 @@ public:
     // Selected state of an overlay-menu settings toggle by name.
     virtual bool setting(const std::string& name) const = 0;
     virtual VX_ServerApi* server() { return nullptr; }
+    // The game lobby's users list and its "View Profile" and "Ban User" buttons, which the
+    // battle screen's users view shows and presses; none without a lobby.
+    virtual std::shared_ptr<Zeph_TouchList> mainUserList() const { return nullptr; }
+    virtual std::shared_ptr<VX_TouchButton> mainViewProfileButton() { return nullptr; }
+    virtual std::shared_ptr<VX_TouchButton> mainBanButton() { return nullptr; }
 
     // The command road.
     virtual std::string& commandList() = 0;

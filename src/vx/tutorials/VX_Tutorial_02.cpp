@@ -529,12 +529,12 @@ void VX_Tutorial_02::step16() {
     if (!sorceress || secondWaveSkeletons.size() != 3 || !secondWaveSkeletons[1]) return;
     VX_Unit* middle = secondWaveSkeletons[1];
     issue(VX_MissionCommands::passUnits(sorceress->unitId, false));
-    // The squares the middle skeleton sees.
+    // The squares the middle skeleton sees: a unit probe's silent search lists every square
+    // it looks over (its targets are only the units standing there).
     std::vector<VX_Space*> sight;
     if (middle->TS_LOS) {
         middle->TS_LOS->selectTargets(true, false, true);
-        for (const auto& t : middle->TS_LOS->potentialTargets)
-            if (auto* s = t ? t->asSpace() : nullptr) sight.push_back(s);
+        sight = middle->TS_LOS->engageSpaces;
     }
     const bool seen = std::any_of(sight.begin(), sight.end(),
                                   [&](VX_Space* s) { return s->gX() == sorceress->x && s->gY() == sorceress->y; });

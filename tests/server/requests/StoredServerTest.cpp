@@ -177,6 +177,84 @@ TEST_F(StoredServerTest, ARecordTakesCommandsOnlyFromTheRoomThatPlaysIt) {
     EXPECT_EQ(loaded["cL"].get<std::string>().find("x=7"), std::string::npos);
 }
 
+// Every request speaks for the caller's own account and games only: a member outside a game
+// cannot load it, answer its invitation, page another's list or take another's place, and
+// what the players see afterwards is what they left.
+TEST_F(StoredServerTest, AMemberReachesOnlyTheirOwnAccountAndGames) {
+    TestClient ann, bob, eve;
+    int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+    int bobId = registerAndLogin(bob, "Bodric", "b")["vxId"];
+    int eveId = registerAndLogin(eve, "Evander", "e")["vxId"];
+    Json live = request(ann, "CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "0,1"));
+    ASSERT_EQ(live["error"], "");
+    ASSERT_EQ(request(ann, "CreateCustomAsync", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "1,0"))["error"], "");
+    const Json bobsList = request(bob, "Game List", {{"vxId", bobId}, {"LL", 1}});
+    int invitation = 0;
+    for (const auto& g : bobsList["gameList"])
+        if (g["s"] == -2) invitation = g["ID_GAME"];
+    ASSERT_GT(invitation, 0);
+    Json search = request(ann, "MatchMake", {{"gameVarObj", startRecord({{"Annwyn", annId}, {"Computer 1", -1}}, "1,0")},
+                                             {"vxId", annId}, {"matched", false}});
+    ASSERT_EQ(search["matched"], false);
+    int searching = 0;
+    Json annsList = request(ann, "Game List", {{"vxId", annId}, {"LL", 1}});
+    for (const auto& g : annsList["gameList"])
+        if (g["s"] == -1) searching = g["ID_GAME"];
+    ASSERT_GT(searching, 0);
+
+    struct Attempt {
+        const char* what;
+        const char* cmd;
+        Json params;
+        const char* error;  // empty: any refusal
+    };
+    const std::vector<Attempt> attempts = {
+        {"load a game he does not play", "Load Game", {{"gId", live["id"]}, {"gIndex", 0}}, ""},
+        {"open an invitation he did not get", "LoadInvite", {{"gId", invitation}}, ""},
+        {"decline an invitation he did not get", "GameInviteReply",
+         {{"gId", invitation}, {"vxId", eveId}, {"accept", 0}, {"vxHId", 0}, {"g1HId", 0}, {"g2HId", 0}}, ""},
+        {"decline it in the invitee's name", "GameInviteReply",
+         {{"gId", invitation}, {"vxId", bobId}, {"accept", 0}, {"vxHId", 0}, {"g1HId", 0}, {"g2HId", 0}},
+         "That account is not yours."},
+        {"page another member's games", "Game List", {{"vxId", annId}, {"LL", 1}}, "That account is not yours."},
+        {"search in another member's name", "MatchMake",
+         {{"gameVarObj", startRecord({{"Annwyn", annId}, {"Computer 1", -1}}, "1,0")}, {"vxId", annId}, {"matched", false}},
+         "That account is not yours."},
+        {"take the waiting place with another member's record", "MatchMake",
+         {{"gameVarObj", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "1,0")},
+          {"vxId", eveId}, {"matched", true}, {"gId", searching}}, ""},
+        {"record a game he does not play", "CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "0,1"), ""},
+        {"read another member's friends", "Get Friends", {{"vxId", annId}}, "That account is not yours."},
+    };
+    for (const Attempt& a : attempts) {
+        eve.client.sendExtensionMessage("DEDedodi", a.cmd, a.params);
+        auto reply = eve.nextReply(a.cmd);
+        ASSERT_TRUE(reply) << a.what;
+        const std::string error = reply->object.value("error", "");
+        EXPECT_NE(error, "") << a.what << ": " << reply->object.dump();
+        if (*a.error) {
+            EXPECT_EQ(error, a.error) << a.what;
+        }
+        EXPECT_FALSE(reply->object.contains("cL")) << a.what;
+    }
+
+    // The players find their games as they left them: the invitation still waits for Bodric,
+    // Annwyn still searches, and Bodric's own answer is taken.
+    auto entryOf = [&](TestClient& c, int id, int gameId) {
+        Json page = request(c, "Game List", {{"vxId", id}, {"LL", 1}});
+        for (const auto& g : page["gameList"])
+            if (g["ID_GAME"] == gameId) return g;
+        return Json::object();
+    };
+    const Json stillInvited = entryOf(bob, bobId, invitation);
+    EXPECT_EQ(stillInvited.value("s", 0), -2);
+    EXPECT_EQ(stillInvited.value("mA", 0), -1);
+    EXPECT_EQ(entryOf(ann, annId, searching).value("s", 0), -1);
+    EXPECT_EQ(request(bob, "GameInviteReply", {{"gId", invitation}, {"vxId", bobId}, {"accept", 0}, {"vxHId", 0},
+                                               {"g1HId", 0}, {"g2HId", 0}})["error"], "");
+    EXPECT_TRUE(request(eve, "Game List", {{"vxId", eveId}, {"LL", 1}})["gameList"].empty());
+}
+
 TEST_F(StoredServerTest, MatchMakingRaceBetweenTwoClients) {
     TestClient ann, bob, cid;
     int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];

@@ -1,96 +1,35 @@
 // A recorded asynchronous game loaded from the server's reply: kept by the controller,
 // opened in a temporary room of its own and run from its command list, against a
 // vexmoor-server of this build.
-#include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
-
-#include <nlohmann/json.hpp>
+#include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include "foundation/Utils.hpp"
-#include "foundation/VX_TextInputField.hpp"
-#include "shell/VX_SP_MapList.hpp"
-#include "shell/VX_StartCommand.hpp"
-#include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
-#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
-#include "shell/screens/VX_MultiplayerMenuScreen.hpp"
-#include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 
-using Json = nlohmann::json;
+using muroad::Json;
 
-class AsyncLoadRoadTest : public vxtest::ProgramTest {
+class AsyncLoadRoadTest : public muroad::RoadTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        RoadTest::SetUp();
         ASSERT_TRUE(server.createAccount("Wanderer", "Secret Pass"));
         ASSERT_TRUE(server.createAccount("Bodric", "Other Pass"));
         ASSERT_TRUE(server.start());
     }
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    template <class Done>
-    bool live(Done done, int timeoutMs = 15000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-    void toHub() {
-        startProgram();
-        ASSERT_TRUE(waitForTitle());
-        mu().client().ips = {"127.0.0.1"};
-        mu().client().portNumber = server.port;
-        tap(*main().launchScreen->multiplayerButton);
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerAccessScreen; }));
-        frames(60);
-        auto& form = *mu().multiplayerAccessScreen->loginForm;
-        form.username->setText("Wanderer");
-        form.password->setText("Secret Pass");
-        tap(*form.loginButton);
-        ASSERT_TRUE(live([&] { return promptTitle() == "Registration Successful"; }));
-        ASSERT_TRUE(tapPromptButton("OK"));
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
-        frames(60);
-    }
+    void toHub() { ASSERT_TRUE(logInToHub("Wanderer", "Secret Pass", storeDir)); }
     // The start record of a duel between two members, as the host's lobby writes it; the
     // stored copy still carries the fields it had before the server numbered it.
     static FlatRecord duel(std::int64_t boId, std::int64_t wandererId) {
-        const VX_SP_MapList maps;
         VX_StartCommand::Options options;
         options.heroSelection = 2;
-        FlatRecord start = VX_StartCommand::build({{"Bodric", false}, {"Wanderer", false}}, maps.mapList().front(), options);
-        std::string players = start.text("pS");
-        for (const auto& [name, id] : {std::pair<std::string, std::int64_t>{"Bodric", boId}, {"Wanderer", wandererId}}) {
-            const std::size_t at = players.find("n:" + name + ";");
-            const std::size_t vx = players.find(";vxId:0", at);
-            players.replace(vx, 7, ";vxId:" + std::to_string(id));
-        }
-        start.set("pS", players);
+        FlatRecord start = muroad::duelStart("Bodric", boId, "Wanderer", wandererId, options);
         start.set("gId", -1);
         start.set("async", 0);
         return start;
     }
-    static Json asJson(const FlatRecord& record) {
-        Json out = Json::object();
-        const std::string text = Utils::objectToString(record);
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t bar = text.find('|', from);
-            if (bar == std::string::npos) bar = text.size();
-            const std::string pair = text.substr(from, bar - from);
-            const std::size_t eq = pair.find('=');
-            if (eq != std::string::npos) out[pair.substr(0, eq)] = pair.substr(eq + 1);
-            from = bar + 1;
-        }
-        return out;
-    }
 
-    mutest::ServerProcess server;
     mutest::Instance bo;
 };
 
@@ -104,7 +43,7 @@ TEST_F(AsyncLoadRoadTest, AGameLoadedByIdOpensItsOwnRoomAndRunsUnderTheServersRe
     ASSERT_GT(wandererId, 0);
     EXPECT_EQ(main().vxId(), wandererId);  // what the battle's statistics report names
     FlatRecord start = duel(bo.host.account, wandererId);
-    bo.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "CreateGameRecord", asJson(start));
+    bo.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "CreateGameRecord", muroad::asJson(start));
     ASSERT_TRUE(bo.until([&] {
         return std::any_of(bo.host.screenReplies.begin(), bo.host.screenReplies.end(),
                            [](const auto& r) { return r.handler == "fireUpGameWithRecordID"; });
@@ -125,7 +64,7 @@ TEST_F(AsyncLoadRoadTest, AGameLoadedByIdOpensItsOwnRoomAndRunsUnderTheServersRe
     ASSERT_TRUE(live([&] {
         const auto* room = mu().client().getActiveRoom();
         return room && room->name == roomName && main().engine() && main().engine()->gameStarted;
-    })) << promptTitle();
+    }, 15000)) << promptTitle();
     const auto* room = mu().client().getActiveRoom();
     EXPECT_EQ(room->variable("gameHost"), "Wanderer");
     EXPECT_EQ(room->variable("humanPlayers"), "Bodric,Wanderer");

@@ -1,73 +1,29 @@
 // A member's road to the list of their recorded games, against a vexmoor-server of this
 // build: the page asked for on entry, paging, and what a tap on each kind of row does.
-#include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserRoadKit.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "foundation/VX_TextInputField.hpp"
-#include "platform/display/Bitmap.hpp"
-#include "platform/render/Renderer.hpp"
-#include "foundation/Zeph_TouchList.hpp"
-#include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_GameListScreen.hpp"
 #include "shell/screens/VX_LeaderboardScreen.hpp"
-#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
-#include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/gameListAssets/VX_GameRecord.hpp"
-#include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 
-using Json = nlohmann::json;
+using muroad::Json;
 
-class GameListRoadTest : public vxtest::ProgramTest {
+class GameListRoadTest : public muroad::RoadTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        RoadTest::SetUp();
         ASSERT_TRUE(server.createAccount("Wanderer", "Secret Pass"));
         ASSERT_TRUE(server.start());
-    }
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    template <class Done>
-    bool live(Done done, int timeoutMs = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
     std::shared_ptr<VX_GameListScreen> screen() {
         return std::dynamic_pointer_cast<VX_GameListScreen>(main().screenNamed("gameListScreen"));
     }
-    // The member logged in through the form, on the hub.
-    void toHub() {
-        startProgram();
-        ASSERT_TRUE(waitForTitle());
-        mu().client().ips = {"127.0.0.1"};
-        mu().client().portNumber = server.port;
-        tap(*main().launchScreen->multiplayerButton);
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerAccessScreen; }));
-        frames(60);
-        auto& form = *mu().multiplayerAccessScreen->loginForm;
-        form.username->setText("Wanderer");
-        form.password->setText("Secret Pass");
-        tap(*form.loginButton);
-        ASSERT_TRUE(live([&] { return promptTitle() == "Registration Successful"; }));
-        ASSERT_TRUE(tapPromptButton("OK"));
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
-        frames(60);
-    }
-    void tapRow(Zeph_TouchList& list, int index) {
-        const auto b = list.getBounds(list.stage());
-        const double x = b.x + b.width / 2, y = b.y + list.listRowHeight() * (index + 0.5);
-        program->stage().pointerMove(x, y);
-        program->stage().pointerDown(x, y);
-        program->stage().pointerUp(x, y);
+    void toHub() { ASSERT_TRUE(logInToHub("Wanderer", "Secret Pass", storeDir)); }
+    void tapListRow(int index) {
+        tapRow(*screen()->list, index);
         frames(2);
     }
     // A page of `count` running games from position `ll`, as the server would send it.
@@ -78,17 +34,6 @@ protected:
                             {"players", Json::array({{{"id", 1}, {"n", "Wanderer"}}, {{"id", 2}, {"n", "Bo"}}})}});
         return {{"cmd", "Game List"}, {"numGames", numGames}, {"LL", ll}, {"LS", 30}, {"gameList", list}};
     }
-
-    // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("VX_SCREENSHOTS");
-        if (!dir) return;
-        frames(2);
-        auto image = platform::renderToImage(program->stage(), 800, 480);
-        platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
-    }
-
-    mutest::ServerProcess server;
 };
 
 }  // namespace
@@ -151,18 +96,18 @@ TEST_F(GameListRoadTest, EachKindOfRowLeadsWhereItShould) {
     for (const Row& r : {Row{-1, "1.8.7", "Still Searching"}, Row{-3, "1.8.7", "Invitation Declined"},
                          Row{-2, "0.0.1", "Version Mismatch"}, Row{1, "0.0.1", "Version Mismatch"}}) {
         list->receiveGameList(page(1, 1, 1, r.status, r.version));
-        tapRow(*list->list, 0);
+        tapListRow(0);
         EXPECT_EQ(promptTitle(), r.title) << r.status << " " << r.version;
         ASSERT_TRUE(tapPromptButton("OK"));
     }
     // A running game is asked for by id; this server has no such game and says so.
     list->receiveGameList(page(1, 1, 1, 1));
-    tapRow(*list->list, 0);
+    tapListRow(0);
     ASSERT_TRUE(live([&] { return promptTitle() == "Load Game Error"; }));
     ASSERT_TRUE(tapPromptButton("OK"));
     // An invitation opens through "LoadInvite"; unknown here as well.
     list->receiveGameList(page(1, 1, 1, -2));
-    tapRow(*list->list, 0);
+    tapListRow(0);
     ASSERT_TRUE(live([&] { return promptTitle() == "LoadInvite Error"; }));
 }
 

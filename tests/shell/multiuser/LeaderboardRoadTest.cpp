@@ -1,94 +1,36 @@
 // The leaderboards as a member uses them, against a vexmoor-server of this build: the
 // boards and their controls, the member search, paging and a row to the statistics.
-#include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserRoadKit.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_DataGrid.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
-#include "platform/display/Bitmap.hpp"
-#include "platform/render/Renderer.hpp"
-#include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_LeaderboardScreen.hpp"
-#include "shell/screens/VX_MultiplayerAccessScreen.hpp"
-#include "shell/screens/VX_MultiplayerMenuScreen.hpp"
-#include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 
-using Json = nlohmann::json;
+using muroad::Json;
 
-class LeaderboardRoadTest : public vxtest::ProgramTest {
+class LeaderboardRoadTest : public muroad::RoadTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        RoadTest::SetUp();
         for (const char* name : {"Wanderer", "Zed", "Amber"}) ASSERT_TRUE(server.createAccount(name, "Secret Pass"));
         ASSERT_TRUE(server.start());
-    }
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    template <class Done>
-    bool live(Done done, int timeoutMs = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
     std::shared_ptr<VX_LeaderboardScreen> screen() {
         return std::dynamic_pointer_cast<VX_LeaderboardScreen>(main().screenNamed("leaderboardScreen"));
     }
     void toBoards() {
-        startProgram();
-        ASSERT_TRUE(waitForTitle());
-        mu().client().ips = {"127.0.0.1"};
-        mu().client().portNumber = server.port;
-        tap(*main().launchScreen->multiplayerButton);
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerAccessScreen; }));
-        frames(60);
-        auto& form = *mu().multiplayerAccessScreen->loginForm;
-        form.username->setText("Wanderer");
-        form.password->setText("Secret Pass");
-        tap(*form.loginButton);
-        ASSERT_TRUE(live([&] { return promptTitle() == "Registration Successful"; }));
-        ASSERT_TRUE(tapPromptButton("OK"));
-        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
-        frames(60);
+        ASSERT_TRUE(logInToHub("Wanderer", "Secret Pass", storeDir));
         tap(*mu().multiplayerMenuScreen->leaderboardButton);
         ASSERT_TRUE(live([&] { return main().activeScreen == screen() && !screen()->pageCounter->text().empty() && promptTitle().empty(); }))
             << promptTitle() << " " << (main().activeScreen == screen());
         frames(60);
     }
-    // Opens the box and taps its row r, as a finger does.
-    void pick(Zeph_TouchComboBox& box, int r) {
-        tap(box);
-        frames(2);
-        const auto& d = *box.dropdown();
-        const auto b = d.getBounds(d.stage());
-        const double rowH = b.height / std::max(1, std::min<int>(d.length(), box.rowCount()));
-        const double x = b.x + 20, y = b.y + rowH * (r + 0.5);
-        program->stage().pointerMove(x, y);
-        program->stage().pointerDown(x, y);
-        program->stage().pointerUp(x, y);
-        frames(2);
-    }
     bool shown(const platform::DisplayObject& obj) { return obj.visible && obj.parent(); }
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("VX_SCREENSHOTS");
-        if (!dir) return;
-        frames(2);
-        auto image = platform::renderToImage(program->stage(), 800, 480);
-        platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
-    }
     static Json reply(const char* board, int page, int pages, Json rows) {
         return {{"cmd", "Leaderboard"}, {"boardType", board}, {"pageNum", page}, {"numPages", pages}, {"leaderboard", rows}};
     }
-
-    mutest::ServerProcess server;
 };
 
 }  // namespace
@@ -101,7 +43,7 @@ TEST_F(LeaderboardRoadTest, BoardsRearrangeTheirControlsAndTheDirectoryFindsAMem
     EXPECT_EQ(lb->pageCounter->text(), "1/1");
     shot("leaderboard_player");
 
-    pick(*lb->boardType, 2);  // Members
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 2));  // Members
     ASSERT_TRUE(live([&] { return lb->dg->headerTexts().size() == 5 && lb->dg->headerTexts()[2] == "Games" && promptTitle().empty(); }));
     EXPECT_EQ(lb->leaderboardTitle->text(), "Member Directory");
     EXPECT_EQ(lb->boardTypeLabel->text(), "Sort By:");
@@ -126,7 +68,7 @@ TEST_F(LeaderboardRoadTest, BoardsRearrangeTheirControlsAndTheDirectoryFindsAMem
     ASSERT_TRUE(live([&] { return promptTitle() == "Leaderboard Error"; }));
     ASSERT_TRUE(tapPromptButton("OK"));
 
-    pick(*lb->boardType, 1);  // Heroes
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 1));  // Heroes
     ASSERT_TRUE(live([&] { return lb->leaderboardTitle->text() == "Hero Leaderboard" && promptTitle().empty(); }));
     EXPECT_EQ(lb->boardTypeLabel->text(), "Hero Type:");
     EXPECT_TRUE(shown(*lb->heroType));
@@ -170,7 +112,7 @@ TEST_F(LeaderboardRoadTest, RepliesSetPagingSelectionAndFormats) {
     EXPECT_EQ(lb->dg->length(), 15);
 
     // Member formats: never online, no play time; a hero without a known class.
-    pick(*lb->boardType, 2);
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 2));
     ASSERT_TRUE(live([&] { return promptTitle().empty() && lb->dg->headerTexts()[2] == "Games"; }));
     lb->getXtResponse(reply("member", 1, 1,
                             Json::array({{{"pos", 1}, {"vxId", 1}, {"pName", "X"}, {"totalPlayTime", 0}, {"lastOnline", 0}},
@@ -178,7 +120,7 @@ TEST_F(LeaderboardRoadTest, RepliesSetPagingSelectionAndFormats) {
     EXPECT_EQ(lb->dg->cellText(0, 3), "N/A");
     EXPECT_EQ(lb->dg->cellText(0, 4), "Unknown");
     EXPECT_EQ(lb->dg->cellText(1, 3), "1d 1hr 1min 1s ");
-    pick(*lb->boardType, 1);
+    ASSERT_TRUE(chooseEntry(*lb->boardType, 1));
     ASSERT_TRUE(live([&] { return promptTitle().empty() && lb->dg->headerTexts()[2] == "Hero Name"; }));
     lb->getXtResponse(reply("hero", 1, 1,
                             Json::array({{{"pos", 1}, {"vxId", 1}, {"pName", "X"}, {"classId", 987654}, {"heroId", 5}}})));

@@ -5,6 +5,9 @@
 #include "shell/ProgramTestKit.hpp"
 #include "vx/main/multiuser/MultiuserTestKit.hpp"
 
+#include "shell/VX_SP_MapList.hpp"
+#include "shell/VX_StartCommand.hpp"
+
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchCheckBox.hpp"
 #include "foundation/Zeph_TouchList.hpp"
@@ -86,6 +89,27 @@ public:
     Json login = Json::object();
 };
 
+// The start record of a duel between two members, as a host's lobby writes it: the first
+// named player first, each record carrying its member's account id.
+inline FlatRecord duelStart(const std::string& first, std::int64_t firstId, const std::string& second,
+                            std::int64_t secondId, VX_StartCommand::Options options = {}) {
+    const VX_SP_MapList maps;
+    FlatRecord start = VX_StartCommand::build({{first, false}, {second, false}}, maps.mapList().front(), options);
+    std::string players = start.text("pS");
+    for (const auto& [name, id] : {std::pair<std::string, std::int64_t>{first, firstId}, {second, secondId}}) {
+        const std::size_t at = players.find("n:" + name + ";");
+        players.replace(players.find(";vxId:0", at), 7, ";vxId:" + std::to_string(id));
+    }
+    start.set("pS", players);
+    return start;
+}
+// A record as the parameters of an object-form request.
+inline Json asJson(const FlatRecord& record) {
+    Json out = Json::object();
+    for (const auto& key : record.keys()) out[key] = record.text(key);
+    return out;
+}
+
 // The program on a temporary store, its client pointed at the test's server.
 class RoadTest : public vxtest::ProgramTest {
 protected:
@@ -97,10 +121,13 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             program->tick();
+            betweenFrames();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
+    // What else runs while the program waits (a second member's client, say).
+    virtual void betweenFrames() {}
     bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
         if (!live([&] { return main().activeScreen == screen; })) return false;
         frames(60);  // its entrance is over

@@ -3,9 +3,6 @@
 // and what the server refuses a member who reaches for another member's game.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
-#include "foundation/Utils.hpp"
-#include "shell/VX_SP_MapList.hpp"
-#include "shell/VX_StartCommand.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
 #include "shell/screens/VX_FindingPlayerScreen.hpp"
@@ -39,21 +36,6 @@ protected:
     std::vector<std::string> portraits() {
         auto& o = *hub()->multiplayerOptions;
         return {o.magePane->art(), o.guard1Pane->art(), o.guard2Pane->art()};
-    }
-    // The start record of a duel between two members, as a host's lobby writes it.
-    static Json duel(std::int64_t a, std::int64_t b) {
-        const VX_SP_MapList maps;
-        VX_StartCommand::Options options;
-        FlatRecord start = VX_StartCommand::build({{"Bodric", false}, {"Cidonia", false}}, maps.mapList().front(), options);
-        std::string players = start.text("pS");
-        for (const auto& [name, id] : {std::pair<std::string, std::int64_t>{"Bodric", a}, {"Cidonia", b}}) {
-            const std::size_t at = players.find("n:" + name + ";");
-            players.replace(players.find(";vxId:0", at), 7, ";vxId:" + std::to_string(id));
-        }
-        start.set("pS", players);
-        Json out = Json::object();
-        for (const auto& key : start.keys()) out[key] = start.text(key);
-        return out;
     }
 };
 
@@ -223,7 +205,7 @@ TEST_F(NewGameHubRoadTest, AMemberCannotLoadOrWriteIntoAnotherMembersGame) {
     muroad::Bare bo, ci;
     ASSERT_GT(bo.logIn(server.port, "Bodric", "Other Pass").value("vxId", 0), 0);
     ASSERT_GT(ci.logIn(server.port, "Cidonia", "Third Pass").value("vxId", 0), 0);
-    const Json created = bo.request("CreateGameRecord", duel(bo.vxId(), ci.vxId()));
+    const Json created = bo.request("CreateGameRecord", muroad::asJson(muroad::duelStart("Bodric", bo.vxId(), "Cidonia", ci.vxId())));
     ASSERT_EQ(created.value("error", "?"), "") << created.dump();
     const int gameId = created.value("id", 0);
     ASSERT_GT(gameId, 0);

@@ -148,8 +148,10 @@ TEST_F(TutorialMissionScriptTest, MissionSixAnswersItsQuestionsAndEndsWithLearnM
     EXPECT_TRUE(has(r.out.substr(r.out.rfind("Learn More")), "Back"));
 }
 
-TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOffersToTryAgainAfterADefeat) {
-    std::string s = toMission(2) + "until \"weeping\" 400\nwait 220\ntap \"OK\"\nwait 20\n";
+namespace {
+// Mission 2 from its story through the combat drill and the dice choice to its free battle.
+std::string missionTwoToFreeBattle() {
+    std::string s = "until \"weeping\" 400\nwait 220\ntap \"OK\"\nwait 20\n";
     for (int i = 0; i < 6; ++i) s += "tap \"Continue\"\nwait 20\n";
     s += "until \"joined your party\" 50\ntap \"OK\"\nwait 10\ntap \"Continue\"\n";
     s += "until \"Skeleton warriors\" 300\ntap \"OK\"\nuntil \"Select the warrior.\" 50\n";
@@ -162,6 +164,26 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     s += "tap \"Attack\"\nwait 10\ntap " + square(3, 4) + "\nwait 3\ntap " + square(3, 4) + "\n";
     s += "wait 400\ntap \"OK\"\nuntil \"Which do you prefer?\" 50\ntexts\ntap \"Faster Action\"\nuntil \"Fast action it is\" 20\n";
     s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
+    return s;
+}
+// Plays the free battle by the Hint button: each round asks for a hint, follows the arrow,
+// pays a card cost with the first card, then answers what is shown (the players-pane
+// lesson, a note, the "Abandon Hint?" prompt, the sprint warning).
+std::string playByHints(int rounds) {
+    std::string s;
+    for (int i = 0; i < rounds; ++i) {
+        s += "tap? \"hintButton\"\nwait 20\n";
+        for (int j = 0; j < 12; ++j) s += "point?\nwait 15\n";
+        s += "tap? \"spellBar1\"\nwait 10\ntap? \"confirmButton\"\nwait 10\n";
+        for (int j = 0; j < 4; ++j) s += "point?\nwait 15\n";
+        s += "wait 100\ntap? \"OK\"\nwait 20\ntap? \"Yes!\"\nwait 10\ntap? \"Yes\"\nwait 10\n";
+    }
+    return s;
+}
+}  // namespace
+
+TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOffersToTryAgainAfterADefeat) {
+    std::string s = toMission(2) + missionTwoToFreeBattle();
     // The drill's battle, parties, waves and rules included, replays from its command list.
     s += "digest\ncommands " + list() + "\n";
     // A hint in the player's own turn: a unit it does not guide asks to abandon the hint.
@@ -194,6 +216,37 @@ TEST_F(TutorialMissionScriptTest, MissionTwoDrillsCombatStoresTheDiceChoiceAndOf
     std::ifstream store(base / "store" / "vexmoor.json");
     const std::string stored((std::istreambuf_iterator<char>(store)), {});
     EXPECT_TRUE(has(stored, "\"gS\"")) << stored;
+}
+
+TEST_F(TutorialMissionScriptTest, MissionTwoClearsBothWavesByHintsAndPlaysToVictory) {
+    std::string s = toMission(2) + missionTwoToFreeBattle() + playByHints(30);
+    // The first wave falls: the story, the second wave and Riro's Fireball on rigged dice.
+    s += "until \"Back to the grave\" 400\ntexts\ntap \"Continue\"\nuntil \"I heard something\" 100\ntexts\n";
+    s += "tap \"Continue\"\nuntil \"I spoke too soon\" 300\ntexts\ntap \"Continue\"\n";
+    s += "until \"did you see that\" 900\ntexts\ntap \"Continue\"\nuntil \"I saw it\" 50\ntexts\ntap \"Continue\"\n";
+    s += "until \"Shall we go\" 50\ntexts\ntap \"Continue\"\n";
+    // The walk-off, then the Summoner.
+    s += "until \"mysterious young woman\" 50\ntexts\nuntil \"greater one\" 1500\ntexts\ntap \"Continue\"\n";
+    s += "until \"I sense potential\" 50\ntexts\ntap \"OK\"\nuntil \"Victory!\" 50\ntexts\ndigest\ncommands " + list() +
+         "\n";
+    const Run r = play(s, 7);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
+    EXPECT_TRUE(has(r.out, "You and Rarerid the Summoner teleport away back to her lair. You have successfully "
+                           "completed this tutorial."));
+    EXPECT_TRUE(has(r.out, "Zereze")) << "the story names its speakers";
+    EXPECT_TRUE(has(r.out, "Rarerid"));
+    EXPECT_FALSE(has(r.out, " was defeated. All of your heroes must survive"));
+    std::ifstream file(list());
+    const std::string commands((std::istreambuf_iterator<char>(file)), {});
+    // The second wave came back to life, the Fireball (Riro's ability 3) hit all three skeletons
+    // on rigged dice, the heroes walked off and the Summoner arrived.
+    EXPECT_TRUE(has(commands, "op=revive|p=2")) << commands;
+    EXPECT_TRUE(has(commands, "|i=3|pTT=u|pT=")) << commands;
+    EXPECT_TRUE(has(commands, "op=remove|u=1")) << commands;
+    EXPECT_TRUE(has(commands, "cls=mages.VX_Summoner")) << commands;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
 }
 
 namespace {
@@ -229,14 +282,28 @@ TEST_F(TutorialMissionScriptTest, MissionFiveTurnTimeIsTheOneMinuteChosenAndTheD
     EXPECT_EQ(replayDigest(), found[0]);
 }
 
-TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurns) {
-    const Run r = play(toMission(5) + missionFiveTo("Agreed") + "commands " + list() + "\n");
-    ASSERT_EQ(r.status, 0) << r.err << r.out;
+TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurnsAndTheDuelIsWonByHints) {
+    std::string s = toMission(5) + missionFiveTo("Agreed") + playByHints(60);
+    s += "until \"Well fought\" 400\ntexts\ntap \"Continue\"\nuntil \"She certainly is\" 100\ntexts\ntap \"OK\"\n";
+    s += "until \"many more duels\" 100\ntexts\ntap \"Thank you, Rovuzori\"\nuntil \"Victory!\" 50\ntexts\ndigest\n";
+    s += "commands " + list() + "\n";
+    const Run r = play(s, 1);
+    ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_TRUE(has(r.out, "2:00"));
     EXPECT_FALSE(has(r.out, "feisty"));
+    EXPECT_TRUE(has(r.out, "Turn Time"));
+    EXPECT_FALSE(has(r.out, "We all lose duels time to time."));
+    EXPECT_TRUE(has(r.out, "You have won your first duel and have all the experience you need to play online. Team up "
+                           "with friends, play cooperatively against the bots, or dominate in free for all. What are "
+                           "you waiting for? Go play some games!"));
     std::ifstream file(list());
     const std::string commands((std::istreambuf_iterator<char>(file)), {});
     EXPECT_TRUE(has(commands, "op=turnTime|tT=120|restart=1")) << commands;
+    // Rovuzori's Elite was beaten by the mission's own rule, which ended the battle.
+    EXPECT_TRUE(has(commands, "op=flags|over=1|practice=-1")) << commands;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    EXPECT_EQ(replayDigest(), found[0]);
 }
 
 TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlaysToVictory) {

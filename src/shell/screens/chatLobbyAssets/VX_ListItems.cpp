@@ -1,5 +1,7 @@
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 
+#include <algorithm>
+
 #include "foundation/RM.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/account/VX_Avatar.hpp"
@@ -23,19 +25,25 @@ std::string varText(const platform::ServerValue& v) {
     return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
+// The row's authored height: a lower row (the battle screen's users list, a small chat
+// lobby) shrinks its texts with it, so they stay inside their halves of the row.
+constexpr double kRowAuthoredHeight = 52;
+
 void layoutRow(platform::Shape& bg, platform::TextField& first, platform::TextField& second, double w,
                double h) {
     bg.graphics().clear();
     bg.graphics().beginFill(0x222222, 0.9);
     bg.graphics().drawRect(0, 0, w, h - 1);
+    const double k = h > 0 ? std::min(1.0, h / kRowAuthoredHeight) : 1.0;
     const double left = h + 4;
-    first.x = second.x = left;
-    first.y = 2;
+    for (platform::TextField* t : {&first, &second}) {
+        t->scaleX = t->scaleY = k;
+        t->x = left;
+        t->setWidth(std::max(1.0, (w - left - 2) / k));
+        t->setHeight(std::max(1.0, h / 2 / k));
+    }
+    first.y = 2 * k;
     second.y = h / 2;
-    first.setWidth(std::max(1.0, w - left - 2));
-    second.setWidth(std::max(1.0, w - left - 2));
-    first.setHeight(h / 2);
-    second.setHeight(h / 2);
 }
 
 }  // namespace
