@@ -715,9 +715,10 @@ void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
 
 // ---- variables ----
 
-bool Zone::roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value) {
+bool Zone::roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value,
+                          bool claimsHost) {
     const auto host = room.vars.find("gameHost");
-    const bool isHost = host != room.vars.end() && host->second == Json(user.name);
+    const bool isHost = claimsHost || (host != room.vars.end() && host->second == Json(user.name));
     if (name == "spectator") return false;
     if (const int seat = seatOfVar(name)) {
         // The host places computer players and closes or opens seats no human holds.
@@ -756,9 +757,17 @@ void Zone::onSetRoomVars(ConnId, Conn& conn, const Json& msg) {
     if (!room->isGame) return replyError(conn, "setRoomVars", "Only game rooms have variables.");
     auto list = readVarList(msg.at("vars"));
     if (!list) return replyError(conn, "setRoomVars", "Invalid room variables.");
+    // A user named by the host's "mH" writes itself as host together with the host's other
+    // variables: the write is judged as one, so those are not lost to the order of the checks.
+    bool claimsHost = false;
+    for (const auto& [name, value] : *list)
+        if (name == "gameHost" && value == Json(user->name) && roomVarAllowed(*user, *room, name, value))
+            claimsHost = true;
     std::vector<std::pair<std::string, Json>> allowed;
     for (auto& [name, value] : *list) {
-        if (!roomVarAllowed(*user, *room, name, value)) continue;  // rights the writer lacks: left out silently
+        const bool ok = name == "gameHost" ? roomVarAllowed(*user, *room, name, value)
+                                           : roomVarAllowed(*user, *room, name, value, claimsHost);
+        if (!ok) continue;  // rights the writer lacks: left out silently
         if (name == "gameHost" && user->id == room->pendingHost) room->pendingHost = -1;
         allowed.emplace_back(name, value);
     }

@@ -201,7 +201,10 @@ private:
     int spectatorCount(const Room& room) const;
 
     // Variables.
-    bool roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value);
+    // `claimsHost`: the same write takes the host over for the writer, so its other
+    // variables are judged as the host's.
+    bool roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value,
+                        bool claimsHost = false);
     void setRoomVarsAndAnnounce(Room& room, const std::vector<std::pair<std::string, Json>>& vars);
     void announceRoomVars(const Room& room, const std::vector<std::string>& changed);
     void announceUserVars(const User& user, const std::vector<std::string>& changed);
