@@ -608,7 +608,7 @@ void Zone::removeRoom(int roomId) {
     if (it->second.isGame) --gameRooms_;
     if (it->second.recordId >= 0) runs_.erase(it->second.recordId);
     rooms_.erase(it);
-    sendToLobby(Json{{"t", "roomDel"}, {"roomId", roomId}});
+    sendRoomListChange(Json{{"t", "roomDel"}, {"roomId", roomId}});
 }
 
 // The host leaves: the first seated player takes over, else the first user by name.
@@ -709,7 +709,7 @@ void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
     }
     if (isGame) room.vars["gameHost"] = user->name;
     if (isGame && loadedRecord >= 0) attachRecord(room, loadedRecord);
-    sendToLobby(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
+    sendRoomListChange(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
     joinRoom(*user, room, false);
 }
 
@@ -1265,8 +1265,17 @@ void Zone::sendToRoom(const Room& room, const Json& message, int exceptUserId) {
 
 // Only the chat lobby lists the game rooms; everybody else gets the list anew when
 // it comes back, so room arrivals and removals need not reach the whole zone.
-void Zone::sendToLobby(const Json& message) {
-    if (Room* lobby = findRoom(lobbyRoomId_)) sendToRoom(*lobby, message);
+// The clients outside game rooms keep the chat lobby's game list from these changes: the
+// list made from the room list at login, behind the hub in "Access", is the one the chat
+// lobby shows when its user joins "Main Lobby". A client in a game room asks for the room
+// list again when it leaves, so it is spared them.
+void Zone::sendRoomListChange(const Json& message) {
+    const auto frame = frameOf(message);
+    for (auto& [id, user] : users_) {
+        const Room* room = findRoom(user.roomId);
+        if (room && room->isGame) continue;
+        sendFrame(user, frame);
+    }
 }
 
 void Zone::sendToZone(const Json& message) {

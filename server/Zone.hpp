@@ -229,7 +229,8 @@ private:
     void sendConn(Conn& conn, const Json& message);
     void sendToRoom(const Room& room, const Json& message, int exceptUserId = -1);
     void sendToZone(const Json& message);
-    void sendToLobby(const Json& message);
+    // A game room added or removed, to every user who is not in a game room.
+    void sendRoomListChange(const Json& message);
     void replyError(Conn& conn, const std::string& cmd, const std::string& error);
     void replyCmdError(const User& user, const std::string& error);
     bool chatAllowed(User& user);

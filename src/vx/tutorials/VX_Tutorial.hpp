@@ -10,6 +10,7 @@
 #include "foundation/FlatRecord.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
 #include "vx/tutorials/VX_Dialog.hpp"
 #include "vx/tutorials/VX_MissionCommands.hpp"
 
@@ -34,8 +35,8 @@ public:
     static constexpr const char* RIGHT_ACTION = "s_ui_glb_message_quest_neutral";
     static constexpr const char* WRONG_ACTION = "s_ui_glb_message_quest_bad";
     static constexpr const char* NOTE_ALERT = "s_ui_glb_message_quest_player";
-    static constexpr const char* VICTORY = "VICTORY";
-    static constexpr const char* DEFEAT = "DEFEAT";
+    static constexpr const char* VICTORY = VX_SoundEffects::VICTORY;
+    static constexpr const char* DEFEAT = VX_SoundEffects::DEFEAT;
     static constexpr const char* NOTE_TITLE = "Tutorial Note";
     static constexpr const char* ACTION_REFUSAL =
         "Normally you'd be able to select this action, but for the purpose of this tutorial please ";
