@@ -200,20 +200,7 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
             scale *= 2;
         }
     }
-    const BitmapData::Coverage& cov = src->coverage();
-    if (cov.x1 <= cov.x0) return;
     cairo_save(cr);
-    if (smooth || alpha < 1) {
-        // Only the device pixels whose samples can reach a pixel that is not transparent are
-        // composited: every other one samples nothing and would be left as it is.
-        const Rectangle ink = mm.apply(Rectangle{double(cov.x0 - 1), double(cov.y0 - 1), double(cov.x1 - cov.x0 + 2),
-                                                 double(cov.y1 - cov.y0 + 2)});
-        const PixelBox box = toBox(ink, 0, ctx.area);
-        if (box.empty()) return cairo_restore(cr);
-        cairo_identity_matrix(cr);
-        cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-        cairo_clip(cr);
-    }
     detail::setMatrix(cr, mm);
     cairo_surface_t* s = detail::wrapSurface(*src);
     cairo_set_source_surface(cr, s, 0, 0);
