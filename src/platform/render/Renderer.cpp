@@ -158,29 +158,6 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
 constexpr int kMaxHalvings = 4;
 constexpr double kHalveBelow = 0.5;
 
-// Limits a resampled bitmap's compositing to the device pixels that can sample one of its
-// pixels that are not transparent (every other one would be left as it is). The box keeps the
-// centre of the whole bitmap's box: cairo places its samples from the centre of the area
-// composited, and another centre can round a sample differently.
-void clipToInk(cairo_t* cr, const Ctx& ctx, const BitmapData& src, const BitmapData::Coverage& cov, const Matrix& mm,
-               bool smooth) {
-    const double reach = smooth ? 0.5 : 0;  // how far past its pixels a bilinear sample reaches
-    const Rectangle all = mm.apply(Rectangle{-reach, -reach, src.width() + 2 * reach, src.height() + 2 * reach});
-    const Rectangle ink = mm.apply(Rectangle{double(cov.x0 - 1), double(cov.y0 - 1), double(cov.x1 - cov.x0 + 2),
-                                             double(cov.y1 - cov.y0 + 2)});
-    cairo_identity_matrix(cr);
-    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-    const PixelBox clip = toBox(Rectangle{cx0, cy0, cx1 - cx0, cy1 - cy0}, 0, ctx.area);
-    const PixelBox whole = toBox(all, 0, clip), inkBox = toBox(ink, 0, clip);
-    const int kx = std::max(0, std::min(inkBox.x0 - whole.x0, whole.x1 - inkBox.x1));
-    const int ky = std::max(0, std::min(inkBox.y0 - whole.y0, whole.y1 - inkBox.y1));
-    const PixelBox box{whole.x0 + kx, whole.y0 + ky, whole.x1 - kx, whole.y1 - ky};
-    if (box.empty()) return;
-    cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    cairo_clip(cr);
-}
-
 void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) {
     const auto& bd = b.bitmapData();
     if (!bd || bd->disposed()) return;
@@ -223,11 +200,7 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
             scale *= 2;
         }
     }
-    const BitmapData::Coverage& cov = src->coverage();
-    if (cov.x1 <= cov.x0) return;
     cairo_save(cr);
-    if ((smooth || alpha < 1) && std::hypot(mm.a, mm.b) <= 1 && std::hypot(mm.c, mm.d) <= 1)
-        clipToInk(cr, ctx, *src, cov, mm, smooth);
     detail::setMatrix(cr, mm);
     cairo_surface_t* s = detail::wrapSurface(*src);
     cairo_set_source_surface(cr, s, 0, 0);
