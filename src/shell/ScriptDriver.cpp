@@ -434,15 +434,12 @@ bool ScriptDriver::findControl(const std::string& label, Control& found) const {
     return hit;
 }
 
-std::vector<std::string> ScriptDriver::visibleTexts() const {
-    std::vector<std::string> texts;
-    collect(*stage_, texts);
-    return texts;
-}
+std::vector<std::string> ScriptDriver::visibleTexts() const { return shell::visibleTexts(*stage_, hooks_.controlLabel); }
 
-void ScriptDriver::collect(const DisplayObject& node, std::vector<std::string>& texts) const {
+namespace {
+void collectTexts(const DisplayObject& node, const ControlLabel& controlLabel, std::vector<std::string>& texts) {
     if (!node.visible || node.alpha <= 0) return;
-    std::string own = hooks_.controlLabel ? hooks_.controlLabel(node) : std::string();
+    std::string own = controlLabel ? controlLabel(node) : std::string();
     if (own.empty())
         if (auto* touch = dynamic_cast<const VX_TouchButton*>(&node)) own = plainLabel(touch->label());
     if (!own.empty()) texts.push_back(own);
@@ -455,7 +452,14 @@ void ScriptDriver::collect(const DisplayObject& node, std::vector<std::string>& 
         }
     }
     if (auto* box = dynamic_cast<const DisplayObjectContainer*>(&node))
-        for (const auto& child : box->children()) collect(*child, texts);
+        for (const auto& child : box->children()) collectTexts(*child, controlLabel, texts);
+}
+}  // namespace
+
+std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const ControlLabel& controlLabel) {
+    std::vector<std::string> texts;
+    collectTexts(root, controlLabel, texts);
+    return texts;
 }
 
 bool ScriptDriver::key(const std::string& spec, std::string& error) {

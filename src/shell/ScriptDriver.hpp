@@ -25,6 +25,13 @@ struct ScriptOptions {
 // Reads "WxH" (both 1 to 16384); false when malformed.
 bool parseStageSize(const std::string& text, int& width, int& height);
 
+// The label a stage's user gives a control of its own (empty: none).
+using ControlLabel = std::function<std::string(const platform::DisplayObject&)>;
+
+// Every visible text under root, one entry a line, in tree order: button labels (or what
+// controlLabel names) and the lines of text fields.
+std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const ControlLabel& controlLabel = {});
+
 // Plays a script of player actions against a stage, frame by frame, headless. It knows
 // nothing of what the stage shows: its user supplies the digest and layout texts and
 // may add controls that carry a label of their own.
@@ -44,7 +51,7 @@ public:
         // Called after "resize" has set the stage size (the stage's resize event has run).
         std::function<void(int width, int height)> resized;
         // The label of a control the default rules do not know (empty: none).
-        std::function<std::string(const platform::DisplayObject&)> controlLabel;
+        ControlLabel controlLabel;
         // "point": the stage point of what a running tutorial mission points at; false: none.
         std::function<bool(double& x, double& y)> pointed;
         // "target N": the stage point of the Nth target the active action offers; false: none.
@@ -87,7 +94,6 @@ public:
 private:
     struct Control;
     bool findControl(const std::string& label, Control& found) const;
-    void collect(const platform::DisplayObject& node, std::vector<std::string>& texts) const;
     bool tapPoint(double x, double y);
     bool tapLabel(const std::string& label, bool optional, std::string& error);
     bool key(const std::string& name, std::string& error);

@@ -171,9 +171,11 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             platform::EventType::KeyDown, [&host, &program, path, &out](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
                 if (!host.saveScreenshot(path)) return;
-                out << "Wrote " << path << "\n";
+                // What the screen says, then "Wrote" last, so a reader that sees it has the whole shot.
+                for (const auto& text : visibleTexts(program.stage())) out << "text " << text << "\n";
                 auto* m = program.main();
                 if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
+                out << "Wrote " << path << "\n";
                 out.flush();
             });
         shot = platform::ScopedListener(program.sharedStage(), id);

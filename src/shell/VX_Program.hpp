@@ -76,8 +76,9 @@ struct ProgramRunOptions {
     std::string script;
     // When set, the random source starts from this seed, so a scripted run plays the same battles.
     std::optional<std::uint64_t> seed;
-    // In the window: F12 writes the screen shown to this PNG and prints "Wrote FILE", and in
-    // a battle the battle's digest after it.
+    // In the window: F12 writes the screen shown to this PNG and prints its visible texts
+    // ("text LINE", as the script driver's `texts` lists them), in a battle the battle's
+    // digest ("digest SHA1"), and last "Wrote FILE".
     std::string windowScreenshot;
 };
 

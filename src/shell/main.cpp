@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::uint64_t programSeed = 0;
     auto* seedOpt = app.add_option("--seed", programSeed, "Seed of the random source: a seed gives the same battles");
     app.add_option("--window-screenshot", program.windowScreenshot,
-                   "In the window, F12 writes the screen to this PNG (and prints a battle's digest)");
+                   "In the window, F12 writes the screen to this PNG and prints its texts (and a battle's digest)");
     auto* framesOpt = app.add_option("--frames", program.frames, "Headless: frames to run (default: until it ends)")
                           ->check(CLI::Range(1, 10000000));
     shell::ReplayOptions replay;

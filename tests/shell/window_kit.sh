@@ -6,7 +6,9 @@
 #                             $dir/NAME.out and NAME.err, waits for its window and uses it
 #   use_window NAME           later helpers act on that window: $wid, $gpid, $out, $shotfile
 #   shot_file NAME            where NAME's F12 screenshot goes (pass it to the game)
-#   shot FILE [soft]          F12 in the window, the screenshot kept as $dir/FILE
+#   shot NAME.png [soft]      F12 in the window, the screenshot kept as $dir/NAME.png and the
+#                             texts the game printed with it as $dir/NAME.texts
+#   wait_for_text NAME.png TEXT  screenshots until a visible text holds TEXT
 #   click X Y, type_text TEXT a click at a point of the window, text typed into it
 #   pixel PNG X Y             the colour "R G B" at a point of a screenshot
 #   wait_for_button FILE X Y  screenshots until the point shows an orange button face
@@ -107,18 +109,32 @@ start_window() {
   use_window "$name"
 }
 
-# F12, then the screenshot under the name; with a second argument a missing one is no failure
-# (the window may not take keys yet while the bundles load).
+# F12, then the screenshot under the name and the texts the game printed with it in
+# $dir/NAME.texts (one a line); with a second argument a missing one is no failure (the window
+# may not take keys yet while the bundles load).
 shot() {
-  local before
+  local before lines
   before=$(grep -c "^Wrote" "$out")
+  lines=$(wc -l < "$out")
   xdotool key --window "$wid" F12
   for _ in $(seq 50); do
-    [ "$(grep -c "^Wrote" "$out")" -gt "$before" ] && { cp "$shotfile" "$dir/$1"; return 0; }
+    if [ "$(grep -c "^Wrote" "$out")" -gt "$before" ]; then
+      cp "$shotfile" "$dir/$1"
+      tail -n +"$((lines + 1))" "$out" | sed -n 's/^text //p' > "$dir/${1%.png}.texts"
+      return 0
+    fi
     sleep 0.1
   done
   [ -n "${2:-}" ] && return 1
   fail "no screenshot for $1"
+}
+# Takes screenshots until one of the visible texts holds TEXT.
+wait_for_text() {
+  for _ in $(seq 60); do
+    if shot "$1" soft && grep -qF -- "$2" "$dir/${1%.png}.texts"; then return 0; fi
+    sleep 0.5
+  done
+  fail "no \"$2\" on the screen in $1"
 }
 # A click at a point of the 800 x 480 reference screen (the window has that size).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }

@@ -1,7 +1,7 @@
 # Sourced by the online window smoke tests, after BIN, SERVER and (for members made first, each
 # with the password "Secret Pass") MEMBERS are set: the window kit (window_kit.sh), then a
-# vexmoor-server of this build on a free port with a new database. `start_online_window NAME`
-# starts `vexmoor` in a window on it, with a store of its own.
+# vexmoor-server of this build on a free loopback port with a new database.
+# `start_online_window NAME` starts `vexmoor` in a window on it, with a store of its own.
 # shellcheck source=window_kit.sh
 source "$(dirname "${BASH_SOURCE[0]}")/window_kit.sh"
 
@@ -13,7 +13,7 @@ for member in ${MEMBERS:-}; do
   echo 'Secret Pass' | "$SERVER" --database "$dir/server.sqlite" --create-account "$member" >> "$dir/server.txt" 2>&1 \
     || fail "the member $member could not be made"
 done
-"$SERVER" --port "$port" --database "$dir/server.sqlite" >> "$dir/server.txt" 2>&1 &
+"$SERVER" --address 127.0.0.1 --port "$port" --database "$dir/server.sqlite" >> "$dir/server.txt" 2>&1 &
 kit_own $!
 for _ in $(seq 100); do
   python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2> /dev/null && break

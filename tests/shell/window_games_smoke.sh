@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The road to the asynchronous games in a real SDL window under Xvfb: a vexmoor-server of
+# this build on a free port with a new database and a member, then `vexmoor` from the splash
+# on, clicked as a player does: Multiplayer, the member's name and password, Log In, OK, New
+# Game (the new-game hub with the party), Back, My Games (the empty list, "1-0 of 0"), Back,
+# Leaderboards (the overall board's header), the board list's Members (the member directory
+# with the member's row) and that row (the member's profile). The texts the game prints with
+# its own screenshots (F12) must show each screen, and SIGTERM takes the exit road (status 0).
+# Exits 77 (skipped) without Xvfb or xdotool.
+set -u
+BIN="${1:?usage: window_games_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
+SERVER="${2:?usage: window_games_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
+MEMBERS=Wanderer
+# shellcheck source=window_online_kit.sh
+source "$(dirname "$0")/window_online_kit.sh"
+start_online_window game
+
+# Multiplayer on the title; the connect screen opens the connection, the access screen asks.
+wait_for_button title.png 490 300
+sleep 1
+click 590 282
+wait_for_button access.png 355 332  # Log In
+sleep 1
+click 470 160
+type_text "Wanderer"
+click 470 210
+type_text "Secret Pass"
+click 402 318
+wait_for_text welcome.png "Registration Successful"
+wait_for_button welcome.png 360 355  # its OK
+sleep 1
+click 399 340
+wait_for_text hub.png "Friends & Account"
+wait_for_button hub.png 550 95  # New Game
+sleep 1
+click 550 110
+wait_for_text newgame.png "Choose Heroes"
+grep -qxF "Your Party" "$dir/newgame.texts" || fail "the new-game hub shows no party"
+wait_for_button newgame.png 74 15  # its Back
+sleep 1
+click 74 23
+wait_for_text hub2.png "My Games"
+wait_for_button hub2.png 250 185
+sleep 1
+click 250 200
+wait_for_text games.png "1-0 of 0"
+grep -qxF "Wanderer's Games" "$dir/games.texts" || fail "the game list has no header of the member's games"
+wait_for_button games.png 74 15  # its Back
+sleep 1
+click 74 23
+wait_for_text hub3.png "Leaderboards"
+wait_for_button hub3.png 250 275
+sleep 1
+click 250 290
+wait_for_text boards.png "Overall Rating Leaderboard"
+wait_for_button boards.png 59 15  # its Back, slid in
+grep -qxF "Player Name" "$dir/boards.texts" || fail "the leaderboard has no header"
+# The board's list, then its Members entry: the member directory with the member's row.
+sleep 1
+click 95 74
+wait_for_text choices.png "Members"
+click 95 178
+wait_for_text members.png "Member Directory"
+wait_for_text members.png "Wanderer"
+grep -qxF "Last Online" "$dir/members.texts" || fail "the member directory has no header"
+# A row leads to that member's profile.
+sleep 1
+click 400 140
+wait_for_text profile.png "Player Profile"
+grep -qxF "Favourite hero" "$dir/profile.texts" || fail "the profile shows no statistics"
+
+cmp -s "$dir/hub.png" "$dir/newgame.png" && fail "New Game did not change the screen"
+cmp -s "$dir/hub2.png" "$dir/games.png" && fail "My Games did not change the screen"
+cmp -s "$dir/hub3.png" "$dir/boards.png" && fail "Leaderboards did not change the screen"
+cmp -s "$dir/boards.png" "$dir/members.png" && fail "Members did not change the board"
+logged_in Wanderer || fail "the server has no login of the member"
+
+close_window
+[ "$status" -eq 0 ] || fail "SIGTERM ended the game with status $status"
+keep_shots hub.png newgame.png games.png boards.png members.png profile.png
+echo "window games smoke test passed"
+exit 0
