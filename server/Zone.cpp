@@ -608,7 +608,7 @@ void Zone::removeRoom(int roomId) {
     if (it->second.isGame) --gameRooms_;
     if (it->second.recordId >= 0) runs_.erase(it->second.recordId);
     rooms_.erase(it);
-    sendToLobby(Json{{"t", "roomDel"}, {"roomId", roomId}});
+    sendRoomListChange(Json{{"t", "roomDel"}, {"roomId", roomId}});
 }
 
 // The host leaves: the first seated player takes over, else the first user by name.
@@ -709,15 +709,16 @@ void Zone::onCreateRoom(ConnId, Conn& conn, const Json& msg) {
     }
     if (isGame) room.vars["gameHost"] = user->name;
     if (isGame && loadedRecord >= 0) attachRecord(room, loadedRecord);
-    sendToLobby(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
+    sendRoomListChange(Json{{"t", "roomAdd"}, {"room", roomInfo(room, false)}});
     joinRoom(*user, room, false);
 }
 
 // ---- variables ----
 
-bool Zone::roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value) {
+bool Zone::roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value,
+                          bool claimsHost) {
     const auto host = room.vars.find("gameHost");
-    const bool isHost = host != room.vars.end() && host->second == Json(user.name);
+    const bool isHost = claimsHost || (host != room.vars.end() && host->second == Json(user.name));
     if (name == "spectator") return false;
     if (const int seat = seatOfVar(name)) {
         // The host places computer players and closes or opens seats no human holds.
@@ -756,9 +757,17 @@ void Zone::onSetRoomVars(ConnId, Conn& conn, const Json& msg) {
     if (!room->isGame) return replyError(conn, "setRoomVars", "Only game rooms have variables.");
     auto list = readVarList(msg.at("vars"));
     if (!list) return replyError(conn, "setRoomVars", "Invalid room variables.");
+    // A user named by the host's "mH" writes itself as host together with the host's other
+    // variables: the write is judged as one, so those are not lost to the order of the checks.
+    bool claimsHost = false;
+    for (const auto& [name, value] : *list)
+        if (name == "gameHost" && value == Json(user->name) && roomVarAllowed(*user, *room, name, value))
+            claimsHost = true;
     std::vector<std::pair<std::string, Json>> allowed;
     for (auto& [name, value] : *list) {
-        if (!roomVarAllowed(*user, *room, name, value)) continue;  // rights the writer lacks: left out silently
+        const bool ok = name == "gameHost" ? roomVarAllowed(*user, *room, name, value)
+                                           : roomVarAllowed(*user, *room, name, value, claimsHost);
+        if (!ok) continue;  // rights the writer lacks: left out silently
         if (name == "gameHost" && user->id == room->pendingHost) room->pendingHost = -1;
         allowed.emplace_back(name, value);
     }
@@ -1256,8 +1265,17 @@ void Zone::sendToRoom(const Room& room, const Json& message, int exceptUserId) {
 
 // Only the chat lobby lists the game rooms; everybody else gets the list anew when
 // it comes back, so room arrivals and removals need not reach the whole zone.
-void Zone::sendToLobby(const Json& message) {
-    if (Room* lobby = findRoom(lobbyRoomId_)) sendToRoom(*lobby, message);
+// The clients outside game rooms keep the chat lobby's game list from these changes: the
+// list made from the room list at login, behind the hub in "Access", is the one the chat
+// lobby shows when its user joins "Main Lobby". A client in a game room asks for the room
+// list again when it leaves, so it is spared them.
+void Zone::sendRoomListChange(const Json& message) {
+    const auto frame = frameOf(message);
+    for (auto& [id, user] : users_) {
+        const Room* room = findRoom(user.roomId);
+        if (room && room->isGame) continue;
+        sendFrame(user, frame);
+    }
 }
 
 void Zone::sendToZone(const Json& message) {

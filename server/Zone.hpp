@@ -201,7 +201,10 @@ private:
     int spectatorCount(const Room& room) const;
 
     // Variables.
-    bool roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value);
+    // `claimsHost`: the same write takes the host over for the writer, so its other
+    // variables are judged as the host's.
+    bool roomVarAllowed(const User& user, Room& room, const std::string& name, const Json& value,
+                        bool claimsHost = false);
     void setRoomVarsAndAnnounce(Room& room, const std::vector<std::pair<std::string, Json>>& vars);
     void announceRoomVars(const Room& room, const std::vector<std::string>& changed);
     void announceUserVars(const User& user, const std::vector<std::string>& changed);
@@ -226,7 +229,8 @@ private:
     void sendConn(Conn& conn, const Json& message);
     void sendToRoom(const Room& room, const Json& message, int exceptUserId = -1);
     void sendToZone(const Json& message);
-    void sendToLobby(const Json& message);
+    // A game room added or removed, to every user who is not in a game room.
+    void sendRoomListChange(const Json& message);
     void replyError(Conn& conn, const std::string& cmd, const std::string& error);
     void replyCmdError(const User& user, const std::string& error);
     bool chatAllowed(User& user);

@@ -33,9 +33,15 @@ std::string oneWordPerLine(const std::string& html) {
     return out;
 }
 
+// The faces' rim, in the units of their 72 x 72 drawing: a label kept inside it is not
+// drawn over the border, whatever the face is stretched to.
+constexpr double kFaceRim = 3;
+
 // A label too wide for its room shrinks until it fits: it may wrap between words but is
-// never broken inside one, and its lines stay within the button's height.
-void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s) {
+// never broken inside one, and its lines stay within the button's height. `rimX` and `rimY`
+// are the face's border on each side, which the text must not reach.
+void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s, double rimX,
+              double rimY) {
     // A label stands in the middle of its room.
     if (label.defaultTextFormat().align != "center") {
         TextFormat f = label.defaultTextFormat();
@@ -44,8 +50,9 @@ void fitLabel(TextField& label, const std::string& html, double room, double roo
         label.setHtmlText(html);
     }
     // The text field keeps a gutter of 2 of its own units on each side, and a hair more.
-    const double margin = 5 * s;
+    const double margin = 5 * s + 2 * rimX;
     const double avail = std::max(1.0, room - margin);
+    roomHeight = std::max(1.0, roomHeight - 2 * rimY);
     label.setWordWrap(false);
     const double natural = label.textWidth() * s;
     double f = 1;
@@ -241,7 +248,8 @@ void VX_TouchButton::handleDraw() {
         label->x = 0;
         label->y = W;
     } else {
-        if (!myLabel.empty()) fitLabel(*label, myLabel, label->width(), H, s);
+        if (!myLabel.empty())
+            fitLabel(*label, myLabel, label->width(), H, s, kFaceRim * W / kReference, kFaceRim * H / kReference);
         label->y = (H - label->height()) / 2;
     }
     RDrawClip::handleDraw();

@@ -223,11 +223,12 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         }
         return tapPoint(x, y);
     }
-    if (verb == "target") {
+    if (verb == "target" || verb == "target?") {
         int index = 0;
         double x = 0, y = 0;
-        if (args != 1 || !toCount(w[1], index, kMaxFrames) || index < 1) return wrongArgs("target N (from 1)");
+        if (args != 1 || !toCount(w[1], index, kMaxFrames) || index < 1) return wrongArgs("target N | target? N (from 1)");
         if (!hooks_.target || !hooks_.target(index, x, y)) {
+            if (verb == "target?") return true;
             error = "no target " + w[1] + " is offered";
             return false;
         }

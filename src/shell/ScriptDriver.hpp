@@ -39,7 +39,8 @@ std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
 //   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
-//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | target N | kill
+//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | point? | target N | target? N | kill
+//   (a "?" form does nothing when there is nothing to tap)
 class ScriptDriver {
 public:
     struct Hooks {

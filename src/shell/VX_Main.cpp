@@ -1,5 +1,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_HeroLists.hpp"
+#include "shell/lobby/VX_PartyBuilder.hpp"
 #include "shell/lobby/VX_SinglePlayerPanel.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
@@ -161,9 +163,24 @@ void VX_Main::openStore() {
 }
 
 void VX_Main::setHeroesList(nlohmann::json list) {
+    if (selectedHeroes) {
+        // The remembered party keeps its heroes: positions in the lists of the new roster.
+        const auto before = VX_HeroLists::fromRoster(heroesList_), after = VX_HeroLists::fromRoster(list);
+        auto& s = *selectedHeroes;
+        s = {VX_HeroLists::followHero(before.mages, s[0], after.mages),
+             VX_HeroLists::followHero(before.guardians, s[1], after.guardians),
+             VX_HeroLists::followHero(before.guardians, s[2], after.guardians)};
+    }
     heroesList_ = std::move(list);
     mySharedObject.set("heroesList", heroesList_);
     mySharedObject.flush();
+    // The screen open on the roster follows it: the party builder (through its host), or
+    // the game lobby with its slot editor.
+    if (auto* builder = dynamic_cast<VX_PartyBuilder*>(activeScreen.get())) {
+        builder->updateHeroRoster();
+    } else if (auto lobby = gameLobby(); lobby && activeScreen == lobby) {
+        lobby->updateHeroRoster();
+    }
 }
 
 bool VX_Main::setSpName(const std::string& name) {
@@ -220,7 +237,10 @@ std::shared_ptr<VX_GameLobby> VX_Main::gameLobby() const {
 
 std::string VX_Main::appVersion() const { return VX_App::appVersion; }
 
-bool VX_Main::isGameHost() const { return !mpClient || !mpClient->isConnected() || gameHostName() == mpClient->myName(); }
+bool VX_Main::isGameHost() const {
+    if (!mpClient || !mpClient->isConnected()) return true;
+    return gameHostName() == mpClient->myName() && !mpClient->handingOverGameHost();
+}
 
 std::int64_t VX_Main::vxId() const {
     return multiuser ? multiuser->vxId() : 0;

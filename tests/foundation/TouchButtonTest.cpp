@@ -218,13 +218,15 @@ TEST_F(TouchButtonTest, NarrowButtonsShrinkTheirLabelsInsteadOfBreakingWords) {
         int lines;
     };
     for (const Row& row : {Row{"<font size = '42'>Send</font>", 55, 37, 1}, Row{"<font size = '42'>To All:</font>", 68, 37, 1},
-                           Row{"Cmds", 30, 20, 1}, Row{"View Profile", 45, 45, 2}, Row{"OK", 72, 72, 1}}) {
+                           Row{"Cmds", 30, 20, 1}, Row{"View Profile", 45, 45, 2}, Row{"OK", 72, 72, 1},
+                           Row{"<font size = '42'><p align = 'left'> Users (12)</p></font>", 113, 41, 1}}) {
         SCOPED_TRACE(row.label);
         auto b = placed(row.label, "", row.w, row.h);
         auto label = VX_TouchButton::sharedLabel();
         EXPECT_EQ(label->numLines(), row.lines);
-        EXPECT_LE(label->textWidth() * label->scaleX, row.w);
-        EXPECT_LE(label->textHeight() * label->scaleY, row.h);
+        // Inside the face's border: 3 of its 72 units on each side.
+        EXPECT_LE(label->textWidth() * label->scaleX, row.w * (1 - 2 * 3.0 / 72));
+        EXPECT_LE(label->textHeight() * label->scaleY, row.h * (1 - 2 * 3.0 / 72));
         EXPECT_EQ(label->defaultTextFormat().align, "center");
     }
 }

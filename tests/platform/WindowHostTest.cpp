@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/FrameClock.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/window/Desktop.hpp"
 #include "platform/window/WindowHost.hpp"
@@ -71,6 +75,39 @@ TEST_F(WindowHostTest, TouchesAreHandledOnceNotAlsoAsSyntheticMouse) {
     EXPECT_EQ(touches, 1);
     EXPECT_EQ(downs, 1);
     EXPECT_EQ(clicks, 1);
+}
+
+// The window's texture takes only the regions drawn again, and still shows every frame whole:
+// moves, a hidden piece, a new one, the stage colour.
+TEST_F(WindowHostTest, TheWindowShowsEachFrameWhenOnlyItsChangedRegionsAreUploaded) {
+    auto other = std::make_shared<Sprite>();
+    other->graphics().beginFill(0x00C0FF);
+    other->graphics().drawCircle(0, 0, 12);
+    other->x = 250, other->y = 150;
+    stage->addChild(other);
+    host->step();
+    const std::vector<std::function<void()>> changes = {
+        [&] { target->x += 7; },
+        [&] { other->y -= 30; },
+        [&] { target->visible = false; },
+        [&] { target->visible = true, target->y += 20; },
+        [&] { stage->color = 0x302010; },
+        [&] { other->x -= 100; },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        host->step();
+        auto shown = host->shownPixels();
+        if (!shown) GTEST_SKIP() << "this renderer cannot read back what it shows";
+        Renderer whole;
+        whole.renderStage(*stage);
+        ASSERT_EQ(shown->width(), whole.frame().width());
+        int wrong = 0;
+        for (int y = 0; y < shown->height(); ++y)
+            for (int x = 0; x < shown->width(); ++x)
+                if (shown->getPixel(x, y) != whole.frame().getPixel(x, y)) ++wrong;
+        EXPECT_EQ(wrong, 0) << "after change " << i;
+    }
 }
 
 TEST_F(WindowHostTest, StageSizeFollowsTheWindow) {

@@ -33,6 +33,10 @@ TEST_F(RoomTest, CreatorIsSeatedInOrderSnapshotThenPlayerIndexThenSeat) {
     s.vars = {{"gameStatus", 0}, {"clientVersion", "1.8.7"}, {"minVersion", "1.8.0"}};
     host.client.createRoom(s);
 
+    // Outside a game room, the creator hears of the new room as everyone there does.
+    auto added = host.nextAny();
+    ASSERT_TRUE(isType(added, ServerEventType::RoomAdded));
+    EXPECT_EQ(added->room.name, "Duel at Dawn");
     auto joined = host.nextAny();
     ASSERT_TRUE(isType(joined, ServerEventType::JoinRoom));
     EXPECT_TRUE(joined->room.isGame);
@@ -280,4 +284,36 @@ TEST_F(RoomTest, GatewayRoomsDoNotAnnounceTheirUsers) {
     EXPECT_TRUE(a.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::UserEnterRoom; }));
     b.client.sendPublicMessage("anyone?");
     EXPECT_EQ(b.nextReply("pubMsg")->object["error"], "Chat is not available here.");
+}
+
+TEST_F(RoomTest, RoomChangesReachEveryUserOutsideAGameRoom) {
+    TestClient host, behindHub, inLobby, inNoRoom, inGame;
+    for (auto* c : {&host, &behindHub, &inLobby, &inNoRoom, &inGame}) c->guest(port);
+    behindHub.client.joinRoom("Access");
+    ASSERT_TRUE(behindHub.next(ServerEventType::JoinRoom));
+    inLobby.client.joinRoom("Main Lobby");
+    ASSERT_TRUE(inLobby.next(ServerEventType::JoinRoom));
+    ASSERT_GE(inGame.createGame("Elsewhere"), 0);
+    for (auto* c : {&behindHub, &inLobby, &inNoRoom}) c->drain();
+
+    const int room = host.createGame("Dusk");
+    ASSERT_GE(room, 0);
+    for (auto* c : {&behindHub, &inLobby, &inNoRoom}) {
+        auto added = c->next(ServerEventType::RoomAdded);
+        ASSERT_TRUE(added) << c->client.myUserId();
+        EXPECT_EQ(added->room.id, room);
+        EXPECT_EQ(added->room.name, "Dusk");
+        EXPECT_NE(c->client.getRoom(room), nullptr);
+    }
+    host.client.leaveRoom(room);
+    for (auto* c : {&behindHub, &inLobby, &inNoRoom}) {
+        auto removed = c->next(ServerEventType::RoomDeleted);
+        ASSERT_TRUE(removed) << c->client.myUserId();
+        EXPECT_EQ(removed->roomId, room);
+        EXPECT_EQ(c->client.getRoom(room), nullptr);
+    }
+    // A player in a game room asks for the room list again when it leaves.
+    EXPECT_TRUE(inGame.quietFor([](const ServerEvent& e) {
+        return e.type == ServerEventType::RoomAdded || e.type == ServerEventType::RoomDeleted;
+    }));
 }

@@ -91,6 +91,30 @@ TEST_F(VariablesTest, HostHandsOverThroughMakeHostCommand) {
     EXPECT_FALSE(anyRoomUpdate(other));
 }
 
+// The server counts the new host from the write that names it: the claim carries the host's
+// other variables, the new host's map right behind its claim passes, and the old host's
+// late one is refused.
+TEST_F(VariablesTest, TheHandOverTakesEffectWithTheClaimingWrite) {
+    const int otherId = other.client.myUserId();
+    host.sendCmd("#E", "cT=mH|userId=" + std::to_string(otherId) + "|roomId=" + std::to_string(room));
+    ASSERT_TRUE(other.nextCmd("cT=mH"));
+    other.client.setRoomVariables({{"gameHost", otherName}, {"bannedIDs", "x,7"}, {"gameStatus", 0}});
+    other.sendCmd("#E", "cT=updateMap|m=3");
+    auto e = host.next(ServerEventType::RoomVariablesUpdate);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->changed, (std::vector<std::string>{"gameHost", "bannedIDs"}));
+    EXPECT_EQ(e->room.variable("bannedIDs"), "x,7");
+    EXPECT_TRUE(host.nextCmd("cT=updateMap|m=3"));
+    EXPECT_TRUE(other.quietFor([](const ServerEvent& ev) { return ev.stringForm && ev.strings.at(0) == "Error"; }));
+
+    host.sendCmd("#E", "cT=updateMap|m=4");
+    auto refused = host.nextCmd("Error");
+    ASSERT_TRUE(refused);
+    ASSERT_EQ(refused->strings.size(), 3u);
+    EXPECT_EQ(refused->strings[2], "Only the game host may send updateMap.");
+    EXPECT_TRUE(other.quietFor([](const ServerEvent& ev) { return ev.stringForm && ev.strings.at(0) == "cT=updateMap|m=4"; }));
+}
+
 TEST_F(VariablesTest, ServerOwnedUserVariablesCannotBeWritten) {
     other.client.setUserVariables({{"vxId", 99}, {"wins", 1000}, {"avgRating", 3000}, {"playerIndex", 5}});
     EXPECT_TRUE(host.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::UserVariablesUpdate; }));

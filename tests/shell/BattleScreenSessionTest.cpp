@@ -12,6 +12,7 @@
 #include "platform/core/Trace.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/resources/BuiltBundles.hpp"
 #include "shell/BattleScreenCommand.hpp"
 #include "shell/ReplayCommand.hpp"
 #include "view/VX_BattleScreen.hpp"
@@ -26,6 +27,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 #include "vx/services/VX_Text.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
 
 using namespace platform;
 
@@ -41,6 +43,9 @@ protected:
         Clock::useManualTime(0);
         Clock::setAdvancePerFrame(true);
         setTraceQuiet(true);
+        // The sounds are looked up in the bundles the build made, as the program does.
+        VX_SoundEffects::setRegistry(&vxtest::builtBundles());
+        traces = std::make_unique<TraceCapture>();
         stage = std::make_shared<Stage>(800, 480);
         stage->setMaxTouchPoints(10);
         session = std::make_unique<shell::BattleScreenSession>(stage, 96);
@@ -51,6 +56,8 @@ protected:
     void TearDown() override {
         driver.reset();
         session.reset();
+        traces.reset();
+        VX_SoundEffects::setRegistry(nullptr);
         setTraceQuiet(false);
         Clock::setAdvancePerFrame(false);
         Clock::useRealTime();
@@ -177,6 +184,7 @@ protected:
     std::shared_ptr<Stage> stage;
     std::unique_ptr<shell::BattleScreenSession> session;
     std::unique_ptr<shell::ScriptDriver> driver;
+    std::unique_ptr<TraceCapture> traces;
     std::ostringstream out;
 };
 
@@ -247,6 +255,8 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     play("until \"is the winner\" 3000");
     EXPECT_TRUE(attacked) << "some unit of the person attacked";
     EXPECT_TRUE(blasted) << "the Psionist cast Psychic Blast, paying with a card";
+    // Every sound of the battle (turn starts, attacks, spells, its end) was found.
+    EXPECT_FALSE(traces->contains("SOUND ERROR")) << traces->text();
     const std::string digest = VX_StateDump::digest(engine());
     play("digest");
     EXPECT_NE(out.str().find(digest), std::string::npos);

@@ -194,6 +194,9 @@ TEST_F(ScriptDriverTest, PointTapsWhatTheHookPointsAtAndTargetTheOfferedTarget) 
     EXPECT_EQ(run("target 1\n", hooks), 1);
     EXPECT_EQ(err.str(), "test.vxs:1: no target 1 is offered\n");
     err.str("");
+    // "target?" taps an offered target and passes over one that is not.
+    EXPECT_EQ(run("target? 1\ntarget? 2\n", hooks), 0) << err.str();
+    EXPECT_EQ(events, (std::vector<std::string>{"endTurn", "Ready", "Ready"}));
     EXPECT_EQ(run("commands /tmp/never\n"), 1);
     EXPECT_EQ(err.str(), "test.vxs:1: this run has no command list\n");
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_set>
 #include <variant>
 
@@ -667,7 +669,15 @@ PixelBox PixelBox::intersected(const PixelBox& o) const {
     return r.empty() ? PixelBox{} : r;
 }
 
-Renderer::Renderer() : frame_(std::make_shared<BitmapData>(0, 0, false)) {}
+Renderer::Renderer() : frame_(std::make_shared<BitmapData>(0, 0, false)), dirtyRegions_(dirtyRegionsByDefault()) {}
+
+bool Renderer::dirtyRegionsByDefault() {
+    static const bool on = [] {
+        const char* v = std::getenv("VEXMOOR_WHOLE_FRAMES");
+        return !(v && std::string_view(v) == "1");
+    }();
+    return on;
+}
 Renderer::~Renderer() = default;
 
 bool Renderer::renderStage(const Stage& stage) {

@@ -45,10 +45,13 @@ public:
     std::shared_ptr<BitmapData> frameShared() const { return frame_; }
     // Forget the previous frame so that the next call draws everything.
     void invalidate() { redrawAll_ = true; }
-    // On: only the changed regions of a frame are drawn again. Off (the default until a missed
-    // change seen in one test order is found): every frame in which something changed is
-    // drawn whole.
+    // On (the default): only the changed regions of a frame are drawn again. Off: every frame
+    // in which something changed is drawn whole, for checking; the environment variable
+    // VEXMOOR_WHOLE_FRAMES=1 turns it off for every renderer of the process.
     void setDirtyRegions(bool on) { dirtyRegions_ = on; }
+    bool dirtyRegions() const { return dirtyRegions_; }
+    // Whether new renderers draw by regions (false when VEXMOOR_WHOLE_FRAMES is set to 1).
+    static bool dirtyRegionsByDefault();
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t framesSkipped() const { return framesSkipped_; }
@@ -74,7 +77,7 @@ private:
     std::uint64_t lastSignature_ = 0;
     std::uint64_t framesDrawn_ = 0, framesSkipped_ = 0;
     bool redrawAll_ = true;
-    bool dirtyRegions_ = false;
+    bool dirtyRegions_ = true;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;

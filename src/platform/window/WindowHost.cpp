@@ -25,6 +25,7 @@ struct WindowHost::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texW = 0, texH = 0;
+    std::uint64_t uploadedFrames = 0;  // the renderer's count of frames drawn at the last upload
     SDL_Cursor* arrow = nullptr;
     SDL_Cursor* hand = nullptr;
     bool handShown = false;
@@ -159,17 +160,37 @@ struct WindowHost::Impl {
         needPresent = false;
         const BitmapData& f = frameRenderer.frame();
         if (f.disposed()) return;
+        bool fresh = false;
         if (!texture || texW != f.width() || texH != f.height()) {
             if (texture) SDL_DestroyTexture(texture);
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f.width(), f.height());
             texW = f.width(), texH = f.height();
             if (!texture) return;
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            fresh = true;
         }
-        SDL_UpdateTexture(texture, nullptr, f.data(), f.width() * 4);
+        upload(f, fresh);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         SDL_RenderPresent(renderer);
+    }
+
+    // Brings the texture up to the frame: only the regions drawn again when it holds the frame
+    // before (the frame's upload is a large part of a frame's cost in a big window), nothing
+    // when it holds this one already.
+    void upload(const BitmapData& f, bool fresh) {
+        const std::uint64_t drawnNow = frameRenderer.framesDrawn();
+        if (!fresh && uploadedFrames == drawnNow) return;
+        if (!fresh && uploadedFrames + 1 == drawnNow && !frameRenderer.lastFrameWhole()) {
+            for (const PixelBox& b : frameRenderer.lastRedrawn()) {
+                const SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+                SDL_UpdateTexture(texture, &r, f.data() + std::size_t(b.y0) * std::size_t(f.width()) + std::size_t(b.x0),
+                                  f.width() * 4);
+            }
+        } else {
+            SDL_UpdateTexture(texture, nullptr, f.data(), f.width() * 4);
+        }
+        uploadedFrames = drawnNow;
     }
 
     void updateCursor() {
@@ -267,6 +288,19 @@ int WindowHost::screenDpi() const {
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
     if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) return 0;
     return static_cast<int>(ddpi + 0.5f);
+}
+
+std::shared_ptr<BitmapData> WindowHost::shownPixels() const {
+    Impl& im = *impl_;
+    if (!im.renderer || !im.texture) return nullptr;
+    auto out = BitmapData::create(im.texW, im.texH, false, 0);
+    SDL_RenderClear(im.renderer);
+    SDL_RenderCopy(im.renderer, im.texture, nullptr, nullptr);
+    if (out->disposed() ||
+        SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->data(), im.texW * 4) != 0)
+        return nullptr;
+    out->touch();
+    return out;
 }
 
 bool WindowHost::saveScreenshot(const std::string& path) const {

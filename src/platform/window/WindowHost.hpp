@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/Stage.hpp"
 
 namespace platform {
@@ -42,6 +43,9 @@ public:
     int screenDpi() const;
     // Writes the frame last shown as a PNG; false when there is none or it cannot be written.
     bool saveScreenshot(const std::string& path) const;
+    // The pixels the window's texture holds, read back through its renderer (for tests); null
+    // when there is no texture yet or the renderer cannot read back.
+    std::shared_ptr<BitmapData> shownPixels() const;
 
 private:
     struct Impl;

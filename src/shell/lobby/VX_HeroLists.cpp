@@ -67,6 +67,14 @@ Lists fromRoster(const nlohmann::json& roster) {
     return lists;
 }
 
+int followHero(const std::vector<Hero>& from, int index, const std::vector<Hero>& to) {
+    if (index <= 0 || index >= static_cast<int>(from.size())) return 0;
+    const std::string& asset = from[static_cast<std::size_t>(index)].asset;
+    for (std::size_t i = 1; i < to.size(); ++i)
+        if (to[i].asset == asset) return static_cast<int>(i);
+    return 0;
+}
+
 nlohmann::json toRoster(const Lists& lists) {
     nlohmann::json roster = nlohmann::json::array();
     for (const auto* list : {&lists.mages, &lists.guardians})

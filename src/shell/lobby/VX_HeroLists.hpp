@@ -22,6 +22,9 @@ struct Lists {
 // Every record of a roster (records with `classId` and `id`) whose class the hero table
 // has; an empty roster gives every mage and guardian of the table.
 Lists fromRoster(const nlohmann::json& roster);
+// The position in `to` of the hero at `index` of `from` (lists rebuilt from another
+// roster); 0, "Random", when `to` does not hold it or `index` is Random or off the list.
+int followHero(const std::vector<Hero>& from, int index, const std::vector<Hero>& to);
 // The roster of a list of hero records, as "updatePlayerHeroes" carries it.
 nlohmann::json toRoster(const Lists& lists);
 

@@ -206,7 +206,18 @@ void VX_PlayerOptionsEditor::updatePartyProfiles(bool) {
 
 void VX_PlayerOptionsEditor::updatePartyColor() { partyProfiles->setColor(pColor->selectedColor()); }
 
-void VX_PlayerOptionsEditor::updateHeroRoster() { myBox.updateHeroRoster(); }
+void VX_PlayerOptionsEditor::updateHeroRoster() {
+    // The party being chosen keeps its heroes in the rebuilt lists (positions there may differ);
+    // a hero the roster no longer holds becomes Random.
+    // (The slot's own command, run here too, fills the editor from the slot meanwhile.)
+    const VX_HeroLists::Lists before = heroLists();
+    const int mage = mageIndex, guard1 = guard1Index, guard2 = guard2Index;
+    myBox.updateHeroRoster();
+    mageIndex = VX_HeroLists::followHero(before.mages, mage, heroLists().mages);
+    guard1Index = VX_HeroLists::followHero(before.guardians, guard1, heroLists().guardians);
+    guard2Index = VX_HeroLists::followHero(before.guardians, guard2, heroLists().guardians);
+    updatePartyProfiles();
+}
 
 void VX_PlayerOptionsEditor::accept() {
     if (myBox.myBox) {
@@ -276,9 +287,10 @@ void VX_PlayerOptionsEditor::slotActionChosen(const std::string& action) {
         slot.lobbyUsersPanel().makeSpectator(slot.userId, slot.playerName());
         slot.closePlayerBox();
     } else if (action == "Make Game Host") {
+        // No "updatePlayerOptions" after it: the slot is a person's seat, which the server
+        // takes only from that person.
         clearSelection();
         slot.lobbyUsersPanel().makeGameHost(slot.userId, slot.playerName());
-        slot.sendPlayerOptionsUpdate();
     } else if (action == "Boot") {
         pName->setHtmlText("");
         clearSelection();

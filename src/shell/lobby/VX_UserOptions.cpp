@@ -123,7 +123,11 @@ void VX_UserOptions::banButton_Click() {
 
 void VX_UserOptions::makePlayer(int userId) { send("makePlayer", userId); }
 void VX_UserOptions::makeSpectator(int userId) { send("makeSpectator", userId); }
-void VX_UserOptions::makeGameHost(int userId) { send("mH", userId); }
+void VX_UserOptions::makeGameHost(int userId) {
+    // Before the command goes: no host command of this client may follow it.
+    if (auto* c = multiuser::client()) c->handOverGameHost(userId);
+    send("mH", userId);
+}
 void VX_UserOptions::bootUser(int userId) { send("bootPlayer", userId); }
 
 void VX_UserOptions::banUser(int userId, std::int64_t vxId, const std::string& username) {

@@ -239,20 +239,25 @@ void VX_AIPlayerBrain::applyHealChoice(const VX_AICards::HealChoice& c) {
 // on this client only.
 bool VX_AIPlayerBrain::simulatePlacement(VX_AIAction& action, VX_Space* square, double& threat) {
     auto* e = engine();
+    return e && player_ && simulatePlacementFor(*e, *player_, action, square, threat);
+}
+
+bool VX_AIPlayerBrain::simulatePlacementFor(VX_Engine& e, VX_Player& player, VX_AIAction& action, VX_Space* square,
+                                            double& threat) {
     auto* spell = dynamic_cast<VX_SummonSpell*>(&action);
-    if (!e || !e->grid || !square || !spell || !player_) return false;
+    if (!e.grid || !square || !spell) return false;
     const std::shared_ptr<VX_Creature>& creature = spell->creature();
-    if (!creature || e->grid->getGamePiece(square->gX(), square->gY())) return false;
+    if (!creature || e.grid->getGamePiece(square->gX(), square->gY())) return false;
     auto* attack = dynamic_cast<VX_TargetingAction*>(creature->getAbility("Attack"));
     if (!attack) return false;
     creature->resetActions();
-    creature->setPlayer(std::static_pointer_cast<VX_Player>(player_->shared_from_this()));
-    creature->team = player_->team;
-    e->grid->changeGridPosition(creature, square->gX(), square->gY());
+    creature->setPlayer(std::static_pointer_cast<VX_Player>(player.shared_from_this()));
+    creature->team = player.team;
+    e.grid->changeGridPosition(creature, square->gX(), square->gY());
     const auto data = VX_AITargeting::getTargetingDataForAction(*attack);
     data->calculateGreatestThreat();
     threat = data->threat;
-    e->grid->removeFromGrid(creature);
+    e.grid->removeFromGrid(creature);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 class VX_AI_Player;
 class VX_Engine;
+class VX_Player;
 
 // The computer player's brain on a real battle: it plans through VX_AITurn and answers
 // the turn's questions from the player, its engine and the board.
@@ -64,6 +65,11 @@ public:
                    const std::vector<VX_AIUnit*>& secondary, const std::vector<VX_AIAction*>& cards) override;
     void discard(VX_AIAction& card) override;
     void endTurn() override;
+
+    // The judgement of simulatePlacement for any player of the engine (the hints judge the
+    // human player's summons by it).
+    static bool simulatePlacementFor(VX_Engine& engine, VX_Player& player, VX_AIAction& action, VX_Space* square,
+                                     double& threat);
 
 private:
     VX_Engine* engine() const;

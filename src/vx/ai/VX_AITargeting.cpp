@@ -164,6 +164,64 @@ void VX_AITargeting::calculateUnitTargetTacticalData(VX_TargetingData& r) {
     }
 }
 
+void VX_AITargeting::scoreTargets(VX_TargetingData& r, const std::string& type, const Placement& placement,
+                                  const ThoughtLog& log) {
+    if (type == "space")
+        calculateSpaceTargetTacticalData(r, placement, log);
+    else if (type == "unit" || type == "ally" || type == "enemy")
+        calculateUnitTargetTacticalData(r);
+}
+
+VX_AITargeting::Choice VX_AITargeting::chooseTargets(const VX_AIAction& a, const VX_TargetingData& d) {
+    using Positions = VX_TargetingData::Positions;
+    Choice c;
+    const int n = a.getPrimaryTargetCount();
+    if (n == 0) {
+        const Positions order = a.sortPositions(d.positionEvals);
+        if (!order.empty()) {
+            c.position = order.front();
+            c.targets = c.position->targetsForThisPosition;
+        }
+        return c;
+    }
+    if (a.usesSecondaryTargeting() && a.getSecondaryTargetCount() == 0) {
+        const auto order = a.sortTargetWithPositionEvals(d.targetWithPositionEvals);
+        if (!order.empty() && order.front()->primaryTarget) {
+            const auto& best = order.front();
+            c.targets = {VX_AITarget::of(best->primaryTarget)};
+            c.position = best->positionEval;
+            c.secondary = best->secondaryTargets;
+        }
+        return c;
+    }
+    const std::vector<VX_AITarget> order = a.sortPrimaryTargets(d.potentialTargets);
+    const auto first = order.empty() ? d.potentialTargets.end()
+                                     : std::find(d.potentialTargets.begin(), d.potentialTargets.end(), order[0]);
+    if (first == d.potentialTargets.end()) return c;
+    const auto i = static_cast<std::size_t>(first - d.potentialTargets.begin());
+    const Positions from = i < d.positionsForTargets.size() ? a.sortPositions(d.positionsForTargets[i]) : Positions{};
+    if (from.empty()) return c;
+    c.position = from.front();
+    c.targets = {order[0]};
+    if (n > 1) {
+        const std::vector<VX_AITarget> here = a.sortPrimaryTargets(c.position->targetsForThisPosition);
+        c.targets.assign(here.begin(), here.begin() + std::min<std::ptrdiff_t>(n, static_cast<std::ptrdiff_t>(here.size())));
+    }
+    if (a.usesSecondaryTargeting() && !c.targets.empty()) {
+        const auto ti = std::find(d.potentialTargets.begin(), d.potentialTargets.end(), c.targets[0]);
+        const auto k = static_cast<std::size_t>(ti - d.potentialTargets.begin());
+        if (k < d.secondaryTargets.size() && k < d.positionsForTargets.size()) {
+            const auto& ps = d.positionsForTargets[k];
+            const auto j = static_cast<std::size_t>(std::find(ps.begin(), ps.end(), c.position) - ps.begin());
+            if (j < d.secondaryTargets[k].size()) {
+                const auto sorted = a.sortSecondaryTargets(d.secondaryTargets[k][j]);
+                if (!sorted.empty()) c.secondary = {sorted.front()};
+            }
+        }
+    }
+    return c;
+}
+
 bool VX_AITargeting::unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut,
                                           bool threatsOnly) {
     for (VX_AIAction* a : unit.aiActions())

@@ -3,8 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "vx/ai/VX_AITarget.hpp"
 
 class VX_AIAction;
+class VX_PositionEval;
 class VX_AIUnit;
 class VX_Space;
 class VX_TargetingData;
@@ -30,6 +34,23 @@ struct VX_AITargeting {
                                                  const ThoughtLog& log = {});
     // Unit targets: whether each belongs to the user's player.
     static void calculateUnitTargetTacticalData(VX_TargetingData& record);
+    // The scoring the target type asks for: squares by the space data, units by the unit data.
+    static void scoreTargets(VX_TargetingData& record, const std::string& targetType,
+                             const Placement& placement = {}, const ThoughtLog& log = {});
+
+    // What one use of the action is aimed at: the square to act from, the primary targets and
+    // the secondary targets; no position when nothing fits.
+    struct Choice {
+        std::shared_ptr<VX_PositionEval> position;
+        std::vector<VX_AITarget> targets;
+        std::vector<VX_AIUnit*> secondary;
+    };
+    // Chooses by the action's own orders (each shuffles before it sorts, so ties fall at random):
+    // an action on everything in reach takes the best position and all it reaches from there;
+    // secondary targeting that takes every candidate takes the best candidate record; any
+    // other action takes its best primary target, the best position for it, the first that
+    // many targets there when it wants several, and its best secondary candidate.
+    static Choice chooseTargets(const VX_AIAction& action, const VX_TargetingData& record);
     // Whether some action of the unit reaches like the named probe (and, when asked, poses a threat).
     static bool unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut,
                                      bool threatsOnly = false);

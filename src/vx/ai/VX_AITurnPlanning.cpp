@@ -150,65 +150,13 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
     if (a.isDeckCard()) protectFromDiscard = &a;
     VX_PositionEval::mergeEvalData(a.tD().positionEvals, d->positionEvals);
     VX_AIPositions::getPositionRisksForUnit(d->positionEvals, *u);
-    const std::string type = host_.targetType(a);
-    if (type == "space")
-        VX_AITargeting::calculateSpaceTargetTacticalData(
-            *d, [this](VX_AIAction& x, VX_Space* s, double& t) { return host_.simulatePlacement(x, s, t); },
-            log);
-    else if (type == "unit" || type == "ally" || type == "enemy")
-        VX_AITargeting::calculateUnitTargetTacticalData(*d);
-
-    std::shared_ptr<VX_PositionEval> p;
-    std::vector<VX_AITarget> targets;
-    std::vector<VX_AIUnit*> secondary;
-    const int n = a.getPrimaryTargetCount();
-    if (n == 0) {
-        const Positions order = a.sortPositions(d->positionEvals);
-        if (!order.empty()) {
-            p = order.front();
-            targets = p->targetsForThisPosition;
-        }
-    } else if (a.usesSecondaryTargeting() && a.getSecondaryTargetCount() == 0) {
-        const auto order = a.sortTargetWithPositionEvals(d->targetWithPositionEvals);
-        if (!order.empty() && order.front()->primaryTarget) {
-            const auto& c = order.front();
-            targets = {VX_AITarget::of(c->primaryTarget)};
-            p = c->positionEval;
-            secondary = c->secondaryTargets;
-        }
-    } else {
-        const std::vector<VX_AITarget> order = a.sortPrimaryTargets(d->potentialTargets);
-        const auto first = order.empty()
-                               ? d->potentialTargets.end()
-                               : std::find(d->potentialTargets.begin(), d->potentialTargets.end(), order[0]);
-        if (first != d->potentialTargets.end()) {
-            const auto i = static_cast<std::size_t>(first - d->potentialTargets.begin());
-            const Positions from =
-                i < d->positionsForTargets.size() ? a.sortPositions(d->positionsForTargets[i]) : Positions{};
-            if (!from.empty()) {
-                p = from.front();
-                targets = {order[0]};
-                if (n > 1) {
-                    const std::vector<VX_AITarget> here = a.sortPrimaryTargets(p->targetsForThisPosition);
-                    targets.assign(here.begin(), here.begin() + std::min<std::ptrdiff_t>(n, here.size()));
-                }
-                if (a.usesSecondaryTargeting() && !targets.empty()) {
-                    const auto ti =
-                        std::find(d->potentialTargets.begin(), d->potentialTargets.end(), targets[0]);
-                    const auto k = static_cast<std::size_t>(ti - d->potentialTargets.begin());
-                    if (k < d->secondaryTargets.size() && k < d->positionsForTargets.size()) {
-                        const auto& ps = d->positionsForTargets[k];
-                        const auto pj = std::find(ps.begin(), ps.end(), p);
-                        const auto j = static_cast<std::size_t>(pj - ps.begin());
-                        if (j < d->secondaryTargets[k].size()) {
-                            const auto sorted = a.sortSecondaryTargets(d->secondaryTargets[k][j]);
-                            if (!sorted.empty()) secondary = {sorted.front()};
-                        }
-                    }
-                }
-            }
-        }
-    }
+    VX_AITargeting::scoreTargets(
+        *d, host_.targetType(a),
+        [this](VX_AIAction& x, VX_Space* s, double& t) { return host_.simulatePlacement(x, s, t); }, log);
+    const VX_AITargeting::Choice choice = VX_AITargeting::chooseTargets(a, *d);
+    const std::shared_ptr<VX_PositionEval>& p = choice.position;
+    const std::vector<VX_AITarget>& targets = choice.targets;
+    const std::vector<VX_AIUnit*>& secondary = choice.secondary;
     if (!p || !p->space()) {
         think("There are no targets for " + a.abilityName());
         think("");

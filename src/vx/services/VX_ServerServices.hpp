@@ -26,5 +26,7 @@ public:
     virtual void sendExtensionMessage(const std::string& /*extension*/, const std::string& /*name*/,
                                       const nlohmann::json& /*params*/, const std::string& /*format*/) {}
     virtual void sendGameHostVariables() {}
+    // True between this host's "Make Game Host" and the server's word on it.
+    virtual bool handingOverGameHost() const { return false; }
     virtual void leaveGameRoom() {}
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "vx/static/VX_SoundEffects.hpp"
+
 namespace platform {
 class DisplayObject;
 }
@@ -132,11 +134,12 @@ public:
     virtual int maxTouchPoints() const { return 0; }
 };
 
-// Sound names the turn start uses.
+// The event sounds the rules ask the view to play: the sound service's names, so the view
+// finds them in the bundles.
 namespace vxsounds {
-inline constexpr const char* VICTORY = "VICTORY";
-inline constexpr const char* DEFEAT = "DEFEAT";
-inline constexpr const char* TURN_START = "TURN_START";
-inline constexpr const char* TURN_START_ALLY = "s_ui_ig_party_order_v2";
-inline constexpr const char* TURN_START_ENEMY = "ig_party_order";
+inline constexpr const char* VICTORY = VX_SoundEffects::VICTORY;
+inline constexpr const char* DEFEAT = VX_SoundEffects::DEFEAT;
+inline constexpr const char* TURN_START = VX_SoundEffects::TURN_START;
+inline constexpr const char* TURN_START_ALLY = VX_SoundEffects::TURN_START_ALLY;
+inline constexpr const char* TURN_START_ENEMY = VX_SoundEffects::TURN_START_ENEMY;
 }  // namespace vxsounds

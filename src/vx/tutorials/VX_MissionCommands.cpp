@@ -261,6 +261,10 @@ void VX_MissionCommands::run(VX_Engine& engine, FlatRecord& cmd) {
         unit->canPassUnits = cmd.getInt("v") != 0;
         return engine.processNextCommand();
     }
+    if (op == "resetMove") {
+        if (auto* move = unit->getActionAt(0)) move->resetAction();
+        return engine.processNextCommand();
+    }
     if (op == "effect") {
         const std::string name = cmd.text("e");
         if (cmd.getInt("v") == 0) {
@@ -369,6 +373,12 @@ FlatRecord VX_MissionCommands::passUnits(long long unitId, bool on) {
     FlatRecord cmd = make("pass");
     cmd.set("u", unitId);
     cmd.set("v", on ? 1 : 0);
+    return cmd;
+}
+
+FlatRecord VX_MissionCommands::resetMove(long long unitId) {
+    FlatRecord cmd = make("resetMove");
+    cmd.set("u", unitId);
     return cmd;
 }
 

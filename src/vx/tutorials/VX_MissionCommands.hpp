@@ -47,6 +47,8 @@ public:
     // battle then, `thaumarchStory` reports the thaumarch's fall once).
     static FlatRecord rule(int playerId, const std::string& name, bool end = false, bool thaumarchStory = false);
     static FlatRecord passUnits(long long unitId, bool on);
+    // Gives the unit's Move its use again this turn.
+    static FlatRecord resetMove(long long unitId);
     // Puts ("Immobilized", "Stunned") on a unit or takes it off.
     static FlatRecord effect(long long unitId, const std::string& name, bool on);
     // The turn time in seconds; `restart` starts the local player's running turn afresh.

@@ -122,6 +122,62 @@ void VX_Tutorial::wait(int frames, std::function<void()> then) {
     });
 }
 
+void VX_Tutorial::tellStory(std::span<const StoryLine> lines, std::function<void()> then,
+                            std::function<void(std::size_t)> before, std::size_t from) {
+    if (from >= lines.size()) {
+        if (then) then();
+        return;
+    }
+    if (before) before(from);
+    const StoryLine& line = lines[from];
+    if (*line.picture) picture(line.picture, line.align);
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    sayThen(line.text, line.header, line.choice,
+            [weak, lines, then, before, from] {
+                if (auto t = weak.lock()) t->tellStory(lines, then, before, from + 1);
+            },
+            line.slide);
+}
+
+void VX_Tutorial::sayThen(const std::string& text, const std::string& header, const std::string& choice,
+                          std::function<void()> then, bool slide) {
+    say(text, header, {{choice, std::move(then)}}, slide);
+}
+
+void VX_Tutorial::whenActionEnds(std::function<void()> then, bool queueIdle) {
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    // The command runs first; its end opens the engine's actions again.
+    wait(1, [weak, then, queueIdle] {
+        if (auto t = weak.lock())
+            t->waitUntil(
+                [weak, queueIdle] {
+                    auto t2 = weak.lock();
+                    return t2 && t2->engine_->actionFunctionsEnabled && (!queueIdle || !t2->engine_->queueRunning());
+                },
+                then);
+    });
+}
+
+VX_Player* VX_Tutorial::arrive(const VX_MissionCommands::Party& party) {
+    issue(VX_MissionCommands::party(party));
+    return engine_->players.empty() ? nullptr : engine_->players.back().get();
+}
+
+void VX_Tutorial::explainBasicButtons() {
+    auto* gi = gameInterface();
+    if (!gi) return;
+    explainButton(gi->lineOfSightButton, "Line of Sight Button",
+                  "This button is used to check visiblity from any space on the map. We'll cover its use in a later "
+                  "tutorial.");
+    explainButton(gi->spellsButton, "Spells Button",
+                  "I know you're excited about spells, but let's cover the basics first.");
+    explainButton(gi->endTurnButton, "End Turn Button", "There's still more to do before you end your turn.");
+    explainButton(gi->playersButton, "Players Button",
+                  "This button shows you the current players in the game in turn order.");
+    explainButton(gi->chatButton, "Chat Button",
+                  "In a multiplayer game, this button allows you to chat with other players.");
+}
+
 void VX_Tutorial::waitUntil(std::function<bool()> condition, std::function<void()> then) {
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
     Animate::GroupScope scope(engine_->animateGroup);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "foundation/FlatRecord.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
 #include "vx/tutorials/VX_Dialog.hpp"
+#include "vx/tutorials/VX_MissionCommands.hpp"
 
 class VX_Engine;
 class VX_BattleScreen;
@@ -32,8 +35,8 @@ public:
     static constexpr const char* RIGHT_ACTION = "s_ui_glb_message_quest_neutral";
     static constexpr const char* WRONG_ACTION = "s_ui_glb_message_quest_bad";
     static constexpr const char* NOTE_ALERT = "s_ui_glb_message_quest_player";
-    static constexpr const char* VICTORY = "VICTORY";
-    static constexpr const char* DEFEAT = "DEFEAT";
+    static constexpr const char* VICTORY = VX_SoundEffects::VICTORY;
+    static constexpr const char* DEFEAT = VX_SoundEffects::DEFEAT;
     static constexpr const char* NOTE_TITLE = "Tutorial Note";
     static constexpr const char* ACTION_REFUSAL =
         "Normally you'd be able to select this action, but for the purpose of this tutorial please ";
@@ -80,6 +83,22 @@ public:
     bool pointerTarget(double& x, double& y) const;
     VX_Dialog& dialog() { return *dialogBox; }
 
+    // The title a hint shows above its steps: "<ability> <target> with your <unit>" for an action
+    // on one unit, else "<verb> <ability> with your <unit>" (an empty target name: not a unit).
+    static std::string hintHeaderFor(const std::string& abilityName, const std::string& targetActionVerb,
+                                     int targetCount, const std::string& targetUnitName, const std::string& userName);
+
+    // One line of a told story: a dialog whose one choice leads on. An empty picture leaves
+    // the picture shown as it is.
+    struct StoryLine {
+        const char* header = "";
+        const char* picture = "";
+        const char* align = "left";
+        const char* text = "";
+        bool slide = false;
+        const char* choice = "Continue";
+    };
+
     // The mission's number, "01" to "06".
     virtual std::string missionNumber() const = 0;
 
@@ -93,6 +112,31 @@ protected:
     VX_GameInterface* gameInterface() const;
     VX_Player* player(int index) const;
     VX_Unit* unitOf(const std::shared_ptr<VX_UnitApi>& unit) const;
+
+    // A callback running one of the mission's own steps, for as long as the mission lives.
+    template <class Mission>
+    std::function<void()> stepOf(void (Mission::*step)()) {
+        std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+        return [weak, step] {
+            if (auto t = weak.lock()) (static_cast<Mission*>(t.get())->*step)();
+        };
+    }
+
+    // Tells the lines from `from` on, `before(n)` running just before line n shows; the last
+    // line's choice runs `then`.
+    void tellStory(std::span<const StoryLine> lines, std::function<void()> then,
+                   std::function<void(std::size_t)> before = {}, std::size_t from = 0);
+    // A dialog line with one choice.
+    void sayThen(const std::string& text, const std::string& header, const std::string& choice,
+                 std::function<void()> then, bool slide);
+
+    // Once an action issued now has run: from the next frame, as soon as the engine's actions
+    // are open again (and, with `queueIdle`, its queue has nothing running).
+    void whenActionEnds(std::function<void()> then, bool queueIdle = false);
+    // A party arrives (a recorded command); its player, the engine's last.
+    VX_Player* arrive(const VX_MissionCommands::Party& party);
+    // The first missions' five explaining overrides: line of sight, spells, end turn, players, chat.
+    void explainBasicButtons();
 
     // Builds the start command from its text and starts the battle.
     void startBattle(const std::string& startText, const std::string& partyName);
@@ -178,6 +222,8 @@ private:
     void hintStep(const std::string& instruction, const std::string& toComplete);
     bool planAction(VX_AbilityContainer& container, VX_Unit* user);
     void endTurnHint();
+    void pressStep(const std::shared_ptr<RTButton>& button, const std::string& instruction,
+                   const std::string& toComplete);
     void actionStep(std::shared_ptr<Plan> plan);
     void payStep(std::shared_ptr<Plan> plan);
     void sprintStep(std::shared_ptr<Plan> plan);

@@ -1,5 +1,6 @@
 // The hint engine and the guided action sequences of VX_Tutorial.
 #include <algorithm>
+#include <stdexcept>
 
 #include "foundation/RM.hpp"
 #include "platform/core/Random.hpp"
@@ -15,11 +16,13 @@
 #include "vx/abilities/actions/basicActions/VX_Move.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+#include "vx/ai/VX_AIPlayerBrain.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_PositionEval.hpp"
 #include "vx/ai/VX_TargetingData.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/gridObjects/attackers/units/VX_Mage.hpp"
 #include "vx/tutorials/VX_Tutorial.hpp"
 
 struct VX_Tutorial::Plan {
@@ -27,8 +30,12 @@ struct VX_Tutorial::Plan {
     VX_TargetingAction* action = nullptr;
     VX_Unit* user = nullptr;
     bool isCard = false;
-    std::shared_ptr<VX_GridObject> target;
+    // The planned primary targets; with one, the one the target step marks.
+    std::vector<std::shared_ptr<VX_GridObject>> targets;
+    // Planned, not guided: the player chooses them after the confirmation.
+    std::vector<std::shared_ptr<VX_GridObject>> secondaryTargets;
     int targetCount = 0;
+    std::shared_ptr<VX_GridObject> target() const { return targets.empty() ? nullptr : targets.front(); }
 };
 
 namespace {
@@ -146,7 +153,7 @@ void VX_Tutorial::generateGameHint() {
             if (c && c->action() && c->action()->actionGroup() != VX_AIAction::OFFENSIVE_POSITIONING)
                 candidates.push_back(c);
         }
-        if (unit->isThaumarch())
+        if (dynamic_cast<VX_Mage*>(unit))
             for (const auto& card : local->spellHand().spells())
                 if (auto* sa = dynamic_cast<VX_SpellAction*>(card.get())) candidates.push_back(sa);
         for (auto* c : shuffled(candidates)) {
@@ -179,67 +186,89 @@ void VX_Tutorial::generateActionSequence(VX_AbilityContainer& container, std::fu
     }
 }
 
+namespace {
+
+std::shared_ptr<VX_GridObject> objectOf(const VX_AITarget& t) {
+    VX_GridObject* o = nullptr;
+    if (t.unit) o = dynamic_cast<VX_Unit*>(t.unit);
+    else o = t.space;
+    return o ? std::static_pointer_cast<VX_GridObject>(o->weak_from_this().lock()) : nullptr;
+}
+
+}  // namespace
+
+std::string VX_Tutorial::hintHeaderFor(const std::string& abilityName, const std::string& targetActionVerb,
+                                       int targetCount, const std::string& targetUnitName,
+                                       const std::string& userName) {
+    if (targetCount == 1 && !targetUnitName.empty())
+        return abilityName + " " + targetUnitName + " with your " + userName;
+    return targetActionVerb + " " + abilityName + " with your " + userName;
+}
+
 bool VX_Tutorial::planAction(VX_AbilityContainer& container, VX_Unit* user) {
     auto* action = dynamic_cast<VX_TargetingAction*>(container.ability());
     if (!action || !user) return false;
     if (!action->canBeUsedByAI(false).empty()) return false;
     auto tD = VX_AITargeting::getTargetingDataForAction(*action);
     if (!tD || tD->potentialTargets.empty()) return false;
+    const bool isCard = dynamic_cast<VX_SpellAction*>(&container) != nullptr;
+    // The computer player's scoring, then the action's own orders choose the position and targets.
+    std::string type;
+    try {
+        type = action->targetType();
+    } catch (const std::logic_error&) {
+        type = "unit";
+    }
+    VX_Engine* e = engine_;
+    VX_Player* local = e->activePlayer();
+    VX_AITargeting::scoreTargets(*tD, type, [e, local](VX_AIAction& a, VX_Space* square, double& threat) {
+        return local && VX_AIPlayerBrain::simulatePlacementFor(*e, *local, a, square, threat);
+    });
+    const VX_AITargeting::Choice choice = VX_AITargeting::chooseTargets(*action, *tD);
+    if (!choice.position || !choice.position->space()) return false;
     auto plan = std::make_shared<Plan>();
     plan->container = &container;
     plan->action = action;
     plan->user = user;
-    plan->isCard = dynamic_cast<VX_SpellAction*>(&container) != nullptr;
+    plan->isCard = isCard;
     plan->targetCount = action->primaryTargetCount;
+    for (const VX_AITarget& t : choice.targets)
+        if (auto o = objectOf(t)) plan->targets.push_back(std::move(o));
+    for (VX_AIUnit* u : choice.secondary)
+        if (auto o = objectOf(VX_AITarget::of(u))) plan->secondaryTargets.push_back(std::move(o));
     protectFromDiscard_ = action;
-    // The primary target and the square to act from.
-    const auto targets = action->sortPrimaryTargets(tD->potentialTargets);
-    const VX_AITarget first = targets.empty() ? tD->potentialTargets.front() : targets.front();
-    const auto at = std::find(tD->potentialTargets.begin(), tD->potentialTargets.end(), first);
-    const auto index = static_cast<std::size_t>(at - tD->potentialTargets.begin());
-    std::shared_ptr<VX_PositionEval> position;
-    if (index < tD->positionsForTargets.size() && !tD->positionsForTargets[index].empty()) {
-        auto sorted = action->sortPositions(tD->positionsForTargets[index]);
-        position = sorted.empty() ? tD->positionsForTargets[index].front() : sorted.front();
-    }
-    if (first.unit) {
-        if (auto* u = dynamic_cast<VX_Unit*>(first.unit)) plan->target = std::static_pointer_cast<VX_GridObject>(u->weak_from_this().lock());
-    } else if (first.space) {
-        plan->target = std::static_pointer_cast<VX_GridObject>(first.space->weak_from_this().lock());
-    }
     hintFunctions_.clear();
     hintIndex_ = 0;
-    if (position && position->space() && (position->space()->gX() != user->x || position->space()->gY() != user->y)) {
-        if (engine_->log)
-            engine_->log->appendToAI("I am moving to " + std::to_string(position->space()->gX()) + ", " +
-                                     std::to_string(position->space()->gY()) + " to use " + action->abilityName());
-        for (const auto& step : position->actionsToGetHere) {
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    VX_Space* from = choice.position->space();
+    if (from->gX() != user->x || from->gY() != user->y) {
+        if (e->log)
+            e->log->appendToAI("I am moving to " + std::to_string(from->gX()) + ", " + std::to_string(from->gY()) +
+                               " to use " + action->abilityName());
+        for (const auto& step : choice.position->actionsToGetHere) {
             auto* moveAction = dynamic_cast<VX_TargetingAction*>(step.action);
             if (!moveAction || !step.square) continue;
             auto move = std::make_shared<Plan>();
             move->container = moveAction->actionContainer();
             move->action = moveAction;
             move->user = user;
-            move->target = std::static_pointer_cast<VX_GridObject>(step.square->weak_from_this().lock());
+            move->targets = {objectOf(VX_AITarget::of(step.square))};
             move->targetCount = 1;
-            std::weak_ptr<VX_Tutorial> weak = weak_from_this();
             hintFunctions_.push_back([weak, move] {
                 if (auto t = weak.lock()) t->actionStep(move);
             });
         }
-    } else if (engine_->log) {
-        engine_->log->appendToAI("There is no need to move; I can use " + action->abilityName() +
-                                 " from my current position.");
+    } else if (e->log) {
+        e->log->appendToAI("There is no need to move; I can use " + action->abilityName() +
+                           " from my current position.");
     }
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
     hintFunctions_.push_back([weak, plan] {
         if (auto t = weak.lock()) t->actionStep(plan);
     });
-    auto* targetUnit = plan->target ? plan->target->asUnit() : nullptr;
-    if (action->primaryTargetCount == 1 && targetUnit)
-        hintHeader_ = action->abilityName() + " " + targetUnit->unitName() + " with your " + user->unitName();
-    else
-        hintHeader_ = action->targetActionVerb + " " + action->abilityName() + " with your " + user->unitName();
+    auto target = plan->target();
+    auto* targetUnit = target ? target->asUnit() : nullptr;
+    hintHeader_ = hintHeaderFor(action->abilityName(), action->targetActionVerb, action->primaryTargetCount,
+                                targetUnit ? targetUnit->unitName() : std::string(), user->unitName());
     nextHint();
     return true;
 }
@@ -359,10 +388,11 @@ void VX_Tutorial::targetStep(std::shared_ptr<Plan> plan) {
         if (auto t = weak.lock()) t->waitStep();
     };
     VX_TargetingAction* action = plan->action;
-    if (plan->targetCount == 1 && plan->target) {
-        zoomToSquare(plan->target->gX(), plan->target->gY());
-        pointToSpace(plan->target->gX(), plan->target->gY());
-        std::weak_ptr<VX_GridObject> target = plan->target;
+    if (plan->targetCount == 1 && plan->target()) {
+        const auto planned = plan->target();
+        zoomToSquare(planned->gX(), planned->gY());
+        pointToSpace(planned->gX(), planned->gY());
+        std::weak_ptr<VX_GridObject> target = planned;
         overrideConfirm(
             toWait, true,
             [action, target] {
@@ -388,20 +418,31 @@ void VX_Tutorial::waitStep() {
     restoreConfirm();
     if (hintIndex_ < hintFunctions_.size() || waitForLastAnimation_) {
         std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-        // The command runs first; its end opens the engine's actions again.
-        wait(1, [weak] {
-            auto t = weak.lock();
-            if (!t) return;
-            t->waitUntil([weak] {
-                auto t2 = weak.lock();
-                return t2 && t2->engine_->actionFunctionsEnabled && !t2->engine_->queueRunning();
-            }, [weak] {
-                if (auto t3 = weak.lock()) t3->nextHint();
-            });
-        });
+        whenActionEnds(
+            [weak] {
+                if (auto t = weak.lock()) t->nextHint();
+            },
+            true);
         return;
     }
     nextHint();
+}
+
+// One step of the end-turn hint: points at the button and goes on once it is pressed.
+void VX_Tutorial::pressStep(const std::shared_ptr<RTButton>& button, const std::string& instruction,
+                            const std::string& toComplete) {
+    playSound(RIGHT_ACTION);
+    actionsEnabled_ = false;
+    activeButton_ = button;
+    pointTo(button, "top");
+    if (button != protectFromHintOverride) {
+        remember(button);
+        std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+        overrideButton(button, [weak] {
+            if (auto t = weak.lock()) t->nextHint();
+        }, false);
+    }
+    hintStep(instruction, toComplete);
 }
 
 void VX_Tutorial::endTurnHint() {
@@ -413,37 +454,15 @@ void VX_Tutorial::endTurnHint() {
     if (!gi->endTurnButton->parent() || !gi->endTurnButton->visible) {
         hintFunctions_.push_back([weak] {
             auto t = weak.lock();
-            if (!t) return;
-            auto* g = t->gameInterface();
-            t->playSound(RIGHT_ACTION);
-            t->actionsEnabled_ = false;
-            t->activeButton_ = g->summaryButton;
-            t->pointTo(g->summaryButton, "top");
-            if (g->summaryButton != t->protectFromHintOverride) {
-                t->remember(g->summaryButton);
-                t->overrideButton(g->summaryButton, [weak] {
-                    if (auto t2 = weak.lock()) t2->nextHint();
-                }, false);
-            }
-            t->hintStep("Tap the blinking icon to return to the summary pane.",
-                        "tap the blinking icon to return to the summary pane");
+            if (auto* g = t ? t->gameInterface() : nullptr)
+                t->pressStep(g->summaryButton, "Tap the blinking icon to return to the summary pane.",
+                             "tap the blinking icon to return to the summary pane");
         });
     }
     hintFunctions_.push_back([weak] {
         auto t = weak.lock();
-        if (!t) return;
-        auto* g = t->gameInterface();
-        t->playSound(RIGHT_ACTION);
-        t->actionsEnabled_ = false;
-        t->activeButton_ = g->endTurnButton;
-        t->pointTo(g->endTurnButton, "top");
-        if (g->endTurnButton != t->protectFromHintOverride) {
-            t->remember(g->endTurnButton);
-            t->overrideButton(g->endTurnButton, [weak] {
-                if (auto t2 = weak.lock()) t2->nextHint();
-            }, false);
-        }
-        t->hintStep("Select [End Turn].", "select [End Turn]");
+        if (auto* g = t ? t->gameInterface() : nullptr)
+            t->pressStep(g->endTurnButton, "Select [End Turn].", "select [End Turn]");
     });
     nextHint();
 }

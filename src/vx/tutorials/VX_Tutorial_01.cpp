@@ -30,43 +30,22 @@ std::shared_ptr<VX_TouchButton> moveButton(VX_Unit* u) {
 }
 }  // namespace
 
-#define STEP(name)                                   \
-    [weak = std::weak_ptr<VX_Tutorial>(weak_from_this())] { \
-        if (auto t = weak.lock()) static_cast<VX_Tutorial_01*>(t.get())->name(); \
-    }
-
 void VX_Tutorial_01::startMission() {
     startBattle(START, "Zereze");
-    if (auto* gi = gameInterface()) {
-        explainButton(gi->lineOfSightButton, "Line of Sight Button",
-                      "This button is used to check visiblity from any space on the map. We'll cover its use in a "
-                      "later tutorial.");
-        explainButton(gi->spellsButton, "Spells Button",
-                      "I know you're excited about spells, but let's cover the basics first.");
-        explainButton(gi->endTurnButton, "End Turn Button", "There's still more to do before you end your turn.");
-        explainButton(gi->playersButton, "Players Button",
-                      "This button shows you the current players in the game in turn order.");
-        explainButton(gi->chatButton, "Chat Button",
-                      "In a multiplayer game, this button allows you to chat with other players.");
-    }
+    explainBasicButtons();
     lockAll();
-    VX_MissionCommands::Party vozevo;
-    vozevo.name = "Vozevo";
-    vozevo.team = 1;
-    vozevo.color = 0;
-    vozevo.squares = {1, 5, 1, 5, 1, 5};
-    vozevo.guardian1Class = 7;
-    vozevo.badgeSlot = 1;
+    const VX_MissionCommands::Party vozevo{.name = "Vozevo", .team = 1, .color = 0, .squares = {1, 5, 1, 5, 1, 5},
+                                           .guardian1Class = 7, .badgeSlot = 1};
     issue(VX_MissionCommands::party(vozevo));
     if (auto* p = player(0); p && !p->guardians.empty()) warrior = unitOf(p->guardians[0]);
     if (auto* p = player(1); p && !p->guardians.empty()) paladin = unitOf(p->guardians[0]);
     if (paladin) paladin->figure().face(paladin->x, paladin->y, paladin->x, paladin->y);
-    wait(turnStartDelay, STEP(step1));
+    wait(turnStartDelay, go(&VX_Tutorial_01::step1));
 }
 
 void VX_Tutorial_01::step1() {
     if (warrior) zoomToGridObject(*warrior);
-    wait(duration, STEP(introduction));
+    wait(duration, go(&VX_Tutorial_01::introduction));
 }
 
 void VX_Tutorial_01::introduction() {
@@ -79,7 +58,7 @@ void VX_Tutorial_01::introduction() {
     picture("dialogWarrior_art", "left");
     say("Welcome, recruit. I am Zereze, captain of the Emperor's guard. Before we march, let me show you how to read "
         "the map and how to command your units.",
-        "Zereze", {{"OK", STEP(step2)}}, true);
+        "Zereze", {{"OK", go(&VX_Tutorial_01::step2)}}, true);
 }
 
 void VX_Tutorial_01::step2() {
@@ -87,7 +66,7 @@ void VX_Tutorial_01::step2() {
     picture("", "");
     if (engine().maxTouchPoints() < 2) {
         say("The game is played on a grid of squares seen from above. Next you will learn to command your forces.", "",
-            {{"OK", STEP(step6)}}, false);
+            {{"OK", go(&VX_Tutorial_01::step6)}}, false);
         return;
     }
     auto icon = std::make_shared<VX_IconContainer>("gestureDrag_icon");
@@ -112,93 +91,69 @@ void VX_Tutorial_01::removeStageListeners() {
     }
 }
 
+void VX_Tutorial_01::awaitGesture(std::function<bool(VX_Tutorial_01&)> done, Step next, bool trackPan) {
+    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
+    listen(platform::EventType::TouchBegin, [weak, done, next, trackPan](platform::Event&) {
+        auto t = weak.lock();
+        if (!t) return;
+        auto* self = static_cast<VX_Tutorial_01*>(t.get());
+        self->removeStageListeners();
+        if (trackPan)
+            self->listen(platform::EventType::TouchMove, [weak](platform::Event&) {
+                auto t2 = weak.lock();
+                if (!t2) return;
+                auto* me = static_cast<VX_Tutorial_01*>(t2.get());
+                const auto& b = *me->engine().gridContainer;
+                if (std::abs(b.x - me->deltaX) > std::abs(me->startingX - me->deltaX)) me->deltaX = b.x;
+                if (std::abs(b.y - me->deltaY) > std::abs(me->startingY - me->deltaY)) me->deltaY = b.y;
+            }, self->touchMove_);
+        self->listen(platform::EventType::TouchEnd, [weak, done, next](platform::Event&) {
+            auto t2 = weak.lock();
+            if (!t2) return;
+            auto* me = static_cast<VX_Tutorial_01*>(t2.get());
+            if (done(*me)) {
+                me->removeStageListeners();
+                me->wait(0, me->go(next));
+            }
+        }, self->touchEnd_);
+    }, touchBegin_);
+}
+
 void VX_Tutorial_01::panLesson() {
     auto& board = *engine().gridContainer;
     startingX = deltaX = board.x;
     startingY = deltaY = board.y;
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    listen(platform::EventType::TouchBegin, [weak](platform::Event&) {
-        auto t = weak.lock();
-        if (!t) return;
-        auto* self = static_cast<VX_Tutorial_01*>(t.get());
-        self->removeStageListeners();
-        self->listen(platform::EventType::TouchMove, [weak](platform::Event&) {
-            auto t2 = weak.lock();
-            if (!t2) return;
-            auto* me = static_cast<VX_Tutorial_01*>(t2.get());
-            const auto& b = *me->engine().gridContainer;
-            if (std::abs(b.x - me->deltaX) > std::abs(me->startingX - me->deltaX)) me->deltaX = b.x;
-            if (std::abs(b.y - me->deltaY) > std::abs(me->startingY - me->deltaY)) me->deltaY = b.y;
-        }, self->touchMove_);
-        self->listen(platform::EventType::TouchEnd, [weak](platform::Event&) {
-            auto t2 = weak.lock();
-            if (!t2) return;
-            auto* me = static_cast<VX_Tutorial_01*>(t2.get());
-            if (std::abs(me->deltaX - me->startingX) > kPanDistance || std::abs(me->deltaY - me->startingY) > kPanDistance) {
-                me->removeStageListeners();
-                me->wait(0, [weak] {
-                    if (auto t3 = weak.lock()) static_cast<VX_Tutorial_01*>(t3.get())->step3();
-                });
-            }
-        }, self->touchEnd_);
-    }, touchBegin_);
+    awaitGesture(
+        [](VX_Tutorial_01& me) {
+            return std::abs(me.deltaX - me.startingX) > kPanDistance || std::abs(me.deltaY - me.startingY) > kPanDistance;
+        },
+        &VX_Tutorial_01::step3, true);
 }
 
-void VX_Tutorial_01::step3() {
+void VX_Tutorial_01::pinchLesson(const char* iconName, const std::string& text, bool zoomingOut, Step next) {
     playSound(RIGHT_ACTION);
-    auto icon = std::make_shared<VX_IconContainer>("gesturePinchZoomOut_icon");
+    auto icon = std::make_shared<VX_IconContainer>(iconName);
     icon->mouseEnabled = false;
-    say("Well done. Now zoom the board out: pinch two fingers together.", "", {}, false);
+    say(text, "", {}, false);
     dialogBox->attachRDrawClip(icon, "center", false, true);
     dialogBox->redraw(false);
     setZoomEnabled(true);
     startingScale = engine().gridContainer ? engine().gridContainer->scaleX : 1;
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    listen(platform::EventType::TouchBegin, [weak](platform::Event&) {
-        auto t = weak.lock();
-        if (!t) return;
-        auto* self = static_cast<VX_Tutorial_01*>(t.get());
-        self->removeStageListeners();
-        self->listen(platform::EventType::TouchEnd, [weak](platform::Event&) {
-            auto t2 = weak.lock();
-            if (!t2) return;
-            auto* me = static_cast<VX_Tutorial_01*>(t2.get());
-            if (me->engine().gridContainer && me->engine().gridContainer->scaleX < me->startingScale) {
-                me->removeStageListeners();
-                me->wait(0, [weak] {
-                    if (auto t3 = weak.lock()) static_cast<VX_Tutorial_01*>(t3.get())->step4();
-                });
-            }
-        }, self->touchEnd_);
-    }, touchBegin_);
+    awaitGesture(
+        [zoomingOut](VX_Tutorial_01& me) {
+            const auto* board = me.engine().gridContainer.get();
+            return board && (zoomingOut ? board->scaleX < me.startingScale : board->scaleX > me.startingScale);
+        },
+        next, false);
+}
+
+void VX_Tutorial_01::step3() {
+    pinchLesson("gesturePinchZoomOut_icon", "Well done. Now zoom the board out: pinch two fingers together.", true,
+                &VX_Tutorial_01::step4);
 }
 
 void VX_Tutorial_01::step4() {
-    playSound(RIGHT_ACTION);
-    auto icon = std::make_shared<VX_IconContainer>("gesturePinchZoomIn_icon");
-    icon->mouseEnabled = false;
-    say("Now zoom back in: move two fingers apart.", "", {}, false);
-    dialogBox->attachRDrawClip(icon, "center", false, true);
-    dialogBox->redraw(false);
-    startingScale = engine().gridContainer ? engine().gridContainer->scaleX : 1;
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    listen(platform::EventType::TouchBegin, [weak](platform::Event&) {
-        auto t = weak.lock();
-        if (!t) return;
-        auto* self = static_cast<VX_Tutorial_01*>(t.get());
-        self->removeStageListeners();
-        self->listen(platform::EventType::TouchEnd, [weak](platform::Event&) {
-            auto t2 = weak.lock();
-            if (!t2) return;
-            auto* me = static_cast<VX_Tutorial_01*>(t2.get());
-            if (me->engine().gridContainer && me->engine().gridContainer->scaleX > me->startingScale) {
-                me->removeStageListeners();
-                me->wait(0, [weak] {
-                    if (auto t3 = weak.lock()) static_cast<VX_Tutorial_01*>(t3.get())->step5();
-                });
-            }
-        }, self->touchEnd_);
-    }, touchBegin_);
+    pinchLesson("gesturePinchZoomIn_icon", "Now zoom back in: move two fingers apart.", false, &VX_Tutorial_01::step5);
 }
 
 void VX_Tutorial_01::step5() {
@@ -206,7 +161,7 @@ void VX_Tutorial_01::step5() {
     dialogBox->removeImage();
     picture("dialogWarrior_art", "left");
     say("Excellent! You move about the map like a born scout. Now let me show you how to command your units.",
-        "Zereze", {{"OK", STEP(step6)}}, true);
+        "Zereze", {{"OK", go(&VX_Tutorial_01::step6)}}, true);
 }
 
 void VX_Tutorial_01::step6() {
@@ -216,7 +171,7 @@ void VX_Tutorial_01::step6() {
     showInterfacePane(true, true);
     if (!warrior) return;
     zoomToGridObject(*warrior);
-    replaceSelectionOnce(*warrior, STEP(step7));
+    replaceSelectionOnce(*warrior, go(&VX_Tutorial_01::step7));
     pointToSpace(warrior->x, warrior->y);
     picture("", "");
     dialogBox->useInterfaceWidth();
@@ -232,7 +187,7 @@ void VX_Tutorial_01::step7() {
     auto move = moveButton(warrior);
     setActiveButton(move);
     pointTo(move, "top");
-    overrideButton(move, STEP(step8), false);
+    overrideButton(move, go(&VX_Tutorial_01::step8), false);
     say("The unit card shows my attributes, abilities and commands. Move me with the foot icon.", "Zereze", {}, false);
     actionToComplete = "select the blinking foot icon";
 }
@@ -250,7 +205,7 @@ void VX_Tutorial_01::step8() {
     pointToSpace(4, 5);
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
     overrideConfirm(
-        STEP(step9), true,
+        go(&VX_Tutorial_01::step9), true,
         [weak] {
             auto t = weak.lock();
             return t && static_cast<VX_Tutorial_01*>(t.get())->confirmsSquare(4, 5);
@@ -272,7 +227,7 @@ void VX_Tutorial_01::step9() {
     if (warrior) zoomToGridObject(*warrior);
     say("Every unit moves up to 5 squares, but not through walls or other units. Use the other players' turns to "
         "plan your next moves.",
-        "", {{"OK", STEP(step10)}}, true);
+        "", {{"OK", go(&VX_Tutorial_01::step10)}}, true);
     dialogBox->setChoicesEnabled(false);
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
     wait(101, [weak] {
@@ -288,7 +243,7 @@ void VX_Tutorial_01::step10() {
     auto move = moveButton(warrior);
     setActiveButton(move);
     pointTo(move, "top");
-    overrideButton(move, STEP(step11), false);
+    overrideButton(move, go(&VX_Tutorial_01::step11), false);
     dialogBox->showProfile(true);
     say("We must catch up with Vozevo the Paladin. With no enemies on the board, now is the time to sprint. Tap the "
         "sprint icon.",
@@ -311,14 +266,14 @@ void VX_Tutorial_01::step11() {
     if (engine().showActionWarnings()) {
         setActiveButton(confirmButtonView());
         pointTo(confirmButtonView(), "top");
-        overrideConfirm(STEP(step12), false);
+        overrideConfirm(go(&VX_Tutorial_01::step12), false);
         say("Sprinting gives an extra, random number of squares, at the cost of this turn's attack. Select [Yes].", "",
             {}, false);
         actionToComplete = "select the blinking [Yes] button";
         return;
     }
     pointToSpace(2, 5);
-    overrideConfirm(STEP(step13), true, onTwoFive, refuse);
+    overrideConfirm(go(&VX_Tutorial_01::step13), true, onTwoFive, refuse);
     say("Sprinting moves 2 to 7 extra squares, at the cost of this turn's attack. Select the square marked by the "
         "arrow.",
         "", {}, false);
@@ -331,7 +286,7 @@ void VX_Tutorial_01::step12() {
     pointToSpace(2, 5);
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
     overrideConfirm(
-        STEP(step13), true,
+        go(&VX_Tutorial_01::step13), true,
         [weak] {
             auto t = weak.lock();
             return t && static_cast<VX_Tutorial_01*>(t.get())->confirmsSquare(2, 5);
@@ -349,7 +304,7 @@ void VX_Tutorial_01::step13() {
     playSound(NOTE_ALERT);
     setActionsEnabled(false);
     dialogBox->showProfile(true);
-    say("Running tires a unit: it may not sprint two turns in a row.", "Zereze", {{"OK", STEP(step14)}}, true);
+    say("Running tires a unit: it may not sprint two turns in a row.", "Zereze", {{"OK", go(&VX_Tutorial_01::step14)}}, true);
 }
 
 void VX_Tutorial_01::step14() {
@@ -359,7 +314,7 @@ void VX_Tutorial_01::step14() {
     if (gi && !gi->endTurnButton->stage()) {
         setActiveButton(gi->summaryButton);
         pointTo(gi->summaryButton, "top");
-        overrideButton(gi->summaryButton, STEP(step15), false);
+        overrideButton(gi->summaryButton, go(&VX_Tutorial_01::step15), false);
         say("All of my actions are used. Darkened buttons can still be tapped to read what they do. Tap the blinking "
             "icon to return to the summary pane.",
             "Zereze", {}, false);
@@ -367,7 +322,7 @@ void VX_Tutorial_01::step14() {
         return;
     }
     say("All of my actions are used. Darkened buttons can still be tapped to read what they do.", "Zereze",
-        {{"OK", STEP(step15)}}, false);
+        {{"OK", go(&VX_Tutorial_01::step15)}}, false);
 }
 
 void VX_Tutorial_01::step15() {
@@ -405,13 +360,13 @@ void VX_Tutorial_01::step16() {
     dialogBox->showProfile(false);
     picture("dialogPaladin_art", "right");
     say("Zereze! A new mage has awakened in the farmlands, and the Emperor wants her escorted to the palace.", "Vozevo",
-        {{"OK", STEP(step17)}}, true);
+        {{"OK", go(&VX_Tutorial_01::step17)}}, true);
 }
 
 void VX_Tutorial_01::step17() {
     playSound("Spell_x_proc_fire_wave");
     picture("", "");
-    say("An explosion thunders far off, and a great fire rises over the countryside.", "", {{"OK", STEP(step18)}},
+    say("An explosion thunders far off, and a great fire rises over the countryside.", "", {{"OK", go(&VX_Tutorial_01::step18)}},
         false);
 }
 

@@ -18,10 +18,17 @@ protected:
     void startMission() override;
 
 private:
+    using Step = void (VX_Tutorial_01::*)();
+    std::function<void()> go(Step step) { return stepOf(step); }
     void step1();
     void introduction();
     void step2();
     void panLesson();
+    // One gesture lesson: the icon and text, then the pinch that makes the board smaller or larger.
+    void pinchLesson(const char* iconName, const std::string& text, bool zoomingOut, Step next);
+    // From a touch on the board to the end of a touch that `done` accepts, then `next`; with
+    // `trackPan` the board's furthest pan from its start is kept.
+    void awaitGesture(std::function<bool(VX_Tutorial_01&)> done, Step next, bool trackPan);
     void step3();
     void step4();
     void step5();

@@ -34,15 +34,8 @@ void faceUnit(VX_Unit* who, VX_Unit* toward) {
     if (who && toward) who->figure().face(who->x, who->y, toward->x, toward->y);
 }
 
-struct StoryLine {
-    const char* header;
-    const char* picture;
-    const char* align;
-    const char* text;
-    bool slide;
-};
 // Steps 2 to 7.
-const StoryLine kStory[] = {
+const VX_Tutorial_02::StoryLine kStory[] = {
     {"Vozevo", "dialogPaladin_art", "right",
      "Do not be afraid, child. You have a gift, and the Emperor sent us to escort you to safety.", true},
     {"Riro", "dialogSorceress_art", "left",
@@ -55,16 +48,9 @@ const StoryLine kStory[] = {
 };
 }  // namespace
 
-std::function<void()> VX_Tutorial_02::go(Step step) {
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    return [weak, step] {
-        if (auto t = weak.lock()) (static_cast<VX_Tutorial_02*>(t.get())->*step)();
-    };
-}
-
 void VX_Tutorial_02::dialogStep(const std::string& text, const std::string& header, const std::string& choice,
                                 Step next, bool slide) {
-    say(text, header, {{choice, go(next)}}, slide);
+    sayThen(text, header, choice, go(next), slide);
 }
 
 std::shared_ptr<VX_TouchButton> VX_Tutorial_02::abilityButton(VX_Unit* unit, int index) const {
@@ -82,24 +68,10 @@ bool VX_Tutorial_02::moveTargetIs(int x, int y) const {
 
 void VX_Tutorial_02::startMission() {
     startBattle(START, "Emperor's Chosen");
-    if (auto* gi = gameInterface()) {
-        explainButton(gi->lineOfSightButton, "Line of Sight Button",
-                      "This button is used to check visiblity from any space on the map. We'll cover its use in a "
-                      "later tutorial.");
-        explainButton(gi->spellsButton, "Spells Button",
-                      "I know you're excited about spells, but let's cover the basics first.");
-        explainButton(gi->endTurnButton, "End Turn Button", "There's still more to do before you end your turn.");
-        explainButton(gi->playersButton, "Players Button",
-                      "This button shows you the current players in the game in turn order.");
-        explainButton(gi->chatButton, "Chat Button",
-                      "In a multiplayer game, this button allows you to chat with other players.");
-    }
+    explainBasicButtons();
     lockAll();
-    VX_MissionCommands::Party riro;
-    riro.name = "Riro";
-    riro.squares = {6, 5, 6, 5, 6, 5};
-    riro.guardian1Class = 2;
-    riro.inTurnOrder = false;
+    const VX_MissionCommands::Party riro{
+        .name = "Riro", .squares = {6, 5, 6, 5, 6, 5}, .guardian1Class = 2, .inTurnOrder = false};
     issue(VX_MissionCommands::party(riro));
     tutorialPlayer = player(0);
     if (tutorialPlayer && tutorialPlayer->guardians.size() >= 2) {
@@ -121,24 +93,11 @@ void VX_Tutorial_02::introduction() {
     playSound(QUEST_BEGIN);
     faceUnit(sorceress, paladin);
     dialogBox->useScreenWidth();
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    say("At last the two heroes reach the temple ruins. In a clearing they find a young girl, weeping.", "",
-        {{"OK", [weak] {
-              if (auto t = weak.lock()) static_cast<VX_Tutorial_02*>(t.get())->story(0);
-          }}},
-        true);
+    dialogStep("At last the two heroes reach the temple ruins. In a clearing they find a young girl, weeping.", "",
+               "OK", &VX_Tutorial_02::story, true);
 }
 
-void VX_Tutorial_02::story(int n) {
-    if (n >= static_cast<int>(std::size(kStory))) return step8();
-    const StoryLine& line = kStory[n];
-    picture(line.picture, line.align);
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    say(line.text, line.header, {{"Continue", [weak, n] {
-                                      if (auto t = weak.lock()) static_cast<VX_Tutorial_02*>(t.get())->story(n + 1);
-                                  }}},
-        line.slide);
-}
+void VX_Tutorial_02::story() { tellStory(kStory, go(&VX_Tutorial_02::step8)); }
 
 void VX_Tutorial_02::step8() {
     if (sorceress && tutorialPlayer) issue(VX_MissionCommands::assign(sorceress->unitId, 0));
@@ -159,16 +118,10 @@ void VX_Tutorial_02::step10() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_02::step10));
     hideDialog();
     playSound(kGrasp);
-    VX_MissionCommands::Party minions;
-    minions.name = "Dark Minions";
-    minions.team = 2;
-    minions.color = 2;
-    minions.squares = {3, 4, 3, 4, 3, 4};
-    minions.guardian1Class = 14;
-    minions.computer = true;
-    minions.badgeSlot = 1;
-    issue(VX_MissionCommands::party(minions));
-    botPlayer = engine().players.empty() ? nullptr : engine().players.back().get();
+    const VX_MissionCommands::Party minions{.name = "Dark Minions", .team = 2, .color = 2,
+                                            .squares = {3, 4, 3, 4, 3, 4}, .guardian1Class = 14, .computer = true,
+                                            .badgeSlot = 1};
+    botPlayer = arrive(minions);
     if (!botPlayer) return;
     issue(VX_MissionCommands::rule(botPlayer->playerId(), "none"));
     issue(VX_MissionCommands::flags(0, 0));
@@ -243,26 +196,16 @@ void VX_Tutorial_02::combat3() {
     stopPoint();
     hideDialog();
     if (warrior) zoomToGridObject(*warrior);
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    wait(1, [weak] {
-        auto t = weak.lock();
-        if (!t) return;
-        auto* self = static_cast<VX_Tutorial_02*>(t.get());
-        self->waitUntil([weak] {
-            auto t2 = weak.lock();
-            return t2 && static_cast<VX_Tutorial_02*>(t2.get())->engine().actionFunctionsEnabled;
-        }, [weak] {
-            auto t2 = weak.lock();
-            if (!t2) return;
-            auto* me = static_cast<VX_Tutorial_02*>(t2.get());
-            me->playSound(NOTE_ALERT);
-            me->setActionsEnabled(false);
-            me->setActiveButton(nullptr);
-            me->dialogStep("Strength is the number of twenty-sided dice a unit rolls when it attacks.",
-                           "Combat (1 of 3): Strength", "OK", &VX_Tutorial_02::combat4, true);
-            if (auto* gi = me->gameInterface()) me->pointTo(gi->unitDetailsPane->strengthStat, "bottom");
-        });
-    });
+    whenActionEnds(go(&VX_Tutorial_02::combat3b));
+}
+
+void VX_Tutorial_02::combat3b() {
+    playSound(NOTE_ALERT);
+    setActionsEnabled(false);
+    setActiveButton(nullptr);
+    dialogStep("Strength is the number of twenty-sided dice a unit rolls when it attacks.", "Combat (1 of 3): Strength",
+               "OK", &VX_Tutorial_02::combat4, true);
+    if (auto* gi = gameInterface()) pointTo(gi->unitDetailsPane->strengthStat, "bottom");
 }
 
 void VX_Tutorial_02::combat4() {
@@ -327,24 +270,15 @@ void VX_Tutorial_02::combat8() {
         drillTarget = dynamic_cast<VX_Unit*>(attack->targetsToActOn().front().get());
     restoreConfirm();
     if (auto* c = confirmButton()) c->click();
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    wait(1, [weak] {
-        auto t = weak.lock();
-        if (!t) return;
-        static_cast<VX_Tutorial_02*>(t.get())->waitUntil([weak] {
-            auto t2 = weak.lock();
-            return t2 && static_cast<VX_Tutorial_02*>(t2.get())->engine().actionFunctionsEnabled;
-        }, [weak] {
-            auto t2 = weak.lock();
-            if (!t2) return;
-            auto* me = static_cast<VX_Tutorial_02*>(t2.get());
-            me->playSound(NOTE_ALERT);
-            const bool defeated = me->drillTarget && me->drillTarget->isDefeated();
-            me->dialogStep(defeated ? "A good roll! The skeleton is defeated."
-                                    : "The roll was not high enough: such is the luck of the dice.",
-                           "", "OK", &VX_Tutorial_02::combat9, true);
-        });
-    });
+    whenActionEnds(go(&VX_Tutorial_02::combat8b));
+}
+
+void VX_Tutorial_02::combat8b() {
+    playSound(NOTE_ALERT);
+    const bool defeated = drillTarget && drillTarget->isDefeated();
+    dialogStep(defeated ? "A good roll! The skeleton is defeated."
+                        : "The roll was not high enough: such is the luck of the dice.",
+               "", "OK", &VX_Tutorial_02::combat9, true);
 }
 
 void VX_Tutorial_02::combat9() {
@@ -545,7 +479,8 @@ void VX_Tutorial_02::step16() {
             if (attempt == 1) {
                 issue(VX_MissionCommands::passUnits(sorceress->unitId, true));
             }
-            move->resetAction();
+            // Recorded, so the replay's Move has its use back as well.
+            issue(VX_MissionCommands::resetMove(sorceress->unitId));
             move->selectTargets(true, false, true);
             for (auto it = sight.rbegin(); it != sight.rend() && !to; ++it)
                 for (const auto& t : move->potentialTargets)

@@ -26,12 +26,12 @@ protected:
 
 private:
     using Step = void (VX_Tutorial_02::*)();
-    std::function<void()> go(Step step);
+    std::function<void()> go(Step step) { return stepOf(step); }
     void dialogStep(const std::string& text, const std::string& header, const std::string& choice, Step next,
                     bool slide);
     void step1();
     void introduction();
-    void story(int n);
+    void story();
     void step8();
     void step9();
     void step10();
@@ -41,11 +41,13 @@ private:
     void combat1b();
     void combat2();
     void combat3();
+    void combat3b();
     void combat4();
     void combat5();
     void combat6();
     void combat7();
     void combat8();
+    void combat8b();
     void combat9();
     void diceChosen(bool boardGame);
     void step11();

@@ -50,13 +50,6 @@ const CycleLine kCycle[] = {
 };
 }  // namespace
 
-std::function<void()> VX_Tutorial_03::go(Step step) {
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    return [weak, step] {
-        if (auto t = weak.lock()) (static_cast<VX_Tutorial_03*>(t.get())->*step)();
-    };
-}
-
 void VX_Tutorial_03::line(const std::string& text, const std::string& header, const std::string& choice, Step next,
                           bool slide) {
     say(text, header, {{choice, go(next)}}, slide);
@@ -198,17 +191,10 @@ void VX_Tutorial_03::step15() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_03::step15));
     hideDialog();
     playSound(kGrasp);
-    VX_MissionCommands::Party elementals;
-    elementals.name = "Fire Elementals";
-    elementals.team = 3;
-    elementals.color = 3;
-    elementals.squares = {8, 9, 9, 9, 10, 9};
-    elementals.guardian1Class = 15;
-    elementals.guardian2Class = 15;
-    elementals.computer = true;
-    elementals.badgeSlot = 1;
-    issue(VX_MissionCommands::party(elementals));
-    botPlayer = engine().players.empty() ? nullptr : engine().players.back().get();
+    const VX_MissionCommands::Party elementals{.name = "Fire Elementals", .team = 3, .color = 3,
+                                               .squares = {8, 9, 9, 9, 10, 9}, .guardian1Class = 15,
+                                               .guardian2Class = 15, .computer = true, .badgeSlot = 1};
+    botPlayer = arrive(elementals);
     if (!botPlayer) return;
     issue(VX_MissionCommands::rule(botPlayer->playerId(), "none"));
     issue(VX_MissionCommands::flags(0, 0));
@@ -372,18 +358,10 @@ void VX_Tutorial_03::step32() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_03::step32));
     hideDialog();
     playSound(kGrasp);
-    VX_MissionCommands::Party party;
-    party.name = "Orrinwake";
-    party.team = 2;
-    party.color = 4;
-    party.squares = {0, 8, 0, 9, 0, 10};
-    party.mageClass = 4;
-    party.guardian1Class = 10;
-    party.guardian2Class = 8;
-    party.computer = true;
-    party.badgeSlot = 2;
-    issue(VX_MissionCommands::party(party));
-    orrinwake = engine().players.empty() ? nullptr : engine().players.back().get();
+    const VX_MissionCommands::Party party{.name = "Orrinwake", .team = 2, .color = 4, .squares = {0, 8, 0, 9, 0, 10},
+                                          .mageClass = 4, .guardian1Class = 10, .guardian2Class = 8, .computer = true,
+                                          .badgeSlot = 2};
+    orrinwake = arrive(party);
     if (!orrinwake) return;
     issue(VX_MissionCommands::rule(orrinwake->playerId(), "none"));
     wizard = unitOf(orrinwake->thaumarch());
@@ -468,19 +446,29 @@ void VX_Tutorial_03::defeatRuleFired(int playerId, const std::string& event, con
     }
 }
 
-void VX_Tutorial_03::summonerDefeated1() {
+// A mage's fall halts the battle for its story.
+void VX_Tutorial_03::haltForStory() {
     setHintsEnabled(false);
     setActionsEnabled(false);
     engine().pauseGame();
     dialogBox->showProfile(false);
+}
+
+// The story of a mage's fall is told across the whole screen.
+void VX_Tutorial_03::wideScene() {
+    showInterfacePane(false, true);
+    dialogBox->useScreenWidth();
+    dialogBox->showProfile(false);
+}
+
+void VX_Tutorial_03::summonerDefeated1() {
+    haltForStory();
     line("Your mage is defeated: no more spells can be cast. Victory is still possible with your guardians.", "", "OK",
          &VX_Tutorial_03::summonerDefeated2, true);
 }
 
 void VX_Tutorial_03::summonerDefeated2() {
-    showInterfacePane(false, true);
-    dialogBox->useScreenWidth();
-    dialogBox->showProfile(false);
+    wideScene();
     picture("dialogWizard_art", "right");
     say("The path of darkness is no place for a young pupil. Come, complete your training at my academy.", "Doravuvu",
         {{"I will go with you, Doravuvu", go(&VX_Tutorial_03::theVictory)},
@@ -495,18 +483,13 @@ void VX_Tutorial_03::summonerDefeated3() {
 }
 
 void VX_Tutorial_03::wizardDefeated1() {
-    setHintsEnabled(false);
-    setActionsEnabled(false);
-    engine().pauseGame();
-    dialogBox->showProfile(false);
+    haltForStory();
     line("The enemy mage is defeated and can no longer cast spells: a great advantage.", "", "OK",
          &VX_Tutorial_03::wizardDefeated2, true);
 }
 
 void VX_Tutorial_03::wizardDefeated2() {
-    showInterfacePane(false, true);
-    dialogBox->useScreenWidth();
-    dialogBox->showProfile(false);
+    wideScene();
     picture("dialogSummoner_art", "left");
     line("Ha! The old fool's magic is as weak as ever.", "Rarerid", "Continue", &VX_Tutorial_03::wizardDefeated3, true);
 }

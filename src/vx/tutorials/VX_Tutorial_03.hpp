@@ -31,7 +31,7 @@ protected:
 
 private:
     using Step = void (VX_Tutorial_03::*)();
-    std::function<void()> go(Step step);
+    std::function<void()> go(Step step) { return stepOf(step); }
     void line(const std::string& text, const std::string& header, const std::string& choice, Step next,
               bool slide = false);
     void introduction();
@@ -71,6 +71,8 @@ private:
     void step34();
     void step35();
     void step36();
+    void haltForStory();
+    void wideScene();
     void summonerDefeated1();
     void summonerDefeated2();
     void summonerDefeated3();

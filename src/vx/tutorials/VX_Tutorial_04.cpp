@@ -42,13 +42,6 @@ int VX_Tutorial_04::firstCardOfLesson(int lesson) {
     return lesson >= 1 && lesson <= 5 ? kLessonFirstCard[lesson - 1] : -1;
 }
 
-std::function<void()> VX_Tutorial_04::go(Step s) {
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    return [weak, s] {
-        if (auto t = weak.lock()) (static_cast<VX_Tutorial_04*>(t.get())->*s)();
-    };
-}
-
 void VX_Tutorial_04::talk(const std::string& text, bool header, const std::string& choice, Step next, bool slide) {
     say(text, header ? "Doravuvu" : "", {{choice, go(next)}}, slide);
 }

@@ -25,7 +25,7 @@ protected:
 
 private:
     using Step = void (VX_Tutorial_04::*)();
-    std::function<void()> go(Step step);
+    std::function<void()> go(Step step) { return stepOf(step); }
     void talk(const std::string& text, bool header, const std::string& choice, Step next, bool slide = false);
     void showSchool(int lesson);
     void resizeSpellBlock();

@@ -19,13 +19,7 @@ constexpr const char* kLayout =
     "XXOOOOOOOOOXXXXOOO202122OOOXXOOOOOXXXOOOOOOXOOOOOOOOOXOOOOXOOOOOXOOOOOXXOOOOOXXOOOOOXOOOOOXOOOOXOOOOOOOOOXOOOOO"
     "OXXXOOOOOXXOOO101112OOOXXXXOOOOOOOOOXX";
 
-struct Line {
-    const char* header;
-    const char* picture;
-    const char* align;
-    const char* text;
-    bool slide;
-};
+using Line = VX_Tutorial::StoryLine;
 // Steps 2 to 4, before Rovuzori arrives.
 const Line kBefore[] = {
     {"Vozevo", "dialogPaladin_art", "right", "We must get back to the palace. The Emperor is waiting.", true},
@@ -63,13 +57,6 @@ std::string VX_Tutorial_05::startText() {
            "pS=n:Emperor's Chosen;t:0;c:0;sZ:0;iB:0;uId:6;vxId:0;vxCId:2;g1CId:12;g2CId:7";
 }
 
-std::function<void()> VX_Tutorial_05::go(Step step) {
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    return [weak, step] {
-        if (auto t = weak.lock()) (static_cast<VX_Tutorial_05*>(t.get())->*step)();
-    };
-}
-
 void VX_Tutorial_05::startMission() {
     startBattle(startText(), "Emperor's Chosen");
     lockAll();
@@ -87,49 +74,34 @@ void VX_Tutorial_05::startMission() {
     for (auto [unit, x] : heroes)
         if (unit) issue(VX_MissionCommands::walk(unit->unitId, x, 8, 8));
     if (sorceress) zoomToGridObject(*sorceress);
+    wait(50, go(&VX_Tutorial_05::introduction));
+}
+
+void VX_Tutorial_05::introduction() {
+    playSound(QUEST_BEGIN);
+    dialogBox->useScreenWidth();
+    sayThen("On the way back to the Emperor's palace, Riro insists on exploring a cavern.", "", "OK",
+            go(&VX_Tutorial_05::before), true);
+}
+
+void VX_Tutorial_05::before() {
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    wait(50, [weak] {
+    tellStory(kBefore, go(&VX_Tutorial_05::rovuzoriArrives), [weak](std::size_t n) {
         auto t = weak.lock();
         if (!t) return;
         auto* self = static_cast<VX_Tutorial_05*>(t.get());
-        self->playSound(QUEST_BEGIN);
-        self->dialogBox->useScreenWidth();
-        self->say("On the way back to the Emperor's palace, Riro insists on exploring a cavern.", "",
-                  {{"OK", [weak] {
-                        if (auto t2 = weak.lock()) static_cast<VX_Tutorial_05*>(t2.get())->line(0);
-                    }}},
-                  true);
+        if (n == 0) faceUnit(self->paladin, self->sorceress);
+        if (n == 1) faceUnit(self->sorceress, self->paladin);
     });
-}
-
-void VX_Tutorial_05::line(int n) {
-    if (n >= static_cast<int>(std::size(kBefore))) return rovuzoriArrives();
-    if (n == 0) faceUnit(paladin, sorceress);
-    if (n == 1) faceUnit(sorceress, paladin);
-    const Line& l = kBefore[n];
-    picture(l.picture, l.align);
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    say(l.text, l.header, {{"Continue", [weak, n] {
-                               if (auto t = weak.lock()) static_cast<VX_Tutorial_05*>(t.get())->line(n + 1);
-                           }}},
-        l.slide);
 }
 
 void VX_Tutorial_05::rovuzoriArrives() {
     if (engine().queueRunning()) return whenIdle(go(&VX_Tutorial_05::rovuzoriArrives));
     hideDialog();
-    VX_MissionCommands::Party elite;
-    elite.name = "Rovuzori's Elite";
-    elite.team = 2;
-    elite.color = 1;
-    elite.squares = {5, 1, 6, 1, 7, 1};
-    elite.mageClass = 1;
-    elite.guardian1Class = 9;
-    elite.guardian2Class = 6;
-    elite.computer = true;
-    elite.badgeSlot = 1;
-    issue(VX_MissionCommands::party(elite));
-    rovuzorisElite = player(1);
+    const VX_MissionCommands::Party elite{.name = "Rovuzori's Elite", .team = 2, .color = 1,
+                                          .squares = {5, 1, 6, 1, 7, 1}, .mageClass = 1, .guardian1Class = 9,
+                                          .guardian2Class = 6, .computer = true, .badgeSlot = 1};
+    rovuzorisElite = arrive(elite);
     if (!rovuzorisElite) return;
     fighterMage = unitOf(rovuzorisElite->thaumarch());
     if (rovuzorisElite->guardians.size() >= 2) {
@@ -157,24 +129,10 @@ void VX_Tutorial_05::rovuzoriLands() {
     for (VX_Unit* u : {sorceress, warrior, paladin}) faceUnit(u, fighterMage);
     zoomToGridObject(*fighterMage);
     picture("dialogFighterMage_art", "left");
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    say("Who dares to enter my cave?", "Rovuzori", {{"Continue", [weak] {
-                                                          if (auto t = weak.lock())
-                                                              static_cast<VX_Tutorial_05*>(t.get())->duelLine(0);
-                                                      }}},
-        true);
+    sayThen("Who dares to enter my cave?", "Rovuzori", "Continue", go(&VX_Tutorial_05::challenge), true);
 }
 
-void VX_Tutorial_05::duelLine(int n) {
-    if (n >= static_cast<int>(std::size(kDuel))) return step19();
-    const Line& l = kDuel[n];
-    if (*l.picture) picture(l.picture, l.align);
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    say(l.text, l.header, {{"Continue", [weak, n] {
-                               if (auto t = weak.lock()) static_cast<VX_Tutorial_05*>(t.get())->duelLine(n + 1);
-                           }}},
-        l.slide);
-}
+void VX_Tutorial_05::challenge() { tellStory(kDuel, go(&VX_Tutorial_05::step19)); }
 
 void VX_Tutorial_05::step19() {
     picture("dialogFighterMage_art", "left");
@@ -297,7 +255,7 @@ void VX_Tutorial_05::defeatRuleFired(int playerId, const std::string& event, con
     wait(0, go(playerId == 0 ? &VX_Tutorial_05::defeat1 : &VX_Tutorial_05::battleIsOver));
 }
 
-void VX_Tutorial_05::defeat1() {
+void VX_Tutorial_05::endOfDuel() {
     playSound(QUEST_BEGIN);
     dialogBox->useScreenWidth();
     showInterfacePane(false, true);
@@ -306,6 +264,10 @@ void VX_Tutorial_05::defeat1() {
     engine().turnTimer->stopTimer();
     picture("dialogFighterMage_art", "left");
     dialogBox->showProfile(false);
+}
+
+void VX_Tutorial_05::defeat1() {
+    endOfDuel();
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
     say("You must do better than that to survive outside this cave.", "Rovuzori",
         {{"Continue", [weak] {
@@ -318,14 +280,7 @@ void VX_Tutorial_05::defeat1() {
 }
 
 void VX_Tutorial_05::battleIsOver() {
-    playSound(QUEST_BEGIN);
-    dialogBox->useScreenWidth();
-    showInterfacePane(false, true);
-    setHintsEnabled(false);
-    issue(VX_MissionCommands::flags(1, -1));
-    engine().turnTimer->stopTimer();
-    picture("dialogFighterMage_art", "left");
-    dialogBox->showProfile(false);
+    endOfDuel();
     say("Well fought, Riro. You are a worthy opponent.", "Rovuzori", {{"Continue", go(&VX_Tutorial_05::battleIsOver2)}},
         true);
 }

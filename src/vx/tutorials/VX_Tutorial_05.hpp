@@ -22,11 +22,12 @@ protected:
 
 private:
     using Step = void (VX_Tutorial_05::*)();
-    std::function<void()> go(Step step);
-    void line(int n);
+    std::function<void()> go(Step step) { return stepOf(step); }
+    void introduction();
+    void before();
     void rovuzoriArrives();
     void rovuzoriLands();
-    void duelLine(int n);
+    void challenge();
     void step19();
     void step19a();
     void step19b();
@@ -39,6 +40,8 @@ private:
     void step25();
     void defeat1();
     void battleIsOver();
+    // What both ends of the duel do first: the clock stopped, hints off, Rovuzori speaks.
+    void endOfDuel();
     void battleIsOver2();
     void battleIsOver3();
     void showTurnTime(const std::string& text);

@@ -1,7 +1,5 @@
 #include "vx/tutorials/VX_Tutorial_06.hpp"
 
-#include <array>
-
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/animations/VX_UnitModel.hpp"
@@ -14,26 +12,35 @@ const char* const VX_Tutorial_06::START =
     "24,19,38,42,10,43,41,30,25,9,27,26|sT=2,7,5,1,6,0,4,3|pS=n:Zivazuvez;iB:0;sZ:0;t:0;c:0;g1CId:8;vxId:0";
 
 namespace {
-struct Line {
-    const char* text;
-    const char* choice;
-};
+constexpr const char* kSpeaker = "Zivazuvez";
 // Steps 3 to 10: Zivazuvez's answers and the player's next question.
-const std::array<Line, 8> kLines = {{
-    {"A mage will rise above all others and rule Quennith, and the tribes of the world will unite for war.",
-     "Continue"},
-    {"The prophecy mirrors your own world: this game is the portal through which the influence of its online "
-     "community flows into Quennith.",
-     "Who created this awesome game?"},
-    {"Quennith was created by one person of your world, who was not alone in the making.", "Continue"},
-    {"Family and friends stood behind every day of the work; they have the creator's thanks.", "Continue"},
-    {"The world keeps growing, with new content and new features still to come.", "How can I help?"},
-    {"Rate the game, share your ideas on the forums, invite your friends, and join the multiplayer community.",
-     "Continue"},
-    {"Above all, have fun.", "Continue"},
-    {"Farewell. Master new strategies, meet new friends, and strive to become the Thaumarch.",
-     "Farewell, Zivazuvez"},
-}};
+const VX_Tutorial::StoryLine kLines[] = {
+    {.header = kSpeaker,
+     .text = "A mage will rise above all others and rule Quennith, and the tribes of the world will unite "
+             "for war.",
+     .choice = "Continue"},
+    {.header = kSpeaker,
+     .text = "The prophecy mirrors your own world: this game is the portal through which the influence of "
+             "its online community flows into Quennith.",
+     .choice = "Who created this awesome game?"},
+    {.header = kSpeaker,
+     .text = "Quennith was created by one person of your world, who was not alone in the making.",
+     .choice = "Continue"},
+    {.header = kSpeaker,
+     .text = "Family and friends stood behind every day of the work; they have the creator's thanks.",
+     .choice = "Continue"},
+    {.header = kSpeaker,
+     .text = "The world keeps growing, with new content and new features still to come.",
+     .choice = "How can I help?"},
+    {.header = kSpeaker,
+     .text = "Rate the game, share your ideas on the forums, invite your friends, and join the multiplayer "
+             "community.",
+     .choice = "Continue"},
+    {.header = kSpeaker, .text = "Above all, have fun.", .choice = "Continue"},
+    {.header = kSpeaker,
+     .text = "Farewell. Master new strategies, meet new friends, and strive to become the Thaumarch.",
+     .choice = "Farewell, Zivazuvez"},
+};
 }  // namespace
 
 void VX_Tutorial_06::startMission() {
@@ -65,26 +72,18 @@ void VX_Tutorial_06::introduction() {
     }
     dialogBox->useScreenWidth();
     picture("dialogPsionist_art", "left");
-    std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    say("Greetings, traveller. I am Zivazuvez, prophetess of Quennith. Ask, and I shall answer.", "Zivazuvez",
-        {{"What is the fate of Quennith?", [weak] {
-              if (auto t = weak.lock()) static_cast<VX_Tutorial_06*>(t.get())->step(0);
-          }}},
-        true);
+    sayThen("Greetings, traveller. I am Zivazuvez, prophetess of Quennith. Ask, and I shall answer.", kSpeaker,
+            "What is the fate of Quennith?", stepOf(&VX_Tutorial_06::answers), true);
 }
 
-void VX_Tutorial_06::step(int n) {
+void VX_Tutorial_06::answers() {
     std::weak_ptr<VX_Tutorial> weak = weak_from_this();
-    if (n >= static_cast<int>(kLines.size())) {
-        victory("The vision of Zivazuvez fades away. Enjoy the game, and follow the link below to learn more about it.",
+    tellStory(kLines, [weak] {
+        if (auto t = weak.lock())
+            static_cast<VX_Tutorial_06*>(t.get())->victory(
+                "The vision of Zivazuvez fades away. Enjoy the game, and follow the link below to learn more about it.",
                 true, infoPageUrl);
-        return;
-    }
-    const Line& line = kLines[static_cast<std::size_t>(n)];
-    say(line.text, "Zivazuvez", {{line.choice, [weak, n] {
-                                     if (auto t = weak.lock()) static_cast<VX_Tutorial_06*>(t.get())->step(n + 1);
-                                 }}},
-        false);
+    });
 }
 
 void VX_Tutorial_06::destruct() {

@@ -19,7 +19,7 @@ protected:
     void startMission() override;
 
 private:
-    void step(int n);
+    void answers();
     void introduction();
     VX_Unit* psionist = nullptr;
 };

@@ -1,8 +1,7 @@
 // A host's game room against a vexmoor-server of this build: the own slot is taken on
 // arrival, a computer player is seated through the room, and Start records the game on
 // the server and starts the battle with the server's record id.
-#include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
@@ -22,40 +21,18 @@
 
 namespace {
 
-class GameLobbyLiveTest : public vxtest::ProgramTest {
+class GameLobbyLiveTest : public muroad::RoadTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        RoadTest::SetUp();
         ASSERT_TRUE(server.start());
     }
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    template <class Done>
-    bool live(Done done, int timeoutMs = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
-        if (!live([&] { return main().activeScreen == screen; })) return false;
-        frames(60);
-        return true;
-    }
-    mutest::ServerProcess server;
 };
 
 }  // namespace
 
 TEST_F(GameLobbyLiveTest, TheHostSeatsAComputerPlayerAndStartsARecordedGame) {
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    mu().client().ips = {"127.0.0.1"};
-    mu().client().portNumber = server.port;
-    tap(*main().launchScreen->multiplayerButton);
-    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    ASSERT_TRUE(toAccessScreen(storeDir));
     tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
     ASSERT_TRUE(live([&] { return promptTitle().rfind("Welcome, Guest", 0) == 0; }));
     const std::string me = mu().client().myName();
@@ -64,13 +41,7 @@ TEST_F(GameLobbyLiveTest, TheHostSeatsAComputerPlayerAndStartsARecordedGame) {
     tap(*mu().multiplayerMenuScreen->chatLobbyButton);
     ASSERT_TRUE(onScreen(mu().chatRoomScreen));
     auto& chat = *mu().chatRoomScreen;
-    {
-        const auto b = chat.roomList_lb->getBounds(chat.roomList_lb->stage());
-        const double x = b.x + b.width / 2, y = b.y + chat.roomList_lb->listRowHeight() * 0.5;
-        program->stage().pointerMove(x, y);
-        program->stage().pointerDown(x, y);
-        program->stage().pointerUp(x, y);
-    }
+    tapRow(*chat.roomList_lb, 0);  // "New Game"
     auto* newGame = dynamic_cast<VX_NewGamePrompt*>(main().activePrompt.get());
     ASSERT_NE(newGame, nullptr);
     newGame->gameRoomName->setText("Arena");

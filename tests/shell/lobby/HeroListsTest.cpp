@@ -80,6 +80,19 @@ TEST(HeroLists, AListOfOnlyRandomDrawsNothingAndStoredIndexesBeyondTheListReadAs
     }
 }
 
+TEST(HeroLists, APositionFollowsItsHeroIntoTheListsOfAnotherRoster) {
+    // Wizard and Paladin; then Fighter Mage and Bard come in ahead of them, Paladin goes.
+    const Lists before = fromRoster(nlohmann::json::parse(R"([{"classId":4,"id":41},{"classId":7,"id":71}])"));
+    const Lists after = fromRoster(nlohmann::json::parse(R"([{"classId":1,"id":11},{"classId":4,"id":41},{"classId":6,"id":61}])"));
+    struct Case {
+        int index, mage, guardian;
+    };
+    for (const auto& c : std::vector<Case>{{1, 2, 0}, {0, 0, 0}, {-1, 0, 0}, {2, 0, 0}, {99, 0, 0}}) {
+        EXPECT_EQ(followHero(before.mages, c.index, after.mages), c.mage) << c.index;
+        EXPECT_EQ(followHero(before.guardians, c.index, after.guardians), c.guardian) << c.index;
+    }
+}
+
 TEST(SinglePlayerPanel, FormatTime) {
     const std::vector<std::pair<std::int64_t, std::string>> cases{
         {3'723'000, "1:02:03"}, {59'999, "0:00:59"}, {-61'000, "-0:01:01"}, {0, "0:00:00"},

@@ -1,8 +1,7 @@
 // A member's road through the map editor against a vexmoor-server of this build: drawing by
 // taps, the three save checks, save, list, load, overwrite and delete, with a second member
 // on a bare client who may not touch the maps.
-#include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include <sqlite3.h>
 
@@ -26,32 +25,16 @@ namespace {
 
 using Json = nlohmann::json;
 
-class MapEditorRoadTest : public vxtest::ProgramTest {
+class MapEditorRoadTest : public muroad::RoadTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
+        RoadTest::SetUp();
         ASSERT_TRUE(server.createAccount("Mapper", "Secret Pass"));
         ASSERT_TRUE(server.createAccount("Rival", "Other Pass"));
         ASSERT_TRUE(server.start());
     }
-    VX_MultiuserMain& mu() { return *main().multiuser; }
     VX_MapEditorScreen& editor() { return *mu().mapEditorScreen; }
-    template <class Done>
-    bool live(Done done, int timeoutMs = 8000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            other.client.dispatchEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
-        if (!live([&] { return main().activeScreen == screen; })) return false;
-        frames(60);
-        return true;
-    }
+    void betweenFrames() override { other.client.dispatchEvents(); }
     std::string promptText() { return main().activePrompt ? main().activePrompt->messageText() : ""; }
     // A stroke over board squares: pressed on the first, dragged over the rest, released.
     void stroke(const std::vector<std::pair<int, int>>& squares) {
@@ -104,39 +87,15 @@ protected:
         sqlite3_close(db);
         return rows;
     }
-    // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("VX_SCREENSHOTS");
-        if (!dir) return;
-        frames(2);
-        auto image = platform::renderToImage(program->stage(), 800, 480);
-        platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
-    }
     bool closePrompt() { return tapPromptButton("OK") && live([&] { return !main().activePrompt; }); }
 
-    mutest::ServerProcess server;
     mutest::Instance other;
 };
 
 }  // namespace
 
 TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    mu().client().ips = {"127.0.0.1"};
-    mu().client().portNumber = server.port;
-
-    tap(*main().launchScreen->multiplayerButton);
-    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
-    auto& form = *mu().multiplayerAccessScreen->loginForm;
-    form.username->setText("Mapper");
-    form.password->setText("Secret Pass");
-    tap(*form.loginButton);
-    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen || main().activePrompt; }));
-    if (main().activePrompt) {
-        ASSERT_TRUE(tapPromptButton("OK"));
-    }
-    ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
+    ASSERT_TRUE(logInToHub("Mapper", "Secret Pass", storeDir));
 
     tap(*mu().multiplayerMenuScreen->mapEditorButton);
     ASSERT_TRUE(onScreen(mu().mapEditorScreen));

@@ -36,16 +36,6 @@ protected:
         std::filesystem::create_directories(signals);
     }
     void TearDown() override { std::filesystem::remove_all(signals); }
-    static std::string failures(const std::vector<livetest::Child>& children) {
-        std::string out;
-        for (const auto& c : children) {
-            const auto v = c.values();
-            if (c.status != 0 || !v.count("done"))
-                out += c.role + " (status " + std::to_string(c.status) +
-                       "): " + (v.count("failed") ? v.at("failed") : c.output) + "\n";
-        }
-        return out;
-    }
     mutest::ServerProcess server;
     std::filesystem::path signals;
 };
@@ -256,7 +246,7 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
     livetest::collect(children, 180000);
     for (const auto& c : children)
         if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
-    ASSERT_EQ(failures(children), "");
+    ASSERT_EQ(livetest::failures(children), "");
     auto host = children[0].values(), guest = children[1].values(), spectator = children[2].values();
     const std::string rows = " rows=Corvin,Harrow,Ilse host=Harrow ";
     const std::string slots = " slots=summaryButton,viewProfileButton,banButton";

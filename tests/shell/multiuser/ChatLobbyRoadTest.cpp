@@ -317,6 +317,49 @@ TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
     EXPECT_EQ(pane.inputText(), "");
 }
 
+// The chat lobby's game list is made from the room list at login, behind the hub; the games
+// opened and closed while the player waits there are in it when the chat lobby is entered.
+TEST_F(ChatLobbyRoadTest, GamesOpenedAndClosedWhileBehindTheHubAreInTheChatLobbysList) {
+    startProgram();
+    ASSERT_TRUE(waitForTitle());
+    mu().client().portNumber = server.port;
+    tap(*main().launchScreen->multiplayerButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+    tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
+    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
+    main().hidePrompt();
+    frames(60);
+    auto& lobby = *mu().chatRoomScreen;
+    ASSERT_EQ(rowOf(*lobby.roomList_lb, "Dusk"), -1);
+
+    ASSERT_TRUE(other.logIn(server.port, "Wanderer", "Secret Pass"));
+    platform::RoomSettings dusk;
+    dusk.name = "Dusk";
+    dusk.maxUsers = 2;
+    dusk.maxSpectators = 2;
+    dusk.vars = {{"gameStatus", 0}, {"clientVersion", "1.8.7"}, {"minVersion", "1.8.0"}};
+    other.client.createRoom(dusk);
+    ASSERT_TRUE(
+        other.until([&] { return other.client.getActiveRoom() && other.client.getActiveRoom()->name == "Dusk"; }));
+    const int duskId = other.client.getActiveRoom()->id;
+    ASSERT_TRUE(live([&] { return mu().client().getRoom(duskId) != nullptr; }, 3000)) << "told behind the hub";
+
+    tap(*mu().multiplayerMenuScreen->chatLobbyButton);
+    ASSERT_TRUE(onScreen(mu().chatRoomScreen));
+    EXPECT_GE(rowOf(*lobby.roomList_lb, "Dusk"), 0);
+    EXPECT_EQ(lobby.roomListLabel->text(), "Games (2)");
+
+    // Back behind the hub; the game closes meanwhile.
+    tap(*lobby.logOutButton);
+    ASSERT_TRUE(onScreen(mu().multiplayerMenuScreen));
+    other.client.joinRoom("Main Lobby", "");
+    ASSERT_TRUE(live([&] { return mu().client().getRoom(duskId) == nullptr; }, 3000)) << "told behind the hub";
+    tap(*mu().multiplayerMenuScreen->chatLobbyButton);
+    ASSERT_TRUE(onScreen(mu().chatRoomScreen));
+    EXPECT_EQ(rowOf(*lobby.roomList_lb, "Dusk"), -1);
+    EXPECT_EQ(lobby.roomListLabel->text(), "Games (1)");
+}
+
 TEST_F(ChatLobbyRoadTest, NoServerShowsTheRetryAndBackLeavesQuietly) {
     startProgram();
     ASSERT_TRUE(waitForTitle());

@@ -2,7 +2,10 @@
 // leads to the account screen. No server is needed for either.
 #include "shell/ProgramTestKit.hpp"
 
+#include <cmath>
+
 #include "foundation/Zeph_TouchList.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
@@ -32,10 +35,29 @@ protected:
         const char* dir = std::getenv("VX_SCREENSHOTS");
         if (!dir) return;
         frames(2);
-        auto image = platform::renderToImage(program->stage(), 800, 480);
+        auto image = platform::renderToImage(program->stage(), program->stage().stageWidth(),
+                                             program->stage().stageHeight());
         platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
     }
 };
+
+// The columns of a drawn button, from its left edge, that hold some of its white label in
+// the rows of its middle half.
+std::vector<int> labelColumns(const platform::BitmapData& image, const VX_TouchButton& b) {
+    const auto at = b.localToGlobal({0, 0});
+    const int x0 = static_cast<int>(at.x), y0 = static_cast<int>(at.y);
+    const int w = static_cast<int>(b.drawWidth()), h = static_cast<int>(b.drawHeight());
+    std::vector<int> columns;
+    for (int x = 0; x < w; ++x)
+        for (int y = h / 4; y < h * 3 / 4; ++y) {
+            const auto c = image.getPixel(x0 + x, y0 + y);
+            if (((c >> 16) & 0xFF) > 230 && ((c >> 8) & 0xFF) > 230 && (c & 0xFF) > 230) {
+                columns.push_back(x);
+                break;
+            }
+        }
+    return columns;
+}
 
 }  // namespace
 
@@ -72,6 +94,36 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
     EXPECT_EQ(lobby.myChatPane->x, 224);
     EXPECT_EQ(lobby.usersButton->y + lobby.layout.toggleButtonHeight, 480);
     shot("lobby_narrow_users");
+    // Each toggle's label stands inside its face, clear of the border (3 of the face's 72
+    // units on each side), also with a two-digit count and on smaller screens.
+    auto labelsFit = [&](const std::string& what) {
+        frames(2);
+        const auto image = platform::renderToImage(program->stage(), program->stage().stageWidth(),
+                                                   program->stage().stageHeight());
+        for (auto* b : {lobby.usersButton.get(), lobby.gamesButton.get()}) {
+            SCOPED_TRACE(what + ": " + b->label());
+            const auto columns = labelColumns(*image, *b);
+            ASSERT_FALSE(columns.empty()) << "the label is drawn";
+            const int width = static_cast<int>(b->drawWidth());
+            const int rim = static_cast<int>(std::ceil(3.0 * width / 72));
+            EXPECT_GE(columns.front(), rim);
+            EXPECT_LT(columns.back(), width - rim);
+        }
+    };
+    labelsFit("800 x 480");
+    for (int i = 0; i < 12; ++i) lobby.addUser("Player" + std::to_string(i), 100 + i, {});
+    labelsFit("800 x 480, 12 users");
+    for (const auto& [w, h] : {std::pair{640, 360}, std::pair{480, 800}}) {
+        program->stage().setSize(w, h);
+        frames(VX_App::kResizeSettleFrames + 2);
+        ASSERT_TRUE(lobby.layout.narrow);
+        ASSERT_EQ(static_cast<int>(lobby.usersButton->drawWidth()), lobby.layout.toggleButtonWidth);
+        if (w == 480) shot("lobby_narrow_portrait");
+        labelsFit(std::to_string(w) + " x " + std::to_string(h));
+    }
+    program->stage().setSize(800, 480);
+    frames(VX_App::kResizeSettleFrames + 2);
+    EXPECT_EQ(lobby.usersButton->label(), "<font size = '42'><p align = 'left'> Users (12)</p></font>");
     tap(*lobby.gamesButton);
     shot("lobby_narrow_games");
     EXPECT_EQ(lobby.listShowing, "Rooms");

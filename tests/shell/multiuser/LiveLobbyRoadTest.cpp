@@ -19,16 +19,6 @@ protected:
         ASSERT_TRUE(server.createAccount("Ilse", "ally pass"));
         ASSERT_TRUE(server.start());
     }
-    static std::string failures(const std::vector<livetest::Child>& children) {
-        std::string out;
-        for (const auto& c : children) {
-            const auto v = c.values();
-            if (c.status != 0 || !v.count("done"))
-                out += c.role + " (status " + std::to_string(c.status) + "): " +
-                       (v.count("failed") ? v.at("failed") : c.output) + "\n";
-        }
-        return out;
-    }
     mutest::ServerProcess server;
 };
 
@@ -284,7 +274,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
     livetest::collect(children, 240000);
     for (const auto& c : children)
         if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
-    ASSERT_EQ(failures(children), "");
+    ASSERT_EQ(livetest::failures(children), "");
     auto host = children[0].values(), player = children[1].values(), spectator = children[2].values(),
          visitor = children[3].values();
 

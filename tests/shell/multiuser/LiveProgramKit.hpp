@@ -23,6 +23,7 @@
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
+#include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 #include <poll.h>
@@ -135,6 +136,21 @@ public:
         frames(60);
         main().hidePrompt();
         frames(5);
+    }
+    bool onScreen(const std::string& field) {
+        auto screen = main().screenNamed(field);
+        return screen && main().activeScreen == screen;
+    }
+    // The battle of a loaded game runs in its room "Game #..." (that game's, when named),
+    // its command list run.
+    void untilInLoadedBattle(int gameId = 0) {
+        const std::string name = "Game #" + (gameId > 0 ? std::to_string(gameId) : "");
+        until("the battle of the loaded game " + name, [&] {
+            const auto* room = client().getActiveRoom();
+            const auto& engine = main().engine();
+            return room && (gameId > 0 ? room->name == name : room->name.rfind(name, 0) == 0) && engine &&
+                   engine->gameStarted && !main().runningCommandList();
+        }, 60000);
     }
     void enterChatLobby() {
         tap(*mu().multiplayerMenuScreen->chatLobbyButton);
@@ -289,6 +305,18 @@ struct Child {
         return out;
     }
 };
+
+// The roles that did not report "done", each with why; empty when all went through.
+inline std::string failures(const std::vector<Child>& children) {
+    std::string out;
+    for (const auto& c : children) {
+        const auto v = c.values();
+        if (c.status != 0 || !v.count("done"))
+            out += c.role + " (status " + std::to_string(c.status) + "): " + (v.count("failed") ? v.at("failed") : c.output) +
+                   "\n";
+    }
+    return out;
+}
 
 // Starts a role in a child process: a fresh program there, connected to the server on
 // `port`. The child reports "failed=..." when the role could not go on.

@@ -30,40 +30,23 @@ protected:
         std::filesystem::remove(signal);
     }
     void TearDown() override { std::filesystem::remove(signal); }
-    static std::string failures(const std::vector<livetest::Child>& children) {
-        std::string out;
-        for (const auto& c : children) {
-            const auto v = c.values();
-            if (c.status != 0 || !v.count("done"))
-                out += c.role + " (status " + std::to_string(c.status) + "): " +
-                       (v.count("failed") ? v.at("failed") : c.output) + "\n";
-        }
-        return out;
-    }
 
     // ---- what a player does ----
     static std::shared_ptr<VX_MultiplayerGameScreen> hub(Player& p) {
         return std::dynamic_pointer_cast<VX_MultiplayerGameScreen>(p.program().screenNamed("multiplayerGameScreen"));
     }
-    static bool onScreen(Player& p, const std::string& field) {
-        auto screen = p.program().screenNamed(field);
-        return screen && p.program().activeScreen == screen;
-    }
     // New Game on the multiplayer menu, then the random-opponent picture button.
     static void askForRandomOpponent(Player& p) {
         p.tapOn(*p.mu().multiplayerMenuScreen->newGameButton);
-        p.until("the new-game hub", [&] { return onScreen(p, "multiplayerGameScreen"); });
+        p.until("the new-game hub", [&] { return p.onScreen("multiplayerGameScreen"); });
         p.frames(60);
         p.tapOn(*hub(p)->multiplayerOptions->randomOpponentButton);
     }
-    // The battle of a loaded game runs in its room "Game #...".
-    static void untilInLoadedBattle(Player& p) {
-        p.until("the battle of the loaded game", [&] {
-            const auto* room = p.client().getActiveRoom();
-            const auto& engine = p.program().engine();
-            return room && room->name.rfind("Game #", 0) == 0 && engine && engine->gameStarted &&
-                   !p.program().runningCommandList();
-        }, 60000);
+    // The first player: logged in, asking, on the wait screen.
+    static void waitForAnOpponent(Player& p) {
+        p.logIn("Ardent", "first pass");
+        askForRandomOpponent(p);
+        p.until("the wait screen", [&] { return p.onScreen("findingPlayerScreen"); });
     }
     static void reportBattle(Player& p) {
         const auto* room = p.client().getActiveRoom();
@@ -84,7 +67,7 @@ protected:
         p.logIn("Bodric", "second pass");
         waitFor(p, file);
         askForRandomOpponent(p);
-        untilInLoadedBattle(p);
+        p.untilInLoadedBattle();
         reportBattle(p);
         p.until("the waiting player in the room", [&] { return p.client().getActiveRoom()->users.size() == 2; }, 60000);
         p.report("usersInRoom", std::to_string(p.client().getActiveRoom()->users.size()));
@@ -102,19 +85,17 @@ TEST_F(MatchMakingLiveTest, TheWaitingPlayerJoinsTheMatchedGameFromTheWaitScreen
     const auto file = signal;
     std::vector<livetest::Child> children;
     children.push_back(livetest::spawn("waiting", port, [file](Player& p) {
-        p.logIn("Ardent", "first pass");
-        askForRandomOpponent(p);
-        p.until("the wait screen", [&] { return onScreen(p, "findingPlayerScreen"); });
+        waitForAnOpponent(p);
         p.report("promptOnWaitScreen", p.promptShown());
         raise(file);
-        untilInLoadedBattle(p);
+        p.untilInLoadedBattle();
         p.report("promptInBattle", p.promptShown());
         reportBattle(p);
         p.settle(3000);
     }));
     children.push_back(livetest::spawn("taker", port, [file](Player& p) { matchedTaker(p, file); }));
     livetest::collect(children, 150000);
-    ASSERT_EQ(failures(children), "");
+    ASSERT_EQ(livetest::failures(children), "");
     auto a = children[0].values(), b = children[1].values();
     EXPECT_EQ(a["promptOnWaitScreen"], "");
     EXPECT_EQ(a["promptInBattle"], "") << "no question on the wait screen";
@@ -135,16 +116,14 @@ TEST_F(MatchMakingLiveTest, ElsewhereTheWaitingPlayerIsAskedAndTheCancelledSearc
     const auto file = signal;
     std::vector<livetest::Child> children;
     children.push_back(livetest::spawn("waiting", port, [file](Player& p) {
-        p.logIn("Ardent", "first pass");
-        askForRandomOpponent(p);
-        p.until("the wait screen", [&] { return onScreen(p, "findingPlayerScreen"); });
+        waitForAnOpponent(p);
         p.frames(30);
         auto wait = std::dynamic_pointer_cast<VX_FindingPlayerScreen>(p.program().screenNamed("findingPlayerScreen"));
         p.report("step", "cancel");
         p.tapOn(*wait->cancelButton);
         p.report("cancelPrompt", p.promptShown());
         if (!p.tapPrompt("OK")) p.fail("no OK on the cancel prompt");
-        p.until("the multiplayer menu", [&] { return onScreen(p, "multiplayerMenuScreen"); });
+        p.until("the multiplayer menu", [&] { return p.onScreen("multiplayerMenuScreen"); });
         p.frames(60);
         p.report("step", "menu");
         p.tapOn(*p.mu().multiplayerMenuScreen->gameListButton);
@@ -159,13 +138,13 @@ TEST_F(MatchMakingLiveTest, ElsewhereTheWaitingPlayerIsAskedAndTheCancelledSearc
         p.report("step", "found");
         if (!p.tapPrompt("Join Now")) p.fail("no Join Now");
         p.report("step", "join");
-        untilInLoadedBattle(p);
+        p.untilInLoadedBattle();
         reportBattle(p);
         p.settle(3000);
     }));
     children.push_back(livetest::spawn("taker", port, [file](Player& p) { matchedTaker(p, file); }));
     livetest::collect(children, 150000);
-    ASSERT_EQ(failures(children), "") << children[0].output;
+    ASSERT_EQ(livetest::failures(children), "") << children[0].output;
     auto a = children[0].values(), b = children[1].values();
     EXPECT_EQ(a["cancelPrompt"], "Searching for Opponent");
     EXPECT_EQ(a["rowStatus"], "Searching for Opponent...");

@@ -121,10 +121,13 @@ protected:
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             program->tick();
+            betweenFrames();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
     }
+    // What else runs while the program waits (a second member's client, say).
+    virtual void betweenFrames() {}
     bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
         if (!live([&] { return main().activeScreen == screen; })) return false;
         frames(60);  // its entrance is over

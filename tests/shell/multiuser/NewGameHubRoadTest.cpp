@@ -102,6 +102,48 @@ TEST_F(NewGameHubRoadTest, AFreshLoginShowsRandomHeroesAndAnAcceptedPartyStaysCh
     EXPECT_EQ(portraits(), chosen);
 }
 
+// A roster change while the builder is open from the hub: the hub's lists and the builder's
+// list follow it, and the remembered party keeps its heroes at their new places.
+TEST_F(NewGameHubRoadTest, TheOpenPartyBuilderFollowsARosterChange) {
+    ASSERT_TRUE(logInToHub("Wanderer", "Secret Pass", storeDir));
+    main().setHeroesList(Json::array({{{"classId", 4}, {"id", 41}}, {{"classId", 7}, {"id", 71}}}));
+    tap(*mu().multiplayerMenuScreen->newGameButton);
+    ASSERT_TRUE(onScreen(hub()));
+    auto openBuilder = [&] {
+        tap(*hub()->multiplayerOptions->chooseHeroesButton);
+        EXPECT_TRUE(live([&] { return hub()->partyBuilder && main().activeScreen == hub()->partyBuilder; }));
+        frames(10);
+        return hub()->partyBuilder;
+    };
+    // Wizard and Paladin, accepted and remembered.
+    auto builder = openBuilder();
+    ASSERT_TRUE(builder);
+    EXPECT_EQ(builder->heroList->length(), 2);
+    builder->pickCard(builder->cardOf("wizard"));
+    builder->pickCard(builder->cardOf("paladin"));
+    tap(*builder->acceptButton);
+    ASSERT_TRUE(onScreen(hub()));
+    ASSERT_TRUE(main().selectedHeroes);
+    EXPECT_EQ(*main().selectedHeroes, (std::array<int, 3>{1, 1, 0}));
+    builder = openBuilder();
+    ASSERT_TRUE(builder);
+
+    // Fighter Mage and Bard come in ahead of them.
+    main().setHeroesList(Json::array({{{"classId", 1}, {"id", 11}}, {{"classId", 4}, {"id", 41}},
+                                      {{"classId", 6}, {"id", 61}}, {{"classId", 7}, {"id", 71}}}));
+    frames(2);
+    EXPECT_EQ(builder->heroList->length(), 4);
+    EXPECT_EQ(hub()->magesDP().size(), 3u);
+    EXPECT_EQ(*main().selectedHeroes, (std::array<int, 3>{2, 2, 0}));
+    ASSERT_TRUE(builder->mageSlot->heroCard);
+    EXPECT_EQ(builder->mageSlot->heroCard->heroObject.asset, "wizard");
+    ASSERT_TRUE(builder->guard1Slot->heroCard);
+    EXPECT_EQ(builder->guard1Slot->heroCard->heroObject.asset, "paladin");
+    tap(*builder->acceptButton);
+    ASSERT_TRUE(onScreen(hub()));
+    EXPECT_EQ(portraits(), (std::vector<std::string>{"wizard_Profile", "paladin_Profile", "randomHero_Profile"}));
+}
+
 TEST_F(NewGameHubRoadTest, PartyIndexesPastARebuiltRosterReadAsRandom) {
     startProgram();
     ASSERT_TRUE(waitForTitle());

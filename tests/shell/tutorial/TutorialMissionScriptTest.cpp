@@ -166,17 +166,23 @@ std::string missionTwoToFreeBattle() {
     s += "tap \"OK\"\nuntil \"All of your heroes must survive\" 50\ntap \"OK\"\nwait 20\n";
     return s;
 }
-// Plays the free battle by the Hint button: each round asks for a hint, follows the arrow,
-// pays a card cost with the first card, then answers what is shown (the players-pane
-// lesson, a note, the "Abandon Hint?" prompt, the sprint warning).
+// Plays a free battle by the Hint button: each round asks for a hint and follows its arrow,
+// pays a card cost with the first card, taps the first two offered targets of an action that
+// takes several, and answers what is shown (the players-pane lesson, a note, the sprint
+// warning); a tap the hint does not guide is answered "Not yet", so the hint goes on.
 std::string playByHints(int rounds) {
+    auto follow = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "point?\nwait 15\n";
+        return s;
+    };
+    const std::string keepHint = "tap? \"Not yet\"\nwait 5\n";
     std::string s;
     for (int i = 0; i < rounds; ++i) {
-        s += "tap? \"hintButton\"\nwait 20\n";
-        for (int j = 0; j < 12; ++j) s += "point?\nwait 15\n";
-        s += "tap? \"spellBar1\"\nwait 10\ntap? \"confirmButton\"\nwait 10\n";
-        for (int j = 0; j < 4; ++j) s += "point?\nwait 15\n";
-        s += "wait 100\ntap? \"OK\"\nwait 20\ntap? \"Yes!\"\nwait 10\ntap? \"Yes\"\nwait 10\n";
+        s += "tap? \"hintButton\"\nwait 20\n" + follow(12);
+        s += "tap? \"spellBar1\"\nwait 10\n" + keepHint + "tap? \"confirmButton\"\nwait 10\n" + keepHint + follow(4);
+        s += "target? 1\nwait 5\ntarget? 2\nwait 5\ntap? \"confirmButton\"\nwait 10\n" + keepHint + follow(4);
+        s += "wait 100\ntap? \"OK\"\nwait 20\ntap? \"Yes\"\nwait 10\n";
     }
     return s;
 }
@@ -242,6 +248,9 @@ TEST_F(TutorialMissionScriptTest, MissionTwoClearsBothWavesByHintsAndPlaysToVict
     // on rigged dice, the heroes walked off and the Summoner arrived.
     EXPECT_TRUE(has(commands, "op=revive|p=2")) << commands;
     EXPECT_TRUE(has(commands, "|i=3|pTT=u|pT=")) << commands;
+    // Riro found a square in the skeleton's sight without passing through units (the sight
+    // probe's squares were read, so the second search was not needed).
+    EXPECT_FALSE(has(commands, "op=pass|u=3|v=1")) << commands;
     EXPECT_TRUE(has(commands, "op=remove|u=1")) << commands;
     EXPECT_TRUE(has(commands, "cls=mages.VX_Summoner")) << commands;
     const auto found = digests(r.out);
@@ -283,11 +292,11 @@ TEST_F(TutorialMissionScriptTest, MissionFiveTurnTimeIsTheOneMinuteChosenAndTheD
 }
 
 TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurnsAndTheDuelIsWonByHints) {
-    std::string s = toMission(5) + missionFiveTo("Agreed") + playByHints(60);
+    std::string s = toMission(5) + missionFiveTo("Agreed") + playByHints(90);
     s += "until \"Well fought\" 400\ntexts\ntap \"Continue\"\nuntil \"She certainly is\" 100\ntexts\ntap \"OK\"\n";
     s += "until \"many more duels\" 100\ntexts\ntap \"Thank you, Rovuzori\"\nuntil \"Victory!\" 50\ntexts\ndigest\n";
     s += "commands " + list() + "\n";
-    const Run r = play(s, 1);
+    const Run r = play(s, 2);
     ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
     EXPECT_TRUE(has(r.out, "2:00"));
     EXPECT_FALSE(has(r.out, "feisty"));

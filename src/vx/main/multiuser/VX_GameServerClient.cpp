@@ -327,6 +327,7 @@ void VX_GameServerClient::onRoomListUpdate(const ServerEvent& e) {
 }
 
 void VX_GameServerClient::onJoinRoom(const ServerEvent& e) {
+    handOverTo_ = -1;  // a hand-over belongs to the room left
     const auto* room = getActiveRoom();
     if (!room) room = &e.room;
     if (room->name == "Limbo") return;
@@ -382,6 +383,14 @@ void VX_GameServerClient::onUserLeaveRoom(const ServerEvent& e) {
     if (!host_.isRegistering()) VX_SoundEffects::playSound(VX_SoundEffects::USER_LEAVE_ROOM);
     activeRoom->removeUser(e.user.id);
     activeRoom->sortUsers();
+    if (handOverTo_ >= 0 && handOverTo_ == e.user.id) {
+        // The one named left without taking the game: the server keeps this client as host.
+        handOverTo_ = -1;
+        const auto* room = getActiveRoom();
+        if (!room || !isGameHost(*room)) return;
+        if (auto* lobby = host_.gameLobby(); lobby && host_.gameStatus() == 0) lobby->enableGameHostControls(false);
+        sendGameHostVariables();
+    }
 }
 
 void VX_GameServerClient::onUserVariablesUpdate(const ServerEvent& e) {
@@ -427,7 +436,22 @@ void VX_GameServerClient::onSpectatorSwitched(const ServerEvent& e) {
 }
 
 bool VX_GameServerClient::isGameHost(const platform::RoomRecord& room) const {
-    return !myName_.empty() && varText(room.variable("gameHost")) == myName_;
+    return !myName_.empty() && varText(room.variable("gameHost")) == myName_ && handOverTo_ < 0;
+}
+
+void VX_GameServerClient::handOverGameHost(int userId) {
+    // In a battle the one named does not take the game (it answers "mH" only in the lobby).
+    if (userId < 0 || userId == myUserId() || host_.gameStatus() != 0) return;
+    handOverTo_ = userId;
+    if (auto* lobby = host_.gameLobby()) lobby->disableGameHostControls();
+}
+
+bool VX_GameServerClient::handingOverGameHost() const { return handOverTo_ >= 0; }
+
+void VX_GameServerClient::settleHandOver(const platform::RoomRecord& room) {
+    if (handOverTo_ < 0) return;
+    if (varText(room.variable("gameHost")) == myName_ && room.user(handOverTo_)) return;
+    handOverTo_ = -1;
 }
 
 void VX_GameServerClient::onRoomVariablesUpdate(const ServerEvent& e) {
@@ -437,6 +461,7 @@ void VX_GameServerClient::onRoomVariablesUpdate(const ServerEvent& e) {
     const platform::RoomRecord& room = *current;
     if (varInt(room.variable("gameStatus")) == -1) return;  // a recorded game is being loaded
     if (!room.isGame) return;
+    settleHandOver(room);
 
     // The end-of-game report: the first user named who is still here sends it.
     VX_Engine* engine = host_.engine();

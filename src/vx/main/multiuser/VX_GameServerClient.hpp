@@ -68,6 +68,12 @@ public:
     void sendCmdToGroup(const std::string& text, const std::vector<int>& userIds) override;
     void sendRoomVars(const std::string& requestText, const std::vector<std::string>& targets);
     void sendGameHostVariables() override;
+    // "Make Game Host": from here on this client takes itself for a player, even for room
+    // updates that still name it host because the server sent them before the one named took
+    // over, until an update names another host, or the one named leaves the room without
+    // taking it (the server then keeps this client as host).
+    void handOverGameHost(int userId);
+    bool handingOverGameHost() const override;
     // The room summary request for these room ids, "cT=rV~rIds=...".
     static std::string roomSummaryRequest(const std::vector<int>& roomIds);
 
@@ -142,6 +148,8 @@ private:
     void updateGameHost(const platform::RoomRecord& room, const std::vector<std::string>& changed,
                         const std::optional<std::vector<std::string>>& occupied);
     bool isGameHost(const platform::RoomRecord& room) const;
+    // Ends a hand-over that the room's update settles: another host named, or the one named gone.
+    void settleHandOver(const platform::RoomRecord& room);
 
     // Routes of object replies.
     void loginReply(const nlohmann::json& r);
@@ -169,4 +177,6 @@ private:
     std::map<std::string, Pending> pending_;
     // "MatchMake" requests taking a place in a waiting game, not yet answered.
     int matchTakes_ = 0;
+    // The user this host handed the game to, until that is settled; -1 for none.
+    int handOverTo_ = -1;
 };

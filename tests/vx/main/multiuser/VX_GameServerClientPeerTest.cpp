@@ -114,13 +114,21 @@ TEST_F(PeerTest, HostsAreTriedInTurn) {
     Instance i;
     i.client.ips = {"127.0.0.1", "127.0.0.2"};
     i.client.portNumber = peer.port;
+    // The connections each peer has taken after each attempt. The client is connected as
+    // soon as the handshake is done, which can be before the peer's thread takes the
+    // connection, so the counts are waited for.
+    const int firstTook[] = {1, 1, 2}, secondTook[] = {0, 1, 1};
     for (int attempt = 0; attempt < 3; ++attempt) {
         i.client.openConnection();
         i.client.openConnection();  // while connecting: the same attempt
         ASSERT_TRUE(i.until([&] { return i.client.isConnected(); }));
+        ASSERT_TRUE(i.until([&] {
+            return peer.accepted() == firstTook[attempt] && second.accepted() == secondTook[attempt];
+        })) << "attempt " << attempt << ": " << peer.accepted() << " and " << second.accepted();
         i.client.disconnect();
         ASSERT_TRUE(i.until([&] { return !i.client.isConnected(); }));
     }
+    i.settle(100);  // no stray connection comes after
     EXPECT_EQ(peer.accepted(), 2);
     EXPECT_EQ(second.accepted(), 1);
     EXPECT_EQ(i.client.ipIndex, 1);

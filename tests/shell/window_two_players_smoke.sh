@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# A live game between two real SDL windows on one Xvfb display, against a vexmoor-server of this
+# build on a free port with a new database and two members: Harrow logs in, opens the game
+# "Moorfield" from the chat lobby's New Game row; Ilse logs in, joins it from its row, ticks
+# Ready in her slot; Harrow starts. Both windows must show the battle (each prints the battle's
+# digest with its screenshot, and the two are the same), and SIGTERM takes both exit roads.
+# Exits 77 (skipped) without Xvfb or xdotool.
+set -u
+BIN="${1:?usage: window_two_players_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
+SERVER="${2:?usage: window_two_players_smoke.sh path/to/vexmoor path/to/vexmoor-server}"
+MEMBERS="Harrow Ilse"
+# Two 800 x 480 windows side by side.
+XVFB_SCREEN=1640x520x24
+# shellcheck source=window_online_kit.sh
+source "$(dirname "$0")/window_online_kit.sh"
+
+start_online_window host
+xdotool windowmove "$wid" 0 0
+start_online_window player
+xdotool windowmove "$wid" 820 0
+
+# Title, Multiplayer, the member's name and password, Log In, OK of "Registration
+# Successful", Chat Lobby on the hub: the chat lobby.
+log_in_as() {
+  local window="$1" member="$2"
+  use_window "$window"
+  wait_for_button "$window-title.png" 490 300
+  sleep 1
+  click 590 282
+  wait_for_button "$window-access.png" 355 332  # Log In
+  sleep 1
+  click 470 160
+  type_text "$member"
+  click 470 210
+  type_text "Secret Pass"
+  click 402 318
+  wait_for_button "$window-welcome.png" 360 355  # OK of "Registration Successful"
+  sleep 1
+  click 399 340
+  wait_for_button "$window-hub.png" 145 130  # Chat Lobby on the hub
+  sleep 1
+  click 250 110
+  wait_for_button "$window-chat.png" 40 42  # the chat lobby's Back
+  sleep 2
+}
+
+log_in_as host Harrow
+logged_in Harrow || fail "the server has no login of Harrow"
+# The New Game row, the game's name, OK: the game lobby with its Start button.
+click 95 174
+sleep 1
+shot host-new-game.png
+click 465 140
+type_text "Moorfield"
+click 327 340
+wait_for_button host-lobby.png 300 427  # Start
+sleep 1
+
+log_in_as player Ilse
+logged_in Ilse || fail "the server has no login of Ilse"
+# The game's row under New Game, then OK on the question (as a player).
+click 95 216
+sleep 1
+shot player-join.png
+click 327 340
+wait_for_button player-lobby.png 300 462  # Leave
+sleep 2
+# Her slot, the second, opens its editor: Ready, Accept.
+click 600 30
+sleep 1
+shot player-editor.png
+click 515 90
+sleep 0.5
+click 538 215
+sleep 2
+shot player-ready.png
+
+use_window host
+shot host-ready.png
+click 338 427  # Start
+battle_digest() { grep "^digest " "$dir/$1.out" | tail -1 | cut -d' ' -f2; }
+for window in host player; do
+  use_window "$window"
+  for _ in $(seq 60); do
+    sleep 1
+    shot "$window-battle.png"
+    [ -n "$(battle_digest "$window")" ] && break
+  done
+  [ -n "$(battle_digest "$window")" ] || fail "no battle in the $window's window"
+done
+sleep 2
+use_window host
+shot host-battle.png
+use_window player
+shot player-battle.png
+[ "$(battle_digest host)" = "$(battle_digest player)" ] ||
+  fail "the two windows show different battles: $(battle_digest host) and $(battle_digest player)"
+cmp -s "$dir/host-lobby.png" "$dir/host-battle.png" && fail "Start did not change the host's screen"
+cmp -s "$dir/player-ready.png" "$dir/player-battle.png" && fail "the start did not change the player's screen"
+
+for window in player host; do
+  use_window "$window"
+  close_window
+  [ "$status" -eq 0 ] || fail "SIGTERM ended the $window's game with status $status"
+done
+keep_shots host-lobby.png player-join.png player-editor.png player-ready.png host-battle.png player-battle.png
+echo "window two players smoke test passed"
+exit 0
