@@ -110,7 +110,21 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
             EXPECT_LT(columns.back(), width - rim);
         }
     };
+    // Each caption's text lies whole inside the label band and its own box, none cut at
+    // the bottom, at a size still meant to be read.
+    auto captionsFit = [&](const std::string& what) {
+        const double bandTop = lobby.labelBand->y, bandBottom = bandTop + lobby.layout.labelPaneHeight;
+        for (auto* c : {lobby.userListLabel.get(), lobby.chatRoomLabel.get()}) {
+            SCOPED_TRACE(what + ": " + c->text());
+            EXPECT_GE(c->y, bandTop);
+            EXPECT_LE(c->y + 2 + c->textHeight(), bandBottom);
+            EXPECT_LE(c->textHeight(), c->height() - 4);
+            EXPECT_GE(c->textHeight(), lobby.layout.labelPaneHeight / 2.0);
+            EXPECT_EQ(c->numLines(), 1);
+        }
+    };
     labelsFit("800 x 480");
+    captionsFit("800 x 480");
     for (int i = 0; i < 12; ++i) lobby.addUser("Player" + std::to_string(i), 100 + i, {});
     labelsFit("800 x 480, 12 users");
     for (const auto& [w, h] : {std::pair{640, 360}, std::pair{480, 800}}) {
@@ -120,6 +134,7 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
         ASSERT_EQ(static_cast<int>(lobby.usersButton->drawWidth()), lobby.layout.toggleButtonWidth);
         if (w == 480) shot("lobby_narrow_portrait");
         labelsFit(std::to_string(w) + " x " + std::to_string(h));
+        captionsFit(std::to_string(w) + " x " + std::to_string(h));
     }
     program->stage().setSize(800, 480);
     frames(VX_App::kResizeSettleFrames + 2);
