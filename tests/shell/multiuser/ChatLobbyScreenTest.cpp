@@ -59,6 +59,26 @@ std::vector<int> labelColumns(const platform::BitmapData& image, const VX_TouchB
     return columns;
 }
 
+// The box, from the button's top left, of the bluish pixels of its icon plate (the orange
+// face is red over blue), looked for inside the face's rounded corners.
+struct Box { int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1; };
+Box iconBox(const platform::BitmapData& image, const VX_TouchButton& b) {
+    const auto at = b.localToGlobal({0, 0});
+    const int x0 = static_cast<int>(at.x), y0 = static_cast<int>(at.y);
+    const int w = static_cast<int>(b.drawWidth()), h = static_cast<int>(b.drawHeight());
+    const int inset = w / 8;
+    Box box;
+    for (int y = inset; y < h - inset; ++y)
+        for (int x = inset; x < w - inset; ++x) {
+            const auto c = image.getPixel(x0 + x, y0 + y);
+            if (static_cast<int>(c & 0xFF) > static_cast<int>((c >> 16) & 0xFF) + 10) {
+                box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+            }
+        }
+    return box;
+}
+
 }  // namespace
 
 TEST_F(ChatLobbyScreenTest, AWideScreenShowsBothListsBesideTheChat) {
@@ -94,6 +114,21 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
     EXPECT_EQ(lobby.myChatPane->x, 224);
     EXPECT_EQ(lobby.usersButton->y + lobby.layout.toggleButtonHeight, 480);
     shot("lobby_narrow_users");
+    {
+        // The navigation icons fill the middle of their tiles, centred.
+        frames(2);
+        const auto image = platform::renderToImage(program->stage(), program->stage().stageWidth(),
+                                                   program->stage().stageHeight());
+        for (auto* b : {lobby.logOutButton.get(), lobby.menuButton.get(), lobby.leaderboardButton.get()}) {
+            SCOPED_TRACE(b->name);
+            const Box box = iconBox(*image, *b);
+            const int w = static_cast<int>(b->drawWidth()), h = static_cast<int>(b->drawHeight());
+            ASSERT_GE(box.right, 0) << "the icon is drawn";
+            EXPECT_NEAR(box.left, w - 1 - box.right, 2);
+            EXPECT_NEAR(box.top, h - 1 - box.bottom, 2);
+            EXPECT_GE(box.right - box.left + 1, w / 2);
+        }
+    }
     // Each toggle's label stands inside its face, clear of the border (3 of the face's 72
     // units on each side), also with a two-digit count and on smaller screens.
     auto labelsFit = [&](const std::string& what) {
