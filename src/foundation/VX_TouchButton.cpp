@@ -37,6 +37,23 @@ std::string oneWordPerLine(const std::string& html) {
 // drawn over the border, whatever the face is stretched to.
 constexpr double kFaceRim = 3;
 
+// The icon's square inside the tile, in the tile's 72 units: 44 (an icon's own size)
+// with the tile's margin of 14 around it.
+constexpr double kIconSide = 44, kTileUnits = 72;
+
+// Fits an icon to its square in the tile and centres it there, whatever units the art
+// was drawn in (a bundle may draw its tile and icons larger than 72 and 44).
+void placeIcon(DisplayObject& icon, const DisplayObject& tile, const DisplayObject& slot) {
+    const auto t = tile.getBounds(&tile);
+    const auto b = icon.getBounds(&icon);
+    if (t.width <= 0 || t.height <= 0 || b.width <= 0 || b.height <= 0) return;
+    const double side = std::min(t.width, t.height) * kIconSide / kTileUnits;
+    const double k = side / std::max(b.width, b.height);
+    icon.scaleX = icon.scaleY = k;
+    icon.x = t.x + (t.width - b.width * k) / 2 - b.x * k - slot.x;
+    icon.y = t.y + (t.height - b.height * k) / 2 - b.y * k - slot.y;
+}
+
 // A label too wide for its room shrinks until it fits: it may wrap between words but is
 // never broken inside one, and its lines stay within the button's height. `rimX` and `rimY`
 // are the face's border on each side, which the text must not reach.
@@ -304,7 +321,11 @@ void VX_TouchButton::convertToBitmap() {
     auto slot = parts().iconSlot;
     if (slot) {
         RM::removeAllChildren(slot.get());
-        if (!myIconClassName.empty()) slot->addChild(FoundationArt::create(myIconClassName));
+        if (!myIconClassName.empty()) {
+            auto icon = FoundationArt::create(myIconClassName);
+            placeIcon(*icon, *tile, *slot);
+            slot->addChild(icon);
+        }
     }
     if (orangeBM->bitmapData()) orangeBM->bitmapData()->dispose();
     if (blueBM->bitmapData()) blueBM->bitmapData()->dispose();

@@ -76,7 +76,12 @@ public:
             userId = (*r)["data"].value("myUserId", -1);
             name = (*r)["data"].value("name", "");
         }
-        return r ? (*r)["data"] : Json{};
+        if (!r) {
+            // An object, so callers reading "error" fail on this message rather than throw.
+            ADD_FAILURE() << "no Login reply for " << user << " within " << kWaitMs << " ms";
+            return Json{{"error", "(no Login reply)"}};
+        }
+        return (*r)["data"];
     }
     int createGame(const std::string& room, Json vars = Json::array()) {
         socket.send({{"t", "createRoom"},

@@ -19,6 +19,7 @@
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 #include "vx/main/multiuser/VX_OutsideText.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +48,19 @@ std::shared_ptr<VX_TouchButton> iconButton(const char* name, const char* icon) {
 
 std::string toggleLabel(const std::string& what, int n) {
     return "<font size = '42'><p align = 'left'> " + what + " (" + std::to_string(n) + ")</p></font>";
+}
+
+// The captions' font, shrunk on low label bands so that no line is cut at the bottom.
+constexpr double kCaptionFontSize = 18, kSmallestCaptionFont = 6;
+void fitCaption(platform::TextField& caption, double height) {
+    auto f = caption.defaultTextFormat();
+    f.size = kCaptionFontSize;
+    caption.setDefaultTextFormat(f);
+    const double room = height - 4;  // the field's gutters, above and below
+    for (int i = 0; i < 4 && caption.textHeight() > room && f.size > kSmallestCaptionFont; ++i) {
+        f.size = std::max(kSmallestCaptionFont, std::floor(f.size * room / caption.textHeight()));
+        caption.setDefaultTextFormat(f);
+    }
 }
 
 void band(platform::Shape& shape, double w, double h, double alpha) {
@@ -180,6 +194,7 @@ void VX_ChatLobby::resizeScreen() {
     for (auto* caption : {userListLabel.get(), roomListLabel.get(), chatRoomLabel.get()}) {
         caption->y = labelBand->y + 2;
         caption->setHeight(l.labelPaneHeight);
+        fitCaption(*caption, l.labelPaneHeight);
     }
     chatRoomLabel->x = l.chatPaneX + 4;
     chatRoomLabel->setWidth(l.chatPaneWidth - 8);

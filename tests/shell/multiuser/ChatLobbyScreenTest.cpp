@@ -59,6 +59,26 @@ std::vector<int> labelColumns(const platform::BitmapData& image, const VX_TouchB
     return columns;
 }
 
+// The box, from the button's top left, of the bluish pixels of its icon plate (the orange
+// face is red over blue), looked for inside the face's rounded corners.
+struct Box { int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1; };
+Box iconBox(const platform::BitmapData& image, const VX_TouchButton& b) {
+    const auto at = b.localToGlobal({0, 0});
+    const int x0 = static_cast<int>(at.x), y0 = static_cast<int>(at.y);
+    const int w = static_cast<int>(b.drawWidth()), h = static_cast<int>(b.drawHeight());
+    const int inset = w / 8;
+    Box box;
+    for (int y = inset; y < h - inset; ++y)
+        for (int x = inset; x < w - inset; ++x) {
+            const auto c = image.getPixel(x0 + x, y0 + y);
+            if (static_cast<int>(c & 0xFF) > static_cast<int>((c >> 16) & 0xFF) + 10) {
+                box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+            }
+        }
+    return box;
+}
+
 }  // namespace
 
 TEST_F(ChatLobbyScreenTest, AWideScreenShowsBothListsBesideTheChat) {
@@ -94,6 +114,21 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
     EXPECT_EQ(lobby.myChatPane->x, 224);
     EXPECT_EQ(lobby.usersButton->y + lobby.layout.toggleButtonHeight, 480);
     shot("lobby_narrow_users");
+    {
+        // The navigation icons fill the middle of their tiles, centred.
+        frames(2);
+        const auto image = platform::renderToImage(program->stage(), program->stage().stageWidth(),
+                                                   program->stage().stageHeight());
+        for (auto* b : {lobby.logOutButton.get(), lobby.menuButton.get(), lobby.leaderboardButton.get()}) {
+            SCOPED_TRACE(b->name);
+            const Box box = iconBox(*image, *b);
+            const int w = static_cast<int>(b->drawWidth()), h = static_cast<int>(b->drawHeight());
+            ASSERT_GE(box.right, 0) << "the icon is drawn";
+            EXPECT_NEAR(box.left, w - 1 - box.right, 2);
+            EXPECT_NEAR(box.top, h - 1 - box.bottom, 2);
+            EXPECT_GE(box.right - box.left + 1, w / 2);
+        }
+    }
     // Each toggle's label stands inside its face, clear of the border (3 of the face's 72
     // units on each side), also with a two-digit count and on smaller screens.
     auto labelsFit = [&](const std::string& what) {
@@ -110,7 +145,21 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
             EXPECT_LT(columns.back(), width - rim);
         }
     };
+    // Each caption's text lies whole inside the label band and its own box, none cut at
+    // the bottom, at a size still meant to be read.
+    auto captionsFit = [&](const std::string& what) {
+        const double bandTop = lobby.labelBand->y, bandBottom = bandTop + lobby.layout.labelPaneHeight;
+        for (auto* c : {lobby.userListLabel.get(), lobby.chatRoomLabel.get()}) {
+            SCOPED_TRACE(what + ": " + c->text());
+            EXPECT_GE(c->y, bandTop);
+            EXPECT_LE(c->y + 2 + c->textHeight(), bandBottom);
+            EXPECT_LE(c->textHeight(), c->height() - 4);
+            EXPECT_GE(c->textHeight(), lobby.layout.labelPaneHeight / 2.0);
+            EXPECT_EQ(c->numLines(), 1);
+        }
+    };
     labelsFit("800 x 480");
+    captionsFit("800 x 480");
     for (int i = 0; i < 12; ++i) lobby.addUser("Player" + std::to_string(i), 100 + i, {});
     labelsFit("800 x 480, 12 users");
     for (const auto& [w, h] : {std::pair{640, 360}, std::pair{480, 800}}) {
@@ -120,6 +169,7 @@ TEST_F(ChatLobbyScreenTest, ANarrowScreenShowsOneListAtATimeWithTwoToggleButtons
         ASSERT_EQ(static_cast<int>(lobby.usersButton->drawWidth()), lobby.layout.toggleButtonWidth);
         if (w == 480) shot("lobby_narrow_portrait");
         labelsFit(std::to_string(w) + " x " + std::to_string(h));
+        captionsFit(std::to_string(w) + " x " + std::to_string(h));
     }
     program->stage().setSize(800, 480);
     frames(VX_App::kResizeSettleFrames + 2);
