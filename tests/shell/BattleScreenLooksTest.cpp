@@ -17,6 +17,7 @@
 #include "platform/resources/BuiltBundles.hpp"
 #include "platform/resources/BundleArt.hpp"
 #include "shell/BattleScreenCommand.hpp"
+#include "BattleScreenTestKit.hpp"
 #include "view/VX_BattleScreen.hpp"
 #include "view/VX_PlayerBadge.hpp"
 #include "view/VX_ResourceBar.hpp"
@@ -33,46 +34,17 @@ using namespace platform;
 
 namespace {
 
-class BattleScreenLooksTest : public ::testing::Test {
+class BattleScreenLooksTest : public battletest::BattleScreenFixture {
 protected:
-    void TearDown() override { close(); }
-    void close() {
-        driver.reset();
-        session.reset();
-        setTraceQuiet(false);
-        Clock::setAdvancePerFrame(false);
-        Clock::useRealTime();
-        VX_SoundEffects::resetForTests();
-        Animate::resetForTests();
-        MovieClip::resetForTests();
-        FrameClock::instance().resetForTests();
-    }
     void open(int w, int h, int dpi) {
-        close();
         // The program's own art, as the player sees it.
         static const bool registered = [] {
             platform::registerBundleArt(vxtest::builtBundles(), platform::ArtLibrary::instance());
             return true;
         }();
         (void)registered;
-        Clock::useManualTime(0);
-        Clock::setAdvancePerFrame(true);
-        setTraceQuiet(true);
-        stage = std::make_shared<Stage>(w, h);
-        stage->setMaxTouchPoints(10);
-        session = std::make_unique<shell::BattleScreenSession>(stage, dpi);
-        shell::BattleScreenOptions o;
-        session->start(o, false);
-        driver = std::make_unique<shell::ScriptDriver>(stage, session->driverHooks(), out);
-        play("wait 2");
+        BattleScreenFixture::open(w, h, dpi);
     }
-    void play(const std::string& line) {
-        std::string error;
-        EXPECT_TRUE(driver->runLine(line, error)) << line << ": " << error;
-    }
-    VX_Engine& engine() { return *session->engine(); }
-    VX_BattleScreen& screen() { return *session->screen(); }
-    VX_GameInterface& gi() { return screen().gameInterface(); }
     bool myTurn() { return engine().isPlayerTakingTurn(*engine().activePlayer()) && engine().endTurnButtonEnabled; }
     void waitForMyTurn() {
         for (int i = 0; i < 20000 && !myTurn(); ++i) play("wait 1");
@@ -96,10 +68,6 @@ protected:
         return out;
     }
 
-    std::shared_ptr<Stage> stage;
-    std::unique_ptr<shell::BattleScreenSession> session;
-    std::unique_ptr<shell::ScriptDriver> driver;
-    std::ostringstream out;
 };
 
 bool overlap(const Rectangle& a, const Rectangle& b) {

@@ -13,6 +13,7 @@
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 #include "shell/BattleScreenCommand.hpp"
+#include "BattleScreenTestKit.hpp"
 #include "view/VX_BattleScreen.hpp"
 #include "view/VX_PlayerBadge.hpp"
 #include "view/VX_ProfileButton.hpp"
@@ -32,40 +33,8 @@ using namespace platform;
 
 namespace {
 
-class BattleScreenPanesTest : public ::testing::Test {
+class BattleScreenPanesTest : public battletest::BattleScreenFixture {
 protected:
-    void TearDown() override { close(); }
-    void close() {
-        driver.reset();
-        session.reset();
-        setTraceQuiet(false);
-        Clock::setAdvancePerFrame(false);
-        Clock::useRealTime();
-        VX_SoundEffects::resetForTests();
-        Animate::resetForTests();
-        MovieClip::resetForTests();
-        FrameClock::instance().resetForTests();
-    }
-    void open(int w, int h, int dpi) {
-        close();
-        Clock::useManualTime(0);
-        Clock::setAdvancePerFrame(true);
-        setTraceQuiet(true);
-        stage = std::make_shared<Stage>(w, h);
-        stage->setMaxTouchPoints(10);
-        session = std::make_unique<shell::BattleScreenSession>(stage, dpi);
-        shell::BattleScreenOptions o;
-        session->start(o, false);
-        driver = std::make_unique<shell::ScriptDriver>(stage, session->driverHooks(), out);
-        play("wait 2");
-    }
-    void play(const std::string& line) {
-        std::string error;
-        EXPECT_TRUE(driver->runLine(line, error)) << line << ": " << error;
-    }
-    VX_Engine& engine() { return *session->engine(); }
-    VX_BattleScreen& screen() { return *session->screen(); }
-    VX_GameInterface& gi() { return screen().gameInterface(); }
     bool myTurn() { return engine().isPlayerTakingTurn(*engine().activePlayer()) && engine().endTurnButtonEnabled; }
     void waitForMyTurn() {
         for (int i = 0; i < 20000 && !myTurn(); ++i) play("wait 1");
@@ -85,10 +54,6 @@ protected:
         return {at.x, at.y, double(clip->drawWidth()) * o.scaleX, double(clip->drawHeight()) * o.scaleY};
     }
 
-    std::shared_ptr<Stage> stage;
-    std::unique_ptr<shell::BattleScreenSession> session;
-    std::unique_ptr<shell::ScriptDriver> driver;
-    std::ostringstream out;
 };
 
 bool overlap(const Rectangle& a, const Rectangle& b) {

@@ -14,6 +14,7 @@
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 #include "shell/BattleScreenCommand.hpp"
+#include "BattleScreenTestKit.hpp"
 #include "view/VX_BattleScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
@@ -22,37 +23,8 @@ using namespace platform;
 
 namespace {
 
-class BattleScreenUsersTest : public ::testing::Test {
+class BattleScreenUsersTest : public battletest::BattleScreenFixture {
 protected:
-    void TearDown() override { close(); }
-    void close() {
-        driver.reset();
-        session.reset();
-        setTraceQuiet(false);
-        Clock::setAdvancePerFrame(false);
-        Clock::useRealTime();
-        VX_SoundEffects::resetForTests();
-        Animate::resetForTests();
-        MovieClip::resetForTests();
-        FrameClock::instance().resetForTests();
-    }
-    void open(int w, int h, int dpi) {
-        close();
-        Clock::useManualTime(0);
-        Clock::setAdvancePerFrame(true);
-        setTraceQuiet(true);
-        stage = std::make_shared<Stage>(w, h);
-        stage->setMaxTouchPoints(10);
-        session = std::make_unique<shell::BattleScreenSession>(stage, dpi);
-        shell::BattleScreenOptions o;
-        session->start(o, false);
-        driver = std::make_unique<shell::ScriptDriver>(stage, session->driverHooks(), out);
-        play("wait 2");
-    }
-    void play(const std::string& line) {
-        std::string error;
-        EXPECT_TRUE(driver->runLine(line, error)) << line << ": " << error;
-    }
     // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
     void shot(const std::string& name) {
         if (const char* dir = std::getenv("VX_SCREENSHOTS"))
@@ -63,13 +35,6 @@ protected:
         play("texts");
         return out.str();
     }
-    VX_Engine& engine() { return *session->engine(); }
-    VX_GameInterface& gi() { return session->screen()->gameInterface(); }
-
-    std::shared_ptr<Stage> stage;
-    std::unique_ptr<shell::BattleScreenSession> session;
-    std::unique_ptr<shell::ScriptDriver> driver;
-    std::ostringstream out;
 };
 
 struct LayoutCase {
