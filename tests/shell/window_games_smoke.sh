@@ -16,16 +16,8 @@ source "$(dirname "$0")/window_online_kit.sh"
 start_online_window game
 
 # Multiplayer on the title; the connect screen opens the connection, the access screen asks.
-wait_for_button title.png 490 300
-sleep 1
-click 590 282
-wait_for_button access.png 355 332  # Log In
-sleep 1
-click 470 160
-type_text "Wanderer"
-click 470 210
-type_text "Secret Pass"
-click 402 318
+to_access_screen
+log_in Wanderer
 wait_for_text welcome.png "Registration Successful"
 wait_for_button welcome.png 360 355  # its OK
 sleep 1

@@ -32,3 +32,23 @@ logged_in() {
   seen=$(python3 -c "import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); r = c.execute('SELECT last_login FROM accounts WHERE name = ?', (sys.argv[2],)).fetchone(); print(r[0] if r and r[0] else 0)" "$dir/server.sqlite" "$1")
   [ "${seen:-0}" -gt 0 ]
 }
+
+# From the title, Multiplayer to the access screen with its Log In drawn; PREFIX (may be empty)
+# starts the screenshots' names.
+to_access_screen() {
+  local prefix="${1:-}"
+  wait_for_button "${prefix}title.png" 490 300
+  sleep 1
+  click 590 282
+  wait_for_button "${prefix}access.png" 355 332  # Log In
+  sleep 1
+}
+
+# On the access screen: the member's name and the members' password, then Log In.
+log_in() {
+  click 470 160
+  type_text "$1"
+  click 470 210
+  type_text "Secret Pass"
+  click 402 318
+}

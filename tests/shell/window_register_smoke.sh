@@ -12,11 +12,7 @@ source "$(dirname "$0")/window_online_kit.sh"
 start_online_window game
 
 # Multiplayer on the title; the connect screen opens the connection, the access screen asks.
-wait_for_button title.png 490 300
-sleep 1
-click 590 282
-wait_for_button access.png 355 332  # Log In
-sleep 1
+to_access_screen
 click 470 381  # Register
 wait_for_button form.png 362 372  # the form's Register
 sleep 1

@@ -24,16 +24,8 @@ xdotool windowmove "$wid" 820 0
 log_in_as() {
   local window="$1" member="$2"
   use_window "$window"
-  wait_for_button "$window-title.png" 490 300
-  sleep 1
-  click 590 282
-  wait_for_button "$window-access.png" 355 332  # Log In
-  sleep 1
-  click 470 160
-  type_text "$member"
-  click 470 210
-  type_text "Secret Pass"
-  click 402 318
+  to_access_screen "$window-"
+  log_in "$member"
   wait_for_button "$window-welcome.png" 360 355  # OK of "Registration Successful"
   sleep 1
   click 399 340
