@@ -702,6 +702,16 @@ TEST(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
         for (;;) ::pause();
     }
     ::close(toParent[1]);
+    // A failed check returns early: the server child must not outlive the test, or it keeps
+    // the test's output open and the run waits for it.
+    struct KillOnExit {
+        pid_t pid;
+        ~KillOnExit() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } guard{child};
     std::uint16_t port = 0;
     ASSERT_EQ(::read(toParent[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
     ::close(toParent[0]);
@@ -730,6 +740,7 @@ TEST(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        guard.pid = 0;
         stop = true;
         sender.join();
         // What reached Bob's socket before the kill was relayed too.
