@@ -1263,8 +1263,6 @@ void Zone::sendToRoom(const Room& room, const Json& message, int exceptUserId) {
             if (User* u = findUser(id)) sendFrame(*u, frame);
 }
 
-// Only the chat lobby lists the game rooms; everybody else gets the list anew when
-// it comes back, so room arrivals and removals need not reach the whole zone.
 // The clients outside game rooms keep the chat lobby's game list from these changes: the
 // list made from the room list at login, behind the hub in "Access", is the one the chat
 // lobby shows when its user joins "Main Lobby". A client in a game room asks for the room
