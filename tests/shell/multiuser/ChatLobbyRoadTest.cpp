@@ -79,6 +79,18 @@ protected:
         platform::saveImagePng(*image, std::string(dir) + "/" + name + ".png");
     }
     std::vector<std::string> chatLines() { return mu().chatRoomScreen->myChatPane->lines(); }
+    // From the title as a guest to the hub, the welcome put away.
+    void guestToHub() {
+        startProgram();
+        ASSERT_TRUE(waitForTitle());
+        mu().client().portNumber = server.port;
+        tap(*main().launchScreen->multiplayerButton);
+        ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
+        tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
+        ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
+        main().hidePrompt();
+        frames(60);
+    }
     bool chatHas(const std::string& line) {
         const auto lines = chatLines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -297,15 +309,7 @@ TEST_F(ChatLobbyRoadTest, MemberLoginThroughTheFormIsRememberedAsADigestAndTheHu
 }
 
 TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    mu().client().portNumber = server.port;
-    tap(*main().launchScreen->multiplayerButton);
-    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
-    tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
-    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
-    main().hidePrompt();
-    frames(60);
+    ASSERT_NO_FATAL_FAILURE(guestToHub());
     tap(*mu().multiplayerMenuScreen->chatLobbyButton);
     ASSERT_TRUE(onScreen(mu().chatRoomScreen));
     auto& pane = *mu().chatRoomScreen->myChatPane;
@@ -320,15 +324,7 @@ TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
 // The chat lobby's game list is made from the room list at login, behind the hub; the games
 // opened and closed while the player waits there are in it when the chat lobby is entered.
 TEST_F(ChatLobbyRoadTest, GamesOpenedAndClosedWhileBehindTheHubAreInTheChatLobbysList) {
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    mu().client().portNumber = server.port;
-    tap(*main().launchScreen->multiplayerButton);
-    ASSERT_TRUE(onScreen(mu().multiplayerAccessScreen));
-    tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
-    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerMenuScreen; }));
-    main().hidePrompt();
-    frames(60);
+    ASSERT_NO_FATAL_FAILURE(guestToHub());
     auto& lobby = *mu().chatRoomScreen;
     ASSERT_EQ(rowOf(*lobby.roomList_lb, "Dusk"), -1);
 
