@@ -7,6 +7,7 @@
 #include "shell/VX_App.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/menu/VX_Menu.hpp"
+#include "shell/screens/VX_MenuBand.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -77,13 +78,7 @@ void VX_MultiplayerMenuScreen::resizeScreen() {
     x = y = 0;
     scaleX = scaleY = 1;
     const auto band = VX_MenuLayout::compute(W, H, VX_App::screenDPI);
-    backButton->x = band.backX;
-    backButton->y = band.backY;
-    backButton->setSize(band.backWidth, band.backHeight);
-    backButton->draw();
-    screenHeader->scaleX = screenHeader->scaleY = band.headerScale;
-    screenHeader->x = std::floor((W - kHeaderWidth * band.headerScale) / 2);
-    screenHeader->y = band.spacer;
+    placeMenuBand(band, W, *backButton, *screenHeader, kHeaderWidth);
     const double scale = std::max(0.01, std::min(W / kPanelWidth, band.contentHeight / kPanelHeight));
     multiplayerOptions->scaleX = multiplayerOptions->scaleY = scale;
     multiplayerOptions->x = std::floor((W - kPanelWidth * scale) / 2);

@@ -14,6 +14,7 @@
 #include "shell/account/VX_StatFormats.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
+#include "shell/screens/VX_MenuBand.hpp"
 #include "shell/screens/chatLobbyAssets/VX_PlayerInfo.hpp"
 #include "shell/screens/myAccountScreenAssets/VX_FriendRecord.hpp"
 #include "shell/screens/myAccountScreenAssets/VX_MyAccountOptions.hpp"
@@ -77,13 +78,7 @@ void VX_MyAccountScreen::resizeScreen() {
     scaleX = scaleY = 1;
     // The top band of the self-laid menu screens; below it the panel and the friends list.
     const auto band = VX_MenuLayout::compute(W, H, VX_App::screenDPI);
-    backButton->x = band.backX;
-    backButton->y = band.backY;
-    backButton->setSize(band.backWidth, band.backHeight);
-    backButton->draw();
-    screenHeader->scaleX = screenHeader->scaleY = band.headerScale;
-    screenHeader->x = std::floor((W - kHeaderWidth * band.headerScale) / 2);
-    screenHeader->y = band.spacer;
+    placeMenuBand(band, W, *backButton, *screenHeader, kHeaderWidth);
     const double optionsWidth = std::floor(W * kOptionsShare);
     const double panelScale = std::min(optionsWidth / VX_MyAccountOptions::kWidth,
                                        band.contentHeight / VX_MyAccountOptions::kHeight);
