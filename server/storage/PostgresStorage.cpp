@@ -171,6 +171,8 @@ private:
 
 }  // namespace
 
+std::vector<std::string> passwordsOf(const std::string& url);
+
 // ---- the connection and its statements ----------------------------------------------------------
 
 class PostgresStorage::Db {
@@ -338,9 +340,17 @@ private:
         // Notices (a table that already exists, say) are the server's business, not the log's.
         PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     }
+    // libpq may quote a part of the address it could not read; a password never reaches the log.
     std::string errorText() const {
         std::string message = conn_ ? PQerrorMessage(conn_) : "";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+        std::vector<std::string> secrets = passwordsOf(url_);
+        secrets.push_back(options_.password);
+        for (const std::string& secret : secrets) {
+            if (secret.empty()) continue;
+            for (std::size_t at = message.find(secret); at != std::string::npos; at = message.find(secret, at))
+                message.replace(at, secret.size(), "***");
+        }
         return message;
     }
     void rollback() {
@@ -357,6 +367,25 @@ using Stmt = PostgresStorage::Db::Stmt;
 using Mode = PostgresStorage::Db::Mode;
 
 // ---- addresses ----------------------------------------------------------------------------------
+
+// The passwords written in an address: user:password@, and password= parameters.
+std::vector<std::string> passwordsOf(const std::string& url) {
+    std::vector<std::string> found;
+    if (!isPostgresUrl(url)) return found;
+    const std::size_t start = url.find("://") + 3;
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::size_t at = url.rfind('@', end);
+    if (at != std::string::npos && at >= start) {
+        const std::size_t colon = url.find(':', start);
+        if (colon < at) found.push_back(url.substr(colon + 1, at - colon - 1));
+    }
+    for (std::size_t p = url.find("password=", end); p != std::string::npos; p = url.find("password=", p + 1)) {
+        if (p == 0 || (url[p - 1] != '?' && url[p - 1] != '&')) continue;
+        const std::size_t valueEnd = std::min(url.find_first_of("&#", p), url.size());
+        found.push_back(url.substr(p + 9, valueEnd - (p + 9)));
+    }
+    return found;
+}
 
 bool isPostgresUrl(const std::string& database) {
     return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
@@ -427,16 +456,17 @@ void PostgresStorage::migrate() {
 }
 
 int PostgresStorage::schemaVersion() {
-    std::lock_guard lock(mutex_);
-    db_->ensureConnected();
+    auto lock = enter();
     auto stmt = db_->prepare("SELECT version FROM schema_version");
     return stmt.step() ? stmt.i32(0) : 0;
 }
 
 // Every public operation takes the lock and makes sure of the connection first.
-#define VX_PG_ENTER                \
-    std::lock_guard lock(mutex_); \
-    db_->ensureConnected()
+std::unique_lock<std::mutex> PostgresStorage::enter() {
+    std::unique_lock lock(mutex_);
+    db_->ensureConnected();
+    return lock;
+}
 
 // ---- accounts -----------------------------------------------------------------------------------
 
@@ -465,7 +495,7 @@ Account readAccount(Stmt& stmt) {
 }  // namespace
 
 std::optional<Id> PostgresStorage::createAccount(const NewAccount& account) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&]() -> std::optional<Id> {
         // The unique key decides between two servers registering one name at once.
         auto insert = db_->prepare(
@@ -483,7 +513,7 @@ std::optional<Id> PostgresStorage::createAccount(const NewAccount& account) {
 }
 
 std::optional<Account> PostgresStorage::accountById(Id id) {
-    VX_PG_ENTER;
+    auto lock = enter();
     static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = $1";
     auto stmt = db_->prepare(sql.c_str());
     stmt.bind(id);
@@ -492,7 +522,7 @@ std::optional<Account> PostgresStorage::accountById(Id id) {
 }
 
 std::optional<Account> PostgresStorage::accountByName(const std::string& name) {
-    VX_PG_ENTER;
+    auto lock = enter();
     static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE name_key = $1";
     auto stmt = db_->prepare(sql.c_str());
     stmt.bind(nameKey(name));
@@ -501,7 +531,7 @@ std::optional<Account> PostgresStorage::accountByName(const std::string& name) {
 }
 
 std::optional<std::string> PostgresStorage::passwordHash(Id id) {
-    VX_PG_ENTER;
+    auto lock = enter();
     auto stmt = db_->prepare("SELECT password_hash FROM accounts WHERE id = $1");
     stmt.bind(id);
     if (!stmt.step()) return std::nullopt;
@@ -509,34 +539,34 @@ std::optional<std::string> PostgresStorage::passwordHash(Id id) {
 }
 
 void PostgresStorage::setPasswordHash(Id id, const std::string& hash) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("UPDATE accounts SET password_hash = $1 WHERE id = $2").bind(hash, id).run();
 }
 
 void PostgresStorage::setRole(Id id, AccountRole role) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("UPDATE accounts SET role = $1 WHERE id = $2").bind(static_cast<int>(role), id).run();
 }
 
 void PostgresStorage::setEmail(Id id, const std::string& email) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("UPDATE accounts SET email = $1 WHERE id = $2").bind(email, id).run();
 }
 
 void PostgresStorage::setAvatar(Id id, const std::string& avatar) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("UPDATE accounts SET avatar = $1 WHERE id = $2").bind(avatar, id).run();
 }
 
 void PostgresStorage::setNotificationSettings(Id id, bool receiveNews, bool receiveEmailNotifys) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("UPDATE accounts SET receive_news = $1, receive_notifys = $2 WHERE id = $3")
         .bind(receiveNews, receiveEmailNotifys, id)
         .run();
 }
 
 std::int64_t PostgresStorage::recordLogin(Id id, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     // One statement: the old value is read from the row it locks, so two logins at once each
     // answer the value the other replaced, never the same one.
     auto stmt = db_->prepare(
@@ -548,12 +578,12 @@ std::int64_t PostgresStorage::recordLogin(Id id, std::int64_t now) {
 }
 
 void PostgresStorage::setLastOnline(Id id, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("UPDATE accounts SET last_online = $1 WHERE id = $2").bind(now, id).run();
 }
 
 std::vector<Hero> PostgresStorage::roster(Id accountId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     std::vector<Hero> heroes;
     auto stmt = db_->prepare("SELECT id, class_id FROM heroes WHERE account_id = $1 ORDER BY id");
     stmt.bind(accountId);
@@ -562,7 +592,7 @@ std::vector<Hero> PostgresStorage::roster(Id accountId) {
 }
 
 void PostgresStorage::addLoginToken(Id accountId, const std::string& tokenDigest, std::int64_t expires) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare(
            "INSERT INTO login_tokens(digest, account_id, expires) VALUES($1, $2, $3) ON CONFLICT (digest) DO "
            "UPDATE SET account_id = EXCLUDED.account_id, expires = EXCLUDED.expires")
@@ -571,7 +601,7 @@ void PostgresStorage::addLoginToken(Id accountId, const std::string& tokenDigest
 }
 
 std::optional<Id> PostgresStorage::takeLoginToken(const std::string& tokenDigest, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&]() -> std::optional<Id> {
         db_->prepare("DELETE FROM login_tokens WHERE expires < $1").bind(now).run();
         // Deleting is taking: of two servers taking one token, only one deletes the row.
@@ -585,7 +615,7 @@ std::optional<Id> PostgresStorage::takeLoginToken(const std::string& tokenDigest
 // ---- friends ------------------------------------------------------------------------------------
 
 AddFriendResult PostgresStorage::addFriend(Id owner, Id other) {
-    VX_PG_ENTER;
+    auto lock = enter();
     if (owner == other) return AddFriendResult::Self;
     return db_->transaction([&] {
         // Both accounts are locked, in id order, so two requests between the same two players
@@ -619,14 +649,14 @@ AddFriendResult PostgresStorage::addFriend(Id owner, Id other) {
 }
 
 bool PostgresStorage::removeFriend(Id owner, Id other) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->prepare("DELETE FROM friends WHERE (owner = $1 AND other = $2) OR (owner = $2 AND other = $1)")
                .bind(owner, other)
                .changes() > 0;
 }
 
 std::vector<FriendEntry> PostgresStorage::friends(Id owner) {
-    VX_PG_ENTER;
+    auto lock = enter();
     std::vector<FriendEntry> list;
     // Requests waiting for the owner's answer first, then friends, then the owner's own requests.
     auto stmt = db_->prepare(
@@ -641,7 +671,7 @@ std::vector<FriendEntry> PostgresStorage::friends(Id owner) {
 }
 
 std::optional<FriendState> PostgresStorage::friendState(Id owner, Id other) {
-    VX_PG_ENTER;
+    auto lock = enter();
     auto stmt = db_->prepare("SELECT state FROM friends WHERE owner = $1 AND other = $2");
     stmt.bind(owner, other);
     if (!stmt.step()) return std::nullopt;
@@ -665,7 +695,7 @@ StoredMap readMap(Stmt& stmt) {
 }  // namespace
 
 std::vector<StoredMap> PostgresStorage::maps(Id accountId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     std::vector<StoredMap> list;
     auto stmt = db_->prepare(
         "SELECT id, name, layout, description, teams, tileset, max_players FROM maps WHERE account_id = $1 ORDER BY id");
@@ -675,7 +705,7 @@ std::vector<StoredMap> PostgresStorage::maps(Id accountId) {
 }
 
 std::optional<StoredMap> PostgresStorage::map(Id accountId, Id mapId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     auto stmt = db_->prepare(
         "SELECT id, name, layout, description, teams, tileset, max_players FROM maps WHERE account_id = $1 AND id = $2");
     stmt.bind(accountId, mapId);
@@ -684,7 +714,7 @@ std::optional<StoredMap> PostgresStorage::map(Id accountId, Id mapId) {
 }
 
 MapResult PostgresStorage::saveNewMap(Id accountId, StoredMap& map) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         // The account row is locked while the slots are counted, so two saves never share a slot.
         auto slots = db_->prepare("SELECT map_slots FROM accounts WHERE id = $1 FOR NO KEY UPDATE");
@@ -703,7 +733,7 @@ MapResult PostgresStorage::saveNewMap(Id accountId, StoredMap& map) {
 }
 
 MapResult PostgresStorage::overwriteMap(Id accountId, const StoredMap& map) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->prepare(
                   "UPDATE maps SET name = $1, layout = $2, description = $3, teams = $4, tileset = $5, max_players = $6 "
                   "WHERE id = $7 AND account_id = $8")
@@ -715,7 +745,7 @@ MapResult PostgresStorage::overwriteMap(Id accountId, const StoredMap& map) {
 }
 
 MapResult PostgresStorage::deleteMap(Id accountId, Id mapId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->prepare("DELETE FROM maps WHERE id = $1 AND account_id = $2").bind(mapId, accountId).changes() > 0
                ? MapResult::Ok
                : MapResult::NotFound;
@@ -821,7 +851,7 @@ using pgdetail::loadGameRow;
 using pgdetail::startCommandOf;
 
 Id PostgresStorage::createGame(const NewGame& game) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         Id whoseTurn = 0;
         for (const GamePlayer& p : game.players)
@@ -849,19 +879,19 @@ Id PostgresStorage::createGame(const NewGame& game) {
 }
 
 std::optional<GameRecord> PostgresStorage::game(Id gameId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] { return loadGameRow(*db_, gameId); }, Mode::Snapshot);
 }
 
 bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->prepare("SELECT 1 FROM game_players WHERE game_id = $1 AND account_id = $2 AND is_bot = 0")
         .bind(gameId, accountId)
         .step();
 }
 
 AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     FlatRecord command = FlatRecord::parse(text);
     std::string type = command.getOr("cT", "");
     return db_->transaction([&]() -> AppendResult {
@@ -913,7 +943,7 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
 }
 
 GameListPage PostgresStorage::gameList(Id viewerId, std::int64_t lowerLimit, std::int64_t span, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction(
         [&] {
             GameListPage page;
@@ -965,7 +995,7 @@ GameListPage PostgresStorage::gameList(Id viewerId, std::int64_t lowerLimit, std
 }
 
 AccessResult PostgresStorage::loadGame(Id gameId, Id viewerId, std::int64_t now, LoadedGame& out) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         // Shared: no append lands between the record and its list.
         auto game = loadGameRow(*db_, gameId, RowLock::Share);
@@ -985,7 +1015,7 @@ AccessResult PostgresStorage::loadGame(Id gameId, Id viewerId, std::int64_t now,
 }
 
 AccessResult PostgresStorage::loadInvite(Id gameId, Id viewerId, LoadedGame& out) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction(
         [&] {
             auto game = loadGameRow(*db_, gameId);
@@ -1001,7 +1031,7 @@ AccessResult PostgresStorage::loadInvite(Id gameId, Id viewerId, LoadedGame& out
 
 AccessResult PostgresStorage::answerInvitation(Id gameId, Id accountId, bool accept, const PartyHeroes& heroes,
                                                std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         // Locked: of the last two answers, given at once on two servers, one sees the other's.
         auto game = loadGameRow(*db_, gameId, RowLock::Update);
@@ -1056,7 +1086,7 @@ AccessResult PostgresStorage::answerInvitation(Id gameId, Id accountId, bool acc
 }
 
 MatchOffer PostgresStorage::offerMatch(Id accountId, const NewGame& searching, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         // One search at a time across every server: a waiting game is offered once, and of two
         // searches that find nothing the second finds the first instead of waiting beside it.
@@ -1097,7 +1127,7 @@ MatchOffer PostgresStorage::offerMatch(Id accountId, const NewGame& searching, s
 
 AccessResult PostgresStorage::completeMatch(Id gameId, Id accountId, const std::string& startCommand,
                                             std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         auto held = db_->prepare("SELECT status, held_by, creator_id FROM games WHERE id = $1 FOR NO KEY UPDATE");
         held.bind(gameId);
@@ -1149,7 +1179,7 @@ void addRatingResult(PostgresStorage::Db& db, Id accountId, int type, bool won, 
 }  // namespace
 
 ReportResult PostgresStorage::recordGameStats(const GameReport& report) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction([&] {
         ReportResult result;
         // The game row is locked first: a second report of the game, from any server, waits and
@@ -1265,7 +1295,7 @@ ReportResult PostgresStorage::recordGameStats(const GameReport& report) {
 }
 
 std::optional<PlayerStats> PostgresStorage::playerStats(Id accountId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     return db_->transaction(
         [&]() -> std::optional<PlayerStats> {
             PlayerStats s;
@@ -1330,7 +1360,7 @@ std::optional<PlayerStats> PostgresStorage::playerStats(Id accountId) {
 }
 
 std::optional<HeroStats> PostgresStorage::heroStats(Id heroId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     auto stmt = db_->prepare(
         "SELECT h.account_id, h.class_id, a.name, a.avatar, h.battles_fought, h.battles_won, h.attacks, h.dice_rolled, "
         "h.dice_against, h.damage_dealt, h.damage_taken, h.defeated, h.creature_kills, h.guardian_kills, h.mage_kills, "
@@ -1420,7 +1450,7 @@ const BoardSql& boardSql(const LeaderboardQuery& q) {
 }  // namespace
 
 LeaderboardPage PostgresStorage::leaderboard(const LeaderboardQuery& query) {
-    VX_PG_ENTER;
+    auto lock = enter();
     const BoardSql& sql = boardSql(query);
     std::int64_t filter = query.board == Board::Player ? static_cast<int>(query.gameType)
                           : query.board == Board::Hero ? query.heroClass
@@ -1479,7 +1509,7 @@ LeaderboardPage PostgresStorage::leaderboard(const LeaderboardQuery& query) {
 // ---- badges and news ----------------------------------------------------------------------------
 
 int PostgresStorage::activeGameCount(Id accountId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     // Games waiting for this player's turn, and invitations waiting for this player's answer.
     auto stmt = db_->prepare(
         "SELECT (SELECT COUNT(*) FROM games WHERE status = $2 AND whose_turn = $1) + "
@@ -1490,19 +1520,19 @@ int PostgresStorage::activeGameCount(Id accountId) {
 }
 
 int PostgresStorage::friendRequestCount(Id accountId) {
-    VX_PG_ENTER;
+    auto lock = enter();
     auto stmt = db_->prepare("SELECT COUNT(*) FROM friends WHERE owner = $1 AND state = $2");
     stmt.bind(accountId, static_cast<int>(FriendState::TheirRequest));
     return stmt.step() ? stmt.i32(0) : 0;
 }
 
 void PostgresStorage::addNewsItem(const std::string& html, std::int64_t now) {
-    VX_PG_ENTER;
+    auto lock = enter();
     db_->prepare("INSERT INTO news(posted, html) VALUES($1, $2)").bind(now, html).run();
 }
 
 std::vector<std::string> PostgresStorage::newsItems(int limit) {
-    VX_PG_ENTER;
+    auto lock = enter();
     std::vector<std::string> items;
     auto stmt = db_->prepare("SELECT html FROM news ORDER BY posted DESC, id DESC LIMIT $1");
     stmt.bind(std::max(0, limit));

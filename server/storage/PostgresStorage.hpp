@@ -89,6 +89,7 @@ public:
 
 private:
     void migrate();
+    std::unique_lock<std::mutex> enter();
 
     std::unique_ptr<Db> db_;
     Options options_;

@@ -36,7 +36,9 @@ TEST_P(StorageTest, AGameReportedOnSeveralConnectionsAtOnceIsRecordedOnce) {
             report.now = 2000;
             ReportResult result = connection.recordGameStats(report);
             (result.access == AccessResult::Ok ? accepted : refused)++;
-            if (result.access != AccessResult::Ok) EXPECT_TRUE(result.alreadyRecorded);
+            if (result.access != AccessResult::Ok) {
+                EXPECT_TRUE(result.alreadyRecorded);
+            }
         },
         [&] { return connect(); });
     EXPECT_EQ(accepted, 1);

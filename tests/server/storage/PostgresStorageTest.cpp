@@ -62,7 +62,11 @@ TEST_F(PostgresStoreTest, RefusesADatabaseOfANewerSchemaAndLeavesItAsItIs) {
             << e.what();
     }
     // Nothing was changed: the version stays, and so does the data.
-    ASSERT_EQ(db.cluster()->execute(db.postgresName(), "UPDATE schema_version SET version = 3 WHERE version = 99"), "");
+    EXPECT_EQ(db.cluster()->execute(db.postgresName(),
+                                    "DO $$ BEGIN IF (SELECT version FROM schema_version) <> 99 THEN "
+                                    "RAISE EXCEPTION 'the version was changed'; END IF; END $$"),
+              "");
+    ASSERT_EQ(db.cluster()->execute(db.postgresName(), "UPDATE schema_version SET version = 3"), "");
     reopen();
     EXPECT_EQ(store->accountById(ann)->name, "ann");
 }
@@ -114,6 +118,14 @@ TEST_F(PostgresStoreTest, AFailedConnectionSaysWhyWithoutThePassword) {
         EXPECT_EQ(message.find("Hunter2-wrong"), std::string::npos) << message;
         EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
         EXPECT_NE(message.find("postgresql://vx_test@127.0.0.1"), std::string::npos) << message;
+    }
+    // An address libpq cannot read may be quoted in its message: the password is not.
+    try {
+        PostgresStorage unreadable("postgresql://vx_test:%zzHunter2@127.0.0.1:" + std::to_string(db.cluster()->port()) +
+                                   "/x");
+        ADD_FAILURE() << "an unreadable address was taken";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()).find("Hunter2"), std::string::npos) << e.what();
     }
     // No server on the port: refused at once with a clear message, not a hang.
     PostgresStorage::Options options;

@@ -71,7 +71,21 @@ TEST_F(SqliteStoreTest, RefusesAFileOfANewerSchema) {
     ASSERT_EQ(sqlite3_open(db.sqlitePath().c_str(), &raw), SQLITE_OK);
     sqlite3_exec(raw, "UPDATE schema_version SET version = 99", nullptr, nullptr, nullptr);
     sqlite3_close(raw);
-    EXPECT_THROW(SqliteStorage(db.sqlitePath(), options), StorageError);
+    try {
+        SqliteStorage refused(db.sqlitePath(), options);
+        ADD_FAILURE() << "a file of schema 99 was opened";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("schema version 99, newer than this server's"), std::string::npos)
+            << e.what();
+    }
+    // The file is left as it was.
+    ASSERT_EQ(sqlite3_open(db.sqlitePath().c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT version FROM schema_version", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 99);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
 }
 
 TEST_F(SqliteStoreTest, RefusesAFileThatIsNoDatabase) {
