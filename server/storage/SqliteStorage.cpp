@@ -148,6 +148,7 @@ ALTER TABLE accounts ADD COLUMN role INTEGER NOT NULL DEFAULT 0;
 SELECT 1;
 )sql"},
 };
+static_assert(std::size(kMigrations) == schema::kVersion, "one migration for every schema version");
 
 // Names are unique and found after Unicode normalisation with case folding; for ASCII names
 // this is the lower-cased name, as keys were written before.
