@@ -2,7 +2,8 @@
 // The cost can be changed with VX_PWHASH_OPS and VX_PWHASH_MEM (bytes) to try other settings.
 // BM_StoreRequests runs a mix of the server's store requests from 1, 4 and 16 clients at once,
 // each on a connection of its own, against SQLite and against PostgreSQL side by side: a
-// PostgreSQL server of its own (as the tests start one), or the database VX_BENCH_POSTGRES names.
+// PostgreSQL server of its own (as the tests start one, with fsync off: SQLite's WAL with
+// synchronous NORMAL does not sync at every commit either), or the database VX_BENCH_POSTGRES names.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
