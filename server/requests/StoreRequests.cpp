@@ -690,6 +690,8 @@ std::optional<Json> StoreRequests::reportedBattle(const Caller& caller, const Js
         access != AccessResult::Ok)
         return failure(accessError(access, report.gameId));
     commandList = loaded.commandList;
+    // An asynchronous game is played without a clock, as its players' programs run it.
+    if (record->async && commandList.rfind("<c>", 0) == 0) commandList.insert(3, "async=1|");
     return std::nullopt;
 }
 
