@@ -231,7 +231,7 @@ void Session::handleFrame(const std::string& payload, std::vector<Inbound>& batc
 }
 
 void Session::refuse(const char* what, const char* error, bool counts) {
-    static const auto reply = [](const char* cmd, const char* text) {
+    const auto reply = [](const char* cmd, const char* text) {
         const Json message{{"t", "xt"}, {"form", "object"}, {"data", {{"cmd", cmd}, {"error", text}}}};
         return std::make_shared<const std::string>(platform::encodeFrame(message.dump()));
     };
