@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "foundation/Animate.hpp"
+#include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
+#include "foundation/Zeph_TouchCheckBox.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/MovieClip.hpp"
@@ -199,4 +201,34 @@ TEST_F(ScriptDriverTest, PointTapsWhatTheHookPointsAtAndTargetTheOfferedTarget) 
     EXPECT_EQ(events, (std::vector<std::string>{"endTurn", "Ready", "Ready"}));
     EXPECT_EQ(run("commands /tmp/never\n"), 1);
     EXPECT_EQ(err.str(), "test.vxs:1: this run has no command list\n");
+}
+
+// What a window test reads to click: every control with its name, label and place; fields
+// and check boxes by their place among their kind, a disabled button marked so.
+TEST_F(ScriptDriverTest, TheScreenReportListsEachControlWhereItStands) {
+    auto first = std::make_shared<VX_TextInputField>();
+    first->setSize(100, 30);
+    first->x = 10, first->y = 10;
+    stage->addChild(first);
+    auto second = std::make_shared<VX_TextInputField>();
+    second->setSize(100, 30);
+    second->x = 10, second->y = 50;
+    stage->addChild(second);
+    auto box = std::make_shared<Zeph_TouchCheckBox>(32, 32);
+    box->x = 150, box->y = 50;
+    stage->addChild(box);
+    icon->disable();
+    std::ostringstream report;
+    shell::writeScreenReport(*stage, report);
+    const std::string text = report.str();
+    for (const char* line : {"control 20 200 80 40 1 |Ready\n", "control 300 200 40 40 0 endTurnButton|\n",
+                             "control 10 10 100 30 1 |field 1\n", "control 10 50 100 30 1 |field 2\n",
+                             "control 150 50 32 32 1 |check box 1\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    EXPECT_NE(text.find("text Ready\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("|Goblin\n"), std::string::npos) << text;
+    // A tap on "field 2" reaches the second field, not the first.
+    EXPECT_EQ(run("tap \"field 2\"\ntype hello\n"), 0) << err.str();
+    EXPECT_EQ(first->text(), "");
+    EXPECT_EQ(second->text(), "hello");
 }
