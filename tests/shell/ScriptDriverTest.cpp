@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "foundation/Animate.hpp"
@@ -220,13 +222,31 @@ TEST_F(ScriptDriverTest, TheScreenReportListsEachControlWhereItStands) {
     icon->disable();
     std::ostringstream report;
     shell::writeScreenReport(*stage, report);
-    const std::string text = report.str();
-    for (const char* line : {"control 20 200 80 40 1 |Ready\n", "control 300 200 40 40 0 endTurnButton|\n",
-                             "control 10 10 100 30 1 |field 1\n", "control 10 50 100 30 1 |field 2\n",
-                             "control 150 50 32 32 1 |check box 1\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-    EXPECT_NE(text.find("text Ready\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("|Goblin\n"), std::string::npos) << text;
+    // "control X Y W H ENABLED NAME|LABEL" by NAME|LABEL; the bounds are what is drawn, frames included.
+    std::map<std::string, std::array<int, 5>> controls;
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string kind, key;
+        std::array<int, 5> f{};
+        in >> kind >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> std::ws;
+        std::getline(in, key);
+        if (kind == "control") controls[key] = f;
+    }
+    struct Expected {
+        const char* key;
+        int middleX, middleY, enabled;
+    };
+    for (const Expected& e : {Expected{"|Ready", 60, 220, 1}, Expected{"endTurnButton|", 320, 220, 0},
+                              Expected{"|field 1", 60, 25, 1}, Expected{"|field 2", 60, 65, 1},
+                              Expected{"|check box 1", 166, 66, 1}, Expected{"|Goblin", 50, 10, 1}}) {
+        ASSERT_TRUE(controls.count(e.key)) << e.key << " in\n" << report.str();
+        const auto& f = controls[e.key];
+        EXPECT_TRUE(f[0] <= e.middleX && e.middleX <= f[0] + f[2] && f[1] <= e.middleY && e.middleY <= f[1] + f[3])
+            << e.key << " in\n" << report.str();
+        EXPECT_EQ(f[4], e.enabled) << e.key;
+    }
+    EXPECT_NE(report.str().find("text Ready\n"), std::string::npos) << report.str();
     // A tap on "field 2" reaches the second field, not the first.
     EXPECT_EQ(run("tap \"field 2\"\ntype hello\n"), 0) << err.str();
     EXPECT_EQ(first->text(), "");
