@@ -118,8 +118,9 @@ private:
             case ClipPart::Kind::Symbol: {
                 const std::string ref = part.ref;
                 const double ox = part.originX, oy = part.originY;
-                if (ox == 0 && oy == 0) return [library, ref] { return library->create(ref); };
-                // The symbol's own point (ox, oy) sits on the part's origin.
+                // The symbol's own point (ox, oy) sits on the part's origin. The art always
+                // stands in a holder: the part's keys move the holder, so the art keeps its
+                // own transform (vector art is drawn at twice its size and shown at half).
                 return [library, ref, ox, oy] {
                     auto holder = std::make_shared<Sprite>();
                     auto art = library->create(ref);

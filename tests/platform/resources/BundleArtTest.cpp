@@ -130,3 +130,21 @@ TEST_F(BundleArtTest, FigureIsMadeAsTheClassCodeRegisteredFirst) {
     EXPECT_NE(std::dynamic_pointer_cast<Figure>(ArtLibrary::instance().create("rogue_Model")), nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<Figure>(ArtLibrary::instance().create("hitMarker")), nullptr);
 }
+
+TEST_F(BundleArtTest, ASymbolPartAtItsOwnOriginIsDrawnAtTheSizeOfItsArt) {
+    // Vector art is rasterised at twice its size and shown at half; a part placed without an
+    // origin of its own must keep that half, like one placed by its origin.
+    struct Case {
+        const char* clip;
+        double width, height;
+    };
+    for (const Case& c : {Case{"hitMarker", 64, 64}, Case{"VX_TargetHighlighter", 64, 64},
+                          Case{"VX_SelectionIndicator", 64, 64}, Case{"VX_MageStart", 64, 64},
+                          Case{"VX_ValorReq", 22, 24}, Case{"VX_UnitSelectionIndicator", 64, 64}}) {
+        auto clip = ArtLibrary::instance().create(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        const auto b = clip->getBounds(clip.get());
+        EXPECT_NEAR(b.width, c.width, 1.5) << c.clip;
+        EXPECT_NEAR(b.height, c.height, 1.5) << c.clip;
+    }
+}
