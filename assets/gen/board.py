@@ -185,7 +185,11 @@ def marks_and_effects():
             {"f": 1, "x": 32, "y": 32, "sx": 1, "sy": 1, "a": 1}, {"f": 10, "x": 32, "y": 32, "sx": 0.88, "sy": 0.88, "a": 0.7},
             {"f": 20, "x": 32, "y": 32, "sx": 1, "sy": 1, "a": 1}])]))
         out.update(clip(name, 1, [part("targetingTween", clip_name=name + ".tween")]))
-    out.update(svg("potentialUnitTargetingAnimation.art", circle(32, 32, 26, "none", stroke=PAL["gold"], sw=3, stroke_dasharray="6 5")))
+    # A blue reticle: a dashed ring with four ticks toward the centre, as the tutorial promises.
+    out.update(svg("potentialUnitTargetingAnimation.art",
+                   circle(32, 32, 26, "none", stroke=PAL["iceDark"], sw=5, stroke_dasharray="6 5") +
+                   circle(32, 32, 26, "none", stroke=PAL["ice"], sw=2.5, stroke_dasharray="6 5") +
+                   path("M32 2 L32 14 M32 50 L32 62 M2 32 L14 32 M50 32 L62 32", stroke=PAL["ice"], sw=3)))
     out.update(clip("potentialUnitTargetingAnimation", 40, [part("art", "potentialUnitTargetingAnimation.art", ox=32, oy=32, keys=[
         {"f": 1, "x": 32, "y": 32, "r": 0}, {"f": 40, "x": 32, "y": 32, "r": 90}])]))
     out.update(svg("VX_TargetHighlighter.art", rect(2, 2, 60, 60, PAL["blood"], rx=8, stroke="none", opacity=0.45)))
