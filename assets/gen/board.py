@@ -242,8 +242,10 @@ def marks_and_effects():
 
 def dice():
     out = {}
-    d20 = poly([(39, 4), (72, 24), (72, 64), (39, 84), (6, 64), (6, 24)], "#e8e0ff", sw=2.5) + \
-        path("M39 4 L20 56 L58 56 Z M6 24 L20 56 M72 24 L58 56 M20 56 L39 84 L58 56 M6 64 L20 56 M72 64 L58 56", sw=1.5)
+    # A dark die with light edges, so that its white, green or red number reads on it.
+    d20 = poly([(39, 4), (72, 24), (72, 64), (39, 84), (6, 64), (6, 24)], "#3b2f63", stroke="#d8ccff", sw=2.5) + \
+        path("M39 4 L20 56 L58 56 Z M6 24 L20 56 M72 24 L58 56 M20 56 L39 84 L58 56 M6 64 L20 56 M72 64 L58 56",
+             stroke="#9d8fd0", sw=1.5)
     out.update(svg("VX_Icosa.dieGraphic", d20, 78, 88))
     out.update(svg("VX_Icosa.bg", rect(0, 0, 78, 88, "#000000", stroke="none", opacity=0.2), 78, 88))
     out.update(svg("VX_Icosa.glowArt", circle(13, 14, 24, "url(#gl)", stroke="none"), 26, 28, defs=rad_grad("gl", PAL["flameLight"], PAL["flame"], 0.9, 0)))
