@@ -276,11 +276,12 @@ protected:
         ProgramBattleViewTest::TearDown();
     }
     void startAt(int width, int height, unsigned dpi) {
-        VX_App::screenDPI = dpi;
         VX_Program::Options o;
         o.width = width;
         o.height = height;
         startProgram(storeDir, o);
+        // The loader takes the density the device reports; this screen's is given here.
+        VX_App::screenDPI = dpi;
         ASSERT_TRUE(waitForTitle());
         ASSERT_TRUE(openSinglePlayerMenu());
         ASSERT_TRUE(startQuickBattle());
@@ -321,7 +322,7 @@ protected:
 }  // namespace
 
 TEST_F(ProgramLogWindowTest, TheLogButtonAndTheLKeyOpenTheLogWithItsLinkColoursClippedToTheWindow) {
-    startAt(1280, 720, 96);
+    startAt(800, 480, 96);
     ASSERT_NE(window(), nullptr) << "the program makes no log window";
     ASSERT_TRUE(tapNamed("logButton"));
     frames(2);
@@ -355,14 +356,16 @@ TEST_F(ProgramLogWindowTest, WithFollowOnTheNewestLineStandsAtTheBottomOfALargeW
     fillTheLog();
     auto& f = *window()->logTextField;
     EXPECT_EQ(f.bottomScrollV(), f.numLines());
-    // The text reaches the bottom of its box: its lowest quarter has text in it.
+    // The text reaches the bottom of the window: the window's lowest quarter has text in it.
     const auto field = boundsOf(f);
+    const auto pane = boundsOf(*window()->logPane);
+    EXPECT_GT(field.y + field.height, pane.y + pane.height - 20);
     const auto with = render();
     f.visible = false;
     const auto without = render();
     f.visible = true;
     int low = 0;
-    for (int y = int(field.y + field.height * 0.75); y < int(field.y + field.height) - 1; ++y)
+    for (int y = int(pane.y + pane.height * 0.75); y < int(pane.y + pane.height) - 1; ++y)
         for (int x = int(field.x); x < int(field.x + field.width); ++x) low += with->getPixel(x, y) != without->getPixel(x, y);
     screenshot("log_follow_1920");
     EXPECT_GT(low, 50) << "the newest line stops short of the bottom";
