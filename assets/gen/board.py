@@ -252,7 +252,8 @@ def dice():
     out.update(clip("VX_Icosa.glow", 20, [part("art", "VX_Icosa.glowArt", keys=[{"f": 1, "a": 0}, {"f": 2, "a": 1}, {"f": 11, "a": 0.6}, {"f": 20, "a": 1}])],
                     {"1": [["stop"]]}))
     out.update(clip("VX_Icosa", 1, [part("bg", "VX_Icosa.bg"), part("dieGraphic", "VX_Icosa.dieGraphic"),
-                                    part("glow", clip_name="VX_Icosa.glow"), text_part("dieResult", 26, 28, 26, 28, 20)],
+                                    part("glow", clip_name="VX_Icosa.glow", keys=[{"f": 1, "x": 26, "y": 28}]),
+                                    text_part("dieResult", 26, 28, 26, 28, 20)],
                     width=78, height=88))
     out.update(clip("VX_DiceSlot.icosaScaler", 1, [part("icosa", clip_name="VX_Icosa", keys=[{"f": 1, "x": -39, "y": -44}])]))
     out.update(clip("VX_DiceSlot.icosaHolder", 1, [part("icosaScaler", clip_name="VX_DiceSlot.icosaScaler")]))
