@@ -185,7 +185,11 @@ def marks_and_effects():
             {"f": 1, "x": 32, "y": 32, "sx": 1, "sy": 1, "a": 1}, {"f": 10, "x": 32, "y": 32, "sx": 0.88, "sy": 0.88, "a": 0.7},
             {"f": 20, "x": 32, "y": 32, "sx": 1, "sy": 1, "a": 1}])]))
         out.update(clip(name, 1, [part("targetingTween", clip_name=name + ".tween")]))
-    out.update(svg("potentialUnitTargetingAnimation.art", circle(32, 32, 26, "none", stroke=PAL["gold"], sw=3, stroke_dasharray="6 5")))
+    # A blue reticle: a dashed ring with four ticks toward the centre, as the tutorial promises.
+    out.update(svg("potentialUnitTargetingAnimation.art",
+                   circle(32, 32, 26, "none", stroke=PAL["iceDark"], sw=5, stroke_dasharray="6 5") +
+                   circle(32, 32, 26, "none", stroke=PAL["ice"], sw=2.5, stroke_dasharray="6 5") +
+                   path("M32 2 L32 14 M32 50 L32 62 M2 32 L14 32 M50 32 L62 32", stroke=PAL["ice"], sw=3)))
     out.update(clip("potentialUnitTargetingAnimation", 40, [part("art", "potentialUnitTargetingAnimation.art", ox=32, oy=32, keys=[
         {"f": 1, "x": 32, "y": 32, "r": 0}, {"f": 40, "x": 32, "y": 32, "r": 90}])]))
     out.update(svg("VX_TargetHighlighter.art", rect(2, 2, 60, 60, PAL["blood"], rx=8, stroke="none", opacity=0.45)))
@@ -238,15 +242,18 @@ def marks_and_effects():
 
 def dice():
     out = {}
-    d20 = poly([(39, 4), (72, 24), (72, 64), (39, 84), (6, 64), (6, 24)], "#e8e0ff", sw=2.5) + \
-        path("M39 4 L20 56 L58 56 Z M6 24 L20 56 M72 24 L58 56 M20 56 L39 84 L58 56 M6 64 L20 56 M72 64 L58 56", sw=1.5)
+    # A dark die with light edges, so that its white, green or red number reads on it.
+    d20 = poly([(39, 4), (72, 24), (72, 64), (39, 84), (6, 64), (6, 24)], "#3b2f63", stroke="#d8ccff", sw=2.5) + \
+        path("M39 4 L20 56 L58 56 Z M6 24 L20 56 M72 24 L58 56 M20 56 L39 84 L58 56 M6 64 L20 56 M72 64 L58 56",
+             stroke="#9d8fd0", sw=1.5)
     out.update(svg("VX_Icosa.dieGraphic", d20, 78, 88))
     out.update(svg("VX_Icosa.bg", rect(0, 0, 78, 88, "#000000", stroke="none", opacity=0.2), 78, 88))
     out.update(svg("VX_Icosa.glowArt", circle(13, 14, 24, "url(#gl)", stroke="none"), 26, 28, defs=rad_grad("gl", PAL["flameLight"], PAL["flame"], 0.9, 0)))
     out.update(clip("VX_Icosa.glow", 20, [part("art", "VX_Icosa.glowArt", keys=[{"f": 1, "a": 0}, {"f": 2, "a": 1}, {"f": 11, "a": 0.6}, {"f": 20, "a": 1}])],
                     {"1": [["stop"]]}))
     out.update(clip("VX_Icosa", 1, [part("bg", "VX_Icosa.bg"), part("dieGraphic", "VX_Icosa.dieGraphic"),
-                                    part("glow", clip_name="VX_Icosa.glow"), text_part("dieResult", 26, 28, 26, 28, 20)],
+                                    part("glow", clip_name="VX_Icosa.glow", keys=[{"f": 1, "x": 26, "y": 28}]),
+                                    text_part("dieResult", 26, 28, 26, 28, 20)],
                     width=78, height=88))
     out.update(clip("VX_DiceSlot.icosaScaler", 1, [part("icosa", clip_name="VX_Icosa", keys=[{"f": 1, "x": -39, "y": -44}])]))
     out.update(clip("VX_DiceSlot.icosaHolder", 1, [part("icosaScaler", clip_name="VX_DiceSlot.icosaScaler")]))

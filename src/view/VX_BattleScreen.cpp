@@ -171,6 +171,8 @@ void VX_BattleScreen::refreshUnitPanes() {
     // The rules name the card user through setUnitCardUser; this keeps the card right when
     // the engine's user changes without a call (a released unit, a restored battle).
     if (gi.unitDetailsPane->cardUser() != unit) gi.unitDetailsPane->setCardUser(unit);
+    // Effects placed while the card showed another unit, or by a battle restored from its list.
+    gi.unitDetailsPane->refreshEffects();
 }
 
 void VX_BattleScreen::showUnitActions(VX_Unit* unit) {
@@ -197,7 +199,10 @@ void VX_BattleScreen::setUnitCardUser(VX_UnitApi* unit) {
 void VX_BattleScreen::updateUnitCard(VX_UnitApi& unit) {
     if (destructed_) return;
     auto& card = *gameInterface_->unitDetailsPane;
-    if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) card.refreshStats();
+    if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) {
+        card.refreshStats();
+        card.refreshEffects();
+    }
 }
 
 void VX_BattleScreen::showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool) {

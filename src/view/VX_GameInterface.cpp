@@ -9,6 +9,7 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/VX_DiceRoller.hpp"
 #include "vx/main/VX_LogWindow.hpp"
 
 namespace {
@@ -288,6 +289,13 @@ void VX_GameInterface::configureScreenAssets() {
     eventIndicator->setItemSize(L.eventItemSize, L.eventItemSize);
     eventIndicator->x = L.eventIndicator.x, eventIndicator->y = L.eventIndicator.y;
     eventIndicator->draw();
+    // The dice roller is drawn around its own origin: the centre of the open space.
+    if (auto& dice = engine_.diceRoller) {
+        dice->setSize(L.diceRoller.width, L.diceRoller.height);
+        dice->setItemSize(L.eventItemSize, L.eventItemSize);
+        dice->x = L.gridCenterX, dice->y = L.gridCenterY;
+        dice->draw();
+    }
     if (engine_.log) engine_.log->setSize(L.logWindow.width, L.logWindow.height, s);
     if (auto* window = logWindow()) window->x = L.logWindow.x, window->y = L.logWindow.y;
     // Step 29: zoom limits; every layout ends unzoomed.

@@ -562,6 +562,7 @@ void VX_Engine::showResultPrompt(const std::string& title, const std::string& me
             prompt.choices.emplace_back("Next Game", [this] {
                 if (VXMain) VXMain->loadNextGame();
             });
+        resultPrompt_ = prompt;
         showPrompt(prompt);
     };
     if (runningCommandList()) {
@@ -584,7 +585,13 @@ void VX_Engine::sendGameStats() {
 
 void VX_Engine::viewLog() {
     hidePrompt();
-    if (log) log->showLog();
+    if (!log) return;
+    // The result prompt comes back when the log is closed: Watch Replay and Leave Game
+    // are still to be chosen.
+    log->whenWindowHidden([this] {
+        if (resultPrompt_ && !destructed_ && !hasActivePrompt()) showPrompt(*resultPrompt_);
+    });
+    log->showLog();
 }
 
 // ---- disconnect, rejoin and drop ----

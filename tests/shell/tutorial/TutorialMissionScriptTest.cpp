@@ -324,10 +324,12 @@ TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlay
     // The guided Shield: its card in the spell bar, then the Wizard as its target.
     s += "until \"Select the Shield card.\" 20\ntap 310 455\nuntil \"Select the target marked by the arrow.\" 20\n";
     s += "tap 399 175\nwait 3\ntap 399 175\nwait 200\n";
-    s += "tap? \"Continue\"\nwait 20\ntap? \"I thought there were 5 schools...\"\nwait 20\n";
+    // The Shield now shows as an icon on the unit card; the lesson waits for its press.
+    s += "tap? \"Continue\"\nuntil \"Press the Shield icon to read what it does.\" 40\ntap \"effect1\"\nwait 20\n";
+    s += "texts\ntap \"I thought there were 5 schools...\"\nwait 20\n";
     for (int i = 0; i < 8; ++i) s += "tap \"Continue\"\nwait 30\n";
     s += "tap \"lineOfSightButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Continue\"\nwait 20\n";
-    s += "tap \"logButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Thank you, Doravuvu\"\n";
+    s += "tap \"logButton\"\nwait 10\ntexts\ntap \"Continue\"\nwait 20\ntap \"Thank you, Doravuvu\"\n";
     s += "until \"Victory!\" 50\ntexts\ndigest\ncommands " + list() + "\n";
     const Run r = play(s);
     ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
@@ -335,6 +337,9 @@ TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlay
                            "respond to the dialog."));
     EXPECT_TRUE(has(r.out, "You have learned about the five schools of magic, status effects, line of sight, and the "
                            "game log."));
+    // The press opened the Shield's card, and the log lesson's press the log window.
+    EXPECT_TRUE(has(r.out, "Status Effect")) << r.out;
+    EXPECT_TRUE(has(r.out, "Follow")) << r.out;
     std::ifstream file(list());
     const std::string commands((std::istreambuf_iterator<char>(file)), {});
     EXPECT_TRUE(has(commands, "op=effect|u=1|e=Immobilized|v=1")) << commands;
