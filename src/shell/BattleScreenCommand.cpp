@@ -1,6 +1,7 @@
 #include "shell/BattleScreenCommand.hpp"
 
 #include "shell/ContactSheetCommand.hpp"
+#include "shell/ScriptTargets.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -284,6 +285,9 @@ ScriptDriver::Hooks BattleScreenSession::driverHooks() const {
     ScriptDriver::Hooks hooks;
     hooks.digest = [this] { return engine() ? VX_StateDump::digest(*engine()) : std::string(); };
     hooks.layout = [this] { return screen_ ? screen_->layoutText() : std::string("layout none\n"); };
+    hooks.target = [this](int index, double& x, double& y) {
+        return engine() && offeredTargetPoint(*engine(), index, x, y);
+    };
     return hooks;
 }
 
