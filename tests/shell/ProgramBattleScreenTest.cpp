@@ -17,6 +17,8 @@
 #include "vx/VX_Grid.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_Imprison.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
+#include "vx/abilities/VX_TargetingAction.hpp"
+#include "platform/render/Renderer.hpp"
 #include "vx/animations/VX_UnitModel.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
@@ -146,17 +148,18 @@ TEST_F(ProgramBattleScreenTest, MissionTwosDefeatRuleCountsHeroesNotSummonedCrea
     ASSERT_TRUE(waitFor([&] { return party.units.size() == 4; }));
     auto* skeleton = dynamic_cast<VX_Unit*>(party.units.back().get());
     ASSERT_NE(skeleton, nullptr);
-    skeleton->defeat();
-    // The winner check runs before the next command: End Turn's own lesson comes next.
+    // End Turn's own lesson first; its OK ends the turn, and the winner check runs before that
+    // command, while the fallen skeleton is still one of the party's units.
     play("tap \"endTurnButton\"");
     play("until \"gold arrow\" 50");
-    frames(20);
+    skeleton->defeat();
+    ASSERT_TRUE(play("tap \"OK\""));
+    ASSERT_TRUE(waitFor([&] { return !engine().isPlayerTakingTurn(party); }));
     EXPECT_FALSE(engine().gameOver);
     EXPECT_NE(promptTitle(), "Defeat");
-    // A fallen hero still ends the mission.
+    // A fallen hero still ends the mission, at the next command's winner check.
     dynamic_cast<VX_Unit&>(*party.units.front()).defeat();
-    play("tap? \"OK\"");
-    EXPECT_TRUE(waitFor([&] { return promptTitle() == "Defeat"; }, 4000));
+    EXPECT_TRUE(waitFor([&] { return promptTitle() == "Defeat"; }, kMaxBattleFrames));
 }
 
 // A custom battle with a one-minute turn, given up from the menu: the battle is over and
@@ -297,4 +300,59 @@ TEST_F(ProgramBattleScreenTest, OnAPortraitStageTheBadgesStayAndThePopUpsStandOv
         overTheBoard(pop);
         play("screenshot " + testing::TempDir() + "vx_portrait_" + std::to_string(width) + ".png");
     }
+}
+
+namespace {
+
+// The mean brightness (0 to 255) of the stage's pixels over a square of the board.
+double squareBrightness(VX_Program& program, VX_Engine& engine, int column, int row) {
+    platform::Renderer renderer;
+    renderer.renderStage(program.stage());
+    const auto& frame = renderer.frame();
+    auto& grid = *engine.grid;
+    const double side = VX_Space::spaceSize;
+    const auto a = grid.unitsLayer()->localToGlobal({column * side + side * 0.2, row * side + side * 0.2});
+    const auto b = grid.unitsLayer()->localToGlobal({column * side + side * 0.8, row * side + side * 0.8});
+    double sum = 0;
+    int n = 0;
+    for (int y = int(a.y); y < int(b.y); ++y)
+        for (int x = int(a.x); x < int(b.x); ++x) {
+            const std::uint32_t p = frame.getPixel32(x, y);
+            sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+            n += 3;
+        }
+    return n ? sum / n : 0;
+}
+
+}  // namespace
+
+// The squares a move offers stand out from the dimmed ones: lighter than the bare board,
+// not only left as they were.
+TEST_F(ProgramBattleScreenTest, TheLitSquaresOfAMoveAreLighterThanTheBareBoard) {
+    startQuickBattleOn(800, 480);
+    ASSERT_TRUE(waitForMyTurn());
+    VX_TargetingAction* move = nullptr;
+    for (int i = 1; i <= 3 && !move; ++i) {
+        play("tap \"portrait" + std::to_string(i) + "\"");
+        play("tap \"Move\"");
+        auto* action = dynamic_cast<VX_TargetingAction*>(engine().activeTargetingAction);
+        if (action && !action->potentialTargets.empty()) move = action;
+        else play("key Esc");
+    }
+    ASSERT_NE(move, nullptr);
+    auto& grid = *engine().grid;
+    const auto& lit = move->potentialTargets.front();
+    int darkX = -1, darkY = -1;
+    for (int x = 0; x < VX_Grid::gridWidth && darkX < 0; ++x)
+        for (int y = 0; y < VX_Grid::gridHeight && darkX < 0; ++y)
+            if (!grid.getSpace(x, y)->isMarked) darkX = x, darkY = y;
+    ASSERT_GE(darkX, 0);
+    const double litShown = squareBrightness(*program, engine(), lit->gX(), lit->gY());
+    const double darkShown = squareBrightness(*program, engine(), darkX, darkY);
+    grid.toggleSpaceLayer(false);
+    const double litBare = squareBrightness(*program, engine(), lit->gX(), lit->gY());
+    const double darkBare = squareBrightness(*program, engine(), darkX, darkY);
+    grid.toggleSpaceLayer(true);
+    EXPECT_GT(litShown, litBare + 12) << "a lit square is lighter than the bare board";
+    EXPECT_LT(darkShown, darkBare) << "a dimmed square is darker";
 }
