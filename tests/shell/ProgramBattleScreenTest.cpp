@@ -103,6 +103,7 @@ TEST_F(ProgramBattleScreenTest, EnterTakesTheFirstChoiceOfEndTurnsQuestion) {
     ASSERT_EQ(promptTitle(), VX_GameInterface::END_TURN_TITLE);
     play("key Enter");
     EXPECT_FALSE(main().hasActivePrompt());
+    EXPECT_FALSE(gi().chatInputShown()) << "the Enter that answered the question opens no chat box";
     EXPECT_TRUE(waitFor([&] { return !engine().isPlayerTakingTurn(*me); })) << "the turn passed on";
 }
 
