@@ -123,6 +123,20 @@ def effect(name, frames, color, glyph_body):
     return out
 
 
+def lasting(name, frames, color, glyph_body):
+    """An effect that stays on its square for as long as its spell lasts: placed at the square's
+    top-left corner, it draws within the square, about its middle, and plays on in a loop."""
+    out = centred(name + ".ring", ring(color, 26, 4) + ring("#ffffff", 20, 1.5), 64)
+    out.update(centred(name + ".glyph", group(glyph_body, transform="scale(0.85)"), 64))
+    mid = frames // 2
+    at = {"x": 32, "y": 32}
+    out.update(clip(name, frames, [
+        part("ring", name + ".ring", ox=32, oy=32, keys=[dict(at, f=1, sx=1, sy=1, a=0.9), dict(at, f=mid, sx=0.92, sy=0.92, a=0.6),
+                                                         dict(at, f=frames, sx=1, sy=1, a=0.9)]),
+        part("glyph", name + ".glyph", ox=32, oy=32, keys=[dict(at, f=1, a=1), dict(at, f=mid, a=0.8), dict(at, f=frames, a=1)])]))
+    return out
+
+
 def particle(name, body, size=32):
     out = centred(name + ".art", body, size)
     out.update(clip(name, 1, [part("art", name + ".art", ox=size / 2, oy=size / 2)]))
@@ -165,8 +179,17 @@ def board_art():
                                               keys=[{"f": 1, "x": 32, "y": 32, "sx": 1, "sy": 1}, {"f": 15, "x": 32, "y": 32, "sx": 1.15, "sy": 1.15}, {"f": 30, "x": 32, "y": 32, "sx": 1, "sy": 1}])]))
     out.update(svg("VX_SelectionIndicator.art", rect(3, 3, 58, 58, "none", stroke=PAL["gold"], sw=4, rx=6)))
     out.update(clip("VX_SelectionIndicator", 1, [part("art", "VX_SelectionIndicator.art")]))
+    # The selection ring: white art that the unit tints through the part
+    # selectionAnimation.color, whose glow pulses while the ring is shown.
     out.update(centred("VX_UnitSelectionIndicator.art", circle(0, 0, 28, "none", stroke="#ffffff", sw=4) + circle(0, 0, 24, "none", stroke="#ffffff", sw=1.5, opacity=0.6), 64))
-    out.update(clip("VX_UnitSelectionIndicator", 1, [part("art", "VX_UnitSelectionIndicator.art", ox=32, oy=32)]))
+    out.update(centred("VX_UnitSelectionIndicator.glow", circle(0, 0, 26, "none", stroke="#ffffff", sw=9, opacity=0.35), 64))
+    # "color" plays the glow's pulse on its own timeline, so the tint its holder gives it stays.
+    out.update(clip("VX_UnitSelectionIndicator.color", 40, [
+        part("glow", "VX_UnitSelectionIndicator.glow", ox=32, oy=32, keys=[
+            {"f": 1, "sx": 1, "sy": 1, "a": 0.9}, {"f": 20, "sx": 0.9, "sy": 0.9, "a": 0.25}, {"f": 40, "sx": 1, "sy": 1, "a": 0.9}]),
+        part("art", "VX_UnitSelectionIndicator.art", ox=32, oy=32, keys=[{"f": 1, "a": 1}, {"f": 20, "a": 0.7}, {"f": 40, "a": 1}])]))
+    out.update(clip("VX_UnitSelectionIndicator.selectionAnimation", 1, [part("color", clip_name="VX_UnitSelectionIndicator.color")]))
+    out.update(clip("VX_UnitSelectionIndicator", 1, [part("selectionAnimation", clip_name="VX_UnitSelectionIndicator.selectionAnimation")]))
     # team marker: a small coloured disc under the figure
     out.update(svg("VX_UnitTeamMarker.tc", circle(27, 27, 24, "#e0e0e0", sw=2), 54, 54))
     out.update(clip("VX_UnitTeamMarker.teamColor", 1, [part("tc", "VX_UnitTeamMarker.tc")]))
@@ -201,8 +224,8 @@ def marks_and_effects():
     out.update(effect("augmentation_Animation", 60, PAL["gold"], group(star(), transform="translate(-32 -32)")))
     out.update(effect("manipulation_Animation", 60, PAL["arcane"], group(swirl(), transform="translate(-32 -32)")))
     out.update(effect("manipulation_Roar", 40, PAL["flame"], group(horn(), transform="translate(-32 -32)")))
-    out.update(effect("imprison_Animation", 40, PAL["steel"], group(chains(), transform="translate(-32 -32)")))
-    out.update(effect("gateway_Animation", 40, PAL["arcane"], group(portal(), transform="translate(-32 -32)")))
+    out.update(lasting("imprison_Animation", 40, PAL["steel"], group(chains(), transform="translate(-32 -32)")))
+    out.update(lasting("gateway_Animation", 40, PAL["arcane"], group(portal(), transform="translate(-32 -32)")))
     # particles and projectiles (drawn facing down the board)
     out.update(particle("orangeFlame", flame_body(PAL["flame"], PAL["flameLight"])))
     out.update(particle("bigOrangeFlame", flame_body(PAL["flame"], PAL["flameLight"], 1.8), 48))

@@ -437,6 +437,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         } else if (bottom) {
             userActionsPane->removeFromParent();
             upperRightSideBar->addChild(playersPane);
+            playersPane->x = layout_.playersPane.x - layout_.upperRightSideBar.x;
             playersPane->y = 0;
             place(usersButton, *leftBottomBarBlock, 1);
         } else {
@@ -463,6 +464,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
             emptyHolders();
             userActionsPane->removeFromParent();
             upperRightSideBar->addChild(playersPane);
+            playersPane->x = layout_.playersPane.x - layout_.upperRightSideBar.x;
             playersPane->y = 0;
             place(usersButton, *leftBottomBarBlock, 1);
         } else {
@@ -490,6 +492,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
             place(playersButton, *leftBottomBarBlock, 1);
         } else if (bottom) {
             emptyHolders();
+            playersPane->removeFromParent();
             place(playersButton, *leftBottomBarBlock, 1);
             mainUserList->x = 0, mainUserList->y = 0;
             showUserList(*upperRightSideBar);
@@ -507,15 +510,30 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         upperRightSideBar->addChild(unitDetailsPane);
         lowerRightSideBar->addChild(unitActionsPane);
         placeUnitPaneControls();
+        keepPlayersBelowCards();
     } else if (view == VIEW_SPELL || view == VIEW_TARGETING) {
         emptyHolders();
         if (spellDetailsPane) upperRightSideBar->addChild(spellDetailsPane);
         if (auto pane = view == VIEW_SPELL ? spellActionsPane : manaGeneratorPane) lowerRightSideBar->addChild(pane);
+        keepPlayersBelowCards();
     } else if (view == VIEW_STATUS_EFFECT) {
         emptyHolders();
         upperRightSideBar->addChild(unitDetailsPane);
         if (spellDetailsPane) lowerRightSideBar->addChild(spellDetailsPane);
+        keepPlayersBelowCards();
     }
+}
+
+void VX_GameInterface::keepPlayersBelowCards() {
+    // A tall bottom-bar stage keeps the badges in sight under a card view.
+    if (layout_.kind != vxlayout::Kind::BottomBar || !showPlayers_) return;
+    if (!layout_.playersBelowCards) {
+        playersPane->removeFromParent();
+        return;
+    }
+    rightSideBar->addChild(playersPane);
+    playersPane->x = layout_.playersPaneBelowCards.x - layout_.rightSideBar.x;
+    playersPane->y = layout_.playersPaneBelowCards.y - layout_.rightSideBar.y;
 }
 
 void VX_GameInterface::placeUnitPaneControls() {

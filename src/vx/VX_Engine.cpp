@@ -814,13 +814,13 @@ void VX_Engine::createLayers() {
         return l;
     };
     interfaceLayer = layer("interfaceLayer");
-    // The turn notice lies under the event pop-up and the dice: a computer player acts
-    // while its notice still shows, and the action is the newer news.
-    popupsLayer = layer("popupsLayer");
-    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
     eventsLayer = layer("eventsLayer");
     chatOverlayLayer = layer("chatOverlayLayer");
     chatOverlayLayer->mouseEnabled = chatOverlayLayer->mouseChildren = false;
+    // The turn notice stands above the event pop-up and the dice, so a computer player that
+    // acts while its notice still shows never writes over the notice's text.
+    popupsLayer = layer("popupsLayer");
+    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
     logLayer = layer("logLayer");
     tutorialLayer = layer("tutorialLayer");
     tutorialLayer->mouseEnabled = false;

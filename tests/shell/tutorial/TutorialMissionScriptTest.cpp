@@ -118,6 +118,17 @@ TEST_F(TutorialMissionScriptTest, MissionOneWithoutTouchSkipsTheGesturesAndPlays
     EXPECT_TRUE(has(r.out.substr(r.out.rfind("End Mission")), "Back"));
 }
 
+// With the action warnings on (the default), the sprint's warning gets the arrow on its
+// [Yes]: following the arrow accepts it and leads to the marked square.
+TEST_F(TutorialMissionScriptTest, MissionOnePointsAtTheSprintWarningsYes) {
+    std::string s = toMission(1) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"command your forces\" 50\n";
+    s += "tap \"OK\"\nwait 40\ntap " + square(9, 5) + "\nwait 10\ntap \"Move\"\nwait 10\n";
+    s += "tap " + square(4, 5) + "\nwait 3\ntap " + square(4, 5) + "\nwait 120\ntap \"OK\"\nwait 10\n";
+    s += "tap \"Move\"\nuntil \"Select [Yes]\" 20\nwait 10\npoint\nuntil \"A sprint moves 2 to 7 extra squares\" 20\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+}
+
 TEST_F(TutorialMissionScriptTest, MissionOneOnATouchScreenTeachesPanningAndZooming) {
     std::string s = toMission(1, true) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"slide your finger\" 50\n";
     // 60 pixels is not enough; a longer second drag the same way adds up.
@@ -289,6 +300,21 @@ TEST_F(TutorialMissionScriptTest, MissionFiveTurnTimeIsTheOneMinuteChosenAndTheD
     const auto found = digests(r.out);
     ASSERT_EQ(found.size(), 1u) << r.out;
     EXPECT_EQ(replayDigest(), found[0]);
+}
+
+// The duel's first turn shows its full time from the moment it starts, before the
+// clock's first tick (the digest marks where the duel's texts begin).
+TEST_F(TutorialMissionScriptTest, MissionFiveShowsTheTurnTimeAsTheDuelStarts) {
+    std::string s = toMission(5) + missionFiveTo("Agreed");
+    const std::string settle = "wait 40\n";
+    ASSERT_EQ(s.substr(s.size() - settle.size()), settle);
+    s = s.substr(0, s.size() - settle.size()) + "digest\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    const std::string duel = r.out.substr(r.out.find(found[0]));
+    EXPECT_TRUE(has(duel, "\n2:00\n")) << duel;
 }
 
 TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurnsAndTheDuelIsWonByHints) {
