@@ -461,7 +461,9 @@ TEST_F(ProgramBattleViewTest, AResumedBattleShowsNoFigureOfAUnitDefeatedBeforeIt
             auto* unit = dynamic_cast<VX_Unit*>(u.get());
             if (!unit || !unit->unitModel) continue;
             const bool shown = unit->unitModel->stage() != nullptr && unit->unitModel->alpha > 0;
-            if (unit->isDefeated()) EXPECT_FALSE(shown) << unit->unitName() << " still stands on the board";
+            if (unit->isDefeated()) {
+                EXPECT_FALSE(shown) << unit->unitName() << " still stands on the board";
+            }
             figures += shown;
         }
     EXPECT_EQ(figures, static_cast<int>(units(*engine().players[0]).size() + units(*engine().players[1]).size()));
