@@ -336,7 +336,6 @@ TEST_F(LiveLobbyStaysRightTest, TheRoomsMapOptionsAndReadyBoxesStayThroughABanAC
     }));
 
     const auto v = run(children);
-    ASSERT_EQ(livetest::failures(children), "");
     auto host = v[0], player = v[1];
     // The long map name wraps: the summary still shows every line.
     EXPECT_EQ(player["summaryFits"], "1") << player["summary"];
@@ -349,6 +348,7 @@ TEST_F(LiveLobbyStaysRightTest, TheRoomsMapOptionsAndReadyBoxesStayThroughABanAC
     EXPECT_EQ(player["maxPlayersAsHost"], "8");
     EXPECT_NE(player["sG"].find("mN=Circle of Slaughter"), std::string::npos) << player["sG"];
     EXPECT_EQ(host["sG"], player["sG"]);
+    EXPECT_EQ(livetest::failures(children), "");
 }
 
 // A spectator who comes in while the host's battle is being built gets its command list
@@ -369,7 +369,10 @@ TEST_F(LiveLobbyStaysRightTest, ASpectatorComingInAsTheGameStartsWatchesItAndALa
         p.until("the spectator in the chat lobby", [&] { return p.mu().chatRoomScreen->userList_lb->length() == 3; }, 60000);
         p.createGame(room, 2);
         auto& lobby = p.lobby();
-        p.until("Ilse ready", [&] { return p.roomVar("player2") == "Ilse" && lobby.playerBox(2).readySelected(); }, 60000);
+        p.until("Ilse seated and counted", [&] { return p.roomVar("player2") == "Ilse" && p.roomVar("numPlayers") == "2"; }, 60000);
+        p.frames(10);
+        p.say("ready please");
+        p.until("Ilse ready", [&] { return lobby.playerBox(2).readySelected(); });
         p.frames(10);
         p.tapOn(*lobby.startGameButton);
         // The record's id has come and the battle is being built: the spectator comes in now.
@@ -392,6 +395,7 @@ TEST_F(LiveLobbyStaysRightTest, ASpectatorComingInAsTheGameStartsWatchesItAndALa
         p.joinGame(room, false);
         auto& lobby = p.lobby();
         p.until("a seat", [&] { return lobby.myPlayerBoxNumber == 2; });
+        p.waitForCue("ready please");
         tickReady(p, 2);
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted && !p.program().runningCommandList(); }, 60000);
         awaitCue(p, cues, "watching");
