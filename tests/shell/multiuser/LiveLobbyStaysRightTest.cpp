@@ -311,10 +311,11 @@ TEST_F(LiveLobbyStaysRightTest, TheRoomsMapOptionsAndReadyBoxesStayThroughABanAC
         p.say("ready again");
 
         p.until("the host's hand-over", [&] { return p.roomVar("gameHost") == "Ilse" && lobby.hostControlsEnabled(); });
-        p.waitForCue("harrow ready");
-        p.until("Harrow ready", [&] { return lobby.playerBox(1).readySelected(); });
+        // Taking over, the new host has sent the room's map on and applied it itself.
         p.report("mapAsHost", lobby.gameOptionsEditor().mapName());
         p.report("maxPlayersAsHost", std::to_string(lobby.maxPlayers));
+        p.waitForCue("harrow ready");
+        p.until("Harrow ready", [&] { return lobby.playerBox(1).readySelected(); });
         p.tapOn(*lobby.startGameButton);
         p.frames(3);
         if (p.program().activePrompt) p.fail("no start: " + p.program().activePrompt->messageText());
