@@ -149,16 +149,16 @@ void VX_GameServerClient::onConnectionLost(const ServerEvent&) {
     host_.endGame();
     if (auto* lobby = host_.gameLobby()) lobby->closeOptionsEditor();
     disconnectOnPurpose = false;
-    if (wanted) {
-        // Whoever gave the connection up has already chosen the next screen; its close can
-        // come late, after the player asked for Multiplayer again (Log Out, then Multiplayer
-        // at once), and then the new connection opens now instead of the title coming back.
+    if (wanted && host_.activeScreenName() == "connectScreen") {
+        // The close of a connection given up can come late, after the player asked for
+        // Multiplayer again (Log Out, then Multiplayer at once): the connect screen stays and
+        // the new connection opens (its entrance asks for it when it has not yet).
         if (tryingToConnect) openConnection();
         return;
     }
     disconnect();
     host_.switchScreen("launchScreen");
-    showMessage("Connection Lost", "Your connection was lost.");
+    if (!wanted) showMessage("Connection Lost", "Your connection was lost.");
 }
 
 void VX_GameServerClient::onLogout(const ServerEvent&) {
