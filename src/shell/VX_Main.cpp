@@ -585,6 +585,10 @@ void VX_Main::runQuedVXEngineCommands() {
     useAnimations_ = true;
     addToCommandQue("cT=sendStartTurn");
     addToCommandQue("cT=rAI");
+    // The list now holds what the battle's start sent before it (the first start of turn).
+    std::vector<int> waiting;
+    waiting.swap(usersWaitingForList_);
+    for (int userId : waiting) sendCommandList(userId);
 }
 
 void VX_Main::storeSavedGame(const std::string& list) {
@@ -645,7 +649,13 @@ std::string VX_Main::commandListForJoiningUser() const {
 }
 
 void VX_Main::sendCommandList(int userId) {
-    if (mpClient && mpClient->isConnected()) mpClient->sendCmdToGroup(commandListForJoiningUser(), {userId});
+    if (!mpClient || !mpClient->isConnected()) return;
+    // Between the start and the first frame of the battle the list is still empty.
+    if (!VXEngine || !VXEngine->gameStarted) {
+        usersWaitingForList_.push_back(userId);
+        return;
+    }
+    mpClient->sendCmdToGroup(commandListForJoiningUser(), {userId});
 }
 
 std::string VX_Main::getFakeClockSync(std::int64_t seconds) {
@@ -746,6 +756,7 @@ void VX_Main::loadNextGame() {
     isResumingGame_ = false;
     quedCommandList.clear();
     VXEngineCommands.clear();
+    usersWaitingForList_.clear();
     switchScreen(gameScreen, false);
     RM::gc();
     showPrompt("VX_ProcessingRequestPrompt");

@@ -331,6 +331,9 @@ private:
     std::shared_ptr<VX_Engine> VXEngine;
     nlohmann::json heroesList_;
     std::vector<std::string> quedCommandList;
+    // Users who came into the room while this host's battle was still being built; they get
+    // the list once it holds the start command.
+    std::vector<int> usersWaitingForList_;
     std::vector<std::string> VXEngineCommands;
     std::string commandList_;
     bool useAnimations_ = true;

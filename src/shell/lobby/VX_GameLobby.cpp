@@ -6,6 +6,7 @@
 
 #include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
+#include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Trace.hpp"
@@ -168,6 +169,13 @@ void VX_GameLobby::layOut() {
     lobbyChatPane->setInputHeight(36);
     lobbyChatPane->draw();
     lobbyChatPane->sendButton->setOnClick([this] { sendChatMsg(); });
+    // Enter without Shift sends, as the send button does and as in the chat lobby.
+    enterListener_ = lobbyChatPane->input_txt->inputField->addEventListener(
+        platform::EventType::KeyDown, [this](platform::Event& e) {
+            constexpr int kEnterKey = 13;
+            const auto& key = static_cast<platform::KeyboardEvent&>(e);
+            if (key.keyCode == kEnterKey && !key.shiftKey) sendChatMsg();
+        });
     userList_lb = std::make_shared<Zeph_TouchList>();
     userList_lb->x = 2;
     userList_lb->y = 6;
@@ -354,6 +362,8 @@ void VX_GameLobby::enableGameHostUserButtons() { usersPanel_->enableGameHostUser
 
 void VX_GameLobby::clearPlayerBoxes() {
     playerOptionsFunction(&VX_PlayerOptionsBox::clearPlayerBox);
+    // A new room or a new set-up: the map of the room before is no one's to keep.
+    gameOptions_->forgetRoomMap();
     if (ownVxId() == 0) {
         std::vector<int> positions;
         for (int b = 0; b < VX_GameOptions::kBoxCount; ++b)
@@ -588,9 +598,11 @@ void VX_GameLobby::startGame() {
     }
     // Only a game room has variables: an invitation is sent from the gateway room, whose
     // server refuses them (and the refusal would show as an error over "Invitation Sent").
-    if (auto* c = multiuser::client(); c && liveRoom())
+    if (auto* c = multiuser::client(); c && liveRoom()) {
         c->platform::ServerClient::setRoomVariables({{"gameStatus", 1}, {"humanPlayers", getHumanPlayersList()}},
                                                     c->activeRoomId());
+        c->noteGameStarting();
+    }
     sendStartGameCommand(createGameVars());
 }
 
@@ -778,6 +790,8 @@ void VX_GameLobby::transitionOut(bool animate) {
 }
 
 void VX_GameLobby::destruct() {
+    if (lobbyChatPane && lobbyChatPane->input_txt && lobbyChatPane->input_txt->inputField)
+        lobbyChatPane->input_txt->inputField->removeEventListener(enterListener_);
     closeOptionsEditor();
     RM::destruct(playerOptionsArea);
     RM::destruct(grid);

@@ -198,6 +198,7 @@ private:
     void layOut();
     void updateUsersButton();
     bool hostControls_ = false;
+    platform::EventListenerId enterListener_ = 0;
     std::string hostName_;
     std::unique_ptr<VX_GameOptions> gameOptions_;
     std::unique_ptr<VX_LobbyUsersPanel> usersPanel_;

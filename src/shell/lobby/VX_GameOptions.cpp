@@ -146,6 +146,7 @@ void VX_GameOptions::selectMap(int index) {
 }
 
 void VX_GameOptions::loadMapList(const std::vector<MapItem>& maps) {
+    roomMap_.reset();
     defaultMaps_ = maps;
     std::stable_sort(defaultMaps_.begin(), defaultMaps_.end(),
                      [](const MapItem& a, const MapItem& b) { return mapLabel(a) < mapLabel(b); });
@@ -204,8 +205,10 @@ void VX_GameOptions::sendGameOptionsUpdate(bool uncheckReady) {
 }
 
 void VX_GameOptions::sendMapUpdate(bool uncheckReady) {
-    if (mapSelection_ < 0 || mapSelection_ >= static_cast<int>(mapsProvider_.size())) return;
-    const MapItem& item = mapsProvider_[static_cast<std::size_t>(mapSelection_)];
+    const bool listed = mapSelection_ >= 0 && mapSelection_ < static_cast<int>(mapsProvider_.size());
+    // A host who took over a room whose map is not in its own list sends the room's map on.
+    if (!listed && !roomMap_) return;
+    const MapItem item = listed ? mapsProvider_[static_cast<std::size_t>(mapSelection_)] : *roomMap_;
     FlatRecord cmd;
     cmd.set("cT", "updateMap");
     cmd.set("mapItem", mapItemText(item));
@@ -215,6 +218,11 @@ void VX_GameOptions::sendMapUpdate(bool uncheckReady) {
 }
 
 void VX_GameOptions::mapLayoutChanged(bool uncheckReady) {
+    if (mapSelection_ < 0 && roomMap_ && !roomMap_->layout.empty()) {
+        // The room already plays a map: a new host keeps it rather than its own first map.
+        sendMapUpdate(uncheckReady);
+        return;
+    }
     if (mapsProvider_.empty()) return;
     if (mapSelection_ < 0) {
         mapSelection_ = 0;
@@ -256,6 +264,22 @@ void VX_GameOptions::receiveGameOptionsUpdate(const FlatRecord& command) {
 }
 
 void VX_GameOptions::receiveMapUpdate(const MapItem& item) {
+    // Every client selects the applied map in its own list (or keeps it aside when its list
+    // lacks it), so that whoever becomes host next goes on with the room's map.
+    roomMap_ = item;
+    if (mapSelection_ < 0 || mapSelection_ >= static_cast<int>(mapsProvider_.size()) ||
+        mapsProvider_[static_cast<std::size_t>(mapSelection_)].id != item.id ||
+        mapLabel(mapsProvider_[static_cast<std::size_t>(mapSelection_)]) != mapLabel(item)) {
+        mapSelection_ = -1;
+        for (std::size_t i = 0; i < mapsProvider_.size(); ++i)
+            if (mapsProvider_[i].id == item.id && mapLabel(mapsProvider_[i]) == mapLabel(item)) {
+                mapSelection_ = static_cast<int>(i);
+                break;
+            }
+    }
+    if (mapSelection_ >= 0 && mapsProvider_[static_cast<std::size_t>(mapSelection_)].layout.empty() &&
+        !item.layout.empty())
+        mapsProvider_[static_cast<std::size_t>(mapSelection_)] = item;
     selectedMapIndex_ = mapSelection_;
     mapName_ = mapLabel(item);
     showGameOptionsSummary();
@@ -321,5 +345,12 @@ std::string VX_GameOptions::summary() const {
 }
 
 void VX_GameOptions::showGameOptionsSummary() {
-    if (lobby_.gameOptionsSummary) lobby_.gameOptionsSummary->setHtmlText(summary());
+    auto& field = lobby_.gameOptionsSummary;
+    if (!field) return;
+    const std::string text = summary();
+    field->setHtmlText(text);
+    // A long map name (or option) wraps: the summary then takes a smaller type, so that its
+    // last line still shows in the options area.
+    for (int size = 10; size >= 7 && field->maxScrollV() > 1; --size)
+        field->setHtmlText("<font size='" + std::to_string(size) + "'>" + text + "</font>");
 }

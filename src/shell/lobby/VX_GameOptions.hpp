@@ -80,6 +80,9 @@ public:
     virtual void close() {}
     virtual bool isOpen() const { return false; }
     const std::string& mapName() const { return mapName_; }
+    // The room's map as last applied, kept for a host to come; forgotten on a new set-up.
+    const std::optional<MapItem>& roomMap() const { return roomMap_; }
+    void forgetRoomMap() { roomMap_.reset(); }
 
     bool changedOptions = false, changedMap = false;
 
@@ -92,5 +95,6 @@ private:
     std::vector<MapItem> mapsProvider_;
     int mapSelection_ = -1;
     int selectedMapIndex_ = -1;
+    std::optional<MapItem> roomMap_;
     std::string mapName_;
 };

@@ -243,23 +243,26 @@ void VX_MultiuserMain::receiveMessage(const std::string& html, const std::string
             battle->view()->receiveChatMessage(html, type, sender);
         return;
     }
+    // Both room screens show every kind of line alike: the game lobby's chat is the same
+    // conversation as the chat lobby's, in the room the user is in now.
     auto* active = client_ ? client_->activeRoom : nullptr;
-    if (gameOptionsScreen && active == static_cast<VX_RoomApi*>(static_cast<VX_GameLobbyApi*>(gameOptionsScreen.get()))) {
-        gameOptionsScreen->appendChatLine(sender.empty() ? html : "<b>[ " + sender + " ]:</b> " + html);
-        return;
-    }
-    if (active != chatRoomScreen.get() || !chatRoomScreen) return;
+    VX_Room* room = nullptr;
+    if (gameOptionsScreen && active == static_cast<VX_RoomApi*>(static_cast<VX_GameLobbyApi*>(gameOptionsScreen.get())))
+        room = gameOptionsScreen.get();
+    else if (chatRoomScreen && active == chatRoomScreen.get())
+        room = chatRoomScreen.get();
+    if (!room) return;
     if (type == "private") {
         VX_SoundEffects::playSound(VX_SoundEffects::RECEIVE_PRIVATE_MESSAGE);
-        chatRoomScreen->receivePrivateMessage(sender, html);
+        room->receivePrivateMessage(sender, html);
     } else if (type == "admin") {
-        chatRoomScreen->receivePublicMessage("<font color='#CCCCCC'>Administrator</font>", html);
+        room->receivePublicMessage("<font color='#CCCCCC'>Administrator</font>", html);
     } else if (type == "moderator") {
-        chatRoomScreen->receivePublicMessage("<font color='#CCCCCC'>Moderator " + sender + "</font>", html);
+        room->receivePublicMessage("<font color='#CCCCCC'>Moderator " + sender + "</font>", html);
     } else if (type == "system") {
-        chatRoomScreen->receivePublicMessage("", "<b>" + html + "</b>");
+        room->receivePublicMessage("", "<b>" + html + "</b>");
     } else {
-        chatRoomScreen->receivePublicMessage(sender, html);
+        room->receivePublicMessage(sender, html);
     }
 }
 

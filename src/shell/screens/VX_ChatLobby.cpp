@@ -313,6 +313,8 @@ void VX_ChatLobby::receiveRoomUpdate(const FlatRecord& record) {
     for (const auto& row : roomList_lb->dataProvider()->items()) {
         if (row->data.number() != summary.roomId || row->field("roomName").text() == " ") continue;
         p->keepSummary(summary);
+        // Until its host has written the counts a new room shows its name alone, not "0/0".
+        if (!summary.hasCounts) return;
         if (auto item = std::dynamic_pointer_cast<VX_RoomListItem>(row->source)) {
             item->showSummary(summary, p->vxId() == 0);
             item->draw();

@@ -139,17 +139,26 @@ void VX_GameServerClient::onConnection(const ServerEvent& e) {
 }
 
 void VX_GameServerClient::onConnectionLost(const ServerEvent&) {
+    const bool wanted = disconnectOnPurpose;
     connecting_ = false;
+    startingGame_ = false;
     isLoggedIn = false;
     hasRoomList = false;
     pending_.clear();
     matchTakes_ = 0;
     host_.endGame();
     if (auto* lobby = host_.gameLobby()) lobby->closeOptionsEditor();
+    disconnectOnPurpose = false;
+    if (wanted && host_.activeScreenName() == "connectScreen") {
+        // The close of a connection given up can come late, after the player asked for
+        // Multiplayer again (Log Out, then Multiplayer at once): the connect screen stays and
+        // the new connection opens (its entrance asks for it when it has not yet).
+        if (tryingToConnect) openConnection();
+        return;
+    }
     disconnect();
     host_.switchScreen("launchScreen");
-    if (!disconnectOnPurpose) showMessage("Connection Lost", "Your connection was lost.");
-    disconnectOnPurpose = false;
+    if (!wanted) showMessage("Connection Lost", "Your connection was lost.");
 }
 
 void VX_GameServerClient::onLogout(const ServerEvent&) {
@@ -328,6 +337,7 @@ void VX_GameServerClient::onRoomListUpdate(const ServerEvent& e) {
 
 void VX_GameServerClient::onJoinRoom(const ServerEvent& e) {
     handOverTo_ = -1;  // a hand-over belongs to the room left
+    startingGame_ = false;
     const auto* room = getActiveRoom();
     if (!room) room = &e.room;
     if (room->name == "Limbo") return;
@@ -524,7 +534,9 @@ void VX_GameServerClient::updateSeats(const platform::RoomRecord& room,
     std::map<std::string, std::string> vars;
     for (const auto& [k, v] : room.variables) vars[k] = varText(v);
     if (!spectatorChanged && room.variable(seatVar).is_null()) {
-        engine->disconnectPlayer(vars, room.maxUsers);
+        // Once the game is over leaving changes nothing in it: the battle stays as its
+        // recorded list replays it.
+        if (!engine->gameOver) engine->disconnectPlayer(vars, room.maxUsers);
     } else if (!spectatorChanged && isGameHost(room)) {
         const std::string name = varText(room.variable(seatVar));
         host_.sendCommandList(getUserIdByName(name));
@@ -554,8 +566,13 @@ void VX_GameServerClient::updateGameHost(const platform::RoomRecord& room,
     }
     if (VX_Engine* engine = host_.engine()) engine->updateGameHostIndicator();
     if (!isGameHost(room) || !lobby) return;
-    if (host_.gameStatus() == 0)
-        lobby->enableGameHostControls(!contains(changed, "spectator"));
+    if (host_.gameStatus() == 0) {
+        // Only a change of the players asks everyone to be ready again; a ban, a spectator or
+        // the host's own counts leave the players' ready boxes as they are.
+        bool playersChanged = false;
+        for (int n = 1; n <= kMaxSlots; ++n) playersChanged = playersChanged || contains(changed, "player" + std::to_string(n));
+        lobby->enableGameHostControls(playersChanged);
+    }
     else
         lobby->enableGameHostUserButtons();
 }
@@ -605,7 +622,9 @@ void VX_GameServerClient::sendGameHostVariables() {
     }
     platform::ServerVariableList vars;
     vars.emplace_back("gameHost", myName_);
-    vars.emplace_back("gameStatus", host_.gameStatus());
+    // While the game's record is asked for, the room stays started as the lobby wrote it:
+    // a spectator who comes in meanwhile is then sent to the battle, not to the lobby.
+    vars.emplace_back("gameStatus", host_.gameStatus() == 0 && startingGame_ ? 1 : host_.gameStatus());
     vars.emplace_back("clientVersion", host_.appVersion());
     vars.emplace_back("minVersion", host_.minCompatibleVersion());
     const auto& banned = room->variable("bannedIDs");
@@ -703,6 +722,7 @@ void VX_GameServerClient::handleObjectReply(const Json& reply) {
     }
     const std::string cmd = reply["cmd"].get<std::string>();
     const std::string error = reply.value("error", "");
+    if (cmd == "CreateGameRecord" && !error.empty()) startingGame_ = false;
     const bool requested = pending_.count(cmd) > 0 || routes().count(cmd) > 0;
     const bool takenPlace = matchTakes_ > 0 && (cmd == "Load Game" || (cmd == "MatchMake" && !error.empty()));
     if (takenPlace) {

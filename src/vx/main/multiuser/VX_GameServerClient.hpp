@@ -73,6 +73,9 @@ public:
     // over, until an update names another host, or the one named leaves the room without
     // taking it (the server then keeps this client as host).
     void handOverGameHost(int userId);
+    // The lobby wrote the room's "gameStatus" 1 and asked for the game's record: until the
+    // answer comes the host's variables keep the room started.
+    void noteGameStarting() { startingGame_ = true; }
     bool handingOverGameHost() const override;
     // The room summary request for these room ids, "cT=rV~rIds=...".
     static std::string roomSummaryRequest(const std::vector<int>& roomIds);
@@ -179,4 +182,5 @@ private:
     int matchTakes_ = 0;
     // The user this host handed the game to, until that is settled; -1 for none.
     int handOverTo_ = -1;
+    bool startingGame_ = false;
 };

@@ -33,6 +33,7 @@ RoomSummary RoomSummary::fromRecord(const FlatRecord& r, std::int64_t ownVxId) {
     s.numBots = toInt(r, "nB");
     s.numSpectators = toInt(r, "nS");
     s.maxPlayers = toInt(r, "mP");
+    s.hasCounts = r.has("mP");
     s.numPlayers = toInt(r, "nP");
     s.maxSpectators = toInt(r, "mS");
     s.isPrivate = Utils::stringToBool(r.text("iP"));
@@ -95,7 +96,8 @@ VX_JoinDecision joinCheck(const VX_JoinCheckInput& in) {
     };
     const RoomSummary* s = in.summary;
     const std::string loading = "This game is still loading. Please try again in a moment.";
-    if (!s || !s->minVersion) return message(refusal, loading);
+    // A room whose host has not yet written its counts reads as full: it is still loading.
+    if (!s || !s->minVersion || !s->hasCounts) return message(refusal, loading);
     if (!isCompatibleVersion(s->clientVersion, *s->minVersion, in.appVersion, in.minCompatibleVersion))
         return message("Version Mismatch", "Your game version '" + VX_OutsideText::escape(in.appVersion) +
                                                "' is not compatible with host " +

@@ -21,6 +21,8 @@ struct RoomSummary {
     bool isPrivate = false;
     std::string clientVersion;
     std::optional<std::string> minVersion;  // unset until the first summary names it
+    // The host has written the room's player counts; before that the figures mean nothing.
+    bool hasCounts = false;
     std::string gameHost;
     bool isBanned = false;
 

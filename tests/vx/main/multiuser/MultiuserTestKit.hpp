@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -105,11 +106,17 @@ public:
             const auto colon = text.find(':', at + 13);
             port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
             // Keep reading its log so the server never blocks on a full pipe.
-            reader_ = std::thread([f = stderr_] {
+            std::promise<void> running;
+            auto started = running.get_future();
+            reader_ = std::thread([f = stderr_, &running] {
+                running.set_value();
                 char rest[512];
                 while (std::fgets(rest, sizeof rest, f)) {
                 }
             });
+            // A test that forks its programs next must not fork while this thread is still
+            // being set up: a child can inherit the sanitizer's allocator locked and hang.
+            started.wait();
             return true;
         }
         return false;

@@ -70,6 +70,9 @@ TEST(RoomSummary, JoinChecksInTheirOrder) {
               ""},
              {"rId:4;gS:0;nP:0;mP:4;nS:0;mS:2", 17, Kind::Message, refused,
               "This game is still loading. Please try again in a moment.", ""},
+             // The host has not written its counts yet: loading, not full.
+             {ok + "gS:0;nS:0;mS:2", 17, Kind::Message, refused,
+              "This game is still loading. Please try again in a moment.", ""},
              {"rId:4;cV:1.7.0;mV:1.7.0;gH:Ann;gS:0;nP:1;mP:4;mS:2", 17, Kind::Message, "Version Mismatch",
               "Your game version '1.8.7' is not compatible with host Ann's game version '1.7.0'.", ""},
              {"rId:4;cV:1.9.2;mV:1.9.0;gH:A<b>;gS:0;nP:1;mP:4;mS:2", 17, Kind::Message, "Version Mismatch",
