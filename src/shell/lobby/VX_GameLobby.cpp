@@ -469,10 +469,6 @@ void VX_GameLobby::updateUserVars(const platform::UserRecord& user) {
         }
 }
 
-void VX_GameLobby::appendChatLine(const std::string& html) {
-    if (lobbyChatPane) lobbyChatPane->appendLine(html);
-}
-
 void VX_GameLobby::updateUsersButton() {
     const int users = userList_lb->dataProvider() ? userList_lb->dataProvider()->length() : 0;
     usersButton->setLabel("Users<font size = '14'><br>" + std::to_string(users) + " in Room</font>");

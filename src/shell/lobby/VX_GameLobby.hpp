@@ -153,7 +153,6 @@ public:
     void removeUser(int id) override;
     void sortUsers() override { VX_Room::sortUsers(); }
     void updateUserVars(const platform::UserRecord& user) override;
-    void appendChatLine(const std::string& html);
 
     // ---- lobby commands ----
     void receivePlayerHeroes(FlatRecord& command);
