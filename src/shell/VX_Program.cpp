@@ -15,6 +15,7 @@
 #include "shell/VX_AppSettings.hpp"
 #include "shell/ScriptDriver.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
@@ -22,6 +23,13 @@
 #include "vx/tutorials/VX_Tutorial.hpp"
 
 namespace {
+
+// A picture button shows its title inside its picture: scripts and screenshots read it as
+// the button's label.
+std::string pictureButtonLabel(const platform::DisplayObject& node) {
+    auto* picture = dynamic_cast<const VX_MissionButton*>(&node);
+    return picture ? picture->missionTitleText() : std::string();
+}
 
 // The stage point of the centre of the Nth (from 1) square or unit the action being
 // targeted offers, for scripts that pick a target as a player would.
@@ -119,6 +127,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
         };
         hooks.finished = [&program] { return program.finished(); };
+        hooks.controlLabel = pictureButtonLabel;
         hooks.commandList = [&program] {
             auto* m = program.main();
             return m && m->engine() ? m->commandList() : std::string();
@@ -172,7 +181,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
                 if (!host.saveScreenshot(path)) return;
                 // What the screen says, then "Wrote" last, so a reader that sees it has the whole shot.
-                for (const auto& text : visibleTexts(program.stage())) out << "text " << text << "\n";
+                for (const auto& text : visibleTexts(program.stage(), pictureButtonLabel)) out << "text " << text << "\n";
                 auto* m = program.main();
                 if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
                 out << "Wrote " << path << "\n";
