@@ -36,6 +36,11 @@ std::string oneWordPerLine(const std::string& html) {
 // The faces' rim, in the units of their 72 x 72 drawing: a label kept inside it is not
 // drawn over the border, whatever the face is stretched to.
 constexpr double kFaceRim = 3;
+// The face's ends are rounded with about half its height: beside a line of text they stand
+// this share of the height in from the face's box, and a label must keep inside them.
+constexpr double kEndCap = 0.14;
+// The least scale at which a label that is too wide still stays on one line.
+constexpr double kLeastOneLineShrink = 0.7;
 
 // The icon's square inside the tile, in the tile's 72 units: 44 (an icon's own size)
 // with the tile's margin of 14 around it.
@@ -66,29 +71,36 @@ void fitLabel(TextField& label, const std::string& html, double room, double roo
         label.setDefaultTextFormat(f);
         label.setHtmlText(html);
     }
-    // The text field keeps a gutter of 2 of its own units on each side, and a hair more.
-    const double margin = 5 * s + 2 * rimX;
-    const double avail = std::max(1.0, room - margin);
+    // The text itself keeps off the rims, with a hair to spare; the field's own gutters of 2
+    // units a side come on top of that.
+    const double avail = std::max(1.0, room - 2 * rimX - s);
     roomHeight = std::max(1.0, roomHeight - 2 * rimY);
     label.setWordWrap(false);
     const double natural = label.textWidth() * s;
     double f = 1;
+    bool wrap = false;
     if (natural > avail) {
         label.setHtmlText(oneWordPerLine(html));
         const double widestWord = std::max(1.0, label.textWidth() * s);
         label.setHtmlText(html);
         const double oneLine = avail / std::max(1.0, natural);
         double wrapped = std::min(1.0, avail / widestWord);
+        // Wrapped inside the room the text may take, not inside the whole face.
         label.scaleX = label.scaleY = s * wrapped;
         label.setWordWrap(true);
-        label.setWidth(room);
+        label.setWidth(avail + 4 * s * wrapped);
         const double h = label.textHeight() * s * wrapped;
         if (h > roomHeight && h > 0) wrapped *= roomHeight / h;
-        f = std::max(oneLine, wrapped);
+        // A mild shrink keeps a label on its one line; a stronger one gives way to wrapping.
+        wrap = oneLine < kLeastOneLineShrink && wrapped > oneLine;
+        f = wrap ? wrapped : oneLine;
     }
     label.scaleX = label.scaleY = s * f;
     label.setWordWrap(true);
-    label.setWidth(room);
+    // Wrapped lines are held to the text's room, so that none of them reaches the rims.
+    const double box = wrap ? std::min(room, avail + 4 * s * f + s) : room;
+    label.setWidth(box);
+    label.x += (room - box) / 2;
 }
 
 const SharedParts& parts() {
@@ -266,7 +278,8 @@ void VX_TouchButton::handleDraw() {
         label->y = W;
     } else {
         if (!myLabel.empty())
-            fitLabel(*label, myLabel, label->width(), H, s, kFaceRim * W / kReference, kFaceRim * H / kReference);
+            fitLabel(*label, myLabel, label->width(), H, s, std::max(kFaceRim * W / kReference, kEndCap * H),
+                     kFaceRim * H / kReference);
         label->y = (H - label->height()) / 2;
     }
     RDrawClip::handleDraw();
@@ -294,7 +307,8 @@ void VX_TouchButton::convertToBitmap() {
         if (countField && circle) {
             countField->setAutoSize(TextField::AutoSize::Left);
             countField->setText(std::to_string(_notifyCount));
-            circle->setWidth(24 - 13.95 + countField->width());
+            // Round for one digit; wider digits stretch it sideways only, never into a tall pill.
+            circle->setWidth(std::max(circle->height(), 24 - 13.95 + countField->width()));
             countField->x = (circle->width() - countField->width()) / 2;
         }
         if (shadow && assets) shadow->setWidth(assets->width() + 2);
@@ -329,10 +343,24 @@ void VX_TouchButton::convertToBitmap() {
     }
     if (orangeBM->bitmapData()) orangeBM->bitmapData()->dispose();
     if (blueBM->bitmapData()) blueBM->bitmapData()->dispose();
+    // The faces are made at the stage's density and shown shrunk by as much, never stretched.
+    const double k = deviceScale();
+    drawnScale_ = k;
+    auto snap = [k](const DisplayObject& obj) {
+        const Rectangle b = obj.getBounds(&obj);
+        const int w = int(std::ceil(b.width * k)), h = int(std::ceil(b.height * k));
+        if (w <= 0 || h <= 0) return BitmapData::create(0, 0, true, 0);
+        auto bd = BitmapData::create(w, h, true, 0);
+        bd->draw(obj, Matrix{k, 0, 0, k, -b.x * k, -b.y * k}, nullptr, false);
+        return bd;
+    };
     blue->visible = false;
-    orangeBM->setBitmapData(snapClip(*scratch));
+    orangeBM->setBitmapData(snap(*scratch));
     blue->visible = true;
-    blueBM->setBitmapData(snapClip(*scratch));
+    blueBM->setBitmapData(snap(*scratch));
+    orangeBM->scaleX = orangeBM->scaleY = blueBM->scaleX = blueBM->scaleY = 1 / k;
+    orangeBM->setSmoothing(k != 1);
+    blueBM->setSmoothing(k != 1);
     orangeBM->y = blueBM->y = bitmapY;
     orangeBM->x = blueBM->x = 0;
 
@@ -342,6 +370,30 @@ void VX_TouchButton::convertToBitmap() {
     valorReq = RM::destruct(valorReq);
     badge = RM::destruct(badge);
     updateState();
+}
+
+double VX_TouchButton::deviceScale() const {
+    // Bounded: a tiny or huge stage must not make a face of absurd size.
+    constexpr double kLeast = 1, kMost = 4, kProbe = 100;
+    if (!stage()) return kLeast;
+    const Point a = localToGlobal({0, 0}), b = localToGlobal({0, kProbe});
+    const double k = std::hypot(b.x - a.x, b.y - a.y) / kProbe;
+    if (!(k > 0)) return kLeast;
+    // Whole steps of a quarter, so a drift of a hair does not draw everything again.
+    return std::clamp(std::round(k * 4) / 4, kLeast, kMost);
+}
+
+void VX_TouchButton::redrawForScale(DisplayObject& root) {
+    if (!root.visible) return;
+    if (auto* button = dynamic_cast<VX_TouchButton*>(&root)) {
+        if (button->orangeBM && button->orangeBM->bitmapData() && button->deviceScale() != button->drawnScale_) {
+            button->needsRedraw = true;
+            button->draw();
+        }
+        return;
+    }
+    if (auto* box = dynamic_cast<DisplayObjectContainer*>(&root))
+        for (const auto& child : box->children()) redrawForScale(*child);
 }
 
 void VX_TouchButton::setWidthToHTMLText(const std::string& html, unsigned height, unsigned minimumWidth) {

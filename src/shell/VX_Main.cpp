@@ -1,4 +1,6 @@
 #include "shell/VX_Main.hpp"
+
+#include "foundation/VX_TouchButton.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_HeroLists.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
@@ -394,6 +396,8 @@ void VX_Main::resizeActiveScreen() {
     activeScreen->scaleX = activeScreen->scaleY = s;
     activeScreen->x = (sw - VX_App::origScreenWidth * s) / 2;
     activeScreen->y = (sh - VX_App::origScreenHeight * s) / 2;
+    // A fitted screen's buttons are drawn at the density they are shown at, not stretched.
+    VX_TouchButton::redrawForScale(*activeScreen);
 }
 
 // ---- prompts ----
