@@ -39,6 +39,8 @@ constexpr double kFaceRim = 3;
 // The face's ends are rounded with about half its height: beside a line of text they stand
 // this share of the height in from the face's box, and a label must keep inside them.
 constexpr double kEndCap = 0.14;
+// Beside an icon the face has one round end, which the label keeps further from.
+constexpr double kIconEndCap = 0.3;
 // The least scale at which a label that is too wide still stays on one line.
 constexpr double kLeastOneLineShrink = 0.7;
 
@@ -60,10 +62,10 @@ void placeIcon(DisplayObject& icon, const DisplayObject& tile, const DisplayObje
 }
 
 // A label too wide for its room shrinks until it fits: it may wrap between words but is
-// never broken inside one, and its lines stay within the button's height. `rimX` and `rimY`
-// are the face's border on each side, which the text must not reach.
-void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s, double rimX,
-              double rimY) {
+// never broken inside one, and its lines stay within the button's height. `rimLeft`,
+// `rimRight` and `rimY` are the face's border at each side, which the text must not reach.
+void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s, double rimLeft,
+              double rimRight, double rimY) {
     // A label stands in the middle of its room.
     if (label.defaultTextFormat().align != "center") {
         TextFormat f = label.defaultTextFormat();
@@ -73,7 +75,8 @@ void fitLabel(TextField& label, const std::string& html, double room, double roo
     }
     // The text itself keeps off the rims, with a hair to spare; the field's own gutters of 2
     // units a side come on top of that.
-    const double avail = std::max(1.0, room - 2 * rimX - s);
+    // Centred in its room, the text keeps as far from both sides as the wider rim asks.
+    const double avail = std::max(1.0, room - 2 * std::max(rimLeft, rimRight) - s);
     roomHeight = std::max(1.0, roomHeight - 2 * rimY);
     label.setWordWrap(false);
     const double natural = label.textWidth() * s;
@@ -277,9 +280,13 @@ void VX_TouchButton::handleDraw() {
         label->x = 0;
         label->y = W;
     } else {
-        if (!myLabel.empty())
-            fitLabel(*label, myLabel, label->width(), H, s, std::max(kFaceRim * W / kReference, kEndCap * H),
-                     kFaceRim * H / kReference);
+        if (!myLabel.empty()) {
+            // Beside an icon the label's left end is the tile; its right end is the face's round one.
+            const double rim = kFaceRim * W / kReference;
+            const double left = hasIcon ? rim : std::max(rim, kEndCap * H);
+            const double right = std::max(rim, (hasIcon ? kIconEndCap : kEndCap) * H);
+            fitLabel(*label, myLabel, label->width(), H, s, left, right, kFaceRim * H / kReference);
+        }
         label->y = (H - label->height()) / 2;
     }
     RDrawClip::handleDraw();
@@ -343,24 +350,10 @@ void VX_TouchButton::convertToBitmap() {
     }
     if (orangeBM->bitmapData()) orangeBM->bitmapData()->dispose();
     if (blueBM->bitmapData()) blueBM->bitmapData()->dispose();
-    // The faces are made at the stage's density and shown shrunk by as much, never stretched.
-    const double k = deviceScale();
-    drawnScale_ = k;
-    auto snap = [k](const DisplayObject& obj) {
-        const Rectangle b = obj.getBounds(&obj);
-        const int w = int(std::ceil(b.width * k)), h = int(std::ceil(b.height * k));
-        if (w <= 0 || h <= 0) return BitmapData::create(0, 0, true, 0);
-        auto bd = BitmapData::create(w, h, true, 0);
-        bd->draw(obj, Matrix{k, 0, 0, k, -b.x * k, -b.y * k}, nullptr, false);
-        return bd;
-    };
     blue->visible = false;
-    orangeBM->setBitmapData(snap(*scratch));
+    orangeBM->setBitmapData(snapClip(*scratch));
     blue->visible = true;
-    blueBM->setBitmapData(snap(*scratch));
-    orangeBM->scaleX = orangeBM->scaleY = blueBM->scaleX = blueBM->scaleY = 1 / k;
-    orangeBM->setSmoothing(k != 1);
-    blueBM->setSmoothing(k != 1);
+    blueBM->setBitmapData(snapClip(*scratch));
     orangeBM->y = blueBM->y = bitmapY;
     orangeBM->x = blueBM->x = 0;
 
@@ -370,30 +363,6 @@ void VX_TouchButton::convertToBitmap() {
     valorReq = RM::destruct(valorReq);
     badge = RM::destruct(badge);
     updateState();
-}
-
-double VX_TouchButton::deviceScale() const {
-    // Bounded: a tiny or huge stage must not make a face of absurd size.
-    constexpr double kLeast = 1, kMost = 4, kProbe = 100;
-    if (!stage()) return kLeast;
-    const Point a = localToGlobal({0, 0}), b = localToGlobal({0, kProbe});
-    const double k = std::hypot(b.x - a.x, b.y - a.y) / kProbe;
-    if (!(k > 0)) return kLeast;
-    // Whole steps of a quarter, so a drift of a hair does not draw everything again.
-    return std::clamp(std::round(k * 4) / 4, kLeast, kMost);
-}
-
-void VX_TouchButton::redrawForScale(DisplayObject& root) {
-    if (!root.visible) return;
-    if (auto* button = dynamic_cast<VX_TouchButton*>(&root)) {
-        if (button->orangeBM && button->orangeBM->bitmapData() && button->deviceScale() != button->drawnScale_) {
-            button->needsRedraw = true;
-            button->draw();
-        }
-        return;
-    }
-    if (auto* box = dynamic_cast<DisplayObjectContainer*>(&root))
-        for (const auto& child : box->children()) redrawForScale(*child);
 }
 
 void VX_TouchButton::setWidthToHTMLText(const std::string& html, unsigned height, unsigned minimumWidth) {

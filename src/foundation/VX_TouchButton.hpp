@@ -42,13 +42,6 @@ public:
     const std::shared_ptr<platform::Bitmap>& orangeBitmap() const { return orangeBM; }
     const std::shared_ptr<platform::Bitmap>& blueBitmap() const { return blueBM; }
 
-    // How many device pixels one of the button's own units covers on the stage now (1 off
-    // the stage); the faces are drawn at that density, so a scaled screen shows them sharp.
-    double deviceScale() const;
-    double drawnScale() const { return drawnScale_; }
-    // Draws again every button under root whose faces were drawn for another scale.
-    static void redrawForScale(platform::DisplayObject& root);
-
     // The shared art set, with its parts "labelText", "tile" (holding "iconSlot"), "orange", "blue".
     static const std::shared_ptr<platform::DisplayObjectContainer>& vA();
     static std::shared_ptr<platform::TextField> sharedLabel();
@@ -78,5 +71,4 @@ private:
     std::shared_ptr<platform::Bitmap> orangeBM = std::make_shared<platform::Bitmap>();
     std::shared_ptr<platform::Bitmap> blueBM = std::make_shared<platform::Bitmap>();
     std::shared_ptr<platform::DisplayObject> valorReq;
-    double drawnScale_ = 1;
 };

@@ -1,6 +1,4 @@
 #include "shell/VX_Main.hpp"
-
-#include "foundation/VX_TouchButton.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_HeroLists.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
@@ -396,8 +394,6 @@ void VX_Main::resizeActiveScreen() {
     activeScreen->scaleX = activeScreen->scaleY = s;
     activeScreen->x = (sw - VX_App::origScreenWidth * s) / 2;
     activeScreen->y = (sh - VX_App::origScreenHeight * s) / 2;
-    // A fitted screen's buttons are drawn at the density they are shown at, not stretched.
-    VX_TouchButton::redrawForScale(*activeScreen);
 }
 
 // ---- prompts ----
@@ -450,6 +446,9 @@ void VX_Main::centerPrompt() {
         scale = sh / VX_App::origScreenHeight;
     else if (VX_App::screenDPI > kHighDpi)
         scale = sh / VX_App::origScreenHeight * kPromptDpiScale;
+    // Scaled by the height, a prompt must still fit a narrow stage's width (and any stage's height).
+    const double w = activePrompt->originalWidth(), h = activePrompt->originalHeight();
+    if (w > 0 && h > 0) scale = std::min({scale, sw / w, sh / h});
     activePrompt->setScale(scale);
     activePrompt->forceDraw();
     activePrompt->x = static_cast<int>((sw - activePrompt->drawWidth()) / 2);

@@ -261,9 +261,10 @@ TEST_F(TouchButtonTest, LabelsKeepInsideTheRoundedEndsOfTheirFaces) {
         const double room = row.icon[0] ? W - H : W;
         EXPECT_LE(textWidth, room - 2 * 0.12 * H) << W << " x " << H << ", " << label->numLines() << " lines";
         EXPECT_LE(label->textHeight() * label->scaleY, H * (1 - 2 * 3.0 / 72));
-        // Centred on the face (or on the room beside the icon).
+        // Centred on the face; beside an icon, clear of the face's round end.
         const double middle = label->x + label->width() / 2;
-        EXPECT_NEAR(middle, (row.icon[0] ? H : 0) + room / 2, 1.5);
+        if (row.icon[0]) EXPECT_LE(middle + textWidth / 2, W - 0.25 * H);
+        else EXPECT_NEAR(middle, W / 2, 1.5);
         stage->removeChild(b.get());
     }
 }

@@ -1,7 +1,6 @@
 #include <fstream>
 
 #include "ProgramTestKit.hpp"
-#include "platform/display/Bitmap.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_StateDump.hpp"
 
@@ -154,28 +153,4 @@ TEST_F(ProgramRoadsTest, ASavedGameOfAnOlderVersionIsNotOffered) {
     ASSERT_TRUE(waitForTitle());
     EXPECT_EQ(main().activePrompt, nullptr);
     EXPECT_FALSE(main().hasCompatibleSavedGame());
-}
-
-// On a stage larger than the reference screen the fitted title is scaled up: its buttons are
-// drawn again at the density they are shown at instead of stretched bitmaps of 800 x 480.
-TEST_F(ProgramRoadsTest, TheTitlesButtonsAreDrawnAtTheSizeTheyAreShownAt) {
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    struct Size {
-        int w, h;
-        double scale;
-    };
-    for (const Size& size : {Size{1280, 720, 1.5}, Size{1920, 1080, 2.25}, Size{800, 480, 1}}) {
-        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-        program->stage().setSize(size.w, size.h);
-        frames(60);
-        for (auto* b : {main().launchScreen->playButton.get(), main().launchScreen->multiplayerButton.get()}) {
-            auto shown = b->shownBitmap();
-            ASSERT_TRUE(shown && shown->bitmapData());
-            EXPECT_NEAR(shown->bitmapData()->width(), b->drawWidth() * size.scale, 2 * size.scale) << b->name;
-            EXPECT_NEAR(shown->scaleX, 1 / size.scale, 1e-9);
-            // Shown at the button's own size on the screen.
-            EXPECT_NEAR(b->getBounds(b->stage()).width, b->drawWidth() * size.scale, 2 * size.scale);
-        }
-    }
 }

@@ -28,6 +28,8 @@ constexpr std::uint32_t kListBack = 0x0E1118;
 constexpr double kListCardHeight = VX_PartyBuilder::kRowHeight - 6;
 constexpr double kSlotY = 110, kSlotGap = 20, kFirstSlotX = 220;
 constexpr double kCaptionHeight = 30;
+// The share of a portrait's height above its team-colour strip.
+constexpr double kPortraitWithoutStrip = 0.88;
 
 std::shared_ptr<platform::Sprite> cardArt(const VX_StaticData::HeroObject& hero, double w, double h) {
     auto art = std::make_shared<platform::Sprite>();
@@ -43,6 +45,12 @@ std::shared_ptr<platform::Sprite> cardArt(const VX_StaticData::HeroObject& hero,
         portrait->y = 4;
         portrait->mouseEnabled = false;
         art->addChild(portrait);
+        // Without the portrait's team-colour strip, which no party colours here.
+        auto crop = std::make_shared<platform::Shape>();
+        crop->graphics().beginFill(0x000000);
+        crop->graphics().drawRect(portrait->x, portrait->y, portrait->width(), portrait->height() * kPortraitWithoutStrip);
+        art->addChild(crop);
+        portrait->setMask(crop);
     }
     art->mouseChildren = false;
     return art;
@@ -99,7 +107,8 @@ VX_PartyCard::VX_PartyCard(const VX_StaticData::HeroObject& hero) : heroObject(h
     addChild(labelField);
     mouseChildren = false;
     heroCardSource = std::make_shared<VX_HeroListCard>(hero, kWidth, kListCardHeight);
-    heroItem = platform::ListItem::make(hero.label, hero.asset);
+    // The card shows the caption: the row itself writes no label over it.
+    heroItem = platform::ListItem::make("", hero.asset);
     heroItem->source = heroCardSource;
     heroItem->fields["heroCard"] = hero.asset;
 }
