@@ -1,6 +1,8 @@
 #include "shell/BattleScreenCommand.hpp"
 
 #include "shell/ContactSheetCommand.hpp"
+#include "shell/ScriptDriver.hpp"
+#include "shell/ScriptTargets.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -216,9 +218,11 @@ int runWindow(const BattleScreenOptions& o, std::ostream& out, std::ostream& err
         platform::ScopedListener shot;
         if (!o.screenshot.empty()) {
             const std::string path = o.screenshot;
-            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out](platform::Event& e) {
+            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out, st = stage.get()](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
-                if (host.saveScreenshot(path)) out << "Wrote " << path << "\n" << std::flush;
+                if (!host.saveScreenshot(path)) return;
+                writeScreenReport(*st, out);
+                out << "Wrote " << path << "\n" << std::flush;
             });
             shot = platform::ScopedListener(stage, id);
         }
@@ -286,6 +290,9 @@ ScriptDriver::Hooks BattleScreenSession::driverHooks() const {
     hooks.digest = [this] { return engine() ? VX_StateDump::digest(*engine()) : std::string(); };
     hooks.layout = [this] { return screen_ ? screen_->layoutText() : std::string("layout none\n"); };
     hooks.pieces = [this] { return engine() ? battleScreenPieces(*engine()) : std::vector<LaidOutPiece>{}; };
+    hooks.target = [this](int index, double& x, double& y) {
+        return engine() && offeredTargetPoint(*engine(), index, x, y);
+    };
     return hooks;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/VX_Program.hpp"
 
+#include <cmath>
 #include <csignal>
 #include <ostream>
 
@@ -15,12 +16,11 @@
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/ScriptDriver.hpp"
+#include "shell/ScriptTargets.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
-#include "vx/abilities/VX_TargetingAction.hpp"
-#include "vx/gridObjects/VX_Space.hpp"
 #include "vx/tutorials/VX_Tutorial.hpp"
 
 namespace {
@@ -32,20 +32,6 @@ std::string pictureButtonLabel(const platform::DisplayObject& node) {
     return picture ? picture->missionTitleText() : std::string();
 }
 
-// The stage point of the centre of the Nth (from 1) square or unit the action being
-// targeted offers, for scripts that pick a target as a player would.
-bool offeredTarget(VX_Engine& engine, int index, double& x, double& y) {
-    auto* action = dynamic_cast<VX_TargetingAction*>(engine.activeTargetingAction);
-    auto* layer = engine.grid ? engine.grid->unitsLayer() : nullptr;
-    if (!action || !layer || index < 1 || index > static_cast<int>(action->potentialTargets.size())) return false;
-    const auto& piece = action->potentialTargets[static_cast<std::size_t>(index - 1)];
-    if (!piece) return false;
-    const double half = VX_Space::spaceSize / 2.0;
-    const auto p = layer->localToGlobal({piece->gX() * VX_Space::spaceSize + half, piece->gY() * VX_Space::spaceSize + half});
-    x = p.x;
-    y = p.y;
-    return true;
-}
 volatile std::sig_atomic_t gExitSignal = 0;
 void onExitSignal(int) { gExitSignal = 1; }
 }  // namespace
@@ -114,6 +100,15 @@ void installExitSignals() {
 
 bool exitRequested() { return gExitSignal != 0; }
 
+namespace {
+// The stage point a running tutorial mission points its arrow at; false when it points at nothing.
+bool tutorialPointer(VX_Program& program, double& x, double& y) {
+    auto* m = program.main();
+    auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
+    return t && t->pointerTarget(x, y);
+}
+}  // namespace
+
 int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err) {
     installExitSignals();
     if (o.seed) platform::Random::setSeed(*o.seed);
@@ -136,14 +131,10 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             auto* m = program.main();
             return m && m->engine() ? m->commandList() : std::string();
         };
-        hooks.pointed = [&program](double& x, double& y) {
-            auto* m = program.main();
-            auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
-            return t && t->pointerTarget(x, y);
-        };
+        hooks.pointed = [&program](double& x, double& y) { return tutorialPointer(program, x, y); };
         hooks.target = [&program](int index, double& x, double& y) {
             auto* m = program.main();
-            return m && m->engine() && offeredTarget(*m->engine(), index, x, y);
+            return m && m->engine() && shell::offeredTargetPoint(*m->engine(), index, x, y);
         };
         hooks.pieces = [&program] {
             auto* m = program.main();
@@ -188,8 +179,11 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             platform::EventType::KeyDown, [&host, &program, path, &out](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
                 if (!host.saveScreenshot(path)) return;
-                // What the screen says, then "Wrote" last, so a reader that sees it has the whole shot.
-                for (const auto& text : visibleTexts(program.stage(), pictureButtonLabel)) out << "text " << text << "\n";
+                // What the screen says and where its controls stand, then "Wrote" last, so a
+                // reader that sees it has the whole shot.
+                writeScreenReport(program.stage(), out, pictureButtonLabel);
+                if (double x = 0, y = 0; tutorialPointer(program, x, y))
+                    out << "pointer " << std::lround(x) << " " << std::lround(y) << "\n";
                 auto* m = program.main();
                 if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
                 out << "Wrote " << path << "\n";
