@@ -375,7 +375,8 @@ def hud():
     out.update(clip("VX_LogWindow", 1, [part("logPane", "hud.log"), text_part("logLabel", 16, 10, 200, 22, 16, PAL["gold"], "Game Log"),
                                         {"name": "logTextField", "text": "", "x": 16, "y": 40, "w": 468, "h": 300, "size": 12, "color": "#ffffff", "html": True},
                                         part("closeButton", "cancel_icon", keys=[{"f": 1, "x": 452, "y": 6, "sx": 0.6, "sy": 0.6}])], width=500, height=400))
-    out.update(svg("hud.notifyCircle", rect(0, 0, 24, 24, PAL["blood"], rx=12, stroke="#ffffff", sw=2), 24, 24))
+    # The white rim inside the art's square, so no side of the circle is cut flat.
+    out.update(svg("hud.notifyCircle", rect(1, 1, 22, 22, PAL["blood"], rx=11, stroke="#ffffff", sw=2), 24, 24))
     out.update(svg("hud.notifyShadow", rect(0, 2, 26, 24, "#000000", rx=12, stroke="none", opacity=0.35), 26, 26))
     out.update(clip("hud.notifyAssets", 1, [part("notifyCircle", "hud.notifyCircle"),
                                             text_part("notifyCountField", 0, 2, 24, 20, 14, "#ffffff", "0")]))

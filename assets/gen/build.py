@@ -73,6 +73,7 @@ def main_content():
         out["dialog%s_art" % who] = ("svg", doc(200, 200, group(figures.portrait_svg(art).split(">", 1)[1].rsplit("</svg>", 1)[0],
                                                                transform="scale(2)")))
     out.update(tutorial.mission_pictures())
+    out.update(tutorial.mode_pictures())
     return out
 
 

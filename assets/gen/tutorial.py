@@ -98,3 +98,69 @@ def pointer_art():
         {"name": "art", "symbol": "VX_SpaceHighlight.art",
          "keys": [{"f": 1, "a": 0.4}, {"f": 15, "a": 1}, {"f": 30, "a": 0.4}]}]})
     return out
+
+
+MODE = 220  # the picture's place inside a single-player menu's picture button (square)
+
+
+def sword(angle):
+    """A sword along the negative y axis, hilt at the origin, turned by angle degrees."""
+    blade = poly([(-5, -8), (5, -8), (4, -96), (0, -108), (-4, -96)], PAL["steel"], sw=1.5)
+    ridge = path("M0 -12 L0 -100", stroke=PAL["steelDark"], sw=1.2)
+    guard = rect(-20, -10, 40, 8, PAL["gold"], sw=1.5, rx=3)
+    grip = rect(-4, -2, 8, 24, PAL["leather"], sw=1.5)
+    pommel = circle(0, 26, 6, PAL["gold"], sw=1.5)
+    return group(blade + ridge + guard + grip + pommel, transform="rotate(%d)" % angle)
+
+
+def mode_picture(kind):
+    s = MODE
+    if kind == "tutorial":
+        # A master and a pupil before an open book of lessons, under a warm sky.
+        defs = lin_grad("msky", "#7fb6e8", "#f2e2b8") + lin_grad("mground", "#6faa4a", "#3d6e2a")
+        body = rect(0, 0, s, 130, "url(#msky)", stroke="none") + rect(0, 124, s, 96, "url(#mground)", stroke="none")
+        body += circle(178, 40, 18, PAL["flameLight"], stroke="none")
+        book = path("M60 186 Q85 172 110 186 L110 214 Q85 200 60 214 Z", fill=PAL["parchment"], sw=1.8)
+        book += path("M110 186 Q135 172 160 186 L160 214 Q135 200 110 214 Z", fill=PAL["parchment"], sw=1.8)
+        book += "".join(path("M%d %d l36 -7" % (66 + 50 * j, 192 + 6 * i), stroke=PAL["stoneDark"], sw=1)
+                        for j in range(2) for i in range(3))
+        body += group(hero("warrior"), transform="translate(62 170)") + group(hero("paladin"),
+                                                                             transform="translate(158 176) scale(0.8)")
+        body += book
+    elif kind == "quick":
+        # Two crossed swords over a flash: a battle at once.
+        defs = rad_grad("flash", PAL["flameLight"], PAL["flame"], 1.0, 0.0) + lin_grad("msky", "#3a2230", "#b8323a")
+        body = rect(0, 0, s, s, "url(#msky)", stroke="none")
+        body += circle(110, 104, 92, "url(#flash)", stroke="none")
+        rays = "".join(group(poly([(-6, -40), (6, -40), (0, -100)], PAL["flameLight"], stroke="none", opacity=0.7),
+                             transform="translate(110 104) rotate(%d)" % (45 * i)) for i in range(8))
+        body += rays
+        body += group(sword(-40) + sword(40), transform="translate(110 150)")
+    else:
+        # A board seen from above with the pieces set out, and the gear of the options.
+        defs = lin_grad("mtable", "#4a3a2a", "#2a2018")
+        body = rect(0, 0, s, s, "url(#mtable)", stroke="none")
+        cell = 24
+        top = 34
+        for y in range(6):
+            for x in range(7):
+                shade = "#7b7f5a" if (x + y) % 2 == 0 else "#5f6446"
+                body += rect(26 + cell * x, top + cell * y, cell, cell, shade, stroke="#3a3c2a", sw=1)
+        for (x, y, colour) in ((1, 1, PAL["blood"]), (2, 1, PAL["blood"]), (4, 4, PAL["iceDark"]), (5, 4, PAL["iceDark"]),
+                               (3, 2, PAL["stoneDark"]), (3, 3, PAL["stoneDark"])):
+            if colour == PAL["stoneDark"]:
+                body += rect(26 + cell * x + 2, top + cell * y + 2, cell - 4, cell - 4, colour, sw=1.2)
+            else:
+                body += circle(26 + cell * x + cell / 2, top + cell * y + cell / 2, 8, colour, sw=1.5)
+        teeth = "".join(group(rect(-5, -30, 10, 12, PAL["gold"], sw=1.2), transform="rotate(%d)" % (45 * i))
+                        for i in range(8))
+        gear = teeth + circle(0, 0, 22, PAL["gold"], sw=1.5) + circle(0, 0, 8, "#2a2018", sw=1.5)
+        body += group(gear, transform="translate(176 176)")
+    body += rect(1, 1, s - 2, s - 2, "none", stroke=PAL["goldDark"], sw=2)
+    return doc(s, s, body, defs=defs)
+
+
+def mode_pictures():
+    """The pictures of the single-player menu's three ways to play."""
+    return {"%sMode_BD" % name: ("svg", mode_picture(kind))
+            for name, kind in (("tutorial", "tutorial"), ("quickBattle", "quick"), ("customBattle", "custom"))}

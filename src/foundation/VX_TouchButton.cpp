@@ -36,6 +36,13 @@ std::string oneWordPerLine(const std::string& html) {
 // The faces' rim, in the units of their 72 x 72 drawing: a label kept inside it is not
 // drawn over the border, whatever the face is stretched to.
 constexpr double kFaceRim = 3;
+// The face's ends are rounded with about half its height: beside a line of text they stand
+// this share of the height in from the face's box, and a label must keep inside them.
+constexpr double kEndCap = 0.14;
+// Beside an icon the face has one round end, which the label keeps further from.
+constexpr double kIconEndCap = 0.3;
+// The least scale at which a label that is too wide still stays on one line.
+constexpr double kLeastOneLineShrink = 0.7;
 
 // The icon's square inside the tile, in the tile's 72 units: 44 (an icon's own size)
 // with the tile's margin of 14 around it.
@@ -55,10 +62,10 @@ void placeIcon(DisplayObject& icon, const DisplayObject& tile, const DisplayObje
 }
 
 // A label too wide for its room shrinks until it fits: it may wrap between words but is
-// never broken inside one, and its lines stay within the button's height. `rimX` and `rimY`
-// are the face's border on each side, which the text must not reach.
-void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s, double rimX,
-              double rimY) {
+// never broken inside one, and its lines stay within the button's height. `rimLeft`,
+// `rimRight` and `rimY` are the face's border at each side, which the text must not reach.
+void fitLabel(TextField& label, const std::string& html, double room, double roomHeight, double s, double rimLeft,
+              double rimRight, double rimY) {
     // A label stands in the middle of its room.
     if (label.defaultTextFormat().align != "center") {
         TextFormat f = label.defaultTextFormat();
@@ -66,29 +73,37 @@ void fitLabel(TextField& label, const std::string& html, double room, double roo
         label.setDefaultTextFormat(f);
         label.setHtmlText(html);
     }
-    // The text field keeps a gutter of 2 of its own units on each side, and a hair more.
-    const double margin = 5 * s + 2 * rimX;
-    const double avail = std::max(1.0, room - margin);
+    // The text itself keeps off the rims, with a hair to spare; the field's own gutters of 2
+    // units a side come on top of that.
+    // Centred in its room, the text keeps as far from both sides as the wider rim asks.
+    const double avail = std::max(1.0, room - 2 * std::max(rimLeft, rimRight) - s);
     roomHeight = std::max(1.0, roomHeight - 2 * rimY);
     label.setWordWrap(false);
     const double natural = label.textWidth() * s;
     double f = 1;
+    bool wrap = false;
     if (natural > avail) {
         label.setHtmlText(oneWordPerLine(html));
         const double widestWord = std::max(1.0, label.textWidth() * s);
         label.setHtmlText(html);
         const double oneLine = avail / std::max(1.0, natural);
         double wrapped = std::min(1.0, avail / widestWord);
+        // Wrapped inside the room the text may take, not inside the whole face.
         label.scaleX = label.scaleY = s * wrapped;
         label.setWordWrap(true);
-        label.setWidth(room);
+        label.setWidth(avail + 4 * s * wrapped);
         const double h = label.textHeight() * s * wrapped;
         if (h > roomHeight && h > 0) wrapped *= roomHeight / h;
-        f = std::max(oneLine, wrapped);
+        // A mild shrink keeps a label on its one line; a stronger one gives way to wrapping.
+        wrap = oneLine < kLeastOneLineShrink && wrapped > oneLine;
+        f = wrap ? wrapped : oneLine;
     }
     label.scaleX = label.scaleY = s * f;
     label.setWordWrap(true);
-    label.setWidth(room);
+    // Wrapped lines are held to the text's room, so that none of them reaches the rims.
+    const double box = wrap ? std::min(room, avail + 4 * s * f + s) : room;
+    label.setWidth(box);
+    label.x += (room - box) / 2;
 }
 
 const SharedParts& parts() {
@@ -265,8 +280,13 @@ void VX_TouchButton::handleDraw() {
         label->x = 0;
         label->y = W;
     } else {
-        if (!myLabel.empty())
-            fitLabel(*label, myLabel, label->width(), H, s, kFaceRim * W / kReference, kFaceRim * H / kReference);
+        if (!myLabel.empty()) {
+            // Beside an icon the label's left end is the tile; its right end is the face's round one.
+            const double rim = kFaceRim * W / kReference;
+            const double left = hasIcon ? rim : std::max(rim, kEndCap * H);
+            const double right = std::max(rim, (hasIcon ? kIconEndCap : kEndCap) * H);
+            fitLabel(*label, myLabel, label->width(), H, s, left, right, kFaceRim * H / kReference);
+        }
         label->y = (H - label->height()) / 2;
     }
     RDrawClip::handleDraw();
@@ -294,7 +314,8 @@ void VX_TouchButton::convertToBitmap() {
         if (countField && circle) {
             countField->setAutoSize(TextField::AutoSize::Left);
             countField->setText(std::to_string(_notifyCount));
-            circle->setWidth(24 - 13.95 + countField->width());
+            // Round for one digit; wider digits stretch it sideways only, never into a tall pill.
+            circle->setWidth(std::max(circle->height(), 24 - 13.95 + countField->width()));
             countField->x = (circle->width() - countField->width()) / 2;
         }
         if (shadow && assets) shadow->setWidth(assets->width() + 2);

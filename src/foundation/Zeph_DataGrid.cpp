@@ -10,6 +10,8 @@ using platform::TextField;
 namespace {
 
 constexpr std::uint32_t kHeaderBack = 0x2A2438, kHeaderText = 0xE0B050, kCellText = 0xFFFFFF;
+// The cells' text is white, so the selected row is marked by a dark band it stays readable on.
+constexpr std::uint32_t kSelectedBack = 0x5B4A9A, kSelectedPressedBack = 0x7A5FC0;
 constexpr double kPad = 4;
 
 std::shared_ptr<TextField> cellField(double size, std::uint32_t color, bool bold) {
@@ -34,6 +36,9 @@ Zeph_DataGrid::Zeph_DataGrid() {
     list_ = std::make_shared<Zeph_TouchList>();
     list_->tabEnabled = false;
     list_->setRowHeight(rowHeight_);
+    list_->setUseGlobalSkins(false);
+    list_->setCellColorUpSelected(kSelectedBack);
+    list_->setCellColorDownSelected(kSelectedPressedBack);
     addChild(header_);
     addChild(list_);
     // The grid is what its holders listen to: pass the list's taps on.
@@ -98,6 +103,10 @@ void Zeph_DataGrid::setSelectedIndex(int index) {
     const int n = list_->length();
     list_->setSelectedIndex(n == 0 || index < 0 ? -1 : std::min(index, n - 1));
 }
+
+void Zeph_DataGrid::setEmptyText(const std::string& text) { list_->setEmptyText(text); }
+
+bool Zeph_DataGrid::showsEmptyText() const { return list_->showsEmptyText(); }
 
 void Zeph_DataGrid::setSize(double w, double h) {
     RDrawClip::setSize(w, h);

@@ -42,6 +42,9 @@ public:
     int selectedIndex() const { return list_->selectedIndex(); }
     // Clamped to the rows; -1 (or no rows) selects nothing.
     void setSelectedIndex(int index);
+    // The line the grid shows while it has no rows.
+    void setEmptyText(const std::string& text);
+    bool showsEmptyText() const;
     platform::ItemPtr selectedItem() const { return list_->selectedItem(); }
     void scrollToIndex(int index) { list_->scrollToIndex(index); }
 

@@ -409,7 +409,44 @@ void Zeph_TouchList::buildStateBitmaps() {
     cellDownSelectedBD_ = make(cellColorDownSelected());
 }
 
+void Zeph_TouchList::setEmptyText(const std::string& text) {
+    emptyText_ = text;
+    placeEmptyText();
+}
+
+bool Zeph_TouchList::showsEmptyText() const { return emptyLabel_ && emptyLabel_->visible && emptyLabel_->parent(); }
+
+void Zeph_TouchList::placeEmptyText() {
+    const bool show = !emptyText_.empty() && length() == 0;
+    if (!show) {
+        if (emptyLabel_) emptyLabel_->visible = false;
+        return;
+    }
+    if (!emptyLabel_) {
+        emptyLabel_ = std::make_shared<platform::TextField>();
+        emptyLabel_->name = "emptyText";
+        emptyLabel_->mouseEnabled = false;
+        emptyLabel_->mouseWheelEnabled = false;
+        emptyLabel_->setMultiline(true);
+        emptyLabel_->setWordWrap(true);
+        addChild(emptyLabel_);
+    }
+    platform::TextFormat f;
+    f.size = std::max<std::uint32_t>(12, cellStyleFontSize() + 2);
+    f.color = cellTextUp();
+    f.align = "center";
+    emptyLabel_->setDefaultTextFormat(f);
+    const double inset = 8;
+    emptyLabel_->setWidth(std::max(1.0, double(myWidth) - 2 * inset));
+    emptyLabel_->setText(emptyText_);
+    emptyLabel_->setHeight(emptyLabel_->textHeight() + 4);
+    emptyLabel_->x = inset;
+    emptyLabel_->y = std::floor(std::max(0.0, (double(myHeight) - emptyLabel_->height()) / 2));
+    emptyLabel_->visible = true;
+}
+
 void Zeph_TouchList::drawList() {
+    placeEmptyText();
     for (auto& c : activeCells_) rowContainer_->removeChild(c.get());
     if (listRowHeight_ == 0 || !dataProvider_) {
         for (auto& c : activeCells_) pooledCells_.push_back(c);

@@ -201,6 +201,12 @@ public:
     const std::shared_ptr<platform::BitmapData>& cellDownBD() const { return cellDownBD_; }
     const std::shared_ptr<platform::BitmapData>& cellDownSelectedBD() const { return cellDownSelectedBD_; }
 
+    // A line shown in the middle of the list while it holds no rows ("" for none), so that an
+    // empty list says it is empty instead of standing as a bare panel.
+    void setEmptyText(const std::string& text);
+    const std::string& emptyText() const { return emptyText_; }
+    bool showsEmptyText() const;
+
     // ---- Parts, for holders and tests ----
     const std::shared_ptr<Zeph_ScrollBar>& scrollBar() const { return scrollBar_; }
     const std::shared_ptr<platform::Sprite>& rowContainer() const { return rowContainer_; }
@@ -220,6 +226,9 @@ protected:
 
 private:
     static std::vector<Zeph_TouchList*>& instances();
+    void placeEmptyText();
+    std::string emptyText_;
+    std::shared_ptr<platform::TextField> emptyLabel_;
     static Zeph_TouchListSkin globalSkin_;
 
     template <class T>

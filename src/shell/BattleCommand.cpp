@@ -156,8 +156,8 @@ int runBattle(const BattleOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    // The computer players' thought log also goes to the developer trace: kept quiet, or
-    // written to the file asked for.
+    // The developer trace is kept quiet; the computer players' thought log goes only to the
+    // file asked for.
     std::ofstream thoughts;
     if (!o.thoughts.empty()) {
         thoughts.open(o.thoughts, std::ios::binary);
@@ -167,11 +167,11 @@ int runBattle(const BattleOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     platform::setTraceQuiet(true);
-    platform::TraceSink previous;
+    VX_Log::ThoughtSink previous;
     if (thoughts.is_open())
-        previous = platform::setTraceSink([&thoughts](std::string_view line) { thoughts << line << '\n'; });
+        previous = VX_Log::setThoughtSink([&thoughts](std::string_view line) { thoughts << line << '\n'; });
     const BattleResult r = playBattle(o);
-    if (thoughts.is_open()) platform::setTraceSink(std::move(previous));
+    if (thoughts.is_open()) VX_Log::setThoughtSink(std::move(previous));
     platform::setTraceQuiet(false);
     if (r.commandList.empty()) {
         err << "vexmoor battle: the battle did not start\n";

@@ -506,9 +506,9 @@ std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const
     return texts;
 }
 
-void writeScreenReport(const DisplayObject& root, std::ostream& out) {
-    for (const auto& text : visibleTexts(root)) out << "text " << text << "\n";
-    for (const auto& c : visibleControls(root)) {
+void writeScreenReport(const DisplayObject& root, std::ostream& out, const ControlLabel& controlLabel) {
+    for (const auto& text : visibleTexts(root, controlLabel)) out << "text " << text << "\n";
+    for (const auto& c : visibleControls(root, controlLabel)) {
         auto* button = dynamic_cast<const RTButton*>(c.object);
         out << "control " << std::lround(c.x) << " " << std::lround(c.y) << " " << std::lround(c.width) << " "
             << std::lround(c.height) << " " << (button && !button->isEnabled() ? 0 : 1) << " " << c.name << "|" << c.label

@@ -47,7 +47,7 @@ struct VisibleControl {
 std::vector<VisibleControl> visibleControls(const platform::DisplayObject& root, const ControlLabel& controlLabel = {});
 // Every visible text as "text LINE", then every control as "control X Y W H ENABLED NAME|LABEL"
 // (ENABLED 1 or 0): what a window test reads to find what to click.
-void writeScreenReport(const platform::DisplayObject& root, std::ostream& out);
+void writeScreenReport(const platform::DisplayObject& root, std::ostream& out, const ControlLabel& controlLabel = {});
 
 // Plays a script of player actions against a stage, frame by frame, headless. It knows
 // nothing of what the stage shows: its user supplies the digest and layout texts and

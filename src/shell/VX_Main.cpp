@@ -449,6 +449,9 @@ void VX_Main::centerPrompt() {
         scale = sh / VX_App::origScreenHeight;
     else if (VX_App::screenDPI > kHighDpi)
         scale = sh / VX_App::origScreenHeight * kPromptDpiScale;
+    // Scaled by the height, a prompt must still fit a narrow stage's width (and any stage's height).
+    const double w = activePrompt->originalWidth(), h = activePrompt->originalHeight();
+    if (w > 0 && h > 0) scale = std::min({scale, sw / w, sh / h});
     activePrompt->setScale(scale);
     activePrompt->forceDraw();
     activePrompt->x = static_cast<int>((sw - activePrompt->drawWidth()) / 2);

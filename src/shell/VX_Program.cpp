@@ -18,11 +18,19 @@
 #include "shell/ScriptDriver.hpp"
 #include "shell/ScriptTargets.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/tutorials/VX_Tutorial.hpp"
 
 namespace {
+
+// A picture button shows its title inside its picture: scripts and screenshots read it as
+// the button's label.
+std::string pictureButtonLabel(const platform::DisplayObject& node) {
+    auto* picture = dynamic_cast<const VX_MissionButton*>(&node);
+    return picture ? picture->missionTitleText() : std::string();
+}
 
 volatile std::sig_atomic_t gExitSignal = 0;
 void onExitSignal(int) { gExitSignal = 1; }
@@ -118,6 +126,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
         };
         hooks.finished = [&program] { return program.finished(); };
+        hooks.controlLabel = pictureButtonLabel;
         hooks.commandList = [&program] {
             auto* m = program.main();
             return m && m->engine() ? m->commandList() : std::string();
@@ -172,7 +181,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
                 if (!host.saveScreenshot(path)) return;
                 // What the screen says and where its controls stand, then "Wrote" last, so a
                 // reader that sees it has the whole shot.
-                writeScreenReport(program.stage(), out);
+                writeScreenReport(program.stage(), out, pictureButtonLabel);
                 if (double x = 0, y = 0; tutorialPointer(program, x, y))
                     out << "pointer " << std::lround(x) << " " << std::lround(y) << "\n";
                 auto* m = program.main();

@@ -1,9 +1,23 @@
 #include "vx/VX_Log.hpp"
 
-#include "platform/core/Trace.hpp"
 #include "platform/resources/ResourceRegistry.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/services/VX_Text.hpp"
+
+namespace {
+
+VX_Log::ThoughtSink& thoughtSink() {
+    static VX_Log::ThoughtSink sink;
+    return sink;
+}
+
+}  // namespace
+
+VX_Log::ThoughtSink VX_Log::setThoughtSink(ThoughtSink sink) {
+    ThoughtSink previous = std::move(thoughtSink());
+    thoughtSink() = std::move(sink);
+    return previous;
+}
 
 VX_Log::VX_Log(VX_Engine* engine) : engine_(engine) {
     if (!engine_) return;
@@ -62,7 +76,7 @@ void VX_Log::appendToChat(const std::string& text) {
 
 void VX_Log::appendToAI(const std::string& text) {
     AILog += text + "<br>";
-    platform::trace(text);
+    if (const auto& sink = thoughtSink()) sink(text);
     refreshWindow();
 }
 

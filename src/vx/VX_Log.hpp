@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vx/services/VX_LogWindowApi.hpp"
@@ -20,6 +21,10 @@ public:
     void appendToCommandLog(const std::string& text);
     void appendToChat(const std::string& text);
     void appendToAI(const std::string& text);
+    // Where the computer players' thoughts are written besides the log (only `--thoughts FILE`
+    // sets one); none by default, so an ordinary run keeps them to the log window.
+    using ThoughtSink = std::function<void(std::string_view)>;
+    static ThoughtSink setThoughtSink(ThoughtSink sink);
     void clearAILog();
     int cmdIndex() const { return numCmdLogEntries; }
     void destruct();

@@ -230,3 +230,41 @@ TEST_F(TouchButtonTest, NarrowButtonsShrinkTheirLabelsInsteadOfBreakingWords) {
         EXPECT_EQ(label->defaultTextFormat().align, "center");
     }
 }
+
+// The labels that once touched or spilled over the rounded ends of their faces, at the sizes
+// their screens give them: sized to their label (prompt and story-dialog choices) or fixed.
+TEST_F(TouchButtonTest, LabelsKeepInsideTheRoundedEndsOfTheirFaces) {
+    struct Row {
+        const char* label;
+        const char* icon;
+        double w, h;  // 0 wide: sized to its label, as choices are
+    };
+    for (const Row& row : {Row{"Play as Guest", "", 125, 56}, Row{"Log In", "", 125, 56},
+                           Row{"<font size = '44'>New Game</font>", "createGame_icon", 190, 43},
+                           Row{"<font size = '29'>Continue</font>", "", 0, 60},
+                           Row{"<font size = '29'>Resume Game</font>", "", 0, 60},
+                           Row{"<font size = '34'>I will go with you, Doravuvu</font>", "", 0, 50},
+                           Row{"<font size = '34'>End Mission</font>", "", 0, 50},
+                           Row{"<font size = '34'>Board Game Feel</font>", "", 0, 40}}) {
+        SCOPED_TRACE(row.label);
+        auto b = std::make_shared<VX_TouchButton>(row.label, row.icon);
+        if (row.w > 0) b->setSize(row.w, row.h);
+        else b->setWidthToHTMLText(row.label, static_cast<unsigned>(row.h), 80);
+        b->x = 20, b->y = 100;
+        stage->addChild(b);
+        b->draw();
+        const double W = b->drawWidth(), H = b->drawHeight();
+        auto label = VX_TouchButton::sharedLabel();
+        // Beside a line of text the round ends stand about a tenth of the height in; the widest
+        // line keeps inside them and all lines inside the face.
+        const double textWidth = label->textWidth() * label->scaleX;
+        const double room = row.icon[0] ? W - H : W;
+        EXPECT_LE(textWidth, room - 2 * 0.12 * H) << W << " x " << H << ", " << label->numLines() << " lines";
+        EXPECT_LE(label->textHeight() * label->scaleY, H * (1 - 2 * 3.0 / 72));
+        // Centred on the face; beside an icon, clear of the face's round end.
+        const double middle = label->x + label->width() / 2;
+        if (row.icon[0]) EXPECT_LE(middle + textWidth / 2, W - 0.25 * H);
+        else EXPECT_NEAR(middle, W / 2, 1.5);
+        stage->removeChild(b.get());
+    }
+}

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "nlohmann/json.hpp"
+#include "platform/display/Bitmap.hpp"
 
 // `vexmoor --headless --store DIR --script FILE` as CI runs it: a real process from the
 // splash on, played by a script of taps and waits.
@@ -243,4 +245,65 @@ texts
     // Nothing after the exit ran.
     EXPECT_EQ(r.out.find("Single Player"), std::string::npos) << r.out;
     EXPECT_GT(stored()["stats"]["timePlayed"].get<long long>(), 0);
+}
+
+TEST_F(ProgramScriptTest, TheComputerPlayersThoughtsStayOutOfAnOrdinaryRunsOutput) {
+    const Run r = play(std::string(kToQuickBattle) + R"(tap? "endTurnButton"
+tap? "Yes"
+wait 1500
+commands )" + (base / "commands.txt").string() + "\n",
+                       7);
+    ASSERT_EQ(r.status, 0) << errors();
+    // The computer player has taken a turn of its own: its end of turn is in the command list.
+    std::ifstream in(base / "commands.txt");
+    const std::string commands((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(commands.find("Computer 1"), std::string::npos) << commands.substr(0, 400);
+    for (const std::string& output : {r.out, errors()}) {
+        EXPECT_EQ(output.find("AI THOUGHT PROCESS"), std::string::npos) << output.substr(0, 2000);
+        EXPECT_EQ(output.find("'s TURN</b>"), std::string::npos);
+    }
+}
+
+TEST_F(ProgramScriptTest, TheSinglePlayerMenuOffersItsThreeWaysToPlayAsPictures) {
+    const Run r = play(R"(until "Single Player" 600
+wait 90
+screenshot )" + (base / "title.png").string() + R"(
+tap "playButton"
+wait 150
+texts
+screenshot )" + (base / "menu.png").string() + R"(
+tap "Custom Battle"
+wait 80
+texts
+)");
+    ASSERT_EQ(r.status, 0) << errors();
+    for (const char* title : {"Tutorial Missions", "Quick Battle", "Custom Battle"})
+        EXPECT_EQ(count(r.out, title), 1) << title << "\n" << r.out;
+    auto title = platform::loadImagePng((base / "title.png").string());
+    auto menu = platform::loadImagePng((base / "menu.png").string());
+    ASSERT_TRUE(title && menu);
+    // Each picture is a scene of many colours where the title screen shows its plain backdrop,
+    // and each differs from the others.
+    std::vector<std::set<std::uint32_t>> pictures;
+    for (int left : {25, 285, 545}) {
+        std::set<std::uint32_t> colours;
+        int changed = 0;
+        for (int y = 50; y < 250; y += 4)
+            for (int x = left + 10; x < left + 220; x += 4) {
+                colours.insert(menu->getPixel(x, y));
+                changed += menu->getPixel(x, y) != title->getPixel(x, y);
+            }
+        EXPECT_GT(colours.size(), 40u) << "at " << left;
+        EXPECT_GT(changed, 2000) << "at " << left;
+        pictures.push_back(colours);
+    }
+    // The title's portrait ends with its picture: no empty light band under it.
+    for (int x = 60; x < 220; x += 10) {
+        const std::uint32_t c = title->getPixel(x, 310);
+        EXPECT_LT(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF), 3 * 200) << x << " " << std::hex << c;
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    // The custom battle's picture leads on to the lobby, with its start button.
+    EXPECT_EQ(count(r.out.substr(r.out.rfind("Custom Battle")), "Start"), 1) << r.out;
 }

@@ -85,7 +85,7 @@ TEST_F(VX_MainTest, EndingABattleStopsOnlyTheBattlesOwnFrameProcesses) {
     // The screen the battle came from slides in as usual.
     ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().singlePlayerMenuScreen; }));
     frames(80);
-    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, 200);
+    EXPECT_DOUBLE_EQ(main().singlePlayerMenuScreen->quickBattleButton->y, VX_SinglePlayerMenuScreen::kPictureTop);
 }
 
 TEST_F(VX_MainTest, WatchReplayFromTheEndOfGamePromptPlaysTheFinishedBattleWithItsPausesAgain) {

@@ -471,7 +471,8 @@ void VX_GameLobby::updateUserVars(const platform::UserRecord& user) {
 
 void VX_GameLobby::updateUsersButton() {
     const int users = userList_lb->dataProvider() ? userList_lb->dataProvider()->length() : 0;
-    usersButton->setLabel("Users<font size = '14'><br>" + std::to_string(users) + " in Room</font>");
+    // Drawn at once: a label set without drawing kept the first count on the screen.
+    usersButton->changeLabel("Users<font size = '14'><br>" + std::to_string(users) + " in Room</font>");
 }
 
 // ---------------------------------------------------------------- lobby commands

@@ -22,9 +22,14 @@ constexpr std::uint32_t kCardBorder = 0x8C9BBE;
 constexpr std::uint32_t kSlotColour = 0x161B26;
 constexpr double kDimAlpha = 0.5;
 constexpr double kListX = 20, kListY = 20, kListHeight = 440;
+constexpr std::uint32_t kListBack = 0x0E1118;
+// The list's cards stand upright in their rows, as wide as a party card and a little less
+// high than a row, so that the rows keep a gap between them.
+constexpr double kListCardHeight = VX_PartyBuilder::kRowHeight - 6;
 constexpr double kSlotY = 110, kSlotGap = 20, kFirstSlotX = 220;
 constexpr double kCaptionHeight = 30;
-constexpr double kListCardX = -7;
+// The share of a portrait's height above its team-colour strip.
+constexpr double kPortraitWithoutStrip = 0.88;
 
 std::shared_ptr<platform::Sprite> cardArt(const VX_StaticData::HeroObject& hero, double w, double h) {
     auto art = std::make_shared<platform::Sprite>();
@@ -40,6 +45,12 @@ std::shared_ptr<platform::Sprite> cardArt(const VX_StaticData::HeroObject& hero,
         portrait->y = 4;
         portrait->mouseEnabled = false;
         art->addChild(portrait);
+        // Without the portrait's team-colour strip, which no party colours here.
+        auto crop = std::make_shared<platform::Shape>();
+        crop->graphics().beginFill(0x000000);
+        crop->graphics().drawRect(portrait->x, portrait->y, portrait->width(), portrait->height() * kPortraitWithoutStrip);
+        art->addChild(crop);
+        portrait->setMask(crop);
     }
     art->mouseChildren = false;
     return art;
@@ -51,6 +62,17 @@ std::shared_ptr<platform::Sprite> cardArt(const VX_StaticData::HeroObject& hero,
 
 VX_HeroLabelField::VX_HeroLabelField(const std::string& html, double width, double height) {
     label = multiuser::label(html, 0, 0, width, height, 16);
+    label->setWordWrap(false);
+    label->setMultiline(false);
+    // A long name and its type on one line: the whole line shrinks until it fits, never cut.
+    constexpr double kGutters = 6;
+    const double needed = label->textWidth() + kGutters;
+    if (needed > width) {
+        const double s = width / needed;
+        label->setWidth(needed);
+        label->scaleX = label->scaleY = s;
+        label->y = (height - height * s) / 2;
+    }
     addChild(label);
     mouseEnabled = false;
     mouseChildren = false;
@@ -58,16 +80,14 @@ VX_HeroLabelField::VX_HeroLabelField(const std::string& html, double width, doub
 
 VX_HeroListCard::VX_HeroListCard(const VX_StaticData::HeroObject& hero, double cardWidth, double cardHeight)
     : heroObject(hero) {
+    // Upright, the portrait over its caption, so the list reads as the party slots do.
     art_ = cardArt(hero, cardWidth, cardHeight);
     addChild(art_);
-    labelField = std::make_shared<VX_HeroLabelField>(VX_PartyBuilder::cardLabel(hero), cardWidth - 8,
+    labelField = std::make_shared<VX_HeroLabelField>(VX_PartyBuilder::cardLabel(hero), cardWidth - 12,
                                                      kCaptionHeight);
     labelField->x = 6;
     labelField->y = cardHeight - kCaptionHeight - 2;
     addChild(labelField);
-    setRotation(-90);
-    x = kListCardX;
-    y = cardWidth;
     setDimmed(true);
 }
 
@@ -81,13 +101,14 @@ void VX_HeroListCard::setDimmed(bool dimmed) {
 
 VX_PartyCard::VX_PartyCard(const VX_StaticData::HeroObject& hero) : heroObject(hero) {
     addChild(cardArt(hero, kWidth, kHeight));
-    labelField = std::make_shared<VX_HeroLabelField>(VX_PartyBuilder::cardLabel(hero), kWidth - 8, kCaptionHeight);
+    labelField = std::make_shared<VX_HeroLabelField>(VX_PartyBuilder::cardLabel(hero), kWidth - 12, kCaptionHeight);
     labelField->x = 6;
     labelField->y = kHeight - kCaptionHeight - 2;
     addChild(labelField);
     mouseChildren = false;
-    heroCardSource = std::make_shared<VX_HeroListCard>(hero, kWidth, kHeight);
-    heroItem = platform::ListItem::make(hero.label, hero.asset);
+    heroCardSource = std::make_shared<VX_HeroListCard>(hero, kWidth, kListCardHeight);
+    // The card shows the caption: the row itself writes no label over it.
+    heroItem = platform::ListItem::make("", hero.asset);
     heroItem->source = heroCardSource;
     heroItem->fields["heroCard"] = hero.asset;
 }
@@ -128,7 +149,16 @@ VX_PartyBuilder::VX_PartyBuilder(VX_PartyBuilderHost& host, std::shared_ptr<VX_S
     : host_(&host), screenToGoBackTo_(std::move(screenToGoBackTo)) {
     heroList = std::make_shared<Zeph_TouchList>();
     heroList->setListRowHeight(kRowHeight);
-    heroList->setSize(VX_PartyCard::kHeight + 20, kListHeight);
+    // A picked hero's row stays, empty: every cell state keeps the list's own dark colour
+    // instead of turning into a bare grey box.
+    heroList->setUseGlobalSkins(false);
+    heroList->setListColorBG(kListBack);
+    for (auto set : {&Zeph_TouchList::setCellColorUp, &Zeph_TouchList::setCellColorUpSelected,
+                     &Zeph_TouchList::setCellColorDown, &Zeph_TouchList::setCellColorDownSelected})
+        (heroList.get()->*set)(kListBack);
+    heroList->setCellColorBorder(kListBack);
+    heroList->setSize(VX_PartyCard::kWidth + heroList->scrollTrackWidth() + 2 * heroList->listBorderWidth(),
+                      kListHeight);
     heroList->x = kListX;
     heroList->y = kListY;
     addChild(heroList);

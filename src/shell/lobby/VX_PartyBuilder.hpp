@@ -49,7 +49,7 @@ public:
 
 class VX_PartyCard;
 
-// The list's card of a hero: the party card's art turned a quarter turn.
+// The list's card of a hero: the party card's art, upright, as high as a row.
 class VX_HeroListCard : public platform::Sprite {
 public:
     VX_HeroListCard(const VX_StaticData::HeroObject& hero, double cardWidth, double cardHeight);

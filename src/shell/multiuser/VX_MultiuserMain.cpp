@@ -11,6 +11,7 @@
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_LobbyParts.hpp"
 #include "shell/lobby/VX_UserOptions.hpp"
+#include "shell/menu/VX_Menu.hpp"
 #include "shell/prompts/VX_RoomPrompts.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
@@ -211,7 +212,23 @@ VX_GameLobbyApi* VX_MultiuserMain::gameLobby() {
 }
 
 void VX_MultiuserMain::openWebPage(const std::string& role) {
-    platform::trace("VX_MultiuserMain: web page \"" + role + "\" is opened by the desktop's browser");
+    const auto& pages = webPages();
+    const auto page = pages.find(role);
+    if (page == pages.end()) {
+        platform::trace("VX_MultiuserMain: no web page is known as \"" + role + "\"");
+        return;
+    }
+    main_.openWebPage(page->second);
+}
+
+const std::map<std::string, std::string>& VX_MultiuserMain::webPages() {
+    static const std::map<std::string, std::string> pages{
+        {"forums", "https://vexmoor.example/forums"},
+        {"guide", VX_Menu::kHowToPlayPage},
+        {"mapEditorHelp", "https://vexmoor.example/map-editor-help"},
+        {"eula", "https://vexmoor.example/eula"},
+    };
+    return pages;
 }
 
 void VX_MultiuserMain::showPrompt(const VX_PromptRequest& request) {

@@ -64,7 +64,10 @@ public:
     VX_GameLobbyApi* gameLobby() override;
     void replyToScreen(const std::string& screenName, const std::string& handler,
                        const nlohmann::json& reply) override;
+    // Opens the web page named by its role ("forums", "guide", "mapEditorHelp", "eula") in the
+    // desktop's browser, as the title's links do.
     void openWebPage(const std::string& role) override;
+    static const std::map<std::string, std::string>& webPages();
     bool loadingAsyncGame() const override;
     void loadAsyncGame() override;
     // A "Load Game" reply for a game no room holds: kept by the controller, then opened in a

@@ -148,8 +148,11 @@ VX_NewGamePrompt::VX_NewGamePrompt(const std::string& title, const std::string& 
     gameRoomPassword = field(170, 80, 290);
     maxPlayers = numberBox(2, 8, 2, 130, 140);
     maxSpectators = numberBox(0, 8, 2, 370, 140);
+    nameMissing = multiuser::label("<p align='center'><font color='#FF8080'>" + kNameMissing + "</font></p>", 30,
+                                   184, 440, 30);
+    nameMissing->visible = false;
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{gameRoomName, gameRoomPassword,
-                                                                           maxPlayers, maxSpectators})
+                                                                           maxPlayers, maxSpectators, nameMissing})
         addChild(part);
     okButton = makeButton("OK", 120, kButtonTop, kButtonWidth, kButtonHeight);
     cancelButton = makeButton("Cancel", 265, kButtonTop, kButtonWidth, kButtonHeight);
@@ -159,6 +162,7 @@ VX_NewGamePrompt::VX_NewGamePrompt(const std::string& title, const std::string& 
 void VX_NewGamePrompt::setPromptParameters(const VX_PromptParams&) {
     gameRoomName->setText("");
     gameRoomPassword->setText("");
+    nameMissing->visible = false;
     gameRoomName->setFocus();
     okButton->setOnClick([this] { createGame(); });
     cancelButton->setOnClick([] { closePrompt(); });
@@ -166,7 +170,12 @@ void VX_NewGamePrompt::setPromptParameters(const VX_PromptParams&) {
 }
 
 void VX_NewGamePrompt::createGame() {
-    if (gameRoomName->text().empty()) return;
+    if (gameRoomName->text().empty()) {
+        // The prompt stays for the name; the player is told why nothing happened.
+        nameMissing->visible = true;
+        gameRoomName->setFocus();
+        return;
+    }
     auto* p = multiuser::part();
     platform::RoomSettings room;
     room.name = gameRoomName->text();

@@ -44,6 +44,9 @@ public:
     std::shared_ptr<VX_TextInputField> gameRoomName, gameRoomPassword;
     std::shared_ptr<Zeph_TouchComboBox> maxPlayers, maxSpectators;
     std::shared_ptr<VX_TouchButton> okButton, cancelButton;
+    // Shown under the fields when OK finds no name.
+    std::shared_ptr<platform::TextField> nameMissing;
+    static inline const std::string kNameMissing = "Give your game a name.";
 
 protected:
     void setPromptParameters(const VX_PromptParams& params) override;

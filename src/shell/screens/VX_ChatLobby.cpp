@@ -9,6 +9,7 @@
 #include "platform/text/TextField.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/VX_SplashClips.hpp"
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
@@ -76,6 +77,8 @@ VX_ChatLobby::VX_ChatLobby() {
     userList_lb = makeList();
     roomList_lb = makeList();
     infoBand = std::make_shared<platform::Shape>();
+    vexmoorLogo = std::make_shared<VX_VexmoorLogo2>();
+    vexmoorLogo->mouseEnabled = false;
     separatorBar = std::make_shared<platform::Shape>();
     labelBand = std::make_shared<platform::Shape>();
     userListLabel = multiuser::label("Users (0)", 0, 0, 190, 28);
@@ -97,7 +100,7 @@ VX_ChatLobby::VX_ChatLobby() {
     gamesButton = std::make_shared<VX_TouchButton>(toggleLabel("Games", 0));
     gamesButton->name = "gamesButton";
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{
-             myChatPane, infoBand, playerInfo, nextNewsButton, newsHeader, newsText, separatorBar, userList_lb,
+             myChatPane, infoBand, vexmoorLogo, playerInfo, nextNewsButton, newsHeader, newsText, separatorBar, userList_lb,
              roomList_lb, labelBand, userListLabel, roomListLabel, chatRoomLabel, logOutButton, menuButton,
              myAccountButton, gameListButton, leaderboardButton, mapEditorButton, usersButton, gamesButton})
         addChild(part);
@@ -159,6 +162,7 @@ void VX_ChatLobby::resizeScreen() {
         button->draw();
     }
     static_assert(kMapEditorSlot < kNavSlots);
+    placeLogo(W, kNavSlots * slot);
 
     // The info band: the name block with the own avatar, the news and the next-news button.
     band(*infoBand, W, l.navButtonBlockHeight + l.infoPaneHeight, kInfoBandAlpha);
@@ -213,6 +217,22 @@ void VX_ChatLobby::resizeScreen() {
     }
     resizeRows(l.listWidth, l.rowHeight);
     placeLists();
+}
+
+// The product logo at the top right, 0.9 of the navigation row high with its bottom on the
+// row's bottom; where the row leaves less room beside it, it shrinks to that room.
+void VX_ChatLobby::placeLogo(int stageWidth, double navWidth) {
+    constexpr double kLogoWidth = 405, kLogoHeight = 105, kShare = 0.9, kGap = 8, kSmallest = 0.15;
+    const double rowHeight = layout.navButtonBlockHeight;
+    const double room = stageWidth - navWidth - 2 * kGap;
+    const double scale = std::min(kShare * rowHeight / kLogoHeight, room / kLogoWidth);
+    vexmoorLogo->visible = scale >= kSmallest;
+    if (!vexmoorLogo->visible) return;
+    const double w = std::floor(kLogoWidth * scale), h = std::floor(kLogoHeight * scale);
+    vexmoorLogo->setSize(w, h);
+    vexmoorLogo->x = stageWidth - w - kGap;
+    vexmoorLogo->y = rowHeight - h;
+    vexmoorLogo->draw();
 }
 
 void VX_ChatLobby::placeLists() {
@@ -353,6 +373,7 @@ void VX_ChatLobby::destruct() {
     if (roomList_lb) roomList_lb->destruct();
     RM::destruct(myChatPane);
     RM::destruct(playerInfo);
+    RM::destruct(vexmoorLogo);
     for (auto* b : {&logOutButton, &menuButton, &myAccountButton, &gameListButton, &leaderboardButton,
                     &mapEditorButton, &nextNewsButton, &usersButton, &gamesButton})
         RM::destruct(*b);

@@ -11,6 +11,7 @@
 
 class VX_TouchButton;
 class VX_PlayerInfo;
+class VX_VexmoorLogo2;
 namespace platform {
 class TextField;
 }
@@ -44,6 +45,7 @@ public:
     std::shared_ptr<VX_TouchButton> logOutButton, menuButton, myAccountButton, gameListButton, leaderboardButton,
         mapEditorButton, nextNewsButton, usersButton, gamesButton;
     std::shared_ptr<platform::Shape> infoBand, separatorBar, labelBand;
+    std::shared_ptr<VX_VexmoorLogo2> vexmoorLogo;
     // "Users" or "Rooms": the list the narrow layout shows.
     std::string listShowing = "Users";
     VX_ChatLobbyLayout layout;
@@ -55,6 +57,7 @@ private:
     void updateCounts();
     void fillHeader();
     void placeLists();
+    void placeLogo(int stageWidth, double navWidth);
     std::vector<std::string> news_;
     int newsIndex_ = 0;
     platform::EventListenerId enterListener_ = 0, addedListener_ = 0;

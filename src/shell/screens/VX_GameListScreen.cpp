@@ -62,6 +62,10 @@ int toInt(const std::string& text, int fallback) {
 
 VX_GameListScreen::VX_GameListScreen() {
     gamesListHeader = multiuser::label("", 0, 0, 400, 34, 22);
+    // The header's box is centred on the stage; its text is centred in the box.
+    auto headerFormat = gamesListHeader->defaultTextFormat();
+    headerFormat.align = "center";
+    gamesListHeader->setDefaultTextFormat(headerFormat);
     pageCounter = multiuser::label("", 0, 0, 200, 30, 18);
     lobbyButton = multiuser::button("Back", 0, 0, 140, 40);
     createGameButton = multiuser::button("New Game", 0, 0, 140, 40);
@@ -160,6 +164,7 @@ void VX_GameListScreen::receiveGameList(const Json& reply) {
             items->addItem(item);
         }
     }
+    list->setEmptyText(kNoGames);
     list->setDataProvider(items);
 }
 

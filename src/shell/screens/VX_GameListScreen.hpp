@@ -4,6 +4,7 @@
 #include "shell/screens/VX_Screen.hpp"
 
 #include <memory>
+#include <string>
 #include <nlohmann/json_fwd.hpp>
 
 class VX_TouchButton;
@@ -18,6 +19,7 @@ class TextField;
 // completed ones. A tap on a row explains it, opens the invitation or loads the game.
 class VX_GameListScreen : public VX_Screen {
 public:
+    static inline const std::string kNoGames = "You have no games yet. New Game in the hub starts one.";
     VX_GameListScreen();
 
     void transitionIn(bool animate = true) override;

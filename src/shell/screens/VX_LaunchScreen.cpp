@@ -7,6 +7,7 @@
 #include "platform/core/Trace.hpp"
 #include "platform/display/ArtLibrary.hpp"
 #include "platform/display/Events.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/resources/BundleArt.hpp"
 #include "platform/resources/ResourceRegistry.hpp"
 #include "shell/VX_App.hpp"
@@ -27,6 +28,8 @@ constexpr int kLogoOutDelay = 10;
 constexpr int kExitFrames = 45;
 constexpr double kSorceressWidth = 200;
 constexpr double kFlameX = 150, kFlameY = 40;
+// The share of a portrait's height above its team-colour strip.
+constexpr double kPortraitWithoutStrip = 0.88;
 
 std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::string& label, double x, double y, double w, double h) {
     auto b = std::make_shared<VX_TouchButton>(label);
@@ -56,6 +59,13 @@ VX_LaunchScreen::VX_LaunchScreen() {
     if (auto portrait = platform::ArtLibrary::instance().tryCreate("sorceress_Profile")) {
         portrait->scaleX = portrait->scaleY = kSorceressWidth / std::max(1.0, portrait->width());
         sorceress->addChild(portrait);
+        // The portrait's team-colour strip at its foot belongs to a party on the board, not to
+        // the title, where it stood as an empty light band: the picture is shown without it.
+        auto crop = std::make_shared<platform::Shape>();
+        crop->graphics().beginFill(0x000000);
+        crop->graphics().drawRect(0, 0, kSorceressWidth, kSorceressWidth * kPortraitWithoutStrip);
+        sorceress->addChild(crop);
+        portrait->setMask(crop);
     } else {
         sorceress->addChild(std::make_shared<platform::Sprite>());
     }

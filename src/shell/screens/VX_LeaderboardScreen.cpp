@@ -10,7 +10,6 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_DataGrid.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
-#include "platform/core/Trace.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
@@ -198,13 +197,9 @@ void VX_LeaderboardScreen::searchForPlayer() {
 }
 
 void VX_LeaderboardScreen::getXtResponse(const Json& reply) {
+    // The rows say which board they belong to: a late page of a board left since is shown
+    // with its own columns, never under another board's headers.
     const std::string replyBoard = textOf(reply, "boardType");
-    // A page of a board the player has left since is late: showing it would put one board's
-    // rows under another board's controls.
-    if (replyBoard != board()) {
-        platform::trace("VX_LeaderboardScreen: a late page of the " + replyBoard + " board; dropped");
-        return;
-    }
     pageNum = static_cast<int>(std::clamp<std::int64_t>(intOf(reply, "pageNum", 1), 1, 1 << 30));
     numPages = static_cast<int>(std::clamp<std::int64_t>(intOf(reply, "numPages", 1), 1, 1 << 30));
     pageCounter->setHtmlText("<p align='center'>" + std::to_string(pageNum) + "/" + std::to_string(numPages) + "</p>");
@@ -215,6 +210,7 @@ void VX_LeaderboardScreen::getXtResponse(const Json& reply) {
 
     dg->removeAll();
     dg->removeAllColumns();
+    dg->setEmptyText(kEmptyBoard);
     if (replyBoard == "player") {
         dg->addColumn("Pos", "pos", 0.09);
         dg->addColumn("Player Name", "pName", 0.25);

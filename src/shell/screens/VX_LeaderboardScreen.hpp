@@ -25,6 +25,7 @@ class TextField;
 class VX_LeaderboardScreen : public VX_Screen {
 public:
     static constexpr int kItemsPerPage = 15;
+    static inline const std::string kEmptyBoard = "Nobody is on this board yet.";
 
     VX_LeaderboardScreen();
     void destruct() override;

@@ -8,6 +8,8 @@
 #include "platform/core/Trace.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/lobby/VX_GameLobby.hpp"
+#include "shell/lobby/VX_GameOptions.hpp"
 #include "shell/mapEditor/VX_GridEditor.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
@@ -247,8 +249,12 @@ void VX_MapEditorScreen::sortAndSelect(const ItemPtr& item) {
     mapList->setSelectedIndex(maps_->getItemIndex(item));
 }
 
-void VX_MapEditorScreen::refreshLobbyMaps() {
-    // The game lobby builds its map choices from the custom map list when it is shown.
+void VX_MapEditorScreen::refreshLobbyMaps(const Json& item) {
+    auto* p = multiuser::part();
+    if (!p || !p->gameOptionsScreen) return;
+    std::optional<MapItem> shown;
+    if (item.is_object()) shown = VX_GameOptions::mapItemFromJson(item);
+    p->gameOptionsScreen->gameOptionsEditor().updateMapsProvider(shown);
 }
 
 // ---- tools ----
@@ -444,7 +450,7 @@ void VX_MapEditorScreen::loadSelectedMap(const Json& item, int index) {
     grid->loadMap(mapTileset->selectedItem()->data.text(), textOf(item, "layout"));
     changeTileset();
     changeMaxPlayers();
-    refreshLobbyMaps();
+    refreshLobbyMaps(item);
 }
 
 // ---- replies ----
@@ -461,14 +467,16 @@ void VX_MapEditorScreen::receiveMapExtResponse(const Json& reply) {
         sortAndSelect(entry);
         setSaveLoadDeleteEnabled(true);
         updateSlotCounter();
-        refreshLobbyMaps();
+        refreshLobbyMaps(mapItemTemp);
+        message(kSavedTitle, kSavedBefore + textOf(mapItemTemp, "name") + kSavedAfter);
     } else if (op == "saveSelected") {
         if (!mapItemTemp.is_object() || index < 0 || index >= maps_->length()) return;
         auto entry = mapListItem(mapItemTemp);
         maps_->replaceItemAt(entry, index);
         sortAndSelect(entry);
         updateSlotCounter();
-        refreshLobbyMaps();
+        refreshLobbyMaps(mapItemTemp);
+        message(kSavedTitle, kSavedBefore + textOf(mapItemTemp, "name") + kSavedAfter);
     } else if (op == "delete") {
         setSaveLoadDeleteEnabled(false);
         if (index >= 0 && index < maps_->length()) maps_->removeItemAt(index);

@@ -23,6 +23,10 @@ class TextField;
 // server; stored maps are listed, loaded back, overwritten and deleted.
 class VX_MapEditorScreen : public VX_Screen {
 public:
+    static inline const std::string kSavedTitle = "Map Saved";
+    // The saved map's name goes between the two halves, in double quotes.
+    static inline const std::string kSavedBefore = "Your map \"";
+    static inline const std::string kSavedAfter = "\" is saved with your account.";
     static inline const std::string kBadTextTitle = "Invalid Text";
     static inline const std::string kBadTextMessage =
         "Map names and descriptions may not contain any of these characters: | = ; : , &lt; &gt; &amp;";
@@ -76,7 +80,8 @@ private:
     void setMapEditorDefaults();
     void setSaveLoadDeleteEnabled(bool on);
     void sortAndSelect(const platform::ItemPtr& item);
-    void refreshLobbyMaps();
+    // Rebuilds the game lobby's map choices from the custom map list, selecting the item when given.
+    void refreshLobbyMaps(const nlohmann::json& item = nlohmann::json());
     void toggleLineOfSightTool();
     void editWallBlocks();
     void editPlayerStart(int position);

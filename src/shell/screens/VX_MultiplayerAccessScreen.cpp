@@ -2,6 +2,7 @@
 
 #include "foundation/RM.hpp"
 #include "shell/VX_Main.hpp"
+#include "shell/VX_SplashClips.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
@@ -18,6 +19,14 @@ VX_MultiplayerAccessScreen::VX_MultiplayerAccessScreen(platform::LocalStore& sto
     registrationForm->y = 40;
     registrationForm->visible = false;
     backButton = multiuser::button("Back", 20, 400, 140, 56);
+    // Authored 405 x 105; drawn at its place's size, so it stays sharp at any stage scale.
+    constexpr double kLogoWidth = 324, kLogoHeight = 84;
+    vexmoorLogo = std::make_shared<VX_VexmoorLogo>();
+    vexmoorLogo->setSize(kLogoWidth, kLogoHeight);
+    vexmoorLogo->x = (800 - kLogoWidth) / 2;
+    vexmoorLogo->y = 30;
+    vexmoorLogo->mouseEnabled = false;
+    addChild(vexmoorLogo);
     addChild(loginForm);
     addChild(registrationForm);
     addChild(backButton);
@@ -37,9 +46,10 @@ void VX_MultiplayerAccessScreen::transitionIn(bool animate) {
     } else if (panel == Panel::Registration) {
         showRegistrationForm();
     } else {
-        loginForm->visible = false;
+        loginForm->visible = vexmoorLogo->visible = false;
         registrationForm->visible = true;
     }
+    vexmoorLogo->draw();
 }
 
 void VX_MultiplayerAccessScreen::transitionOut(bool animate) {
@@ -51,6 +61,7 @@ void VX_MultiplayerAccessScreen::showLoginForm() {
     onEntry_ = Panel::Login;
     registrationForm->visible = false;
     loginForm->visible = true;
+    vexmoorLogo->visible = true;
     loginForm->showLoginForm();
 }
 
@@ -59,6 +70,7 @@ void VX_MultiplayerAccessScreen::showLoginForm() {
 void VX_MultiplayerAccessScreen::showRegistrationForm() {
     onEntry_ = Panel::Registration;
     loginForm->visible = false;
+    vexmoorLogo->visible = false;
     registrationForm->visible = true;
     registrationForm->showRegistrationForm();
 }
@@ -68,7 +80,7 @@ void VX_MultiplayerAccessScreen::registrationRefused() {
     if (!m) return;
     onEntry_ = Panel::RefusedRegistration;
     if (m->activeScreen.get() == this) {
-        loginForm->visible = false;
+        loginForm->visible = vexmoorLogo->visible = false;
         registrationForm->visible = true;
     } else {
         m->switchScreen(m->screenNamed("multiplayerAccessScreen"));
@@ -79,5 +91,6 @@ void VX_MultiplayerAccessScreen::destruct() {
     RM::destruct(loginForm);
     RM::destruct(registrationForm);
     RM::destruct(backButton);
+    RM::destruct(vexmoorLogo);
     VX_Screen::destruct();
 }

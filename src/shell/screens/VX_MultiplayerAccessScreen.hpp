@@ -7,6 +7,7 @@
 class VX_LoginForm;
 class VX_RegistrationForm;
 class VX_TouchButton;
+class VX_VexmoorLogo;
 namespace platform {
 class LocalStore;
 }
@@ -27,6 +28,8 @@ public:
     std::shared_ptr<VX_LoginForm> loginForm;
     std::shared_ptr<VX_RegistrationForm> registrationForm;
     std::shared_ptr<VX_TouchButton> backButton;
+    // The product logo over the login form; the taller registration form takes its place.
+    std::shared_ptr<VX_VexmoorLogo> vexmoorLogo;
 
 private:
     enum class Panel { Login, Registration, RefusedRegistration };

@@ -120,6 +120,7 @@ void VX_MyAccountScreen::refreshPlayerInfo() {
 
 void VX_MyAccountScreen::updateFriendsList(const nlohmann::json& friends) {
     friendsList->removeAll();
+    friendsList->setEmptyText(kNoFriends);
     if (!friends.is_array()) return;
     for (const auto& entry : friends) {
         if (!entry.is_object()) continue;

@@ -22,6 +22,7 @@ public:
     static inline const std::string kEmailChanged = "Your email address was successfully changed to: ";
     static inline const std::string kPasswordChanged = "Your password was changed successfully.";
     static inline const std::string kNotificationsChanged = "Your notification settings were changed successfully.";
+    static inline const std::string kNoFriends = "No friends yet. Add Friend asks a member to be your friend.";
     static inline const std::string kLoadGameText = "Input the record ID # of the game you wish to load.";
 
     VX_MyAccountScreen();

@@ -7,6 +7,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/prompts/VX_PromptParams.hpp"
+#include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 namespace {
@@ -24,12 +25,34 @@ std::shared_ptr<VX_TouchButton> button(const std::string& name, const std::strin
     b->visible = false;
     return b;
 }
+
+std::shared_ptr<VX_MissionButton> pictureButton(const VX_SinglePlayerMenuScreen::Mode& mode) {
+    auto b = std::make_shared<VX_MissionButton>(mode.picture, mode.title, mode.description);
+    b->name = mode.name;
+    b->setUseAltSize(true);
+    b->setSize(VX_MissionButton::kAltWidth, VX_MissionButton::kAltHeight);
+    b->x = mode.x;
+    b->y = VX_SinglePlayerMenuScreen::kPictureTop;
+    b->visible = false;
+    return b;
+}
 }  // namespace
 
+const std::vector<VX_SinglePlayerMenuScreen::Mode>& VX_SinglePlayerMenuScreen::modes() {
+    static const std::vector<Mode> table = {
+        {"tutorialButton", "tutorialMode_BD", "Tutorial Missions", "Learn to play in six story missions.", 25},
+        {"quickBattleButton", "quickBattleMode_BD", "Quick Battle", "Fight a computer player at once, on a random map.",
+         285},
+        {"customBattleButton", "customBattleMode_BD", "Custom Battle",
+         "Choose the map, the rules and the computer players you face.", 545},
+    };
+    return table;
+}
+
 VX_SinglePlayerMenuScreen::VX_SinglePlayerMenuScreen() {
-    tutorialButton = button("tutorialButton", "Tutorial Missions", 40, 200, 230, 72);
-    quickBattleButton = button("quickBattleButton", "Quick Battle", 285, 200, 230, 72);
-    customBattleButton = button("customBattleButton", "Custom Battle", 530, 200, 230, 72);
+    tutorialButton = pictureButton(modes()[0]);
+    quickBattleButton = pictureButton(modes()[1]);
+    customBattleButton = pictureButton(modes()[2]);
     backButton = button("backButton", "Back", 40, 390, 140, 60);
     resumeGameButton = button("resumeGameButton", "Resume Game", 580, 390, 180, 60);
     tutorialHomeY_ = tutorialButton->y;
@@ -37,10 +60,11 @@ VX_SinglePlayerMenuScreen::VX_SinglePlayerMenuScreen() {
     customHomeY_ = customBattleButton->y;
     backHomeY_ = backButton->y;
     resumeHomeY_ = resumeGameButton->y;
-    for (auto& b : {tutorialButton, quickBattleButton, customBattleButton, backButton, resumeGameButton}) addChild(b);
+    for (auto& b : {tutorialButton, quickBattleButton, customBattleButton}) addChild(b);
+    for (auto& b : {backButton, resumeGameButton}) addChild(b);
 
-    auto onPress = [this](const std::shared_ptr<VX_TouchButton>& b, std::function<void()> action) {
-        std::weak_ptr<VX_TouchButton> weak = b;
+    auto onPress = [this](const std::shared_ptr<VX_MissionButton>& b, std::function<void()> action) {
+        std::weak_ptr<VX_MissionButton> weak = b;
         b->addEventListener(platform::EventType::MouseDown, [this, weak, action](platform::Event&) {
             if (auto btn = weak.lock()) jiveIt(btn, action);
         });
@@ -90,7 +114,7 @@ void VX_SinglePlayerMenuScreen::startOrAsk(std::function<void()> start) {
     m->showPrompt("VX_ChoicePrompt", kInProgressTitle, kInProgressMessage, p);
 }
 
-void VX_SinglePlayerMenuScreen::jiveIt(const std::shared_ptr<VX_TouchButton>& b, std::function<void()> action) {
+void VX_SinglePlayerMenuScreen::jiveIt(const std::shared_ptr<platform::DisplayObject>& b, std::function<void()> action) {
     if (!takesInput()) return;
     setTakesInput(false);
     VX_SoundEffects::playSound(kJiveSound);
@@ -98,7 +122,7 @@ void VX_SinglePlayerMenuScreen::jiveIt(const std::shared_ptr<VX_TouchButton>& b,
     Animate::killProcessArray(jiveAnimations_);
     std::weak_ptr<VX_SinglePlayerMenuScreen> self =
         std::static_pointer_cast<VX_SinglePlayerMenuScreen>(shared_from_this());
-    std::weak_ptr<VX_TouchButton> weak = b;
+    std::weak_ptr<platform::DisplayObject> weak = b;
     jiveAnimations_.push_back(Animate::changeMyPropToOverTime(
         b, "x", restX - kJiveDistance, kJiveOut,
         [self, weak, restX, action] {
@@ -126,8 +150,8 @@ void VX_SinglePlayerMenuScreen::transitionIn(bool) {
     transitionAnimations.push_back(Animate::overTimeForLoop(kStepGap, 4, [self](int i) {
         auto s = self.lock();
         if (!s) return;
-        const std::shared_ptr<VX_TouchButton> steps[] = {s->tutorialButton, s->quickBattleButton,
-                                                         s->customBattleButton, s->backButton};
+        const std::shared_ptr<platform::DisplayObject> steps[] = {s->tutorialButton, s->quickBattleButton,
+                                                                  s->customBattleButton, s->backButton};
         const double homes[] = {s->tutorialHomeY_, s->quickHomeY_, s->customHomeY_, s->backHomeY_};
         auto b = steps[i];
         b->visible = true;
@@ -161,8 +185,8 @@ void VX_SinglePlayerMenuScreen::transitionOut(bool animate) {
     transitionAnimations.push_back(Animate::overTimeForLoop(kStepGap, 3, [self, hideAtEnd](int i) {
         auto s = self.lock();
         if (!s) return;
-        const std::shared_ptr<VX_TouchButton> steps[] = {s->customBattleButton, s->quickBattleButton,
-                                                         s->tutorialButton};
+        const std::shared_ptr<platform::DisplayObject> steps[] = {s->customBattleButton, s->quickBattleButton,
+                                                                  s->tutorialButton};
         std::function<void()> then;
         if (i == 2)
             then = [self] {
@@ -183,7 +207,11 @@ void VX_SinglePlayerMenuScreen::transitionOut(bool animate) {
 void VX_SinglePlayerMenuScreen::destruct() {
     Animate::killProcessArray(jiveAnimations_);
     killTransitionAnimations();
-    for (auto* b : {&tutorialButton, &quickBattleButton, &customBattleButton, &resumeGameButton, &backButton}) {
+    for (auto* b : {&tutorialButton, &quickBattleButton, &customBattleButton}) {
+        if (*b) (*b)->removeAllEventListeners();
+        RM::destruct(*b);
+    }
+    for (auto* b : {&resumeGameButton, &backButton}) {
         if (*b) (*b)->removeAllEventListeners();
         RM::destruct(*b);
     }

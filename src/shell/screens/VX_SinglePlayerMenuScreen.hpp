@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/screens/VX_Screen.hpp"
+#include "shell/tutorial/VX_MissionButton.hpp"
 
 class VX_TouchButton;
 
@@ -22,17 +23,27 @@ public:
     static constexpr int kJiveOut = 5;
     static constexpr int kJiveBack = 25;
     static constexpr int kStepGap = 6;
+    // The three ways to play, each a picture button: its picture art, title and description.
+    struct Mode {
+        const char* name;
+        const char* picture;
+        const char* title;
+        const char* description;
+        double x;
+    };
+    static const std::vector<Mode>& modes();
+    static constexpr double kPictureTop = 40;
 
     VX_SinglePlayerMenuScreen();
     void transitionIn(bool animate = true) override;
     void transitionOut(bool animate = true) override;
     void destruct() override;
 
-    std::shared_ptr<VX_TouchButton> tutorialButton, quickBattleButton, customBattleButton;
+    std::shared_ptr<VX_MissionButton> tutorialButton, quickBattleButton, customBattleButton;
     std::shared_ptr<VX_TouchButton> resumeGameButton, backButton;
 
 private:
-    void jiveIt(const std::shared_ptr<VX_TouchButton>& button, std::function<void()> action);
+    void jiveIt(const std::shared_ptr<platform::DisplayObject>& button, std::function<void()> action);
     void startOrAsk(std::function<void()> start);
     static void startQuickBattle();
     static void startCustomBattle();

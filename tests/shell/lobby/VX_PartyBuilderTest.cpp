@@ -3,6 +3,8 @@
 #include "shell/ProgramTestKit.hpp"
 
 #include "foundation/Zeph_TouchList.hpp"
+#include "platform/display/Bitmap.hpp"
+#include "platform/render/Renderer.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
 #include "shell/prompts/VX_GeneralPrompts.hpp"
 
@@ -201,4 +203,47 @@ TEST_F(PartyBuilderTest, ARosterChangeRebuildsTheList) {
     b->updateHeroRoster();
     EXPECT_EQ(b->heroList->length(), 4);
     EXPECT_TRUE(b->cardOf("psionist")->dpIndex);
+}
+
+// What the list shows: upright cards inside their rows with their whole captions, and the
+// row of a picked hero left as an empty row of the list's colour, not a grey box.
+TEST_F(PartyBuilderTest, ListCardsStandUprightInsideTheirRowsWithWholeCaptions) {
+    FakeHost host({"fighterMage", "soulReaver", "warrior", "sorceress"});
+    auto b = open(host);
+    tapHero(*b, "fighterMage");
+    ASSERT_EQ(in(b->mageSlot), "fighterMage");
+    frames(2);
+    auto image = platform::renderToImage(program->stage(), 800, 480);
+    for (const auto& asset : {"soulReaver", "warrior", "sorceress", "fighterMage"}) {
+        SCOPED_TRACE(asset);
+        auto card = b->cardOf(asset);
+        ASSERT_TRUE(card);
+        auto& listCard = *card->heroCardSource;
+        EXPECT_DOUBLE_EQ(listCard.rotation(), 0);
+        for (auto* label : {card->labelField.get(), listCard.labelField.get()}) {
+            const auto& text = *label->label;
+            // The caption's whole line stands inside its card.
+            EXPECT_LE(text.textWidth() * text.scaleX, VX_PartyCard::kWidth - 8) << text.text();
+            EXPECT_EQ(text.numLines(), 1) << text.text();
+        }
+        const int index = b->heroList->indexOfItemProp(asset, "heroCard");
+        b->heroList->scrollToIndex(index);
+        frames(2);
+        auto cell = b->heroList->getItemCell(b->heroList->getItemAt(index));
+        ASSERT_TRUE(cell);
+        const auto rowBox = cell->getBounds(cell->stage());
+        if (listCard.visible) {
+            const auto cardBox = listCard.getBounds(listCard.stage());
+            EXPECT_GE(cardBox.x, rowBox.x - 0.5);
+            EXPECT_GE(cardBox.y, rowBox.y - 0.5);
+            EXPECT_LE(cardBox.x + cardBox.width, rowBox.x + rowBox.width + 0.5);
+            EXPECT_LE(cardBox.y + cardBox.height, rowBox.y + rowBox.height + 0.5);
+        } else {
+            // The picked hero's row: the list's dark colour, no grey box.
+            image = platform::renderToImage(program->stage(), 800, 480);
+            const std::uint32_t c = image->getPixel(static_cast<int>(rowBox.x + rowBox.width / 2),
+                                                    static_cast<int>(rowBox.y + rowBox.height / 2));
+            EXPECT_LT(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF), 3 * 60) << std::hex << c;
+        }
+    }
 }

@@ -151,7 +151,10 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     ASSERT_EQ(ed.grid->saveLayout(), expected);
 
     tap(*ed.saveAsNewButton);
-    ASSERT_TRUE(live([&] { return labels().size() == 1 && !main().activePrompt; }));
+    // The save says so.
+    ASSERT_TRUE(live([&] { return labels().size() == 1 && promptTitle() == VX_MapEditorScreen::kSavedTitle; }));
+    EXPECT_EQ(promptText(), "Your map \"Zed\" is saved with your account.");
+    ASSERT_TRUE(closePrompt());
     EXPECT_EQ(labels(), std::vector<std::string>{"2: Zed"});
     EXPECT_EQ(ed.slotsUsed->text(), "1/10");
     EXPECT_TRUE(ed.saveButton->isEnabled());
@@ -166,7 +169,8 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     tap(*ed.startButtons[1]);
     stroke({{3, 5}, {4, 5}, {5, 5}});
     tap(*ed.saveAsNewButton);
-    ASSERT_TRUE(live([&] { return labels().size() == 2 && !main().activePrompt; }));
+    ASSERT_TRUE(live([&] { return labels().size() == 2 && promptTitle() == VX_MapEditorScreen::kSavedTitle; }));
+    ASSERT_TRUE(closePrompt());
     EXPECT_EQ(labels(), (std::vector<std::string>{"2: Zed", "2: alpha"}));
     EXPECT_EQ(ed.mapList->selectedIndex(), 1);
     EXPECT_EQ(mu().customMapsProvider->length(), 2);  // the very list of the controller
@@ -197,7 +201,9 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     EXPECT_EQ(promptTitle(), "Overwrite Save");
     EXPECT_EQ(promptText(), "Are you sure you want to overwrite \"Zed\" with \"Zed Two\"?");
     ASSERT_TRUE(tapPromptButton("OK"));
-    ASSERT_TRUE(live([&] { return labels().front() == "2: Zed Two" && !main().activePrompt; }));
+    ASSERT_TRUE(live([&] { return labels().front() == "2: Zed Two" && promptTitle() == VX_MapEditorScreen::kSavedTitle; }));
+    EXPECT_EQ(promptText(), "Your map \"Zed Two\" is saved with your account.");
+    ASSERT_TRUE(closePrompt());
     EXPECT_EQ(ed.mapList->selectedIndex(), 0);
     auto stored = storedMaps("Mapper");
     ASSERT_EQ(stored.size(), 2u);
@@ -205,7 +211,8 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     // Under the same name it asks nothing.
     tap(*ed.saveButton);
     EXPECT_NE(promptTitle(), "Overwrite Save");
-    ASSERT_TRUE(live([&] { return !main().activePrompt; }));
+    ASSERT_TRUE(live([&] { return promptTitle() == VX_MapEditorScreen::kSavedTitle; }));
+    ASSERT_TRUE(closePrompt());
     EXPECT_EQ(labels().front(), "2: Zed Two");
 
     // The other member can neither load nor delete it.

@@ -74,8 +74,11 @@ TEST(MapEditorScriptTest, AScriptedPlayerDrawsAMapByTapsAndSavesIt) {
                                "drag " + square(10, 10) + " " + square(12, 10) + "\n"
                                "tap \"Save As New\"\n"
                                "until \"1/10\" 400000\n"
+                               "until \"is saved with your account.\" 200\n"
+                               "tap \"OK\"\n"
                                "tap \"Map List\"\n"
-                               "texts\n";
+                               "texts\n"
+                               "tap \"Help\"\n";
     std::ofstream(base / "script.txt") << script;
     const std::string command = "VEXMOOR_SERVER=127.0.0.1:" + std::to_string(server.port) + " " +
                                 std::string(VX_BIN_DIR) + "/vexmoor --headless --store " +
@@ -91,6 +94,8 @@ TEST(MapEditorScriptTest, AScriptedPlayerDrawsAMapByTapsAndSavesIt) {
     const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
     EXPECT_NE(out.find("2: Scripted"), std::string::npos) << out;
+    // Help opens its page through the desktop, which headless only notes.
+    EXPECT_NE(err.find("Desktop: web page https://vexmoor.example/map-editor-help"), std::string::npos);
 
     std::string layout = "101112" + std::string(10, 'O');
     layout += std::string(13, 'O');

@@ -106,10 +106,10 @@ TEST_F(LeaderboardRoadTest, RepliesSetPagingSelectionAndFormats) {
     lb->getXtResponse(page3);
     EXPECT_EQ(lb->dg->selectedIndex(), 14);
 
-    // A page of another board than the one chosen arrived late: it is dropped.
+    // A page of another board than the one chosen arrived late: it shows as its own board.
     lb->getXtResponse(reply("member", 1, 1, Json::array({{{"pos", 1}, {"vxId", 1}, {"pName", "X"}}})));
-    EXPECT_EQ(lb->dg->headerTexts()[4], "Rating");
-    EXPECT_EQ(lb->dg->length(), 15);
+    EXPECT_EQ(lb->dg->headerTexts()[4], "Last Online");
+    EXPECT_EQ(lb->dg->length(), 1);
 
     // Member formats: never online, no play time; a hero without a known class.
     ASSERT_TRUE(chooseEntry(*lb->boardType, 2));

@@ -710,6 +710,7 @@ const std::map<std::string, VX_GameServerClient::RouteEntry>& VX_GameServerClien
         {"Game List", {&C::gameListReply, true}},
         {"Load Game", {&C::loadGameReply, true}},
         {"Get Friends", {&C::getFriendsReply, false}},
+        {"Add Friend", {&C::addFriendReply, false}},
     };
     return table;
 }
@@ -938,4 +939,9 @@ void VX_GameServerClient::loadGameReply(const Json& r) {
 
 void VX_GameServerClient::getFriendsReply(const Json& r) {
     host_.updateFriendsList(r.value("friends", Json::array()));
+}
+
+// A friend asked for is listed at once: the list is fetched again, as Refresh would.
+void VX_GameServerClient::addFriendReply(const Json&) {
+    sendExtensionMessage(EXTENSION, "Get Friends", Json{{"vxId", host_.vxId()}});
 }

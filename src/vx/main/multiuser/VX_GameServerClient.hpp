@@ -173,6 +173,7 @@ private:
     void gameListReply(const nlohmann::json& r);
     void loadGameReply(const nlohmann::json& r);
     void getFriendsReply(const nlohmann::json& r);
+    void addFriendReply(const nlohmann::json& r);
 
     VX_MultiuserHost& host_;
     std::string myName_;
