@@ -152,7 +152,7 @@ for road in menus battle missions online; do
   done
   mapfile -t pictures < <(find "$out/$road" -name '*.png' | sort -V)
   if [ "${#pictures[@]}" -gt 0 ]; then
-    "$bin" --contact-sheet "$out/$road.png" "${pictures[@]}" > /dev/null
+    "$bin" --contact-sheet "$out/$road.png" "${pictures[@]}" > /dev/null 2>&1
     echo "gallery: $road: ${#pictures[@]} screenshots, sheet $out/$road.png, $(wc -l < "$out/lint-$road.txt") lint findings"
   fi
 done

@@ -446,6 +446,10 @@ void VX_Main::centerPrompt() {
         scale = sh / VX_App::origScreenHeight;
     else if (VX_App::screenDPI > kHighDpi)
         scale = sh / VX_App::origScreenHeight * kPromptDpiScale;
+    // On a tall, narrow stage the height's scale would push the prompt past the sides: it
+    // never grows beyond what the stage holds.
+    if (activePrompt->originalWidth() > 0 && activePrompt->originalHeight() > 0)
+        scale = std::min({scale, sw / activePrompt->originalWidth(), sh / activePrompt->originalHeight()});
     activePrompt->setScale(scale);
     activePrompt->forceDraw();
     activePrompt->x = static_cast<int>((sw - activePrompt->drawWidth()) / 2);

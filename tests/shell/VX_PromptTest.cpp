@@ -180,3 +180,18 @@ TEST_F(VX_PromptTest, ARowOfChoicesShowsItsLabelsAtOneSizeInsideTheirFaces) {
         frames(2);
     }
 }
+
+// On a tall, narrow stage a prompt wider than the stage is scaled to fit its width, not
+// grown by the stage's height past both sides.
+TEST_F(VX_PromptTest, APromptStaysInsideAPortraitStage) {
+    program->stage().setSize(480, 800);
+    frames(VX_App::kResizeSettleFrames + 2);
+    main().showPrompt("VX_ChoicePrompt", "Defeat!", "Computer 1 is the winner. What would you like to do next?",
+                      choices({1, 2}));
+    frames(3);
+    const auto& prompt = *main().activePrompt;
+    EXPECT_GE(prompt.x, 0);
+    EXPECT_LE(prompt.x + prompt.drawWidth(), 480.0);
+    EXPECT_GE(prompt.y, 0);
+    EXPECT_LE(prompt.y + prompt.drawHeight(), 800.0);
+}

@@ -70,10 +70,11 @@ void VX_StatusMarker::build(const std::string& text, bool word, bool gain) {
     auto scratch = std::make_shared<Sprite>();
     field->removeFromParent();
     scratch->addChild(field);
+    // Where the snapshot's pixels start, taken while the field still stands in the scratch.
+    const Rectangle b = scratch->getBounds(scratch.get());
     bitmap_ = std::make_shared<Bitmap>(RDrawClip::snapClip(*scratch), true);
     RM::destruct(field);
     RM::destruct(artClip);
-    const Rectangle b = scratch->getBounds(scratch.get());
     bitmap_->x = b.x;
     bitmap_->y = kStartY;
     bitmap_->alpha = 0;

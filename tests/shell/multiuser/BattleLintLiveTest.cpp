@@ -5,6 +5,7 @@
 #include "shell/multiuser/LiveProgramKit.hpp"
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/input/KeyCodes.hpp"
 #include "shell/BattleScreenLint.hpp"
@@ -60,6 +61,13 @@ void key(Player& p, int code, std::uint32_t charCode = 0) {
     p.frames(20);
 }
 
+// The two clients tell each other they are done through files: a chat line would reach
+// the battle's log, not the lobby's cues.
+void raise(const std::filesystem::path& file) { std::ofstream(file) << "1"; }
+void waitFor(Player& p, const std::filesystem::path& file) {
+    p.until("the other client's " + file.filename().string(), [&] { return std::filesystem::exists(file); }, 120000);
+}
+
 // The battle's main moments on one client.
 void lintTheBattle(Player& p) {
     p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
@@ -80,8 +88,13 @@ protected:
         ASSERT_TRUE(server.start());
         // The children are forked: the server's log reader must be past its own start-up.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        signals = std::filesystem::path(testing::TempDir()) / ("vx_battlelint_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(signals);
+        std::filesystem::create_directories(signals);
     }
+    void TearDown() override { std::filesystem::remove_all(signals); }
     mutest::ServerProcess server;
+    std::filesystem::path signals;
 };
 
 }  // namespace
@@ -89,6 +102,7 @@ protected:
 TEST_F(BattleLintLiveTest, BothClientsShowTheBattleWithoutAFaultAtEverySize) {
     const auto port = server.port;
     const std::string room = "Lintfield";
+    const auto signals = this->signals;
     std::vector<livetest::Child> children;
     children.push_back(livetest::spawn("host", port, [&](Player& p) {
         p.logIn("Harrow", "host pass");
@@ -101,8 +115,8 @@ TEST_F(BattleLintLiveTest, BothClientsShowTheBattleWithoutAFaultAtEverySize) {
         p.until("Ilse ready", [&] { return lobby.playerBox(2).readySelected(); });
         p.tapOn(*lobby.startGameButton);
         lintTheBattle(p);
-        p.say("host checked");
-        p.waitForCue("guest checked");
+        raise(signals / "hostChecked");
+        waitFor(p, signals / "guestChecked");
     }));
     children.push_back(livetest::spawn("guest", port, [&](Player& p) {
         p.logIn("Ilse", "ally pass");
@@ -116,8 +130,8 @@ TEST_F(BattleLintLiveTest, BothClientsShowTheBattleWithoutAFaultAtEverySize) {
         p.tapOn(*lobby.activeSlotEditor->pReady);
         p.tapOn(*lobby.activeSlotEditor->acceptButton);
         lintTheBattle(p);
-        p.say("guest checked");
-        p.waitForCue("host checked");
+        raise(signals / "guestChecked");
+        waitFor(p, signals / "hostChecked");
     }));
     livetest::collect(children, 240000);
     ASSERT_EQ(livetest::failures(children), "");
