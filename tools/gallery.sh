@@ -101,7 +101,7 @@ road_online() {
   shot 01-access
   printf 'tap "Register"\nwait 60\n'
   shot 02-register
-  printf 'tap? "Back"\ntap? "backButton"\nwait 60\ntap? "Play as Guest"\nwait 300\n'
+  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nwait 300\n'
   shot 03-lobby
   printf 'type Hello from the gallery\nkey Enter\nwait 60\n'
   shot 04-lobby-chat
