@@ -9,6 +9,7 @@
 #   online    the access screen, the registration form and the chat lobby as a guest,
 #             against a vexmoor-server of the build on a free port with a new database
 # Usage: tools/gallery.sh [BUILD_DIR]   (default build-test; needs vexmoor and vexmoor-server)
+#        GALLERY_ROADS="battle online" tools/gallery.sh   plays only those roads
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +32,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-rm -rf "$out"
 mkdir -p "$out"
 
 # shot NAME: the screen as a PNG of the run's folder (named by the size too, for the sheet's
@@ -133,7 +133,8 @@ play() {
 }
 
 start_server
-for road in menus battle missions online; do
+for road in ${GALLERY_ROADS:-menus battle missions online}; do
+  rm -rf "${out:?}/$road"
   : > "$out/lint-$road.txt"
   for entry in "${sizes[@]}"; do
     read -r size dpi <<< "$entry"
