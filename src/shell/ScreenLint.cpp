@@ -1,6 +1,7 @@
 #include "shell/ScreenLint.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -37,6 +38,13 @@ std::string quote(const std::string& text) {
         one = one.substr(0, cut) + "...";
     }
     return "\"" + one + "\"";
+}
+
+std::string trimmed(const std::string& text) {
+    std::size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return text.substr(a, b - a);
 }
 
 std::string where(const Rectangle& r) {
@@ -210,9 +218,13 @@ private:
         const Rectangle ink = t.ink.intersected(clip);
         if (face.isEmpty() || ink.isEmpty()) return;
         if (dynamic_cast<const RTButton*>(frame)) {
-            // A badge or caption that stands mostly off the face is not its label.
+            // A badge or caption that stands mostly off the face is not its label, nor is
+            // the number of a standard button's valor or count badge.
             const double cx = ink.x + ink.width / 2, cy = ink.y + ink.height / 2;
             if (!face.contains(cx, cy)) return;
+            if (auto* touch = dynamic_cast<const VX_TouchButton*>(frame);
+                touch && trimmed(platform::htmlToPlainText(touch->label())) != trimmed(t.text))
+                return;
             const double rim = ScreenLint::kFaceRimShare * std::min(face.width, face.height);
             const Rectangle inside{face.x + rim, face.y + rim, face.width - 2 * rim, face.height - 2 * rim};
             bool touches = overreach(ink, inside) > ScreenLint::kTolerance;
