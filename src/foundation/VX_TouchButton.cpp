@@ -43,6 +43,12 @@ constexpr double kEndCap = 0.14;
 constexpr double kIconEndCap = 0.3;
 // The least scale at which a label that is too wide still stays on one line.
 constexpr double kLeastOneLineShrink = 0.7;
+// The faces' corner radius, in the same units.
+constexpr double kFaceCorner = 18;
+// Each step by which a label that still meets the face's border is drawn smaller, and the
+// most steps taken.
+constexpr double kShrinkStep = 0.94;
+constexpr int kMaxShrinkSteps = 16;
 
 // The icon's square inside the tile, in the tile's 72 units: 44 (an icon's own size)
 // with the tile's margin of 14 around it.
@@ -282,14 +288,57 @@ void VX_TouchButton::handleDraw() {
     } else {
         if (!myLabel.empty()) {
             // Beside an icon the label's left end is the tile; its right end is the face's round one.
-            const double rim = kFaceRim * W / kReference;
+            const double rim = kFaceRim * W / kReference, room = label->width();
             const double left = hasIcon ? rim : std::max(rim, kEndCap * H);
             const double right = std::max(rim, (hasIcon ? kIconEndCap : kEndCap) * H);
-            fitLabel(*label, myLabel, label->width(), H, s, left, right, kFaceRim * H / kReference);
+            fitLabel(*label, myLabel, room, H, s, left, right, kFaceRim * H / kReference);
+            keepLabelOnFace(*label, room, W, H);
         }
         label->y = (H - label->height()) / 2;
     }
+    labelScale_ = label->scaleY;
     RDrawClip::handleDraw();
+}
+
+bool VX_TouchButton::labelInsideFace(const platform::Rectangle& ink, double w, double h) {
+    if (ink.isEmpty()) return true;
+    const double rimX = kFaceRim * w / kReference, rimY = kFaceRim * h / kReference;
+    constexpr double kEdge = 0.5;
+    if (ink.x < rimX - kEdge || ink.y < rimY - kEdge || ink.right() > w - rimX + kEdge || ink.bottom() > h - rimY + kEdge)
+        return false;
+    // The corners are quarter ellipses: the face is stretched from its square drawing.
+    const double rx = kFaceCorner * w / kReference, ry = kFaceCorner * h / kReference;
+    const double ix = std::max(1e-9, rx - rimX), iy = std::max(1e-9, ry - rimY);
+    for (double px : {ink.x, ink.right()})
+        for (double py : {ink.y, ink.bottom()}) {
+            const double cx = px < rx ? rx : px > w - rx ? w - rx : px;
+            const double cy = py < ry ? ry : py > h - ry ? h - ry : py;
+            const double dx = (px - cx) / ix, dy = (py - cy) / iy;
+            if (dx * dx + dy * dy > 1 + kEdge / std::min(ix, iy)) return false;
+        }
+    return true;
+}
+
+void VX_TouchButton::setMaxLabelScale(double cap) {
+    if (cap == maxLabelScale_) return;
+    maxLabelScale_ = cap;
+    previewDraw();
+}
+
+// Draws the label smaller until its glyphs keep off the face's border and corners, and no
+// larger than the cap a row of buttons set.
+void VX_TouchButton::keepLabelOnFace(platform::TextField& label, double room, double W, double H) {
+    auto place = [&](double k) {
+        label.scaleX = label.scaleY = k;
+        label.setWidth(room);
+        label.y = (H - label.height()) / 2;
+    };
+    if (maxLabelScale_ > 0 && label.scaleY > maxLabelScale_) place(maxLabelScale_);
+    for (int i = 0; i < kMaxShrinkSteps; ++i) {
+        const platform::Rectangle ink = label.localMatrix().apply(label.shownInk());
+        if (labelInsideFace(ink, W, H)) break;
+        place(label.scaleY * kShrinkStep);
+    }
 }
 
 void VX_TouchButton::convertToBitmap() {

@@ -34,6 +34,13 @@ public:
     void toggleOn();
     // Sizes the button to hold the HTML on one line; neither sets the label nor draws.
     void setWidthToHTMLText(const std::string& html, unsigned height, unsigned minimumWidth = 1);
+    // Whether a label's drawn glyphs (a box in the button's pixels) stay inside a face drawn
+    // w x h: off its rim and out of its rounded corners.
+    static bool labelInsideFace(const platform::Rectangle& ink, double w, double h);
+    // The scale the label was last drawn at, and a cap on it (0: none), so that a row of
+    // buttons can show its labels at one size.
+    double labelScale() const { return labelScale_; }
+    void setMaxLabelScale(double cap);
     void destruct() override;
 
     const std::string& stateShowing() const { return stateShowing_; }
@@ -60,6 +67,7 @@ protected:
 private:
     static constexpr std::uint32_t kReference = 72;
     void updateState();
+    void keepLabelOnFace(platform::TextField& label, double room, double W, double H);
 
     std::string myLabel;
     std::string myIconClassName;
@@ -71,4 +79,6 @@ private:
     std::shared_ptr<platform::Bitmap> orangeBM = std::make_shared<platform::Bitmap>();
     std::shared_ptr<platform::Bitmap> blueBM = std::make_shared<platform::Bitmap>();
     std::shared_ptr<platform::DisplayObject> valorReq;
+    double labelScale_ = 0;
+    double maxLabelScale_ = 0;
 };

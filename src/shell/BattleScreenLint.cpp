@@ -27,20 +27,23 @@ constexpr std::string_view kSquareMarks[] = {
     "confirmedUnitTargetingAnimation",
     "confirmedSpaceTargetingAnimation",
 };
+// A mark's art leaves a margin in its square (a ring, a spark): a third either way is still
+// its square, twice or half is not.
+constexpr double kMarkSlack = 0.34;
 constexpr const char* kMarkLayers[] = {"markersLayer", "animationsLayer", "indicatorLayer"};
 
 void addBoardMarks(const VX_Grid& grid, std::vector<LaidOutPiece>& pieces) {
-    // A square's side on the stage, at the board's zoom.
-    const platform::Matrix m = grid.concatenatedMatrix();
-    const Rectangle square = m.apply(Rectangle{0, 0, double(VX_Space::spaceSize), double(VX_Space::spaceSize)});
     for (const char* layerName : kMarkLayers) {
         const auto* layer = grid.getLayer(layerName);
         if (!layer) continue;
+        // A square's side on the stage, at the board's zoom.
+        const Rectangle square =
+            layer->concatenatedMatrix().apply(Rectangle{0, 0, double(VX_Space::spaceSize), double(VX_Space::spaceSize)});
         for (const auto& child : layer->children()) {
             bool known = false;
             for (auto name : kSquareMarks) known = known || child->name == name;
             if (!known) continue;
-            pieces.push_back({child->name, child, {0, 0, square.width, square.height}});
+            pieces.push_back({child->name, child, {0, 0, square.width, square.height}, kMarkSlack});
         }
     }
 }

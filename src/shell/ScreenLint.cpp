@@ -1,6 +1,7 @@
 #include "shell/ScreenLint.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -39,6 +40,13 @@ std::string quote(const std::string& text) {
     return "\"" + one + "\"";
 }
 
+std::string trimmed(const std::string& text) {
+    std::size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+    return text.substr(a, b - a);
+}
+
 std::string where(const Rectangle& r) {
     std::ostringstream s;
     s << "at " << std::lround(r.x) << "," << std::lround(r.y) << " " << std::lround(r.width) << "x"
@@ -70,17 +78,26 @@ std::string controlName(const DisplayObject& node, const ScreenLint::ControlLabe
     return quote(label);
 }
 
+// A rectangle through a matrix as if the matrix did not turn it: its centre goes where the
+// matrix takes it, its sides are scaled by the matrix's scale on each axis.
+Rectangle unturned(const platform::Matrix& m, const Rectangle& r) {
+    const platform::Point centre = m.apply(platform::Point{r.x + r.width / 2, r.y + r.height / 2});
+    const double w = r.width * std::hypot(m.a, m.b), h = r.height * std::hypot(m.c, m.d);
+    return {centre.x - w / 2, centre.y - h / 2, w, h};
+}
+
 // What a node and its children draw, on the stage: the pixels of bitmaps that are not
 // transparent, the glyphs of texts, the vector drawing of shapes; hidden parts left out.
-Rectangle drawnBounds(const DisplayObject& node, const platform::Stage& stage) {
+// With `sizeOnly`, a turned part counts by its own size, not by the box its turn sweeps.
+Rectangle drawnBounds(const DisplayObject& node, const platform::Stage& stage, bool sizeOnly = false) {
     if (!node.visible || node.alpha <= 0 || node.isMask()) return {};
     const platform::Matrix m = node.concatenatedMatrix();
     Rectangle own;
     if (auto* bitmap = dynamic_cast<const platform::Bitmap*>(&node)) {
         if (const auto& data = bitmap->bitmapData(); data && !data->disposed()) {
             const auto& c = data->coverage();
-            if (c.x1 > c.x0 && c.y1 > c.y0)
-                own = m.apply(Rectangle{double(c.x0), double(c.y0), double(c.x1 - c.x0), double(c.y1 - c.y0)});
+            const Rectangle pixels{double(c.x0), double(c.y0), double(c.x1 - c.x0), double(c.y1 - c.y0)};
+            if (c.x1 > c.x0 && c.y1 > c.y0) own = sizeOnly ? unturned(m, pixels) : m.apply(pixels);
         }
     } else if (auto* field = dynamic_cast<const platform::TextField*>(&node)) {
         own = m.apply(field->background || field->border ? field->contentBounds() : field->shownInk());
@@ -88,9 +105,26 @@ Rectangle drawnBounds(const DisplayObject& node, const platform::Stage& stage) {
         own = m.apply(node.contentBounds());
     }
     if (auto* box = dynamic_cast<const DisplayObjectContainer*>(&node))
-        for (const auto& child : box->children()) own = own.united(drawnBounds(*child, stage));
+        for (const auto& child : box->children()) own = own.united(drawnBounds(*child, stage, sizeOnly));
     if (auto mask = node.mask(); mask && !own.isEmpty()) own = own.intersected(mask->getBounds(&stage));
     return own;
+}
+
+// Whether a drawn piece shows something of its own behind its texts (a face, a pane, a
+// card): only such a piece is a frame its texts must keep inside. A bare holder of a line
+// of text is not.
+bool drawsBackdrop(const RDrawClip& clip) {
+    if (!clip.contentBounds().isEmpty()) return true;
+    for (const auto& child : clip.children()) {
+        if (!child->visible || child->alpha <= 0 || child->isMask()) continue;
+        if (auto* bitmap = dynamic_cast<const platform::Bitmap*>(child.get())) {
+            const auto& data = bitmap->bitmapData();
+            if (data && !data->disposed() && data->coverage().x1 > data->coverage().x0) return true;
+        } else if (!dynamic_cast<const platform::TextField*>(child.get()) && !child->contentBounds().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A shown text: its box and drawn glyphs on the stage, and what stands around it.
@@ -111,7 +145,8 @@ public:
         Rectangle seen = clip;
         if (auto m = node.mask()) seen = seen.intersected(m->getBounds(&stage_));
         if (seen.isEmpty()) return;
-        if (auto* drawn = dynamic_cast<const RDrawClip*>(&node); drawn && drawn->drawWidth() > 0 && drawn->drawHeight() > 0)
+        if (auto* drawn = dynamic_cast<const RDrawClip*>(&node);
+            drawn && drawn->drawWidth() > 0 && drawn->drawHeight() > 0 && drawsBackdrop(*drawn))
             frame = drawn;
         if (isControl(node, controlLabel_)) checkControl(node, seen);
         if (auto* field = dynamic_cast<const platform::TextField*>(&node)) {
@@ -134,9 +169,9 @@ public:
         for (const auto& p : pieces()) {
             auto object = p.object.lock();
             if (!object || !shown(*object)) continue;
-            const Rectangle drawn = drawnBounds(*object, stage_);
-            auto off = [](double got, double want) {
-                return std::abs(got - want) > std::max(ScreenLint::kSizeSlack, ScreenLint::kSizeShare * want);
+            const Rectangle drawn = drawnBounds(*object, stage_, true);
+            auto off = [&p](double got, double want) {
+                return std::abs(got - want) > std::max(ScreenLint::kSizeSlack, p.slack * want);
             };
             if (off(drawn.width, p.expected.width) || off(drawn.height, p.expected.height)) {
                 std::ostringstream s;
@@ -163,7 +198,7 @@ private:
         const Rectangle seen = bounds.intersected(clip);
         // Wholly off the stage is put away (a closed pane), not misplaced.
         if (seen.intersected(stageRect_).isEmpty()) return;
-        if (overreach(seen, stageRect_) > ScreenLint::kTolerance)
+        if (overreach(seen, stageRect_) > ScreenLint::kControlSlack)
             findings.push_back("control " + controlName(node, controlLabel_) + " lies partly outside the stage (" +
                                where(bounds) + ")");
     }
@@ -172,7 +207,10 @@ private:
         const Rectangle visible = t.box.intersected(clip).intersected(stageRect_);
         if (visible.isEmpty()) return;
         if (t.cut) findings.push_back("text " + quote(t.text) + " is cut by its box (" + where(t.box) + ")");
-        if (!frame || t.ink.isEmpty()) return;
+        if (t.ink.isEmpty()) return;
+        if (overreach(t.ink.intersected(clip), stageRect_) > ScreenLint::kTolerance)
+            findings.push_back("text " + quote(t.text) + " is cut by the stage's edge (" + where(t.ink) + ")");
+        if (!frame) return;
         const Rectangle face = frame->getBounds(frame).isEmpty()
                                    ? Rectangle{}
                                    : frame->concatenatedMatrix().apply(
@@ -180,12 +218,21 @@ private:
         const Rectangle ink = t.ink.intersected(clip);
         if (face.isEmpty() || ink.isEmpty()) return;
         if (dynamic_cast<const RTButton*>(frame)) {
-            // A badge or caption that stands mostly off the face is not its label.
+            // A badge or caption that stands mostly off the face is not its label, nor is
+            // the number of a standard button's valor or count badge.
             const double cx = ink.x + ink.width / 2, cy = ink.y + ink.height / 2;
             if (!face.contains(cx, cy)) return;
+            if (auto* touch = dynamic_cast<const VX_TouchButton*>(frame);
+                touch && trimmed(platform::htmlToPlainText(touch->label())) != trimmed(t.text))
+                return;
             const double rim = ScreenLint::kFaceRimShare * std::min(face.width, face.height);
             const Rectangle inside{face.x + rim, face.y + rim, face.width - 2 * rim, face.height - 2 * rim};
-            if (overreach(ink, inside) > ScreenLint::kTolerance)
+            bool touches = overreach(ink, inside) > ScreenLint::kTolerance;
+            // The standard button's face has rounded corners: its own rule says what stays inside.
+            if (dynamic_cast<const VX_TouchButton*>(frame))
+                touches = !VX_TouchButton::labelInsideFace(frame->concatenatedMatrix().inverted().apply(ink),
+                                                           frame->drawWidth(), frame->drawHeight());
+            if (touches)
                 findings.push_back("button " + controlName(*frame, controlLabel_) + ": its label " + quote(t.text) +
                                    " touches its border (" + where(face) + ")");
             return;

@@ -19,6 +19,8 @@ struct LaidOutPiece {
     std::string name;
     std::weak_ptr<const platform::DisplayObject> object;
     platform::Rectangle expected;
+    // The share of a side by which the drawing may differ (art that leaves a margin in its square).
+    double slack = 0.1;
 };
 
 // What a player would call broken on the stage as it stands, read from the display tree,
@@ -30,9 +32,10 @@ class ScreenLint {
 public:
     // How far, in stage pixels, a glyph may reach past an edge before it counts.
     static constexpr double kTolerance = 0.75;
-    // A laid-out piece may differ from its rectangle by this much, or this share of a side.
+    // How far a control's drawing may leave the stage (a selected card's glow under the bar).
+    static constexpr double kControlSlack = 2;
+    // A laid-out piece may differ from its rectangle by this much, or by its slack's share of a side.
     static constexpr double kSizeSlack = 3;
-    static constexpr double kSizeShare = 0.1;
     // A button face's border, as a share of its shorter side (3 of the 72 it is drawn at).
     static constexpr double kFaceRimShare = 3.0 / 72.0;
 

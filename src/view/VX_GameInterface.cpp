@@ -266,12 +266,13 @@ void VX_GameInterface::configureScreenAssets() {
         spellDetailsPane->draw();
     }
     // Eight badge rows; the pane keeps the badges' proportions and sets its own height.
-    // In the right side bar the turn indicator, which reaches past the badges, would leave
-    // the stage: the badges there are narrowed by its reach.
+    // The turn indicator reaches past the badges: in the right side bar it would leave the
+    // stage, in the left one it would cover the board's first column, so the badges are
+    // narrowed by its reach in both.
     double rowH = L.playersPaneHeight / double(VX_PlayersPane::ROWS);
     rowH = std::min(rowH, b * 70.0 / 278.0);
     const double reach = std::ceil(rowH * 14.0 / 45.0);
-    playersPane->setItemSize(L.useLeftSideBar ? b : std::max(1.0, b - 1 - reach), rowH);
+    playersPane->setItemSize(std::max(1.0, b - 1 - reach), rowH);
     playersPane->x = -2, playersPane->y = 0;
     playersPane->draw();
     fitUserList();

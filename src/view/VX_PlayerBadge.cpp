@@ -14,6 +14,10 @@ constexpr double kReferenceHeight = 70;
 constexpr double kMaxAspectHeight = 70.0 / 278.0;
 constexpr double kCountSize = 21;
 constexpr double kNameSize = 20;
+// The share of a row's height by which the players pane's turn indicator covers the badge
+// (it stands at the row's width less 31/45 of its height).
+constexpr double kIndicatorCover = 31.0 / 45.0;
+constexpr double kFieldGutters = 4;  // a text field's 2 pixels each side of its text
 constexpr std::uint32_t kDisconnectRed = 0xFF0000;
 // Clear columns at the left edge of the drawn badge (the pane stands up to 2 px left of its bar).
 constexpr double kArtInset = 2;
@@ -170,9 +174,15 @@ void VX_PlayerBadge::handleDraw() {
         field->x = std::floor(x);
         field->y = std::floor(34 * s);
     }
-    // Name.
+    // Name. The players pane's turn indicator stands over the badge's right end: the name
+    // stops short of it, and a name too long for that room is drawn smaller, not hidden.
     nameField_->scaleX = nameField_->scaleY = s;
-    nameField_->setWidth(std::max(0.0, (tileW / std::max(s, 1e-9) - 5)) * s);
+    const double cover = std::floor(H * kIndicatorCover);
+    const double room = std::max(0.0, std::min((tileW / std::max(s, 1e-9) - 5) * s, W - cover - (tileX + 5 * s)));
+    const double natural = (nameField_->textWidth() + kFieldGutters) * s;
+    const double k = natural > room && natural > 0 ? s * room / natural : s;
+    nameField_->scaleX = nameField_->scaleY = k;
+    nameField_->setWidth(room);
     nameField_->setHeight(30 * s);
     nameField_->x = tileX + 5 * s;
     nameField_->y = 3 * s;

@@ -11,6 +11,7 @@ using namespace platform;
 namespace {
 constexpr double kRef = 234;
 constexpr unsigned kCancelSlot = 8;
+constexpr double kTitleMargin = 5;  // between a title and the card's right edge, in card units
 constexpr double kSchoolTint = 0.6;  // the card behind a deck card's icon, toward its school
 
 std::string spaced(const std::string& html) { return "<font letterspacing ='-.5'>" + html + "</font>"; }
@@ -122,6 +123,17 @@ void VX_SpellDetailsPane::setCardUser(VX_AbilityContainer* container) {
     }
     cardTypeField->setHtmlText(spaced(cardType));
     castingCost->setHtmlText(vxhud::fontColor(costColor) + costText + "</font>");
+    fitTitles();
+}
+
+void VX_SpellDetailsPane::fitTitles() {
+    const double W = myWidth, sx = W / kRef;
+    if (!(sx > 0)) return;
+    for (auto& t : {cardName, cardTypeField}) {
+        t->scaleX = t->scaleY = sx;
+        const double room = W - t->x - kTitleMargin * sx;
+        if (t->width() > room && t->width() > 0) t->scaleX = t->scaleY = sx * room / t->width();
+    }
 }
 
 void VX_SpellDetailsPane::setCardUser(VX_StatusEffect* effect) {
@@ -141,6 +153,7 @@ void VX_SpellDetailsPane::setCardUser(VX_StatusEffect* effect) {
     cardText->setHtmlText(spaced(text));
     cardTypeField->setText(cardType);
     addMenuItemAt(cancelButton, kCancelSlot);
+    fitTitles();
 }
 
 void VX_SpellDetailsPane::refresh() {
@@ -208,6 +221,7 @@ void VX_SpellDetailsPane::handleDraw() {
     at(*costLabel, 70, 50, false);
     at(*castingCost, 143, 52, false);
     at(*cardText, 5, 82, false);
+    fitTitles();
     VX_9Block::handleDraw();
 }
 

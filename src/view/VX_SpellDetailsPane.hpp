@@ -64,6 +64,8 @@ protected:
     void handleDraw() override;
 
 private:
+    // A long title or card type shrinks to stay inside the card.
+    void fitTitles();
     void clearParts();
     void placeIcon();
     void showCost(bool mana);

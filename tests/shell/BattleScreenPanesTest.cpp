@@ -92,6 +92,23 @@ TEST_F(BattleScreenPanesTest, ThePlayersPaneShowsBothPlayersAndTheIndicatorFollo
         badges.push_back(badge);
     }
     EXPECT_DOUBLE_EQ(pane.turnIndicator->y, badges[0]->y) << "the first in turn order starts";
+    // The indicator stays in the left side bar, off the board's first column, and each name
+    // is shown whole to its left.
+    const Rectangle indicator = onStage(*pane.turnIndicator);
+    EXPECT_LE(indicator.right(), gi().layout().board.x + 0.5) << text(indicator);
+    for (auto* badge : badges) {
+        bool named = false;
+        for (const auto& child : badge->children())
+            if (auto* picture = dynamic_cast<const Bitmap*>(child.get()); picture && picture->bitmapData())
+                for (const auto& baked : picture->bitmapData()->bakedTexts) {
+                    if (baked.text != badge->playerName()) continue;
+                    named = true;
+                    EXPECT_FALSE(baked.cut) << baked.text;
+                    const Rectangle ink = picture->concatenatedMatrix().apply(baked.ink);
+                    EXPECT_LE(ink.right(), indicator.x + 0.5) << baked.text << " runs under the indicator";
+                }
+        EXPECT_TRUE(named) << badge->playerName();
+    }
     waitForMyTurn();
     play("wait 12");
     VX_PlayerBadge* mine = screen().badgeOf(*engine().activePlayer());

@@ -27,11 +27,15 @@ std::shared_ptr<TextField> textField(const std::string& text, double x, double y
     return f;
 }
 
-// A drawn piece of a given size: the frame its texts must stay inside.
+// A drawn piece of a given size with a backdrop: the frame its texts must stay inside.
 std::shared_ptr<RDrawClip> frame(double x, double y, double w, double h) {
     auto f = std::make_shared<RDrawClip>();
     f->setSize(w, h);
     f->x = x, f->y = y;
+    auto back = std::make_shared<Shape>();
+    back->graphics().beginFill(0x202030);
+    back->graphics().drawRect(0, 0, w, h);
+    f->addChild(back);
     return f;
 }
 
@@ -74,6 +78,14 @@ TEST_F(ScreenLintTest, ACleanScreenHasNoFindings) {
     // Put away wholly off the stage, as a closed pane is: not a finding.
     auto away = button(450, 10, 60, 30);
     stage->addChild(away);
+    // A bare holder of a line of text draws nothing behind it: its text may be taller.
+    auto line = std::make_shared<RDrawClip>();
+    line->setSize(200, 10);
+    line->y = 150;
+    auto said = textField("Player: Good luck!", 0, 0, 10, 10);
+    said->setAutoSize(TextField::AutoSize::Left);
+    line->addChild(said);
+    stage->addChild(line);
     EXPECT_EQ(joined(lint()), "");
 }
 
@@ -103,6 +115,9 @@ TEST_F(ScreenLintTest, EachKindOfFaultIsFoundAndNamed) {
              s.addChild(card);
          },
          "text \"Fire Elemental\" runs over its frame"},
+        {"a text past the stage's edge",
+         [](Stage& s) { s.addChild(textField("is the winner", -30, 100, 200, 40)); },
+         "text \"is the winner\" is cut by the stage's edge"},
         {"a control partly off the stage",
          [](Stage& s) { s.addChild(button(360, 100, 80, 30)); }, "control \"okButton\" lies partly outside the stage"},
         {"a label on the button's border",

@@ -144,3 +144,54 @@ TEST_F(VX_PromptTest, TheHeroPromptShowsThePortraitOfTheAssetAndTheStats) {
     EXPECT_EQ(prompt.heroType->text(), "Mage");
     EXPECT_EQ(prompt.profilePane->numChildren(), 1);
 }
+
+// The end-of-battle question's three buttons show their labels at one size, each inside its
+// face: off the border and out of the rounded corners, at every stage size.
+TEST_F(VX_PromptTest, ARowOfChoicesShowsItsLabelsAtOneSizeInsideTheirFaces) {
+    VX_PromptParams p;
+    const char* labels[] = {"View Log", "Watch Replay", "Leave Game"};
+    for (int n = 1; n <= 3; ++n) {
+        p.values["c" + std::to_string(n) + "Label"] = labels[n - 1];
+        p.functions["c" + std::to_string(n) + "Func"] = [] {};
+    }
+    p.values["choiceButtonWidth"] = "90";
+    p.values["choiceButtonHeight"] = "72";
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        program->stage().setSize(w, h);
+        frames(3);
+        main().showPrompt("VX_ChoicePrompt", "Defeat!", "Computer 1 is the winner.", p);
+        frames(3);
+        const auto& c = choicePrompt().choices();
+        ASSERT_EQ(c.size(), 3u);
+        for (const auto& choice : c) {
+            EXPECT_DOUBLE_EQ(choice.button->labelScale(), c[0].button->labelScale()) << choice.label << " at " << w;
+            const auto picture = choice.button->shownBitmap();
+            ASSERT_TRUE(picture && picture->bitmapData()) << choice.label;
+            ASSERT_EQ(picture->bitmapData()->bakedTexts.size(), 1u) << choice.label;
+            const auto& baked = picture->bitmapData()->bakedTexts[0];
+            EXPECT_FALSE(baked.cut) << choice.label << " at " << w;
+            EXPECT_TRUE(VX_TouchButton::labelInsideFace(picture->localMatrix().apply(baked.ink), choice.button->drawWidth(),
+                                                        choice.button->drawHeight()))
+                << choice.label << " meets its border at " << w << ": ink " << baked.ink.x << "," << baked.ink.y << " "
+                << baked.ink.width << "x" << baked.ink.height << " in " << choice.button->drawWidth() << "x"
+                << choice.button->drawHeight();
+        }
+        main().hidePrompt();
+        frames(2);
+    }
+}
+
+// On a tall, narrow stage a prompt wider than the stage is scaled to fit its width, not
+// grown by the stage's height past both sides.
+TEST_F(VX_PromptTest, APromptStaysInsideAPortraitStage) {
+    program->stage().setSize(480, 800);
+    frames(VX_App::kResizeSettleFrames + 2);
+    main().showPrompt("VX_ChoicePrompt", "Defeat!", "Computer 1 is the winner. What would you like to do next?",
+                      choices({1, 2}));
+    frames(3);
+    const auto& prompt = *main().activePrompt;
+    EXPECT_GE(prompt.x, 0);
+    EXPECT_LE(prompt.x + prompt.drawWidth(), 480.0);
+    EXPECT_GE(prompt.y, 0);
+    EXPECT_LE(prompt.y + prompt.drawHeight(), 800.0);
+}

@@ -108,6 +108,32 @@ TEST_F(HudTest, ANameWithMarkupShowsAsWritten) {
     EXPECT_EQ(badge->playerName(), name);
 }
 
+// A long name stays whole and ends left of the turn indicator that stands over the badge's
+// right end, at the sizes the battle screen gives the badges.
+TEST_F(HudTest, ALongNameEndsLeftOfTheTurnIndicator) {
+    for (const auto& [w, h] : {std::pair{136, 34}, std::pair{222, 56}, std::pair{278, 70}}) {
+        auto pane = std::make_shared<VX_PlayersPane>();
+        auto badge = std::make_shared<VX_PlayerBadge>("Emperor's Champion", "wizard_Profile", 0x3060E0);
+        pane->setItemSize(w, h);
+        pane->addProfile(0, badge);
+        stage->addChild(pane);
+        pane->draw();
+        badge->draw();
+        const Rectangle indicator = pane->turnIndicator->getBounds(stage.get());
+        bool named = false;
+        for (const auto& child : badge->children())
+            if (auto* picture = dynamic_cast<const Bitmap*>(child.get()); picture && picture->bitmapData())
+                for (const auto& baked : picture->bitmapData()->bakedTexts) {
+                    if (baked.text != "Emperor's Champion") continue;
+                    named = true;
+                    EXPECT_FALSE(baked.cut) << w;
+                    EXPECT_LE(picture->concatenatedMatrix().apply(baked.ink).right(), indicator.x + 0.5) << w;
+                }
+        EXPECT_TRUE(named) << w;
+        RM::destruct(pane);
+    }
+}
+
 TEST_F(HudTest, ASpectatorsBarCentresTheLogo) {
     auto bar = std::make_shared<VX_ResourceBar>(true);
     bar->setSize(468, 78);

@@ -56,7 +56,9 @@ public:
     void markShared() { shared_ = true; }
     bool isShared() const { return shared_; }
     std::shared_ptr<BitmapData> clone() const;
-    // The texts drawn into these pixels by whoever flattened a piece into them.
+    // The texts drawn into these pixels by whoever flattened a piece into them (pixels drawn
+    // into again and again keep the first kMaxBakedTexts).
+    static constexpr std::size_t kMaxBakedTexts = 256;
     std::vector<BakedText> bakedTexts;
 
     // Raw premultiplied pixels, row by row, `width()` per row.

@@ -280,6 +280,7 @@ void BitmapData::dispose() {
     if (shared_) return;
     pixels_.clear();
     pixels_.shrink_to_fit();
+    bakedTexts.clear();
     width_ = height_ = 0;
     ++revision_;
 }

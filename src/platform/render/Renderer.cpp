@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 #include <variant>
@@ -753,6 +754,43 @@ bool Renderer::renderStage(const Stage& stage) {
     return true;
 }
 
+namespace {
+// Keeps what the texts under `source` look like in the pixels they were drawn into, so that a
+// check of the screen still finds them once the piece has become one bitmap. A text that
+// reaches past the pixels' edge is cut there.
+void bakeTexts(const DisplayObject& source, const Matrix& toPixels, BitmapData& into) {
+    const Rectangle pixels = into.rect();
+    std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& node) {
+        if (!node.visible || node.alpha <= 0 || node.isMask()) return;
+        const Matrix m = toPixels * node.concatenatedMatrix();
+        if (auto* field = dynamic_cast<const TextField*>(&node)) {
+            if (!field->text().empty()) {
+                BakedText t;
+                t.text = field->text();
+                t.box = m.apply(field->contentBounds());
+                const Rectangle ink = m.apply(field->shownInk());
+                t.ink = ink.intersected(pixels);
+                constexpr double kEdge = 0.75;
+                t.cut = field->fit().cut() || (!ink.isEmpty() && (ink.x < -kEdge || ink.y < -kEdge ||
+                                                                   ink.right() > pixels.width + kEdge ||
+                                                                   ink.bottom() > pixels.height + kEdge));
+                if (into.bakedTexts.size() < BitmapData::kMaxBakedTexts) into.bakedTexts.push_back(std::move(t));
+            }
+        } else if (auto* bitmap = dynamic_cast<const Bitmap*>(&node); bitmap && bitmap->bitmapData()) {
+            for (const auto& inner : bitmap->bitmapData()->bakedTexts) {
+                BakedText t = inner;
+                t.box = m.apply(inner.box);
+                t.ink = m.apply(inner.ink).intersected(pixels);
+                if (into.bakedTexts.size() < BitmapData::kMaxBakedTexts) into.bakedTexts.push_back(std::move(t));
+            }
+        }
+        if (auto* box = dynamic_cast<const DisplayObjectContainer*>(&node))
+            for (const auto& child : box->children()) visit(*child);
+    };
+    visit(source);
+}
+}  // namespace
+
 void Renderer::drawInto(BitmapData& target, const DisplayObject& source, const Matrix& matrix, const ColorTransform* ct,
                         bool smoothing) {
     if (target.disposed()) return;
@@ -766,6 +804,7 @@ void Renderer::drawInto(BitmapData& target, const DisplayObject& source, const M
     drawContent(ctx, source, matrix, 1);
     cairo_destroy(cr);
     cairo_surface_destroy(s);
+    bakeTexts(source, matrix * source.concatenatedMatrix().inverted(), target);
     if (transform) {
         detail::applyColorTransform(layer->data(), layer->width() * layer->height(), *ct);
         target.copyPixels(*layer, layer->rect(), {0, 0}, true);

@@ -500,9 +500,9 @@ std::string writeContactSheet(const ResourceRegistry& registry, const std::strin
 }
 
 namespace {
-constexpr int kShotColumns = 4;
-constexpr int kShotCellWidth = 480;
-constexpr int kShotCaption = 22;
+constexpr int kShotColumns = 5;
+constexpr int kShotCellWidth = 320;
+constexpr int kShotCaption = 20;
 }  // namespace
 
 std::string writeScreenshotSheet(const std::vector<std::string>& pngPaths, const std::string& sheetPath) {
@@ -520,15 +520,19 @@ std::string writeScreenshotSheet(const std::vector<std::string>& pngPaths, const
         }
         shots.push_back(s);
     }
-    // Every cell as high as the tallest shot scaled to the cell's width.
-    double cellHeight = 0;
-    for (auto* s : shots)
-        cellHeight = std::max(cellHeight, kShotCellWidth * double(cairo_image_surface_get_height(s)) /
-                                              std::max(1, cairo_image_surface_get_width(s)));
+    auto scaledHeight = [](cairo_surface_t* s) {
+        return kShotCellWidth * double(cairo_image_surface_get_height(s)) / std::max(1, cairo_image_surface_get_width(s));
+    };
+    // Each row as high as its tallest shot scaled to the cell's width.
     const int columns = std::min<int>(kShotColumns, int(shots.size()));
-    const int rows = (int(shots.size()) + columns - 1) / columns;
+    std::vector<double> rowTop{double(kMargin)};
+    for (std::size_t i = 0; i < shots.size(); i += columns) {
+        double tallest = 0;
+        for (std::size_t j = i; j < std::min(shots.size(), i + columns); ++j) tallest = std::max(tallest, scaledHeight(shots[j]));
+        rowTop.push_back(rowTop.back() + std::ceil(tallest) + kShotCaption + kMargin);
+    }
     const int width = kMargin + columns * (kShotCellWidth + kMargin);
-    const int height = kMargin + rows * int(std::ceil(cellHeight + kShotCaption + kMargin));
+    const int height = int(rowTop.back());
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* c = cairo_create(sheet);
     cairo_set_source_rgb(c, 0.11, 0.09, 0.14);
@@ -536,7 +540,7 @@ std::string writeScreenshotSheet(const std::vector<std::string>& pngPaths, const
     Layout layout{c};
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const double x = kMargin + double(i % columns) * (kShotCellWidth + kMargin);
-        const double y = kMargin + double(i / columns) * std::ceil(cellHeight + kShotCaption + kMargin);
+        const double y = rowTop[i / columns];
         const double k = double(kShotCellWidth) / std::max(1, cairo_image_surface_get_width(shots[i]));
         cairo_save(c);
         cairo_translate(c, x, y);
@@ -547,7 +551,7 @@ std::string writeScreenshotSheet(const std::vector<std::string>& pngPaths, const
         cairo_restore(c);
         std::string name = pngPaths[i];
         if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
-        layout.caption(x + kShotCellWidth / 2.0, y + cellHeight + 16, name, 13);
+        layout.caption(x + kShotCellWidth / 2.0, y + scaledHeight(shots[i]) + 14, name, 11);
     }
     cairo_destroy(c);
     release();

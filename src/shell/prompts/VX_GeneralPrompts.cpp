@@ -1,5 +1,6 @@
 #include "shell/prompts/VX_GeneralPrompts.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/RM.hpp"
@@ -130,8 +131,16 @@ void VX_ChoicePrompt::setPromptParameters(const VX_PromptParams&) {
 void VX_ChoicePrompt::placeScaled() {
     if (!rowLaidOut_) return;
     const double s = myScaleX;
+    // The row shows its labels at one size: the size the label with the least room allows.
+    double shared = 0;
     for (Choice& c : choices_) {
+        c.button->setMaxLabelScale(0);
         c.button->setSize(std::trunc(c.width * s), std::trunc(c.height * s));
+        c.button->forceDraw();
+        if (c.button->labelScale() > 0) shared = shared > 0 ? std::min(shared, c.button->labelScale()) : c.button->labelScale();
+    }
+    for (Choice& c : choices_) {
+        c.button->setMaxLabelScale(shared);
         c.button->draw();
         c.button->x = std::trunc(c.x * s);
         c.button->y = std::trunc(c.y * s);

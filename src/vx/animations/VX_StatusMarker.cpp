@@ -1,5 +1,7 @@
 #include "vx/animations/VX_StatusMarker.hpp"
 
+#include <cmath>
+
 #include "foundation/Animate.hpp"
 #include "foundation/RDrawClip.hpp"
 #include "foundation/RM.hpp"
@@ -14,6 +16,7 @@ constexpr double kWordY = 15;
 constexpr double kStartY = 32;
 constexpr double kLeaveY = -32;
 constexpr std::uint32_t kLossColour = 0xFF4040;  // the art's own colour when it has none
+constexpr double kBoxGutters = 4;  // a text field keeps 2 pixels between its box and its text on each side
 }  // namespace
 
 std::string VX_StatusMarker::textOf(int change) { return change >= 0 ? "+" + std::to_string(change) : std::to_string(change); }
@@ -54,6 +57,12 @@ void VX_StatusMarker::build(const std::string& text, bool word, bool gain) {
     f.align = "center";
     field->setDefaultTextFormat(f);
     field->setText(text);
+    // A word wider than the art's box would be cut ("MIS"): the box widens about its middle.
+    const double needed = std::ceil(field->textWidth()) + kBoxGutters;
+    if (needed > field->width()) {
+        field->x -= (needed - field->width()) / 2;
+        field->setWidth(needed);
+    }
     if (word) {
         field->setHeight(field->textHeight());
         field->y = kWordY;
@@ -61,10 +70,11 @@ void VX_StatusMarker::build(const std::string& text, bool word, bool gain) {
     auto scratch = std::make_shared<Sprite>();
     field->removeFromParent();
     scratch->addChild(field);
+    // Where the snapshot's pixels start, taken while the field still stands in the scratch.
+    const Rectangle b = scratch->getBounds(scratch.get());
     bitmap_ = std::make_shared<Bitmap>(RDrawClip::snapClip(*scratch), true);
     RM::destruct(field);
     RM::destruct(artClip);
-    const Rectangle b = scratch->getBounds(scratch.get());
     bitmap_->x = b.x;
     bitmap_->y = kStartY;
     bitmap_->alpha = 0;

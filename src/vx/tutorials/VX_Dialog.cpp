@@ -225,6 +225,8 @@ void VX_Dialog::redraw(bool slide) {
         auto& b = activeChoices_[i];
         b->x = r.choices[i].x;
         b->y = r.choices[i].y - r.panelY;
+        // Narrowed by the layout on a narrow stage.
+        if (std::lround(r.choices[i].width) < long(b->drawWidth())) b->setSize(r.choices[i].width, r.choices[i].height);
         panelGroup->addChild(b);
         b->draw();
     }

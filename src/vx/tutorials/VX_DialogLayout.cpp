@@ -49,10 +49,17 @@ Result compute(const Input& in) {
     }
     r.text.y = r.panelY + kTextTop;
     r.portrait.y = r.panelY + kTextTop;
-    // Step 8: the choices from the right edge leftward.
+    // Step 8: the choices from the right edge leftward. A row wider than the dialog (a
+    // narrow stage) is narrowed alike, so that no choice leaves the stage.
+    double row = kMargin;
+    for (int w : in.choiceWidths) row += w + kMargin;
+    const double narrow = row > W && row > kMargin ? std::max(0.0, W - kMargin * (in.choiceWidths.size() + 1.0)) /
+                                                           std::max(1.0, row - kMargin * (in.choiceWidths.size() + 1.0))
+                                                     : 1.0;
     double right = W;
-    for (int w : in.choiceWidths) {
-        Rect c{right - kMargin - w, r.text.y + in.textHeight + kMargin, double(w), double(in.choiceButtonHeight)};
+    for (int widthAsked : in.choiceWidths) {
+        const double w = std::floor(widthAsked * narrow);
+        Rect c{right - kMargin - w, r.text.y + in.textHeight + kMargin, w, double(in.choiceButtonHeight)};
         r.choices.push_back(c);
         right = c.x;
     }

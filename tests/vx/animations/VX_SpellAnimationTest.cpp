@@ -5,6 +5,7 @@
 #include "../support/UnitBattle.hpp"
 #include "BuiltArt.hpp"
 #include "foundation/RM.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/spells/attackSpells/VX_FireBall.hpp"
@@ -14,6 +15,7 @@
 #include "vx/animations/spellAnimations/VX_FireBallAnimation.hpp"
 #include "vx/animations/spellAnimations/VX_LightningAnimation.hpp"
 #include "vx/animations/spellAnimations/VX_MeteorAnimation.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 
 using namespace vxtest;
@@ -155,6 +157,22 @@ TEST_F(SpellAnimationTest, StatusMarkersShowTheirValueAndLeaveAfter45Frames) {
     EXPECT_EQ(layer("markersLayer").getChildByName("hitMarker") != nullptr, true);
     tick(40);
     EXPECT_EQ(layer("markersLayer").getChildByName("hitMarker"), nullptr);
+}
+
+// The floating words are shown whole, however wide the art's box: the bitmap keeps each
+// word as it was drawn, uncut and centred on the square's middle.
+TEST_F(SpellAnimationTest, FloatingWordsAreShownWholeOverTheSquaresMiddle) {
+    for (const char* word : {"MISS", "Resists", "Immune"}) {
+        VX_StatusMarker marker{std::string(word)};
+        const auto& data = marker.bitmap()->bitmapData();
+        ASSERT_TRUE(data);
+        ASSERT_EQ(data->bakedTexts.size(), 1u) << word;
+        const auto& baked = data->bakedTexts[0];
+        EXPECT_EQ(baked.text, word);
+        EXPECT_FALSE(baked.cut) << word << " is cut";
+        const double middle = marker.bitmap()->x + baked.ink.x + baked.ink.width / 2;
+        EXPECT_NEAR(middle, VX_Space::spaceSize / 2.0, 3) << word;
+    }
 }
 
 // The highlighter loops frames 2 to 30 and is taken off when the action goes on.

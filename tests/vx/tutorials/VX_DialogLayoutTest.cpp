@@ -59,6 +59,22 @@ TEST(VX_DialogLayoutTest, ChoicesReadLeftToRightInTheOrderTheyWereSet) {
     for (const auto& c : r.choices) EXPECT_EQ(c.y, r.text.y + in.textHeight + 10);
 }
 
+// On a narrow stage a row of choices wider than the dialog is narrowed alike: every choice
+// stays on the stage, in the same order, 10 apart.
+TEST(VX_DialogLayoutTest, ARowOfChoicesTooWideForTheDialogIsNarrowedToFit) {
+    auto in = base();
+    in.screenWidthMode = true;
+    in.screenWidth = 480;
+    in.choiceWidths = {240, 324};
+    const auto r = vxdialog::compute(in);
+    ASSERT_EQ(r.choices.size(), 2u);
+    EXPECT_LE(r.choices[0].x + r.choices[0].width, 480 - 10);
+    EXPECT_GE(r.choices[1].x, 10);
+    EXPECT_EQ(r.choices[1].x + r.choices[1].width, r.choices[0].x - 10);
+    EXPECT_LT(r.choices[0].width, 240);
+    EXPECT_GT(r.choices[1].width, r.choices[0].width);
+}
+
 TEST(VX_DialogLayoutTest, PositionTopOnlyInInterfaceWidthWithoutACentredPicture) {
     struct Row {
         const char* name;
