@@ -25,6 +25,7 @@ std::optional<std::string> ServerConfig::loadFile(const std::string& path) {
         take(j, "address", address);
         take(j, "port", port);
         take(j, "databasePath", databasePath);
+        take(j, "databasePasswordFile", databasePasswordFile);
         take(j, "tlsCertificate", tlsCertificate);
         take(j, "tlsPrivateKey", tlsPrivateKey);
         take(j, "maxFrameBytes", maxFrameBytes);
@@ -63,7 +64,10 @@ std::optional<std::string> ServerConfig::loadFile(const std::string& path) {
 void ServerConfig::addFlags(CLI::App& app) {
     app.add_option("--address", address, "Address to listen on");
     app.add_option("--port", port, "TCP port");
-    app.add_option("--database", databasePath, "SQLite database file (created when missing)");
+    app.add_option("--database", databasePath,
+                   "SQLite database file (created when missing), or postgresql://user@host:port/name");
+    app.add_option("--database-password-file", databasePasswordFile,
+                   "File whose first line is the PostgreSQL password (else the address, PGPASSWORD or ~/.pgpass)");
     app.add_option("--tls-cert", tlsCertificate, "PEM certificate chain; with --tls-key turns TLS on");
     app.add_option("--tls-key", tlsPrivateKey, "PEM private key");
     app.add_option("--max-frame-bytes", maxFrameBytes, "Largest message accepted");

@@ -15,7 +15,10 @@ namespace vxserver {
 struct ServerConfig {
     std::string address = "0.0.0.0";
     std::uint16_t port = 9339;
+    // A SQLite file, or a PostgreSQL address: postgresql://user@host:port/name.
     std::string databasePath = "vexmoor.sqlite";
+    // The PostgreSQL password's file (first line), to keep it out of the address and the log.
+    std::string databasePasswordFile;
     std::string tlsCertificate;  // PEM chain; TLS is on when this and the key are set
     std::string tlsPrivateKey;
 

@@ -3,7 +3,8 @@
 #include "Server.hpp"
 #include "ServerConfig.hpp"
 #include "StoreBridge.hpp"
-#include "storage/SqliteStorage.hpp"
+#include "storage/OpenStorage.hpp"
+#include "storage/PostgresStorage.hpp"
 
 #include "platform/net/SHA1.hpp"
 
@@ -44,10 +45,10 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
 
-    std::unique_ptr<server::storage::SqliteStorage> storage;
+    std::unique_ptr<server::storage::Storage> storage;
     std::unique_ptr<vxserver::StoreBridge> store;
     try {
-        storage = std::make_unique<server::storage::SqliteStorage>(config.databasePath);
+        storage = server::storage::openStorage(config.databasePath, config.databasePasswordFile);
         store = std::make_unique<vxserver::StoreBridge>(*storage, config.passwordHashStrength == "min"
                                                                      ? server::storage::PasswordHasher::minimumCost()
                                                                      : server::storage::PasswordHasher::interactiveCost());
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     if (!config.tlsEnabled() && !ec && !listenAddress.is_loopback())
         std::cerr << "vexmoor-server: warning: plain TCP on a non-loopback address; set --tls-cert and --tls-key\n";
     std::cerr << "vexmoor-server: listening on " << config.address << ":" << server.port()
-              << (config.tlsEnabled() ? " (TLS)" : "") << ", database " << config.databasePath << "\n";
+              << (config.tlsEnabled() ? " (TLS)" : "") << ", database " << server::storage::withoutPassword(config.databasePath) << "\n";
 
     asio::io_context signals;
     asio::signal_set set(signals, SIGINT, SIGTERM);

@@ -26,6 +26,38 @@ int firstMoverSeat(const StartCommand& start) {
     return 0;
 }
 
+const GamePlayer* seatOf(const GameRecord& game, Id accountId) {
+    for (const GamePlayer& p : game.players)
+        if (!p.isBot && p.accountId == accountId) return &p;
+    return nullptr;
+}
+
+Id accountOfSeat(const std::vector<GamePlayer>& players, int seat) {
+    for (const GamePlayer& p : players)
+        if (p.seat == seat) return p.isBot ? 0 : p.accountId;
+    return 0;
+}
+
+Id ableToDrop(const GameRecord& game, Id viewerId, std::int64_t now, std::int64_t dropAfter) {
+    if (game.status != GameStatus::Running || !game.async || game.whoseTurn == 0 || game.whoseTurn == viewerId)
+        return 0;
+    std::int64_t since = game.lastTurn != 0 ? game.lastTurn : game.created;
+    return now - since >= dropAfter ? game.whoseTurn : 0;
+}
+
+bool putHeroes(StartCommand& start, Id accountId, const std::vector<std::pair<const char*, Hero>>& heroes) {
+    for (FlatRecord& record : start.players) {
+        if (record.getInt("vxId", 0) != accountId) continue;
+        for (const auto& [prefix, hero] : heroes) {
+            if (hero.id == 0) continue;
+            record.set(std::string(prefix) + "HId", std::to_string(hero.id));
+            record.set(std::string(prefix) + "CId", std::to_string(hero.classId));
+        }
+        return true;
+    }
+    return false;
+}
+
 std::optional<NewGame> newGameFromStart(const std::string& startText, GameStatus status, bool async, Id creatorId,
                                         std::int64_t now) {
     auto start = StartCommand::parse(startText);

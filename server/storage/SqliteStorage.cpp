@@ -11,6 +11,7 @@
 
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
+#include "storage/Schema.hpp"
 #include "storage/SkillRating.hpp"
 
 namespace server::storage {
@@ -147,8 +148,7 @@ ALTER TABLE accounts ADD COLUMN role INTEGER NOT NULL DEFAULT 0;
 SELECT 1;
 )sql"},
 };
-// The version from which name keys are the folded names.
-constexpr int kFoldedNameKeys = 3;
+static_assert(std::size(kMigrations) == schema::kVersion, "one migration for every schema version");
 
 // Names are unique and found after Unicode normalisation with case folding; for ASCII names
 // this is the lower-cased name, as keys were written before.
@@ -299,13 +299,13 @@ SqliteStorage::SqliteStorage(const std::string& path, Options options)
             else db_->prepare("INSERT INTO schema_version(version) VALUES(0)").run();
         }
         if (current > kSchemaVersion)
-            throw StorageError("the database was written by a newer server (schema " + std::to_string(current) + ")");
+            throw StorageError(schema::newerVersionMessage(current));
         for (const Migration& migration : kMigrations) {
             if (migration.version <= current) continue;
             db_->exec(migration.sql);
             db_->prepare("UPDATE schema_version SET version = ?").bind(migration.version).run();
         }
-        if (current < kFoldedNameKeys) rekeyAccountNames();
+        if (current < schema::kFoldedNameKeys) rekeyAccountNames();
     });
 }
 
@@ -664,12 +664,6 @@ std::optional<GameRecord> loadGameRow(SqliteStorage::Db& db, Id gameId) {
     return game;
 }
 
-const GamePlayer* seatOf(const GameRecord& game, Id accountId) {
-    for (const GamePlayer& p : game.players)
-        if (!p.isBot && p.accountId == accountId) return &p;
-    return nullptr;
-}
-
 std::string commandListOf(SqliteStorage::Db& db, Id gameId) {
     std::string list;
     auto stmt = db.prepare("SELECT text FROM game_commands WHERE game_id = ? ORDER BY seq");
@@ -691,19 +685,6 @@ void insertPlayer(SqliteStorage::Db& db, Id gameId, const GamePlayer& p) {
         .bind(gameId, p.seat, p.accountId, p.name, p.team, p.isBot, p.turnPosition, p.result, p.inviteAnswer,
               p.lastSeenCommand)
         .run();
-}
-
-Id accountOfSeat(const std::vector<GamePlayer>& players, int seat) {
-    for (const GamePlayer& p : players)
-        if (p.seat == seat) return p.isBot ? 0 : p.accountId;
-    return 0;
-}
-
-Id ableToDrop(const GameRecord& game, Id viewerId, std::int64_t now, std::int64_t dropAfter) {
-    if (game.status != GameStatus::Running || !game.async || game.whoseTurn == 0 || game.whoseTurn == viewerId)
-        return 0;
-    std::int64_t since = game.lastTurn != 0 ? game.lastTurn : game.created;
-    return now - since >= dropAfter ? game.whoseTurn : 0;
 }
 
 }  // namespace detail
@@ -755,7 +736,7 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
     return db_->transaction([&]() -> AppendResult {
         auto game = detail::loadGameRow(*db_, gameId);
         if (!game) return {AccessResult::NoSuchGame, false};
-        if (!detail::seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
+        if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
         std::int64_t nextId = command.getInt("nId", -1);
 
@@ -834,12 +815,12 @@ GameListPage SqliteStorage::gameList(Id viewerId, std::int64_t lowerLimit, std::
             }
             entry.players.push_back(lp);
         }
-        if (const GamePlayer* me = detail::seatOf(*game, viewerId)) {
+        if (const GamePlayer* me = seatOf(*game, viewerId)) {
             entry.viewerAnswer = me->inviteAnswer;
             entry.destinyAwaits = game->status == GameStatus::Completed && me->lastSeenCommand < game->commandCount;
         }
         entry.active = game->status == GameStatus::Running && game->whoseTurn == viewerId;
-        entry.ableToDrop = detail::ableToDrop(*game, viewerId, now, options_.dropAfterSeconds);
+        entry.ableToDrop = ableToDrop(*game, viewerId, now, options_.dropAfterSeconds);
         page.entries.push_back(std::move(entry));
     }
     return page;
@@ -850,13 +831,13 @@ AccessResult SqliteStorage::loadGame(Id gameId, Id viewerId, std::int64_t now, L
     return db_->transaction([&] {
         auto game = detail::loadGameRow(*db_, gameId);
         if (!game) return AccessResult::NoSuchGame;
-        const GamePlayer* me = detail::seatOf(*game, viewerId);
+        const GamePlayer* me = seatOf(*game, viewerId);
         if (!me) return AccessResult::NotParticipant;
         if (game->status != GameStatus::Running && game->status != GameStatus::Completed) return AccessResult::Closed;
         out.game = *game;
         out.commandList = detail::commandListOf(*db_, gameId);
         out.firstAnimated = me->lastSeenCommand;
-        out.ableToDrop = detail::ableToDrop(*game, viewerId, now, options_.dropAfterSeconds);
+        out.ableToDrop = ableToDrop(*game, viewerId, now, options_.dropAfterSeconds);
         db_->prepare("UPDATE game_players SET last_seen = ? WHERE game_id = ? AND seat = ?")
             .bind(game->commandCount, gameId, me->seat)
             .run();
@@ -868,30 +849,12 @@ AccessResult SqliteStorage::loadInvite(Id gameId, Id viewerId, LoadedGame& out) 
     std::lock_guard lock(mutex_);
     auto game = detail::loadGameRow(*db_, gameId);
     if (!game) return AccessResult::NoSuchGame;
-    if (!detail::seatOf(*game, viewerId)) return AccessResult::NotParticipant;
+    if (!seatOf(*game, viewerId)) return AccessResult::NotParticipant;
     if (game->status != GameStatus::Invited) return AccessResult::Closed;
     out.game = *game;
     out.commandList = detail::commandListOf(*db_, gameId);
     return AccessResult::Ok;
 }
-
-namespace {
-
-// Writes the heroes an invited player brings into that player's record of the start command.
-bool putHeroes(StartCommand& start, Id accountId, const std::vector<std::pair<const char*, Hero>>& heroes) {
-    for (FlatRecord& record : start.players) {
-        if (record.getInt("vxId", 0) != accountId) continue;
-        for (const auto& [prefix, hero] : heroes) {
-            if (hero.id == 0) continue;
-            record.set(std::string(prefix) + "HId", std::to_string(hero.id));
-            record.set(std::string(prefix) + "CId", std::to_string(hero.classId));
-        }
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 AccessResult SqliteStorage::answerInvitation(Id gameId, Id accountId, bool accept, const PartyHeroes& heroes,
                                              std::int64_t now) {
@@ -899,7 +862,7 @@ AccessResult SqliteStorage::answerInvitation(Id gameId, Id accountId, bool accep
     return db_->transaction([&] {
         auto game = detail::loadGameRow(*db_, gameId);
         if (!game) return AccessResult::NoSuchGame;
-        const GamePlayer* me = detail::seatOf(*game, accountId);
+        const GamePlayer* me = seatOf(*game, accountId);
         if (!me) return AccessResult::NotParticipant;
         if (game->status != GameStatus::Invited) return AccessResult::Closed;
         if (me->inviteAnswer != -1) return AccessResult::Refused;
@@ -935,7 +898,7 @@ AccessResult SqliteStorage::answerInvitation(Id gameId, Id accountId, bool accep
         for (const GamePlayer& p : game->players)
             if (!p.isBot && p.seat != seat && p.inviteAnswer != 1) everyone = false;
         if (everyone) {
-            Id first = detail::accountOfSeat(game->players, firstMoverSeat(*start));
+            Id first = accountOfSeat(game->players, firstMoverSeat(*start));
             db_->prepare("UPDATE games SET status = ?, whose_turn = ?, last_turn = ? WHERE id = ?")
                 .bind(static_cast<int>(GameStatus::Running), first, now, gameId)
                 .run();
@@ -1000,7 +963,7 @@ AccessResult SqliteStorage::completeMatch(Id gameId, Id accountId, const std::st
             .bind(start->storedText(), gameId)
             .run();
         for (const GamePlayer& p : players) detail::insertPlayer(*db_, gameId, p);
-        Id first = detail::accountOfSeat(players, firstMoverSeat(*start));
+        Id first = accountOfSeat(players, firstMoverSeat(*start));
         db_->prepare(
                "UPDATE games SET status = ?, whose_turn = ?, last_turn = ?, held_by = 0, held_until = 0, "
                "game_type = ?, ranked = ? WHERE id = ?")
@@ -1040,7 +1003,7 @@ ReportResult SqliteStorage::recordGameStats(const GameReport& report) {
             result.access = AccessResult::NoSuchGame;
             return result;
         }
-        if (!detail::seatOf(*game, report.senderAccountId)) {
+        if (!seatOf(*game, report.senderAccountId)) {
             result.access = AccessResult::NotParticipant;
             return result;
         }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "storage/Schema.hpp"
 #include "storage/Storage.hpp"
 
 struct sqlite3;
@@ -22,7 +23,7 @@ public:
         int busyTimeoutMs = 5000;
     };
 
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = schema::kVersion;
 
     explicit SqliteStorage(const std::string& path) : SqliteStorage(path, Options{}) {}
     SqliteStorage(const std::string& path, Options options);

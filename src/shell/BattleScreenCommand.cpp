@@ -22,6 +22,7 @@
 #include "platform/resources/ResourceRegistry.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "view/VX_BattlePanel.hpp"
+#include "shell/BattleScreenLint.hpp"
 #include "view/VX_BattleScreen.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/VX_Engine.hpp"
@@ -284,6 +285,7 @@ ScriptDriver::Hooks BattleScreenSession::driverHooks() const {
     ScriptDriver::Hooks hooks;
     hooks.digest = [this] { return engine() ? VX_StateDump::digest(*engine()) : std::string(); };
     hooks.layout = [this] { return screen_ ? screen_->layoutText() : std::string("layout none\n"); };
+    hooks.pieces = [this] { return engine() ? battleScreenPieces(*engine()) : std::vector<LaidOutPiece>{}; };
     return hooks;
 }
 

@@ -360,6 +360,18 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         if (verb == "digest") out_ << "\n";
         return true;
     }
+    if (verb == "lint" || verb == "lint?") {
+        if (args != 0) return wrongArgs("lint | lint?");
+        const auto findings = ScreenLint::check(*stage_, hooks_.pieces, hooks_.controlLabel);
+        if (verb == "lint?") {
+            for (const auto& f : findings) out_ << "lint: " << f << "\n";
+            return true;
+        }
+        if (findings.empty()) return true;
+        error = "lint found " + std::to_string(findings.size()) + (findings.size() == 1 ? " fault:" : " faults:");
+        for (const auto& f : findings) error += "\n  " + f;
+        return false;
+    }
     if (verb == "kill") {
         if (args != 0) return wrongArgs("kill");
         out_.flush();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ScreenLint.hpp"
+
 namespace platform {
 class DisplayObject;
 class Stage;
@@ -39,7 +41,8 @@ std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
 //   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
-//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | point? | target N | target? N | kill
+//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | point? | target N | target? N
+//   lint | lint? | kill
 //   (a "?" form does nothing when there is nothing to tap)
 class ScriptDriver {
 public:
@@ -63,6 +66,8 @@ public:
         // True once the program has ended itself (its own Exit): the run stops there, with
         // the lines after it left unrun and no more frames ticked.
         std::function<bool()> finished;
+        // "lint": the pieces the screen shown now places from its layout (empty: none).
+        ScreenLint::Pieces pieces;
     };
     static constexpr int kKilledStatus = 137;
 

@@ -11,6 +11,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "shell/BattleScreenLint.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/ScriptDriver.hpp"
@@ -49,6 +50,7 @@ VX_Program::VX_Program(Options options) : options_(std::move(options)) {
     app.files = VX_AppSettings::filesToLoad;
     app.totalBytes = VX_AppSettings::totalBytesToLoad;
     app.headless = options_.headless;
+    if (options_.dpi > 0) app.reportedDpi = static_cast<unsigned>(options_.dpi);
     app.exit = [this](int code, const std::string& reason) { finish(code, reason); };
     const std::string store = options_.storeDirectory;
     app.makeMain = [this, store] {
@@ -110,6 +112,8 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
     VX_Program::Options po;
     po.storeDirectory = o.storeDirectory;
     po.headless = o.headless || !o.screenshot.empty() || !o.script.empty();
+    if (po.headless && o.width > 0 && o.height > 0) po.width = o.width, po.height = o.height;
+    if (po.headless) po.dpi = o.dpi;
     VX_Program program(po);
     if (!o.script.empty()) {
         program.start();
@@ -135,6 +139,10 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
         hooks.target = [&program](int index, double& x, double& y) {
             auto* m = program.main();
             return m && m->engine() && offeredTarget(*m->engine(), index, x, y);
+        };
+        hooks.pieces = [&program] {
+            auto* m = program.main();
+            return m && m->engine() ? battleScreenPieces(*m->engine()) : std::vector<LaidOutPiece>{};
         };
         ScriptDriver driver(program.sharedStage(), hooks, out);
         const int status = driver.runFile(o.script, err);

@@ -1,6 +1,7 @@
 // A hostile client against the real server: every attack is sent as raw frames, and the test
 // holds what the server must refuse or survive.
 #include "ServerTestKit.hpp"
+#include "storage/StorageFixture.hpp"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -674,12 +675,16 @@ TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
 
 // A server process killed outright while a game's commands pour in keeps every command it
 // relayed: it appends before it relays, whichever thread reads or writes.
-TEST(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
-    TempDatabase db;
+// Run against each store: the SQLite file and a PostgreSQL database.
+class DurabilityTest : public ::testing::TestWithParam<storage_test::StoreKind> {};
+
+TEST_P(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
+    storage_test::TestDatabase db(GetParam());
+    VX_REQUIRE_DATABASE(db);
     int annId = 0, bobId = 0;
     {
-        server::storage::SqliteStorage storage(db.path());
-        vxserver::StoreBridge store(storage, server::storage::PasswordHasher::minimumCost());
+        auto storage = db.open();
+        vxserver::StoreBridge store(*storage, server::storage::PasswordHasher::minimumCost());
         annId = store.createAccount("Annwyn", platform::SHA1::getHashedPassword("Annwyn", "a"), vxserver::AccountRole::Member).value_or(0);
         bobId = store.createAccount("Bodric", platform::SHA1::getHashedPassword("Bodric", "b"), vxserver::AccountRole::Member).value_or(0);
     }
@@ -689,8 +694,8 @@ TEST(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(toParent[0]);
-        server::storage::SqliteStorage storage(db.path());
-        vxserver::StoreBridge store(storage, server::storage::PasswordHasher::minimumCost());
+        auto storage = db.open();
+        vxserver::StoreBridge store(*storage, server::storage::PasswordHasher::minimumCost());
         auto c = testConfig();
         c.messagesPerSecond = 1e5;
         c.messageBurst = 1e5;
@@ -756,24 +761,28 @@ TEST(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
         }
         ASSERT_GE(relayed.size(), 500u);
 
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
-        std::string integrity;
-        sqlite3_exec(
-            raw, "PRAGMA integrity_check",
-            [](void* out, int, char** values, char**) {
-                *static_cast<std::string*>(out) += values[0] ? values[0] : "";
-                return 0;
-            },
-            &integrity, nullptr);
-        sqlite3_close(raw);
-        EXPECT_EQ(integrity, "ok");
-        server::storage::SqliteStorage storage(db.path());
+        if (GetParam() == storage_test::StoreKind::Sqlite) {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open(db.sqlitePath().c_str(), &raw), SQLITE_OK);
+            std::string integrity;
+            sqlite3_exec(
+                raw, "PRAGMA integrity_check",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+                    return 0;
+                },
+                &integrity, nullptr);
+            sqlite3_close(raw);
+            EXPECT_EQ(integrity, "ok");
+        }
+        auto storage = db.open();
         server::storage::LoadedGame loaded;
-        ASSERT_EQ(storage.loadGame(created["id"].get<int>(), annId, 0, loaded), server::storage::AccessResult::Ok);
+        ASSERT_EQ(storage->loadGame(created["id"].get<int>(), annId, 0, loaded), server::storage::AccessResult::Ok);
         int missing = 0;
         for (int i : relayed)
             if (loaded.commandList.find("<c>cT=uA|i=" + std::to_string(i) + "</c>") == std::string::npos) ++missing;
         EXPECT_EQ(missing, 0) << "of " << relayed.size() << " relayed";
     }
 }
+
+VX_STORES_SUITE(DurabilityTest);

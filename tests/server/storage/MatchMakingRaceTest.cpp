@@ -7,9 +7,9 @@
 namespace storage_test {
 namespace {
 
-// Many takers on their own connections race for waiting games: every waiting game is offered to
+// Many takers on their own connections (as on several servers) race for waiting games: every waiting game is offered to
 // exactly one of them.
-TEST_F(StorageTest, MatchMakingRaceNeverOffersOneGameTwice) {
+TEST_P(StorageTest, MatchMakingRaceNeverOffersOneGameTwice) {
     constexpr int kWaiting = 5;
     constexpr int kTakers = 8;
     std::vector<Id> waitingIds;
@@ -28,10 +28,10 @@ TEST_F(StorageTest, MatchMakingRaceNeverOffersOneGameTwice) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kTakers; ++i) {
         threads.emplace_back([&, i] {
-            SqliteStorage connection(db.path(), options);
+            auto connection = connect();
             auto game = newGameFromStart(startCommand({{"t", takers[i]}, {"Computer 1", 0, 1, true}}, "1,0"),
                                          GameStatus::Searching, true, takers[i], 0);
-            offers[i] = connection.offerMatch(takers[i], *game, 2000);
+            offers[i] = connection->offerMatch(takers[i], *game, 2000);
         });
     }
     for (std::thread& t : threads) t.join();
@@ -55,7 +55,7 @@ TEST_F(StorageTest, MatchMakingRaceNeverOffersOneGameTwice) {
 }
 
 // Two threads on one connection object are serialised by it.
-TEST_F(StorageTest, MatchMakingRaceOnOneConnection) {
+TEST_P(StorageTest, MatchMakingRaceOnOneConnection) {
     Id ann = member("ann");
     auto waiting = newGameFromStart(startCommand({{"ann", ann}, {"Computer 1", 0, 1, true}}, "1,0"),
                                     GameStatus::Searching, true, ann, 0);

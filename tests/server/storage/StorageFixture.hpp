@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "PostgresCluster.hpp"
+#include "storage/PostgresStorage.hpp"
 #include "storage/SqliteStorage.hpp"
 
 namespace storage_test {
@@ -56,14 +58,83 @@ inline std::string startCommand(const std::vector<PlayerSpec>& players, const st
            "|sS=0,1,2|sT=0,1|gId=" + std::to_string(gId);
 }
 
-class StorageTest : public ::testing::Test {
-protected:
-    StorageTest() { reopen(); }
+enum class StoreKind { Sqlite, Postgres };
 
-    // Closes the file and opens it again, as a restarted server would.
+inline std::string storeKindName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// A database of its own for a test, in either store: a SQLite file, or a new database on the
+// tests' PostgreSQL server. `skip` says why there is none where PostgreSQL is not installed;
+// `failure` why there is none although it is.
+class TestDatabase {
+public:
+    explicit TestDatabase(StoreKind kind) : kind_(kind) {
+        if (kind_ == StoreKind::Sqlite) return;
+        bool installed = false;
+        std::string problem;
+        cluster_ = PostgresCluster::shared(problem, installed);
+        if (!cluster_) {
+            (installed ? failure : skip) = problem;
+            return;
+        }
+        name_ = cluster_->createDatabase();
+        if (name_.empty()) failure = "cannot create a database on the test PostgreSQL server";
+    }
+    bool ready() const { return skip.empty() && failure.empty(); }
+    StoreKind kind() const { return kind_; }
+    // What --database names: the file's path or the database's address.
+    std::string address() const { return kind_ == StoreKind::Sqlite ? file_.path() : cluster_->url(name_); }
+    std::string url(bool withPassword) const { return cluster_->url(name_, withPassword); }
+    PostgresCluster* cluster() const { return cluster_; }
+    const std::string& postgresName() const { return name_; }
+    const std::string& sqlitePath() const { return file_.path(); }
+
+    // A new connection to the database.
+    std::unique_ptr<Storage> open(const SqliteStorage::Options& options = {}) const {
+        if (kind_ == StoreKind::Sqlite) return std::make_unique<SqliteStorage>(file_.path(), options);
+        PostgresStorage::Options pg;
+        pg.dropAfterSeconds = options.dropAfterSeconds;
+        pg.matchHoldSeconds = options.matchHoldSeconds;
+        return std::make_unique<PostgresStorage>(cluster_->url(name_), pg);
+    }
+
+    std::string skip, failure;
+
+private:
+    StoreKind kind_;
+    TempDatabase file_;
+    PostgresCluster* cluster_ = nullptr;
+    std::string name_;
+};
+
+// Skips a test where its store is not installed, and fails it where the store did not start.
+#define VX_REQUIRE_DATABASE(database)                                      \
+    do {                                                                   \
+        if (!(database).skip.empty()) GTEST_SKIP() << (database).skip;      \
+        ASSERT_TRUE((database).failure.empty()) << (database).failure;      \
+    } while (0)
+
+// One store under test; the store-kind fixtures below choose which.
+class StoreFixture : public ::testing::Test {
+protected:
+    explicit StoreFixture(StoreKind kind) : db(kind) {
+        if (db.ready()) reopen();
+    }
+    void SetUp() override { VX_REQUIRE_DATABASE(db); }
+
+    // Closes the connection and opens it again, as a restarted server would.
     void reopen() {
         store.reset();
-        store = std::make_unique<SqliteStorage>(db.path(), options);
+        store = db.open(options);
+    }
+    // Another connection to the same database, as another server process holds.
+    std::unique_ptr<Storage> connect() { return db.open(options); }
+
+    int schemaVersion() {
+        if (auto* sqlite = dynamic_cast<SqliteStorage*>(store.get())) return sqlite->schemaVersion();
+        if (auto* pg = dynamic_cast<PostgresStorage*>(store.get())) return pg->schemaVersion();
+        return -1;
     }
 
     Id member(const std::string& name, std::int64_t now = 1000, int mapSlots = 3) {
@@ -85,9 +156,31 @@ protected:
         return ids;
     }
 
-    TempDatabase db;
     SqliteStorage::Options options;
-    std::unique_ptr<SqliteStorage> store;
+    TestDatabase db;
+    std::unique_ptr<Storage> store;
+};
+
+// The tests every store must pass alike, run once for each store.
+class StorageTest : public StoreFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StorageTest() : StoreFixture(GetParam()) {}
+};
+
+#define VX_STORES_SUITE(fixture) \
+    INSTANTIATE_TEST_SUITE_P(Stores, fixture,                                                           \
+                             ::testing::Values(::storage_test::StoreKind::Sqlite, ::storage_test::StoreKind::Postgres), \
+                             ::storage_test::storeKindName)
+
+// Tests of one store's own file or database.
+class SqliteStoreTest : public StoreFixture {
+protected:
+    SqliteStoreTest() : StoreFixture(StoreKind::Sqlite) {}
+};
+
+class PostgresStoreTest : public StoreFixture {
+protected:
+    PostgresStoreTest() : StoreFixture(StoreKind::Postgres) {}
 };
 
 }  // namespace storage_test
