@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "nlohmann/json.hpp"
+#include "vx/main/multiuser/MultiuserTestKit.hpp"
 
 extern char** environ;
 
@@ -38,7 +39,7 @@ protected:
     }
 
     // Starts the program on the script with its standard output on a pipe.
-    void start(const std::string& script) {
+    void start(const std::string& script, const std::vector<std::string>& extra = {}, const std::string& server = "") {
         std::ofstream(base / "script.txt") << script;
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
@@ -49,10 +50,18 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, (base / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::vector<std::string> args{std::string(VX_BIN_DIR) + "/vexmoor", "--headless", "--store",
                                       (base / "store").string(), "--script", (base / "script.txt").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("VEXMOOR_SERVER=", 0) != 0) env.emplace_back(*e);
+        if (!server.empty()) env.push_back("VEXMOOR_SERVER=" + server);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         fd = out[0];
@@ -128,4 +137,56 @@ TEST_F(ProgramScreensScriptTest, ASavedGameThatIsNoListIsOfferedOnceThenClearedW
     start("until \"Single Player\" 600\ntexts\n");
     ASSERT_EQ(waitForExit(), 0) << out;
     EXPECT_EQ(out.find("Resume Game"), std::string::npos) << out;
+}
+
+TEST_F(ProgramScreensScriptTest, TheTitleMenusSettingsPromptsAndAccessFormsPassTheLintAtEverySize) {
+    mutest::ServerProcess server;
+    ASSERT_TRUE(server.start());
+    // Each screen once its entrance is over; `lint` fails the run with what it found.
+    const std::string script = R"(until "Single Player" 600
+wait 90
+lint
+tap "playButton"
+wait 200
+lint
+key Home
+lint
+tap "Settings"
+lint
+tap "Next Track"
+until "Music tracks can only be changed during a game." 5
+lint
+tap "okButton"
+tap "mainMenuButton"
+tap "Exit"
+until "Are you sure you want to exit Vexmoor?" 5
+lint
+tap "Cancel"
+tap "Close Menu"
+tap "backButton"
+wait 200
+tap "multiplayerButton"
+until "Log In" 400000
+wait 90
+lint
+tap "Register"
+wait 5
+lint
+tap "Register"
+until "Invalid Registration" 200
+lint
+)";
+    for (const auto& [size, dpi] : {std::pair{"800x480", "96"}, std::pair{"1280x720", "96"}, std::pair{"1920x1080", "96"},
+                                    std::pair{"1024x768", "132"}, std::pair{"480x800", "96"}}) {
+        out.clear();
+        std::filesystem::remove_all(base / "store");
+        std::filesystem::create_directories(base / "store");
+        start(script, {"--size", size, "--dpi", dpi}, "127.0.0.1:" + std::to_string(server.port));
+        const int status = waitForExit(240000);
+        std::ifstream err(base / "err.txt");
+        const std::string text((std::istreambuf_iterator<char>(err)), {});
+        EXPECT_EQ(status, 0) << size << "\n" << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 }
