@@ -402,7 +402,10 @@ void VX_Main::showPrompt(const std::string& className, const std::string& title,
     // The focus is remembered by the first prompt of a row of prompts and given back when the
     // last of them closes; meanwhile it leaves the field under the prompt.
     platform::Stage* s = stage();
-    if (!activePrompt) promptFocus_ = s && s->focus() && s->focus() != s ? s->focus()->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
+    if (!activePrompt) {
+        promptFocus_.reset();
+        if (s && s->focus() && s->focus() != s) promptFocus_ = s->focus()->weak_from_this();
+    }
     closePrompt(false);
     if (s) s->setFocus(nullptr);
     auto prompt = VX_Prompt::create(className, title, message, params);

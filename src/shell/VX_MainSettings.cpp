@@ -1,5 +1,6 @@
 // The controller's side of the settings: where the overlay menu lives, the frame counter,
-// and the readers that ask the settings panel's controls.
+// the readers that ask the settings panel's controls, and the keys and focus around the
+// menu and the prompts.
 #include "shell/VX_Main.hpp"
 
 #include <algorithm>
@@ -77,7 +78,8 @@ void VX_Main::toggleMenu(bool on) {
     platform::Stage* s = stage();
     if (on && !gameMenu->parent() && s) {
         // The field typed in under the menu waits for it to close.
-        menuFocus_ = s->focus() && s->focus() != s ? s->focus()->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
+        menuFocus_.reset();
+        if (s->focus() && s->focus() != s) menuFocus_ = s->focus()->weak_from_this();
         if (!takesInput(s->focus())) s->setFocus(nullptr);
     }
     if (!on) {
