@@ -1,6 +1,7 @@
 #include "shell/BattleScreenCommand.hpp"
 
 #include "shell/ContactSheetCommand.hpp"
+#include "shell/ScriptDriver.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -216,9 +217,11 @@ int runWindow(const BattleScreenOptions& o, std::ostream& out, std::ostream& err
         platform::ScopedListener shot;
         if (!o.screenshot.empty()) {
             const std::string path = o.screenshot;
-            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out](platform::Event& e) {
+            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out, st = stage.get()](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
-                if (host.saveScreenshot(path)) out << "Wrote " << path << "\n" << std::flush;
+                if (!host.saveScreenshot(path)) return;
+                writeScreenReport(*st, out);
+                out << "Wrote " << path << "\n" << std::flush;
             });
             shot = platform::ScopedListener(stage, id);
         }

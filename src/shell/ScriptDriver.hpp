@@ -34,6 +34,21 @@ using ControlLabel = std::function<std::string(const platform::DisplayObject&)>;
 // controlLabel names) and the lines of text fields.
 std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const ControlLabel& controlLabel = {});
 
+// A control a tap can reach: a shown button (its field name and label) or a text link (the
+// link's text and its "event:" code), with its bounds on the stage.
+struct VisibleControl {
+    const platform::DisplayObject* object = nullptr;
+    std::string name;
+    std::string label;
+    std::string linkCode;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+// Every such control under root, in tree order.
+std::vector<VisibleControl> visibleControls(const platform::DisplayObject& root, const ControlLabel& controlLabel = {});
+// Every visible text as "text LINE", then every control as "control X Y W H ENABLED NAME|LABEL"
+// (ENABLED 1 or 0): what a window test reads to find what to click.
+void writeScreenReport(const platform::DisplayObject& root, std::ostream& out);
+
 // Plays a script of player actions against a stage, frame by frame, headless. It knows
 // nothing of what the stage shows: its user supplies the digest and layout texts and
 // may add controls that carry a label of their own.

@@ -1,5 +1,6 @@
 #include "shell/VX_Program.hpp"
 
+#include <cmath>
 #include <csignal>
 #include <ostream>
 
@@ -106,6 +107,15 @@ void installExitSignals() {
 
 bool exitRequested() { return gExitSignal != 0; }
 
+namespace {
+// The stage point a running tutorial mission points its arrow at; false when it points at nothing.
+bool tutorialPointer(VX_Program& program, double& x, double& y) {
+    auto* m = program.main();
+    auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
+    return t && t->pointerTarget(x, y);
+}
+}  // namespace
+
 int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err) {
     installExitSignals();
     if (o.seed) platform::Random::setSeed(*o.seed);
@@ -131,11 +141,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             auto* m = program.main();
             return m && m->engine() ? m->commandList() : std::string();
         };
-        hooks.pointed = [&program](double& x, double& y) {
-            auto* m = program.main();
-            auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
-            return t && t->pointerTarget(x, y);
-        };
+        hooks.pointed = [&program](double& x, double& y) { return tutorialPointer(program, x, y); };
         hooks.target = [&program](int index, double& x, double& y) {
             auto* m = program.main();
             return m && m->engine() && offeredTarget(*m->engine(), index, x, y);
@@ -183,8 +189,11 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             platform::EventType::KeyDown, [&host, &program, path, &out](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
                 if (!host.saveScreenshot(path)) return;
-                // What the screen says, then "Wrote" last, so a reader that sees it has the whole shot.
-                for (const auto& text : visibleTexts(program.stage())) out << "text " << text << "\n";
+                // What the screen says and where its controls stand, then "Wrote" last, so a
+                // reader that sees it has the whole shot.
+                writeScreenReport(program.stage(), out);
+                if (double x = 0, y = 0; tutorialPointer(program, x, y))
+                    out << "pointer " << std::lround(x) << " " << std::lround(y) << "\n";
                 auto* m = program.main();
                 if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
                 out << "Wrote " << path << "\n";
