@@ -153,7 +153,8 @@ void Zeph_TouchComboBox::draw() {
     downState_->setHeight(std::max(0.0, height_ - kPressedInset));
     const double s = height_ > 0 ? height_ / kAuthoredHeight : 1;
     comboField_->scaleX = comboField_->scaleY = s;
-    comboField_->setWidth(std::max(0.0, std::floor((width_ - kFieldMargin) / s + 0.5)));
+    // In field units, times the field's own scale: the field shows the box's width less its margin.
+    comboField_->setWidth(std::max(0.0, std::floor((width_ - kFieldMargin) / s + 0.5) * s));
     comboField_->y = (upState_->height() - comboField_->height()) / 2;
     const auto rowHeight = std::uint32_t(std::max(0.0, std::trunc(height_)));
     if (dropdown_->listRowHeight() != rowHeight) dropdown_->setListRowHeight(rowHeight);

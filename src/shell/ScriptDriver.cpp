@@ -303,6 +303,8 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
             return false;
         };
         for (int i = 0; !seen(); ++i) {
+            // A program that has ended shows nothing more: the run stops here.
+            if (hooks_.finished && hooks_.finished()) return true;
             if (i >= frames) {
                 error = "\"" + w[1] + "\" not shown within " + std::to_string(frames) + " frames";
                 return false;
@@ -347,6 +349,8 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
     if (verb == "texts") {
         if (args != 0) return wrongArgs("texts");
         for (const auto& t : visibleTexts()) out_ << t << "\n";
+        // A reader of the pipe sees what was shown as soon as it was listed.
+        out_.flush();
         return true;
     }
     if (verb == "digest" || verb == "layout") {

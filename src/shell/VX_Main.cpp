@@ -15,6 +15,7 @@
 
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
+#include "foundation/RSystemCheck.hpp"
 #include "foundation/Utils.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Clock.hpp"
@@ -40,8 +41,6 @@ namespace {
 
 constexpr std::uint32_t kBlockerColour = 0x80000000;
 constexpr int kBlockerSide = 5;
-constexpr double kHighDpi = 96;
-constexpr double kPromptDpiScale = 2.0 / 3.0;
 // The default roster: class ids of six heroes.
 constexpr int kDefaultRoster[] = {1, 2, 6, 7, 9, 12};
 
@@ -137,7 +136,7 @@ VX_Main::~VX_Main() {
     multiuser.reset();
     Animate::killProcess(splashProcess_);
     Animate::killProcess(collectProcess_);
-    Animate::killProcess(fpsProcess_);
+    if (fpsCounter) fpsCounter->destruct();
     removeKeyHandlers();
     gameMenu.reset();
     if (VXEngine) VXEngine->destruct();
@@ -403,7 +402,15 @@ void VX_Main::resizeActiveScreen() {
 
 void VX_Main::showPrompt(const std::string& className, const std::string& title, const std::string& message,
                          const VX_PromptParams& params) {
-    hidePrompt();
+    // The focus is remembered by the first prompt of a row of prompts and given back when the
+    // last of them closes; meanwhile it leaves the field under the prompt.
+    platform::Stage* s = stage();
+    if (!activePrompt) {
+        promptFocus_.reset();
+        if (s && s->focus() && s->focus() != s) promptFocus_ = s->focus()->weak_from_this();
+    }
+    closePrompt(false);
+    if (s) s->setFocus(nullptr);
     auto prompt = VX_Prompt::create(className, title, message, params);
     if (!prompt) {
         platform::trace("VX_Main: no prompt class named " + className);
@@ -430,12 +437,18 @@ void VX_Main::showPrompt(const VX_PromptRequest& request) {
     showPrompt(request.className, request.title, request.text, p);
 }
 
-void VX_Main::hidePrompt() {
+void VX_Main::hidePrompt() { closePrompt(true); }
+
+void VX_Main::closePrompt(bool giveFocusBack) {
     if (!activePrompt) return;
     // Released now, freed at the end of the frame: a button of the prompt may be
     // the caller.
     RM::destruct(activePrompt);
     RM::removeFromDisplay(promptDisabler.get());
+    if (!giveFocusBack) return;
+    auto focus = promptFocus_.lock();
+    promptFocus_.reset();
+    if (focus && stage() && focus->stage() == stage() && takesInput(focus.get())) stage()->setFocus(focus.get());
 }
 
 bool VX_Main::promptShowing() const { return promptLayer->numChildren() > 0; }
@@ -444,14 +457,8 @@ void VX_Main::centerPrompt() {
     if (!activePrompt) return;
     const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;
     if (sw <= 0 || sh <= 0) return;
-    double scale = 1;
-    if (activePrompt->originalWidth() > sw || activePrompt->originalHeight() > sh || VX_App::isSmallScreen())
-        scale = sh / VX_App::origScreenHeight;
-    else if (VX_App::screenDPI > kHighDpi)
-        scale = sh / VX_App::origScreenHeight * kPromptDpiScale;
-    // Scaled by the height, a prompt must still fit a narrow stage's width (and any stage's height).
-    const double w = activePrompt->originalWidth(), h = activePrompt->originalHeight();
-    if (w > 0 && h > 0) scale = std::min({scale, sw / w, sh / h});
+    const double scale = overlayScale(activePrompt->originalWidth(), activePrompt->originalHeight(), sw, sh,
+                                      VX_App::screenDPI, VX_App::isSmallScreen());
     activePrompt->setScale(scale);
     activePrompt->forceDraw();
     activePrompt->x = static_cast<int>((sw - activePrompt->drawWidth()) / 2);
@@ -625,7 +632,9 @@ bool VX_Main::hasCompatibleSavedGame() const {
 void VX_Main::resumeGame() {
     if (!hasCompatibleSavedGame()) return;
     isResumingGame_ = true;
-    addToCommandQue(mySharedObject.getText("gameInProgress"));
+    // Taken as a list whatever it holds: a saved text that is no list is refused and cleared
+    // like any damaged list, rather than run as one command that starts nothing.
+    receiveCommandList(mySharedObject.getText("gameInProgress"));
 }
 
 void VX_Main::watchReplay() {
@@ -812,6 +821,7 @@ void VX_Main::destructMenuScreens() {
             if (previousScreen == entry.screen) previousScreen.reset();
             RM::destruct(entry.screen);
         }
+    if (multiuser) multiuser->releaseScreensForBattle();
     Animate::killProcess(collectProcess_);
     collectProcess_ = RM::gcThen([this] {
         collectProcess_.reset();
@@ -843,6 +853,8 @@ void VX_Main::endGame() {
     if (VX_App::BG) VX_App::BG->visible = true;
     gameEnding = true;
     if (stage()) stage()->setFocus(nullptr);
+    promptFocus_.reset();
+    menuFocus_.reset();
     gameStatus_ = 0;
     isResumingGame_ = false;
     ableToDrop_ = 0;

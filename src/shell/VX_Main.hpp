@@ -32,6 +32,7 @@ class VX_LaunchScreen;
 class VX_SinglePlayerMenuScreen;
 class VX_MultiuserMain;
 class VX_Menu;
+class RSystemCheck;
 namespace platform {
 class TextField;
 class KeyboardEvent;
@@ -207,17 +208,34 @@ public:
     // battle, or takes both away and resumes it.
     void toggleMenu(bool visible);
     void toggleGameMenu() override;
+    // The battle engine switches the overlay menu's Surrender button on and off.
+    void setSurrenderButton(bool on) override;
     void centerMenu();
+    // The scale of a prompt or menu panel of that authored size on the stage: the stage
+    // height over 480 when it does not fit or the screen is small, two thirds of that above
+    // 96 DPI, else 1; and never more than fits the stage.
+    static double overlayScale(double width, double height, double stageW, double stageH, unsigned dpi,
+                               bool smallScreen);
     // Home without Shift, key code 95 and the device's menu key toggle the overlay menu;
     // Enter without Shift confirms the open prompt.
     static constexpr int kMenuKeyCode = 95;
     static bool isMenuKey(int keyCode, bool shift);
     void keyDownHandler(platform::KeyboardEvent& e);
+    // The capture side of the keys aimed at this tree's objects: menu keys, Tab, and the
+    // guard that keeps keys from fields under the open menu or prompt.
+    void menuKeyHandler(platform::KeyboardEvent& e);
+    // Tab and Shift+Tab: the focus to the next (or previous) input field of the open prompt,
+    // of the open menu, or of the active screen, in display order, round again at the end.
+    void moveFocus(int step);
+    // Whether input aimed at the object reaches it: anything while no menu or prompt is
+    // open, else only what lies in the open prompt (or the open menu).
+    bool takesInput(const platform::DisplayObject* target) const;
     // A web page, in the desktop's browser (http and https addresses only).
     void openWebPage(const std::string& url) override;
     void setSetting(const std::string& name, bool on) override;
     void saveSettings() override;
-    std::shared_ptr<platform::TextField> fpsCounter;
+    // The memory and frame-rate counter while the setting is on.
+    std::shared_ptr<RSystemCheck> fpsCounter;
     bool exiting() const { return exiting_; }
 
     // ---- what the engine reads and writes ----
@@ -298,6 +316,7 @@ private:
     void openStore();
     void installLinkHandler();
     void createGameMenu();
+    platform::DisplayObjectContainer* inputLayer() const;
     bool settingFromMenu(const std::string& name, bool& on) const;
     void installKeyHandlers();
     void removeKeyHandlers();
@@ -314,6 +333,14 @@ private:
     void createMenuScreens();
     void resizeActiveScreen();
     void centerPrompt();
+    void closePrompt(bool giveFocusBack);
+    // The keyboard focus the open prompt (and the open menu) took, given back at its close.
+    std::weak_ptr<platform::DisplayObject> promptFocus_;
+    std::weak_ptr<platform::DisplayObject> menuFocus_;
+    // The prompt open when the key now travelling was pressed, and whether it came through a
+    // field of this tree (and so passed its listeners before the stage's).
+    std::weak_ptr<VX_Prompt> keyPrompt_;
+    bool keyFromField_ = false;
     void sGCommand(FlatRecord& record);
     void startGame(const FlatRecord& record);
     void createGame();
@@ -351,5 +378,4 @@ private:
     bool ownsViewFactory_ = false;
     AnimateProcessPtr splashProcess_;
     AnimateProcessPtr collectProcess_;
-    AnimateProcessPtr fpsProcess_;
 };

@@ -125,7 +125,11 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             auto* m = program.main();
             return m && m->engine() && m->engine()->grid ? VX_StateDump::digest(*m->engine()) : std::string();
         };
-        hooks.finished = [&program] { return program.finished(); };
+        // A signal takes the exit road between two frames, as in the window.
+        hooks.finished = [&program] {
+            if (exitRequested()) program.requestExit();
+            return program.finished();
+        };
         hooks.controlLabel = pictureButtonLabel;
         hooks.commandList = [&program] {
             auto* m = program.main();

@@ -47,6 +47,24 @@ TEST(HtmlText, StyleSheetCustomTagsClassesAndHover) {
     EXPECT_NE(p[0].markup.find("foreground=\"#FFFF00\""), std::string::npos);
 }
 
+TEST(HtmlText, EveryLinkTakesTheLinkStyleAndTheHoveredOneTheHoverStyle) {
+    StyleSheet css;
+    css.setStyleProperties("a:link", {{"color", "#FFCC66"}, {"textDecoration", "underline"}});
+    css.setStyleProperties("a:hover", {{"color", "#FF9933"}});
+    HtmlOptions opt;
+    opt.styleSheet = &css;
+    TextFormat text;
+    text.color = 0xE8D9B5;
+    auto p = htmlToParagraphs("before <a href='event:register'>join</a> after", text, opt);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_NE(p[0].markup.find("foreground=\"#FFCC66\""), std::string::npos) << p[0].markup;
+    EXPECT_NE(p[0].markup.find("foreground=\"#E8D9B5\""), std::string::npos) << p[0].markup;
+    opt.hoveredLink = 0;
+    p = htmlToParagraphs("before <a href='event:register'>join</a> after", text, opt);
+    EXPECT_NE(p[0].markup.find("foreground=\"#FF9933\""), std::string::npos) << p[0].markup;
+    EXPECT_EQ(p[0].markup.find("foreground=\"#FFCC66\""), std::string::npos) << p[0].markup;
+}
+
 TEST(HtmlText, MalformedInputNeverFails) {
     for (const char* bad : {"<", "<b", "a < b > c", "&#99999999999;", "&unknown;", "<font size='abc' color='zz'>x",
                             "</p></p><p", "<a href='event:'>", "&#0;"}) {
@@ -184,6 +202,43 @@ TEST(TextField, InputRestrictMaxCharsPasswordAndEditing) {
     t->setMultiline(true);
     stage->keyDown(13);
     EXPECT_NE(t->text().find('\n'), std::string::npos);
+}
+
+TEST(TextField, AFilledInputFieldIsTypedOnAfterItsText) {
+    auto stage = std::make_shared<Stage>(300, 100);
+    auto t = std::make_shared<TextField>();
+    t->setType(TextField::Type::Input);
+    stage->addChild(t);
+    t->setText("audrey@example.org");
+    EXPECT_EQ(t->caretIndex(), 18);
+    stage->setFocus(t.get());
+    stage->textInput(".uk");
+    EXPECT_EQ(t->text(), "audrey@example.org.uk");
+    t->setText("");
+    EXPECT_EQ(t->caretIndex(), 0);
+}
+
+TEST(TextField, AKeyOrTextStoppedByAListenerNeverReachesTheField) {
+    auto stage = std::make_shared<Stage>(300, 100);
+    auto box = std::make_shared<DisplayObjectContainer>();
+    auto t = std::make_shared<TextField>();
+    t->setType(TextField::Type::Input);
+    box->addChild(t);
+    stage->addChild(box);
+    stage->setFocus(t.get());
+    stage->textInput("abc");
+    bool stopping = true;
+    box->addEventListener(EventType::KeyDown, [&](Event& e) { if (stopping) e.stopPropagation(); }, true);
+    box->addEventListener(EventType::TextInput, [&](Event& e) { if (stopping) e.stopPropagation(); }, true);
+    stage->keyDown(36);  // home
+    EXPECT_EQ(t->caretIndex(), 3);
+    stage->keyDown(8);  // backspace
+    stage->textInput("x");
+    EXPECT_EQ(t->text(), "abc");
+    stopping = false;
+    stage->keyDown(8);
+    stage->textInput("x");
+    EXPECT_EQ(t->text(), "abx");
 }
 
 TEST(TextField, FocusEventsAndSoftKeyboardRequest) {

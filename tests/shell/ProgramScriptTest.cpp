@@ -130,7 +130,6 @@ key Home
 tap "Surrender"
 until "Are you sure you want to surrender?" 5
 tap "OK"
-tap "Close Menu"
 until "Defeat!" 2000
 # the computer player's last action may still be playing
 wait 400
@@ -213,20 +212,21 @@ tap "Sound Effects"
 tap "Pause When Unfocused"
 tap "Back"
 tap "Close Menu"
-wait 45
+until "fps" 1000000
 texts
 )");
     ASSERT_EQ(first.status, 0) << errors();
-    EXPECT_NE(first.out.find("FPS: "), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("fps\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Mb\n"), std::string::npos) << first.out;
     const auto record = stored()["gS"];
     EXPECT_EQ(record["sFPS"], true);
     EXPECT_EQ(record["sD"], false);
     EXPECT_EQ(record["pS"], false);
     EXPECT_EQ(record["pFL"], true);
 
-    const Run second = play("until \"Single Player\" 600\nwait 45\ntexts\n");
+    const Run second = play("until \"Single Player\" 600\nuntil \"fps\" 1000000\ntexts\n");
     ASSERT_EQ(second.status, 0) << errors();
-    EXPECT_NE(second.out.find("FPS: "), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find("fps\n"), std::string::npos) << second.out;
     EXPECT_EQ(stored()["gS"], record);
 }
 

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "foundation/RSystemCheck.hpp"
 #include "ProgramTestKit.hpp"
 #include "foundation/Zeph_Slider.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
@@ -90,7 +91,7 @@ TEST_F(VX_SettingsTest, ChangesTakeEffectAtOnceAndSurviveARestart) {
     EXPECT_TRUE(panel().showFPS->selected());
     ASSERT_NE(main().fpsCounter, nullptr);
     frames(50);
-    EXPECT_NE(main().fpsCounter->text(), "FPS: -");
+    EXPECT_FALSE(main().fpsCounter->fpsField()->text().empty());
     tap(*panel().showDice);
     EXPECT_FALSE(main().setting("showDice"));  // the engine's reader asks the control
     tap(*panel().playSoundEffects);

@@ -278,8 +278,10 @@ void Stage::keyDown(int keyCode, std::uint32_t charCode, bool ctrl, bool shift, 
     std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
     KeyboardEvent e(EventType::KeyDown, true);
     e.keyCode = keyCode, e.charCode = charCode, e.ctrlKey = ctrl, e.shiftKey = shift, e.altKey = alt;
-    t->dispatchEvent(e);
-    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->type() == TextField::Type::Input) tf->typeKey(keyCode);
+    // A key goes to one place: a listener that takes it (and stops it) keeps it from the field.
+    const bool delivered = t->dispatchEvent(e);
+    if (auto* tf = dynamic_cast<TextField*>(t); delivered && tf && tf->type() == TextField::Type::Input)
+        tf->typeKey(keyCode);
 }
 
 void Stage::keyUp(int keyCode, std::uint32_t charCode, bool ctrl, bool shift, bool alt) {
@@ -295,8 +297,9 @@ void Stage::textInput(const std::string& utf8) {
     std::shared_ptr<DisplayObject> keep = t->weak_from_this().lock();
     TextEvent e(EventType::TextInput, true);
     e.text = utf8;
-    t->dispatchEvent(e);
-    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->type() == TextField::Type::Input) tf->typeText(utf8);
+    const bool delivered = t->dispatchEvent(e);
+    if (auto* tf = dynamic_cast<TextField*>(t); delivered && tf && tf->type() == TextField::Type::Input)
+        tf->typeText(utf8);
 }
 
 }  // namespace platform

@@ -189,6 +189,8 @@ private:
         } else if (t.name == "a") {
             f.href = t.attr("href").value_or("");
             f.linkIndex = linkCount_++;
+            // "a:link" styles every link, "a:hover" the one under the pointer over it.
+            if (!f.href.empty()) applyStyle("a:link", f.format);
             if (f.linkIndex == opt_.hoveredLink) {
                 if (opt_.linkHoverColor >= 0) f.format.color = std::uint32_t(opt_.linkHoverColor);
                 else applyStyle("a:hover", f.format);

@@ -117,7 +117,8 @@ void TextField::setText(const std::string& t) {
     source_ = t;
     html_ = false;
     scrollV_ = 1;
-    caret_ = std::min<int>(caret_, int(utf8Length(t)));
+    // A field filled by the program is typed on after what it holds, as an editor does.
+    caret_ = type_ == Type::Input ? int(utf8Length(t)) : std::min<int>(caret_, int(utf8Length(t)));
     changed();
 }
 

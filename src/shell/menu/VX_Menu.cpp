@@ -1,5 +1,6 @@
 #include "shell/menu/VX_Menu.hpp"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "foundation/Utils.hpp"
@@ -103,12 +104,17 @@ void VX_Menu::setScale(double scale) {
     settingsMenu->setScale(scale);
 }
 
+void VX_Menu::setPanelScales(double mainScale, double settingsScale) {
+    mainMenu->setScale(mainScale);
+    settingsMenu->setScale(settingsScale);
+}
+
 void VX_Menu::draw() {
     mainMenu->forceDraw();
     settingsMenu->forceDraw();
     // The settings panel is centred over the main one.
-    settingsMenu->x = (double(mainMenu->drawWidth()) - settingsMenu->drawWidth()) / 2;
-    settingsMenu->y = (double(mainMenu->drawHeight()) - settingsMenu->drawHeight()) / 2;
+    settingsMenu->x = std::trunc((double(mainMenu->drawWidth()) - settingsMenu->drawWidth()) / 2);
+    settingsMenu->y = std::trunc((double(mainMenu->drawHeight()) - settingsMenu->drawHeight()) / 2);
 }
 
 int VX_Menu::drawWidth() const { return int(mainMenu->drawWidth()); }
@@ -136,7 +142,11 @@ void VX_Menu::wireButtons() {
         params.functions["okFunction"] = [this] {
             auto now = main_.engine();
             VX_Player* player = now ? now->activePlayer() : nullptr;
-            if (main_.gameStatus() != 1 || !now || now->gameOver || !player || player->isEliminated()) return;
+            if (main_.gameStatus() != 1 || !now || now->gameOver || !now->surrenderButtonEnabled || !player ||
+                player->isEliminated())
+                return;
+            // The battle goes on to its end under the result prompt, not behind the menu.
+            setVisible(false);
             player->surrender();
         };
         main_.showPrompt("VX_OkOrCancelPrompt", "Surrender", "Are you sure you want to surrender?", params);

@@ -28,6 +28,8 @@ public:
     bool isOpen() const { return visible; }
     // Both panels take the same scale; the placement uses the main panel's sizes.
     void setScale(double scale);
+    // Each panel its own scale (the controller fits both to the stage).
+    void setPanelScales(double mainScale, double settingsScale);
     void draw();
     int drawWidth() const;
     int drawHeight() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
@@ -118,6 +119,18 @@ void VX_MultiuserMain::createScreens() {
         installLobbyParts(*gameOptionsScreen);
     }
     if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
+}
+
+void VX_MultiuserMain::releaseScreensForBattle() {
+    auto release = [this](auto& screen) {
+        if (!screen) return;
+        if (main_.previousScreen == screen) main_.previousScreen.reset();
+        if (main_.activeScreen == screen) return;  // never the one on show
+        RM::destruct(screen);
+    };
+    release(connectScreen);
+    release(multiplayerAccessScreen);
+    release(mapEditorScreen);
 }
 
 std::shared_ptr<VX_Screen> VX_MultiuserMain::screenNamed(const std::string& field) const {

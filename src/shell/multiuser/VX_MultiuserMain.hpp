@@ -33,6 +33,9 @@ public:
 
     VX_GameServerClient& client() { return *client_; }
     void createScreens();
+    // The start of a battle lets the connect, access and map-editor screens go (and the
+    // held previous screen when it is one of them); createScreens makes them again.
+    void releaseScreensForBattle();
     // The screen of that controller field name, or null.
     std::shared_ptr<VX_Screen> screenNamed(const std::string& field) const;
     static const std::vector<std::string>& screenFields();

@@ -6,6 +6,8 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
+#include "shell/VX_Main.hpp"
+#include "vx/main/VX_LogWindow.hpp"
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr std::uint32_t kPaneColour = 0x1E1A2A;
 constexpr std::uint32_t kPaneEdge = 0xD9A441;
 constexpr std::uint32_t kTitleColour = 0xFFCC66;
 constexpr std::uint32_t kMessageColour = 0xE8D9B5;
+constexpr double kScrollBarWidth = 12;
+constexpr double kScrollBarGap = 2;
 
 }  // namespace
 
@@ -74,8 +78,20 @@ VX_Prompt::VX_Prompt(std::string className, const std::string& title, const std:
     promptMessage->y = kMargin + kTitleHeight + 8;
     promptMessage->setWidth(paneWidth - 2 * kMargin);
     promptMessage->setHeight(paneHeight - kTitleHeight - 2 * kMargin - 100);
+    // Links in every prompt's message look as the program's links do.
+    if (VX_Main::VXMain && VX_Main::VXMain->style) promptMessage->setStyleSheet(VX_Main::VXMain->style);
     if (!message.empty()) promptMessage->setHtmlText(message);
     addChild(promptMessage);
+
+    messageScrollBar = std::make_shared<VX_LogTextScrollBar>();
+    messageScrollBar->name = "messageScrollBar";
+    messageScrollBar->bind(promptMessage);
+    addChild(messageScrollBar);
+    wheelListener_ = promptMessage->addEventListener(platform::EventType::MouseWheel, [this](platform::Event& e) {
+        if (!messageScrollBar || !promptMessage) return;
+        const int delta = static_cast<platform::MouseEvent&>(e).delta;
+        messageScrollBar->scrollTo(promptMessage->scrollV() - VX_LogTextScrollBar::WHEEL_LINES * delta);
+    });
 
     addedListener_ = addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) {
         if (hookRan_) return;
@@ -86,6 +102,26 @@ VX_Prompt::VX_Prompt(std::string className, const std::string& title, const std:
 }
 
 VX_Prompt::~VX_Prompt() = default;
+
+void VX_Prompt::finishLayout() {
+    fitMessage();
+    captureLayout();
+}
+
+void VX_Prompt::fitMessage() {
+    if (!promptMessage || !messageScrollBar) return;
+    // A message longer than its box gives up a strip on its right for the bar.
+    const bool longer = promptMessage->maxScrollV() > 1;
+    if (longer && !narrowed_) {
+        narrowed_ = true;
+        promptMessage->setWidth(promptMessage->width() - kScrollBarWidth - kScrollBarGap);
+    }
+    messageScrollBar->x = promptMessage->x + promptMessage->width() + kScrollBarGap;
+    messageScrollBar->y = promptMessage->y;
+    messageScrollBar->setSize(kScrollBarWidth, promptMessage->height());
+    messageScrollBar->scrollTo(1);
+    messageScrollBar->alpha = promptMessage->maxScrollV() > 1 ? 1 : 0;
+}
 
 std::string VX_Prompt::titleText() const { return promptTitle ? promptTitle->text() : ""; }
 
@@ -114,6 +150,9 @@ void VX_Prompt::destruct() {
     params_ = {};
     RM::destruct(pane);
     RM::destruct(promptTitle);
+    if (promptMessage) promptMessage->removeEventListener(wheelListener_);
+    if (messageScrollBar) messageScrollBar->release();
+    RM::destruct(messageScrollBar);
     RM::destruct(promptMessage);
     RScaler::destruct();
 }

@@ -12,6 +12,7 @@ namespace platform {
 class TextField;
 }
 class VX_TouchButton;
+class VX_LogTextScrollBar;
 
 // The base of every prompt: the modal panel with a title, an HTML message and the
 // prompt's own buttons or fields. Prompts are made only by the main controller, by
@@ -43,8 +44,9 @@ protected:
               int paneWidth, int paneHeight);
     // Runs once, when the prompt first arrives on the stage.
     virtual void setPromptParameters(const VX_PromptParams& params) { (void)params; }
-    // Records the authored parts (call once a subclass has added its own).
-    void finishLayout() { captureLayout(); }
+    // Places the message's scroll bar and records the authored parts (call once a subclass
+    // has added its own).
+    void finishLayout();
     std::shared_ptr<VX_TouchButton> makeButton(const std::string& label, double x, double y, double w, double h);
     std::uint32_t origWidth() const override { return paneWidth_; }
     std::uint32_t origHeight() const override { return paneHeight_; }
@@ -52,12 +54,22 @@ protected:
     std::shared_ptr<platform::Sprite> pane;
     std::shared_ptr<platform::TextField> promptTitle;
     std::shared_ptr<platform::TextField> promptMessage;
+    // Beside the message: shown, at the top, when the message is longer than its box;
+    // fully transparent (still in place) when every line shows.
+    std::shared_ptr<VX_LogTextScrollBar> messageScrollBar;
+
+public:
+    const std::shared_ptr<VX_LogTextScrollBar>& scrollBar() const { return messageScrollBar; }
+    const std::shared_ptr<platform::TextField>& message() const { return promptMessage; }
 
 private:
     std::string className_;
     VX_PromptParams params_;
     int paneWidth_;
     int paneHeight_;
+    void fitMessage();
     platform::EventListenerId addedListener_ = 0;
+    platform::EventListenerId wheelListener_ = 0;
+    bool narrowed_ = false;
     bool hookRan_ = false;
 };

@@ -117,7 +117,7 @@ VX_ChatLobby::VX_ChatLobby() {
     logOutButton->setOnClick([this] { logOut(); });
     nextNewsButton->setOnClick([this] { nextNewsItem(); });
     menuButton->setOnClick([] {
-        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->toggleMenu(!m->gameMenu->parent());
+        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->gameMenu->setVisible(!m->gameMenu->isOpen());
     });
     auto goTo = [](const char* field) {
         return [field] {

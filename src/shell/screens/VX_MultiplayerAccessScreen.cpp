@@ -1,6 +1,8 @@
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 
 #include "foundation/RM.hpp"
+#include "foundation/VX_TextInputField.hpp"
+#include "platform/display/Events.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/VX_SplashClips.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
@@ -50,6 +52,17 @@ void VX_MultiplayerAccessScreen::transitionIn(bool animate) {
         registrationForm->visible = true;
     }
     vexmoorLogo->draw();
+    if (!stage() && !addedListener_)
+        addedListener_ = addEventListener(platform::EventType::AddedToStage, [this](platform::Event&) {
+            removeEventListener(addedListener_);
+            addedListener_ = 0;
+            focusShownForm();
+        });
+}
+
+void VX_MultiplayerAccessScreen::focusShownForm() {
+    if (registrationForm->visible && registrationForm->username) registrationForm->username->setFocus();
+    else if (loginForm->visible && loginForm->username) loginForm->username->setFocus();
 }
 
 void VX_MultiplayerAccessScreen::transitionOut(bool animate) {
@@ -88,6 +101,7 @@ void VX_MultiplayerAccessScreen::registrationRefused() {
 }
 
 void VX_MultiplayerAccessScreen::destruct() {
+    removeEventListener(addedListener_);
     RM::destruct(loginForm);
     RM::destruct(registrationForm);
     RM::destruct(backButton);

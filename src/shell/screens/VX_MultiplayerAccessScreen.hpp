@@ -34,4 +34,8 @@ public:
 private:
     enum class Panel { Login, Registration, RefusedRegistration };
     Panel onEntry_ = Panel::Login;
+    // The screen comes on the stage after its entrance has begun: the form shown then takes
+    // the keyboard focus in its first field.
+    void focusShownForm();
+    platform::EventListenerId addedListener_ = 0;
 };

@@ -36,7 +36,7 @@ VX_MultiplayerMenuScreen::VX_MultiplayerMenuScreen() {
                    mapEditorButton, forumsButton, guideButton, menuButton})
         multiplayerOptions->addChild(b);
     menuButton->setOnClick([] {
-        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->toggleMenu(!m->gameMenu->parent());
+        if (auto* m = VX_Main::VXMain; m && m->gameMenu) m->gameMenu->setVisible(!m->gameMenu->isOpen());
     });
     backButton->setOnClick([] {
         if (auto* c = multiuser::client()) c->logUserOut();

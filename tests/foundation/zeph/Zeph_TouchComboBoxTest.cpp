@@ -41,7 +41,8 @@ TEST_F(Zeph_TouchComboBoxTest, FieldScalesWithTheBoxHeight) {
     EXPECT_EQ(small->comboField()->width(), 192);
     auto tall = makeBox(0, 0, 0, 200, 60);
     EXPECT_EQ(tall->comboField()->scaleX, 1.5);
-    EXPECT_EQ(tall->comboField()->width(), 128);  // (200 - 8) / 1.5 in field units
+    // (200 - 8) / 1.5 in field units: the box's width less its margin on the screen.
+    EXPECT_EQ(tall->comboField()->width(), 192);
     EXPECT_EQ(tall->listRowHeight(), 60u);
     EXPECT_EQ(tall->downState()->width(), 196);
 }

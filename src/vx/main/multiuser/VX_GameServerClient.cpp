@@ -118,6 +118,7 @@ void VX_GameServerClient::openConnection() {
 
 void VX_GameServerClient::disconnect() {
     tryingToConnect = false;
+    loginAfterConnect_.reset();
     if (isConnected()) disconnectOnPurpose = true;
     // Also ends an attempt still under way; its result is ignored.
     platform::ServerClient::disconnect();
@@ -130,22 +131,41 @@ void VX_GameServerClient::onConnection(const ServerEvent& e) {
         if (e.success) platform::ServerClient::disconnect(), disconnectOnPurpose = true;
         return;
     }
-    if (e.success) {
+    if (e.success && loginAfterConnect_) {
+        // The form was sent while the connection was closed: the login goes now.
+        const Login wanted = *loginAfterConnect_;
+        loginAfterConnect_.reset();
+        logUserIn(wanted.name, wanted.password);
+    } else if (e.success) {
         host_.switchScreen("multiplayerAccessScreen");
     } else {
+        loginAfterConnect_.reset();
         host_.switchScreen("connectScreen");
         host_.connectionFailed();
     }
+}
+
+bool VX_GameServerClient::quietLossOnForms() const {
+    return !disconnectOnPurpose && !isLoggedIn && !host_.isRegistering() && host_.gameStatus() == 0 &&
+           host_.activeScreenName() == "multiplayerAccessScreen";
 }
 
 void VX_GameServerClient::onConnectionLost(const ServerEvent&) {
     const bool wanted = disconnectOnPurpose;
     connecting_ = false;
     startingGame_ = false;
+    if (quietLossOnForms()) {
+        // Closed for waiting too long without a login: the forms stay as the person left them.
+        hasRoomList = false;
+        pending_.clear();
+        platform::ServerClient::disconnect();
+        return;
+    }
     isLoggedIn = false;
     hasRoomList = false;
     pending_.clear();
     matchTakes_ = 0;
+    loginAfterConnect_.reset();
     host_.endGame();
     if (auto* lobby = host_.gameLobby()) lobby->closeOptionsEditor();
     disconnectOnPurpose = false;
@@ -166,6 +186,11 @@ void VX_GameServerClient::onLogout(const ServerEvent&) {
 }
 
 void VX_GameServerClient::logUserIn(const std::string& name, const std::string& password) {
+    if (!isConnected()) {
+        loginAfterConnect_ = Login{name, password};
+        openConnection();
+        return;
+    }
     host_.setGatewayRoom("Access");
     expectReply("Login");
     login(zone, name + ":" + host_.appVersion() + ",#" + std::to_string(host_.portalId()), password);

@@ -138,6 +138,14 @@ private:
     static const std::map<std::string, RouteEntry>& routes();
 
     void keepAlive();
+    // The server closes a connection that has not logged in for a while. A person still on
+    // the access screen's forms loses nothing by it: the connection is opened again when the
+    // form is sent, and the login waits for it.
+    bool quietLossOnForms() const;
+    struct Login {
+        std::string name, password;
+    };
+    std::optional<Login> loginAfterConnect_;
     void expectReply(const std::string& command);
     // False for a reply to no request, or to one that a newer request or the player
     // gave up; such replies are traced and dropped.
