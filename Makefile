@@ -36,12 +36,10 @@ $(TEST_BUILD)/CMakeCache.txt:
 # The whole check: the sanitized tests, then the libraries built with clang too.
 test: deps test-only clang-libs
 
-# The live tests run several programs and a server in real time; on a loaded machine one of
-# them can miss its moment, so a failed test gets one more run (its first failure is still
-# printed).
+# Every test runs once: a test that fails has found something, in the code or in itself.
 test-only: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure --repeat until-pass:2 -j $(JOBS) $(CTEST_ARGS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # The libraries built with clang as well: a second compiler finds what the
 # first lets pass. No tests, no sanitizers, so it costs only the compile.
