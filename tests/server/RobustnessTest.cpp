@@ -98,13 +98,16 @@ TEST_F(ShortLimitsTest, SilentConnectionsAreClosedAndKeepAliveKeepsThemOpen) {
     TestClient silent, alive;
     alive.guest(port);
     ASSERT_TRUE(silent.connect(port));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (std::chrono::steady_clock::now() < until) {
+    // A second of the server's clock, with a keep-alive read every quarter.
+    HeldServerClock clock;
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(std::chrono::milliseconds(250));
+        const auto read = server->framesRead();
         alive.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
-        alive.next([](const ServerEvent&) { return false; }, 100);
+        ASSERT_TRUE(serverReadFrames(*server, read + 1));
     }
-    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost, 10));
-    EXPECT_FALSE(alive.next(ServerEventType::ConnectionLost, 10));
+    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost));
+    EXPECT_TRUE(alive.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::ConnectionLost; }));
     EXPECT_TRUE(alive.client.isConnected());
 }
 
@@ -211,8 +214,8 @@ TEST_F(FuzzTest, EveryRequestSurvivesFieldsOfEveryType) {
             c->client.sendRawBytesForTests(platform::encodeFrame(m.dump()));
         }
     }
-    a.drain(100);
-    b.drain(100);
+    a.drain();
+    b.drain();
     EXPECT_TRUE(serverStillServes(port));
     // The fuzzing connections themselves are still served.
     EXPECT_TRUE(a.client.isConnected());
