@@ -99,6 +99,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.onUser(visitor, boot);
         p.until("the visitor booted", [&] { return !p.inRoom(visitor); });
         p.report("booted", visitor);
+        p.mark("saw the boot");
         p.until("the visitor back", [&] { return p.inRoom(visitor); });
         p.onUser(visitor, ban);
         p.report("banQuestion", p.promptShown());
@@ -109,7 +110,9 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("bannedIDs", p.roomVar("bannedIDs"));
         p.say("banned");
 
-        // A six-player map and a ranked game in the options editor.
+        // A six-player map and a ranked game in the options editor, once the spectator has
+        // read the options the forgery left.
+        p.waitForMark("spectator", "read the options");
         p.tapOn(*lobby.gameOptionsArea);
         auto* editor = dynamic_cast<VX_GameOptionsEditor*>(&lobby.gameOptionsEditor());
         p.expect(editor && editor->isOpen(), "the options editor did not open");
@@ -140,11 +143,13 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.until("Ilse ready", [&] { return lobby.playerBox(2).readySelected(); });
         p.tapOn(*lobby.startGameButton);
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; });
+        p.mark("battle");
         p.report("sG", startCommandOf(p.program()));
         p.report("gId", std::to_string(p.program().engine()->gameRecordId()));
         reportBattleEnd(p);
         p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
-        p.settle(2000);  // the report reaches the server
+        p.until("the results recorded", [&] { return p.answered("RecordGameStats"); });
+        p.meet("end", {"player", "spectator"});
     }));
 
     children.push_back(livetest::spawn("player", port, [&](livetest::Player& p) {
@@ -153,7 +158,9 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.enterChatLobby();
         p.joinGame(room, false);
         auto& lobby = p.lobby();
-        p.until("a seat", [&] { return lobby.myPlayerBoxNumber == 2 && p.inRoom("Corvin"); });
+        p.until("a seat", [&] { return lobby.myPlayerBoxNumber == 2; });
+        p.mark("seated");
+        p.until("the spectator", [&] { return p.inRoom("Corvin"); });
         p.frames(20);
 
         // Options only the host may send: the server refuses them.
@@ -188,7 +195,8 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.tapOn(*lobby.activeSlotEditor->acceptButton);
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; });
         p.report("sG", startCommandOf(p.program()));
-        p.settle(1500);
+        p.waitForMark("host", "battle");
+        p.waitForMark("spectator", "battle");
 
         // Dropped, then back: the host hands over the command list before the rejoin.
         std::vector<std::string> arrivals;
@@ -220,31 +228,34 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         for (const auto& player : p.program().engine()->players)
             if (player->playerName == "Ilse") player->surrender();
         reportBattleEnd(p);
-        p.settle(2000);
+        p.meet("end", {"host", "spectator"});
     }));
 
     children.push_back(livetest::spawn("spectator", port, [&](livetest::Player& p) {
         p.logIn("Corvin", "watch pass");
         p.enterChatLobby();
-        p.settle(1500);  // the player takes its seat first
+        p.waitForMark("player", "seated");
         p.joinGame(room, true);
         auto& lobby = p.lobby();
+        // The forged options came before the player's chat line, had the server passed them on.
         p.waitForCue("forged");
-        p.frames(20);
         p.report("optionsAfterForgery", optionPositions(lobby));
+        p.mark("read the options");
         p.until("the six-player map", [&] { return lobby.maxPlayers == 6; });
+        p.until("the host's new options", [&] { return optionPositions(lobby) == "0,5,0,0,0,0,0"; });
         p.frames(10);
         p.report("startZones", startZoneChoices(lobby));
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
+        p.mark("battle");
         p.report("sG", startCommandOf(p.program()));
         reportBattleEnd(p);
-        p.settle(1500);
+        p.meet("end", {"host", "player"});
     }));
 
     children.push_back(livetest::spawn("visitor", port, [&](livetest::Player& p) {
         p.logIn();
         p.enterChatLobby();
-        p.settle(3000);  // after the player and the spectator
+        p.waitForMark("spectator", "read the options");  // after the player and the spectator
         p.joinGame(room, true);
         p.until("the boot", [&] { return p.promptShown() == "Booted"; });
         p.report("booted", p.program().activePrompt->messageText());
@@ -253,7 +264,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
             return p.program().activeScreen == p.mu().chatRoomScreen && p.client().getActiveRoom() &&
                    p.client().getActiveRoom()->name == "Main Lobby";
         });
-        p.settle(1500);  // the way out of the room is over
+        p.waitForMark("host", "saw the boot");  // back only once the host has seen it go
         p.joinGame(room, true);
         p.until("the ban", [&] { return p.promptShown() == "Banned"; });
         p.report("banned", p.program().activePrompt->messageText());
