@@ -279,6 +279,10 @@ public:
     Flooder(asio::io_context& io, std::uint16_t port, std::atomic<bool>& stop) : io_(io), port_(port), stop_(stop) {
         for (int i = 0; i < 64; ++i) junk_ += platform::encodeFrame("{\"t\":[not json");
     }
+    // What the flood did, over every flooder: connections the server let in, and the bytes of
+    // its answers (refusals) read back.
+    static inline std::atomic<std::int64_t> connects{0}, replyBytes{0};
+
     void start() {
         if (stop_) return;
         socket_ = std::make_unique<asio::ip::tcp::socket>(io_);
@@ -287,6 +291,7 @@ public:
         if (!ec) socket_->bind({asio::ip::make_address("127.0.0.2"), 0}, ec);
         socket_->async_connect({asio::ip::make_address("127.0.0.1"), port_}, [self = shared_from_this()](auto error) {
             if (error) return self->retry();
+            ++connects;
             self->write();
             self->read();
         });
@@ -304,7 +309,8 @@ private:
         });
     }
     void read() {
-        socket_->async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t) {
+        socket_->async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
+            replyBytes += n;
             if (!ec) return self->read();
             std::error_code ignored;
             self->socket_->close(ignored);
@@ -494,6 +500,8 @@ void BM_ServerRelayLoad(benchmark::State& state) {
         if (flood > 0) {
             state.counters["flood_p50_ms"] = percentile(all[1], 0.50);
             state.counters["flood_p99_ms"] = percentile(all[1], 0.99);
+            state.counters["flood_connects"] = static_cast<double>(Flooder::connects.exchange(0));
+            state.counters["flood_reply_kB"] = static_cast<double>(Flooder::replyBytes.exchange(0)) / 1024.0;
         }
         // The rooms of this repetition go before the next one's are made.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

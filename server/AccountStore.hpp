@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vxserver {
 
@@ -38,6 +39,9 @@ public:
     }
     // True when the member plays that recorded game.
     virtual bool isGamePlayer(int /*recordId*/, int /*accountId*/) { return false; }
+    // The players' names of a recorded game, in the order of its start command; empty when
+    // there is no such game.
+    virtual std::vector<std::string> gamePlayerNames(int /*recordId*/) { return {}; }
 };
 
 }  // namespace vxserver

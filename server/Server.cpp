@@ -128,7 +128,8 @@ void Server::onAccepted(asio::ip::tcp::socket socket, NetThread& net) {
     asio::ip::tcp::socket moved(net.io);
     if (!ec) moved.assign(protocol, handle, ec);
     auto holder = std::make_shared<std::weak_ptr<Session>>();
-    // The closed handler runs on the zone's thread.
+    // The closed handler runs on the zone's thread, or on the session's own network thread for
+    // a connection the zone never heard of.
     auto closed = [this, holder](const std::string& addr) {
         std::lock_guard lock(admission_);
         if (--perAddress_[addr] == 0) perAddress_.erase(addr);

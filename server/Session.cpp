@@ -66,11 +66,9 @@ Session::Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, asio::
       lastRefill_(Clock::now()) {}
 
 void Session::start() {
-    // The zone knows the connection before its first request can reach it.
-    asio::post(zoneExecutor_, [self = shared_from_this()] {
-        self->conn_ = self->zone_.addConnection(self, self->address_);
-        self->open();
-    });
+    // The zone learns of the connection with its first readable request: a connection that
+    // sends nothing else costs the zone nothing.
+    open();
 }
 
 void Session::open() {
@@ -131,13 +129,10 @@ void Session::processFrames() {
         if (status == platform::FrameDecoder::Status::NeedMore) break;
         if (status != platform::FrameDecoder::Status::Frame) {
             // The stream cannot be resynchronised after a bad length: say why, then close.
-            Inbound error;
-            error.kind = Inbound::Kind::Error;
-            error.what = "frame";
-            error.error = status == platform::FrameDecoder::Status::TooLarge ? "Message too large." : "Empty message.";
-            batch.push_back(std::move(error));
-            batch.push_back(Inbound{Inbound::Kind::Close, {}, {}, {}, true});
+            refuse("frame", status == platform::FrameDecoder::Status::TooLarge ? "Message too large." : "Empty message.",
+                   false);
             readStopped_ = true;
+            close();
             break;
         }
         lastMessage_ = Clock::now();
@@ -160,16 +155,12 @@ void Session::processFrames() {
 void Session::toZone(std::vector<Inbound> batch) {
     const int n = static_cast<int>(batch.size());
     inZone_ += n;
+    registered_ = true;
     asio::post(zoneExecutor_, [self = shared_from_this(), batch = std::move(batch), n] {
         std::vector<std::shared_ptr<Session>> writers;
         tlWriters = &writers;
-        for (const auto& in : batch) {
-            switch (in.kind) {
-                case Inbound::Kind::Request: self->zone_.handle(self->conn_, in.message); break;
-                case Inbound::Kind::Error: self->zone_.protocolError(self->conn_, in.what, in.error, in.counts); break;
-                case Inbound::Kind::Close: self->close(); break;
-            }
-        }
+        if (self->conn_ == 0) self->conn_ = self->zone_.addConnection(self, self->address_);
+        for (const auto& in : batch) self->zone_.handle(self->conn_, in);
         tlWriters = nullptr;
         startWriters(std::move(writers));
         if (self->inZone_.fetch_sub(n) - n < kMaxInZone && self->paused_.exchange(false))
@@ -225,30 +216,32 @@ bool Session::takeToken() {
 }
 
 void Session::handleFrame(const std::string& payload, std::vector<Inbound>& batch) {
-    auto error = [&](const char* what, const char* text, bool counts = true) {
-        Inbound in;
-        in.kind = Inbound::Kind::Error;
-        in.what = what;
-        in.error = text;
-        in.counts = counts;
-        batch.push_back(std::move(in));
-    };
     if (!takeToken()) {
         if (++dropped_ > config_.maxDroppedMessages) {
-            batch.push_back(Inbound{Inbound::Kind::Close, {}, {}, {}, true});
             readStopped_ = true;
+            close();
             return;
         }
-        return error("rate", "You are sending too many messages.", false);
+        return refuse("rate", "You are sending too many messages.", false);
     }
-    if (jsonNestsDeeperThan(payload, config_.maxJsonDepth)) return error("frame", "Malformed message.");
+    if (jsonNestsDeeperThan(payload, config_.maxJsonDepth)) return refuse("frame", "Malformed message.", true);
     auto message = Json::parse(payload, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) return error("frame", "Malformed message.");
+    if (message.is_discarded() || !message.is_object()) return refuse("frame", "Malformed message.", true);
     auto t = message.find("t");
-    if (t == message.end() || !t->is_string()) return error("frame", "Message without a type.");
-    Inbound in;
-    in.message = std::move(message);
-    batch.push_back(std::move(in));
+    if (t == message.end() || !t->is_string()) return refuse("frame", "Message without a type.", true);
+    batch.push_back(std::move(message));
+}
+
+void Session::refuse(const char* what, const char* error, bool counts) {
+    const auto reply = [](const char* cmd, const char* text) {
+        const Json message{{"t", "xt"}, {"form", "object"}, {"data", {{"cmd", cmd}, {"error", text}}}};
+        return std::make_shared<const std::string>(platform::encodeFrame(message.dump()));
+    };
+    send(reply(what, error));
+    if (counts && ++refusals_ >= config_.protocolErrorsBeforeClose) {
+        readStopped_ = true;
+        close();
+    }
 }
 
 void Session::send(std::shared_ptr<const std::string> frame) {
@@ -327,8 +320,12 @@ void Session::abort() {
 
 void Session::finish() {
     if (finished_.exchange(true)) return;
+    auto self = shared_from_this();
     closing_ = true;
     idleTimer_.cancel();
+    // The zone never heard of this connection: its address has its place back before the peer
+    // can see the close.
+    if (!registered_ && onClosed_) onClosed_(address_);
     stream_->close();
     {
         // Frames of a write under way stay alive until it completes.
@@ -337,8 +334,9 @@ void Session::finish() {
         shared_.queuedBytes -= queuedBytes_;
         queuedBytes_ = 0;
     }
-    asio::post(zoneExecutor_, [self = shared_from_this()] {
-        self->zone_.removeConnection(self->conn_);
+    if (!registered_) return;
+    asio::post(zoneExecutor_, [self] {
+        if (self->conn_ != 0) self->zone_.removeConnection(self->conn_);
         if (self->onClosed_) self->onClosed_(self->address_);
     });
 }

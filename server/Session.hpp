@@ -64,13 +64,9 @@ public:
     void abort();
 
 private:
-    // What one turn hands to the zone: requests and the protocol errors between them, in order.
-    struct Inbound {
-        enum class Kind { Request, Error, Close } kind = Kind::Request;
-        Json message;              // Request
-        std::string what, error;   // Error: the reply's `cmd` and text
-        bool counts = true;        // Error: counts towards the protocol errors' limit
-    };
+    // What one turn hands to the zone: the parsed requests, in order. Frames that cannot be
+    // read are refused here, on the network thread, and never reach the zone.
+    using Inbound = Json;
 
     void open();
     void readMore();
@@ -78,6 +74,9 @@ private:
     // Handles the frames already read, at most a few per turn of the network thread.
     void processFrames();
     void handleFrame(const std::string& payload, std::vector<Inbound>& batch);
+    // Answers a refused frame as the zone would, from the network thread; after too many
+    // counted refusals the connection is closed.
+    void refuse(const char* what, const char* error, bool counts);
     void toZone(std::vector<Inbound> batch);
     // Starts the writes of sessions the zone gave output to, one handler per network thread.
     static void startWriters(std::vector<std::shared_ptr<Session>> writers);
@@ -99,7 +98,9 @@ private:
     SessionShared& shared_;
     StallWatch& stalls_;
     ClosedHandler onClosed_;
-    ConnId conn_ = 0;
+    ConnId conn_ = 0;         // the zone's id, given on the zone's thread with the first request
+    bool registered_ = false;  // a request went to the zone; on the network thread
+    int refusals_ = 0;         // counted refusals of this connection's frames
     platform::FrameDecoder decoder_;
     std::array<char, 4096> readBuffer_{};  // per connection: kept small for many thousands of them
 

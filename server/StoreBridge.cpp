@@ -1,5 +1,6 @@
 #include "StoreBridge.hpp"
 
+#include "GameReferee.hpp"
 #include "requests/Params.hpp"
 
 #include <chrono>
@@ -69,6 +70,8 @@ void StoreBridge::attach(Zone& zone) {
             if (name == "Registration") return startRegistration(z, caller, params);
             if (name == "Account Change" && requests::textParam(params, "op") == "Password")
                 return startPasswordChange(z, caller, params);
+            // The battle is played again before its results are taken: on a worker too.
+            if (name == "RecordGameStats") return startGameReport(z, caller, params);
             ZoneAdapter view(z);
             std::optional<Json> reply;
             {
@@ -149,6 +152,54 @@ void StoreBridge::startPasswordChange(Zone& zone, const requests::Caller& caller
         });
 }
 
+void StoreBridge::startGameReport(Zone& zone, const requests::Caller& caller, const Json& params) {
+    auto reply = [&zone, userId = caller.userId](Json r) {
+        r["cmd"] = "RecordGameStats";
+        if (!r.contains("error")) r["error"] = "";
+        zone.replyObject(userId, std::move(r));
+    };
+    const Json fault{{"error", "The server could not complete the request. Please try again later."}};
+    std::string list;
+    std::optional<Json> refused;
+    {
+        ZoneAdapter view(zone);
+        std::lock_guard lock(mutex_);
+        try {
+            refused = requests_.reportedBattle(caller, params, view, list);
+        } catch (const storage::StorageError&) {
+            refused = fault;
+        }
+    }
+    if (refused) return reply(std::move(*refused));
+    zone.runSlow(
+        caller.userId, "RecordGameStats",
+        [list = std::move(list)] {
+            const requests::BattleOutcome outcome = GameReferee::replay(list);
+            return Json{{"ended", outcome.ended}, {"results", outcome.results}, {"error", outcome.error}};
+        },
+        [this, caller, params, fault](Zone& z, int userId, const Json& result) {
+            requests::BattleOutcome outcome;
+            outcome.ended = result.value("ended", false);
+            outcome.error = result.value("failed", false) ? "the replay failed" : result.value("error", "");
+            if (result.contains("results") && result["results"].is_array())
+                for (const auto& r : result["results"]) outcome.results.push_back(r.is_number_integer() ? r.get<int>() : 0);
+            std::optional<Json> taken;
+            {
+                ZoneAdapter view(z);
+                std::lock_guard lock(mutex_);
+                try {
+                    taken = requests_.takeGameReport(caller, params, view, outcome);
+                } catch (const storage::StorageError&) {
+                    taken = fault;
+                }
+            }
+            if (!taken) return;
+            (*taken)["cmd"] = "RecordGameStats";
+            if (!taken->contains("error")) (*taken)["error"] = "";
+            z.replyObject(userId, std::move(*taken));
+        });
+}
+
 bool StoreBridge::isGamePlayer(int recordId, int accountId) {
     std::lock_guard lock(mutex_);
     try {
@@ -156,6 +207,20 @@ bool StoreBridge::isGamePlayer(int recordId, int accountId) {
     } catch (const storage::StorageError&) {
         return false;
     }
+}
+
+std::vector<std::string> StoreBridge::gamePlayerNames(int recordId) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    try {
+        if (auto game = storage_.game(recordId)) {
+            names.resize(game->players.size());
+            for (const auto& p : game->players)
+                if (p.seat >= 0 && static_cast<std::size_t>(p.seat) < names.size()) names[p.seat] = p.name;
+        }
+    } catch (const storage::StorageError&) {
+    }
+    return names;
 }
 
 // The same check as the stored requests' own, with the slow hash outside the lock.

@@ -29,6 +29,7 @@ public:
     nlohmann::json userVariables(const Account& account) override;
     bool appendGameCommand(int recordId, int accountId, const std::string& command) override;
     bool isGamePlayer(int recordId, int accountId) override;
+    std::vector<std::string> gamePlayerNames(int recordId) override;
 
     // Operator and test use: an account from a login digest; nothing when the name is taken.
     std::optional<int> createAccount(const std::string& name, const std::string& loginDigest, AccountRole role);
@@ -36,6 +37,7 @@ public:
 private:
     void startRegistration(Zone& zone, const server::requests::Caller& caller, const Json& params);
     void startPasswordChange(Zone& zone, const server::requests::Caller& caller, const Json& params);
+    void startGameReport(Zone& zone, const server::requests::Caller& caller, const Json& params);
 
     server::storage::Storage& storage_;
     server::storage::PasswordHasher hasher_;

@@ -558,6 +558,7 @@ void Zone::attachRecord(Room& room, int recordId) {
     RecordRun& run = runs_[recordId];
     run = RecordRun{};
     run.roomId = room.id;
+    if (store_) run.playerNames = store_->gamePlayerNames(recordId);
     for (int id : room.users)
         if (const User* u = findUser(id)) noteSeated(room, *u);
 }
@@ -1131,6 +1132,23 @@ std::string Zone::commandRefusal(const User& user, const Room& room, const platf
     // A spectator asks the host for the game clock ("cR") before it can show the battle; the
     // request changes nothing and is never recorded.
     if (!isLobbyType(type) && type != "sG" && type != "cR" && !seated) return "Spectators cannot send battle commands.";
+    if ((type == "sP" || type == "dP") && room.recordId >= 0) {
+        // The recorded battle decides the results: nobody surrenders for another player, and
+        // only a player who has left can be dropped.
+        const auto run = runs_.find(room.recordId);
+        const auto index = parseId(command.text(type == "sP" ? "playerId" : "id"));
+        if (run != runs_.end() && !run->second.playerNames.empty()) {
+            const auto& names = run->second.playerNames;
+            if (!index || *index < 0 || static_cast<std::size_t>(*index) >= names.size())
+                return "That player is not in the game.";
+            const std::string& named = names[static_cast<std::size_t>(*index)];
+            if (type == "sP" && named != user.name) return "A player can surrender only for itself.";
+            if (type == "dP")
+                for (int id : room.users)
+                    if (auto u = users_.find(id); u != users_.end() && u->second.name == named && u->second.seat > 0)
+                        return "A player who is still in the game cannot be dropped.";
+        }
+    }
     if (type == "updatePlayerOptions" || type == "updatePlayerHeroes") {
         // A player speaks for its own seat; the host also for computer, closed, empty and invited ones.
         const auto slot = parseId(command.text("playerNumber"));

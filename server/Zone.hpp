@@ -61,9 +61,9 @@ public:
     void removeConnection(ConnId conn);
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
-    // A request that could not be read: an error reply, and the connection is
-    // closed after too many. Messages dropped by the rate limit are answered without
-    // counting (`counts` false): the session closes after too many of those itself.
+    // A request the zone cannot handle: an error reply, and the connection is closed after
+    // too many (`counts`). Frames that cannot be read at all never come here: the session
+    // refuses those itself, on its network thread.
     void protocolError(ConnId conn, const std::string& what, const std::string& error, bool counts = true);
 
     void registerExtension(const std::string& command, ExtensionHandler handler);
@@ -103,6 +103,7 @@ public:
     void setAccountVariables(std::int64_t accountId, const Json& vars);
 
     std::size_t userCount() const { return users_.size(); }
+    std::size_t connectionCount() const { return conns_.size(); }
     std::size_t roomCount() const { return rooms_.size(); }
 
 private:
@@ -149,6 +150,7 @@ private:
         std::set<int> seatedAccounts;  // members seated in its room while it played
         std::set<int> seatedUsers;     // every user seated, by session
         bool ended = false;            // the room marked the game over
+        std::vector<std::string> playerNames;  // the start command's players, in its order
     };
     struct LoginFailures {
         int count = 0;

@@ -250,8 +250,10 @@ Json StoreRequests::loginReplyFields(Id accountId, std::int64_t previousLogin) {
 Json StoreRequests::userVariables(Id accountId) {
     auto stats = accountId == 0 ? std::nullopt : store_.playerStats(accountId);
     if (!stats) return Json::object();
-    // The user rows of every client read the overall rating as "avgRating".
-    return Json{{"avgRating", stats->overall.rating}, {"duelRating", stats->duel.rating},
+    // The user rows of every client read the overall rating as "avgRating"; the start command
+    // of a live game takes it from "rating", with the three game types' own.
+    return Json{{"avgRating", stats->overall.rating}, {"rating", stats->overall.rating},
+                {"duelRating", stats->duel.rating},
                 {"teamRating", stats->team.rating},   {"ffaRating", stats->ffa.rating},
                 {"wins", stats->overall.wins},        {"losses", stats->overall.losses},
                 {"avatar", stats->avatar}};
@@ -637,18 +639,37 @@ std::optional<Json> StoreRequests::matchMade(const Caller& caller, const Json& p
     return std::nullopt;
 }
 
-std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const Json& params, ZoneView& zone) {
+namespace {
+
+GameReport readReport(const Caller& caller, const Json& params, std::int64_t now) {
     GameReport report;
     report.gameId = intParam(params, "gId", -1);
     report.senderAccountId = caller.accountId;
     report.duration = std::max<std::int64_t>(0, intParam(params, "d", 0));
-    report.now = clock_();
+    report.now = now;
     for (const Json& p : listParam(params, "players"))
         report.players.push_back({intParam(p, "vxId", 0), static_cast<int>(intParam(p, "gR", 0)),
                                   intParam(p, "vE", 0), static_cast<int>(intParam(p, "rU", 0)),
                                   static_cast<int>(intParam(p, "gTRU", 0))});
     for (const Json& h : listParam(params, "heroes"))
         report.heroes.push_back({intParam(h, "id", 0), readCounters(h), intParam(h, "bW", 0) == 1});
+    return report;
+}
+
+}  // namespace
+
+std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const Json& params, ZoneView& zone) {
+    std::string list;
+    if (auto refused = reportedBattle(caller, params, zone, list)) return refused;
+    BattleOutcome outcome;
+    if (referee_) outcome = referee_(list);
+    else outcome.error = "no referee";
+    return takeGameReport(caller, params, zone, outcome);
+}
+
+std::optional<Json> StoreRequests::reportedBattle(const Caller& caller, const Json& params, ZoneView& zone,
+                                                  std::string& commandList) {
+    const GameReport report = readReport(caller, params, clock_());
     if (report.gameId <= 0) return failure("The game has no record.");
     // Results only of a game that was played here to its end, by the members it names.
     // The players of an asynchronous game play their turns apart, each in a room of his own; they
@@ -662,6 +683,31 @@ std::optional<Json> StoreRequests::recordGameStats(const Caller& caller, const J
             if (p.accountId != 0) members.push_back(p.accountId);
     if (!zone.gameRan(report.gameId, caller.userId, members))
         return failure("The results of game #" + std::to_string(report.gameId) + " cannot be taken: it was not played to its end here by the players it names.");
+    if (record->statsRecorded || record->status == GameStatus::Completed)
+        return failure("The results of game #" + std::to_string(report.gameId) + " were already recorded.");
+    LoadedGame loaded;
+    if (AccessResult access = store_.loadGame(report.gameId, caller.accountId, report.now, loaded);
+        access != AccessResult::Ok)
+        return failure(accessError(access, report.gameId));
+    commandList = loaded.commandList;
+    // An asynchronous game is played without a clock, as its players' programs run it.
+    if (record->async && commandList.rfind("<c>", 0) == 0) commandList.insert(3, "async=1|");
+    return std::nullopt;
+}
+
+std::optional<Json> StoreRequests::takeGameReport(const Caller& caller, const Json& params, ZoneView& zone,
+                                                  const BattleOutcome& outcome) {
+    GameReport report = readReport(caller, params, clock_());
+    const std::string game = "game #" + std::to_string(report.gameId);
+    // What the clients say of the battle counts only as far as the battle itself, played again
+    // here from its recorded commands, bears it out: its end and who won.
+    if (!outcome.error.empty() || !outcome.ended)
+        return failure("The results of " + game + " cannot be taken: its recorded commands do not play the battle to its end.");
+    if (outcome.results.size() != report.players.size())
+        return failure("The report does not match the players of the game.");
+    for (std::size_t i = 0; i < report.players.size(); ++i)
+        if ((report.players[i].result == 1 ? 1 : 0) != outcome.results[i])
+            return failure("The results of " + game + " cannot be taken: they are not those of its recorded battle.");
     ReportResult result = store_.recordGameStats(report);
     if (result.alreadyRecorded) return failure("The results of game #" + std::to_string(report.gameId) + " were already recorded.");
     if (result.playersMismatch) return failure("The report does not match the players of the game.");

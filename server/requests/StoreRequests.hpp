@@ -42,6 +42,13 @@ public:
     virtual bool gameRan(Id gameId, int reporterUserId, const std::vector<Id>& memberIds) = 0;
 };
 
+// What the battle rules made of a recorded game's command list, played again on the server.
+struct BattleOutcome {
+    bool ended = false;        // the battle reached its end
+    std::vector<int> results;  // per player of the start command: 1 won, 0 lost
+    std::string error;         // not empty when the list could not be played
+};
+
 // The settings of the stored part of the server.
 struct StoreSettings {
     int mapSlots = 10;
@@ -77,6 +84,18 @@ public:
     Json userVariables(Id accountId);
     // A command of a recorded game sent on the "cmd" channel; false when refused.
     bool appendGameCommand(Id gameId, Id accountId, const std::string& text);
+
+    // ---- "RecordGameStats", in two steps around a replay of the battle ----
+    // Plays a command list with the battle rules; set by the server, and by tests.
+    using Referee = std::function<BattleOutcome(const std::string& commandList)>;
+    void setReferee(Referee referee) { referee_ = std::move(referee); }
+    // The checks that need no replay; a failure reply, or nothing with the game's recorded
+    // command list in `commandList`.
+    std::optional<Json> reportedBattle(const Caller& caller, const Json& params, ZoneView& zone,
+                                       std::string& commandList);
+    // Takes the report when the replay of the recorded battle ended with the reported results.
+    std::optional<Json> takeGameReport(const Caller& caller, const Json& params, ZoneView& zone,
+                                       const BattleOutcome& outcome);
 
     // ---- the slow requests, whose hashing the server runs off its network thread ----
     // "Registration" with the password's hash already made (empty when the digest was not one).
@@ -117,6 +136,7 @@ private:
     StoreSettings settings_;
     Clock clock_;
     std::map<std::string, Handler> handlers_;
+    Referee referee_;
 };
 
 }  // namespace server::requests

@@ -1,11 +1,13 @@
 #include "foundation/RDrawClip.hpp"
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/text/TextField.hpp"
 
 namespace EventType = platform::EventType;
 
@@ -118,12 +120,45 @@ void RDrawClip::destruct() {
     markReleased();
 }
 
+namespace {
+// Keeps what the texts under `obj` look like in the pixels they were drawn into, so that a
+// check of the screen still finds them after the piece has become one bitmap.
+void bakeTexts(const platform::DisplayObject& obj, const platform::Matrix& toPixels, platform::BitmapData& into) {
+    const platform::Matrix fromRoot = obj.concatenatedMatrix().inverted();
+    std::function<void(const platform::DisplayObject&)> visit = [&](const platform::DisplayObject& node) {
+        if (!node.visible || node.alpha <= 0) return;
+        const platform::Matrix m = toPixels * fromRoot * node.concatenatedMatrix();
+        if (auto* field = dynamic_cast<const platform::TextField*>(&node)) {
+            if (!field->text().empty()) {
+                platform::BakedText t;
+                t.text = field->text();
+                t.box = m.apply(field->contentBounds());
+                t.ink = m.apply(field->shownInk());
+                t.cut = field->fit().cut();
+                into.bakedTexts.push_back(std::move(t));
+            }
+        } else if (auto* bitmap = dynamic_cast<const platform::Bitmap*>(&node); bitmap && bitmap->bitmapData()) {
+            for (const auto& inner : bitmap->bitmapData()->bakedTexts) {
+                platform::BakedText t = inner;
+                t.box = m.apply(inner.box);
+                t.ink = m.apply(inner.ink);
+                into.bakedTexts.push_back(std::move(t));
+            }
+        }
+        if (auto* box = dynamic_cast<const platform::DisplayObjectContainer*>(&node))
+            for (const auto& child : box->children()) visit(*child);
+    };
+    visit(obj);
+}
+}  // namespace
+
 std::shared_ptr<platform::BitmapData> RDrawClip::snapClip(const platform::DisplayObject& obj) {
     platform::Rectangle b = obj.getBounds(&obj);
     int w = int(b.width + 0.5), h = int(b.height + 0.5);
     if (w <= 0 || h <= 0) return platform::BitmapData::create(0, 0, true, 0);
     auto bd = platform::BitmapData::create(w, h, true, 0);
     bd->draw(obj, platform::Matrix::translation(-b.x, -b.y), nullptr, false);
+    bakeTexts(obj, platform::Matrix::translation(-b.x, -b.y), *bd);
     return bd;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/BattleScreenCommand.hpp"
 
 #include "shell/ContactSheetCommand.hpp"
+#include "shell/ScriptDriver.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "platform/resources/ResourceRegistry.hpp"
 #include "platform/window/WindowHost.hpp"
 #include "view/VX_BattlePanel.hpp"
+#include "shell/BattleScreenLint.hpp"
 #include "view/VX_BattleScreen.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/VX_Engine.hpp"
@@ -215,9 +217,11 @@ int runWindow(const BattleScreenOptions& o, std::ostream& out, std::ostream& err
         platform::ScopedListener shot;
         if (!o.screenshot.empty()) {
             const std::string path = o.screenshot;
-            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out](platform::Event& e) {
+            auto id = stage->addEventListener(platform::EventType::KeyDown, [&host, path, &out, st = stage.get()](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
-                if (host.saveScreenshot(path)) out << "Wrote " << path << "\n" << std::flush;
+                if (!host.saveScreenshot(path)) return;
+                writeScreenReport(*st, out);
+                out << "Wrote " << path << "\n" << std::flush;
             });
             shot = platform::ScopedListener(stage, id);
         }
@@ -284,6 +288,7 @@ ScriptDriver::Hooks BattleScreenSession::driverHooks() const {
     ScriptDriver::Hooks hooks;
     hooks.digest = [this] { return engine() ? VX_StateDump::digest(*engine()) : std::string(); };
     hooks.layout = [this] { return screen_ ? screen_->layoutText() : std::string("layout none\n"); };
+    hooks.pieces = [this] { return engine() ? battleScreenPieces(*engine()) : std::vector<LaidOutPiece>{}; };
     return hooks;
 }
 

@@ -36,4 +36,14 @@ int runContactSheet(const std::string& pngPath) {
     return 0;
 }
 
+int runScreenshotSheet(const std::string& pngPath, const std::vector<std::string>& shots) {
+    const std::string error = platform::writeScreenshotSheet(shots, pngPath);
+    if (!error.empty()) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    std::cout << "contact sheet written to " << pngPath << " (" << shots.size() << " screenshots)\n";
+    return 0;
+}
+
 }  // namespace shell

@@ -10,6 +10,10 @@
 
 #include "foundation/RTButton.hpp"
 #include "foundation/Utils.hpp"
+#include "foundation/VX_TextInputField.hpp"
+#include "foundation/Zeph_TouchCheckBox.hpp"
+#include "foundation/Zeph_TouchComboBox.hpp"
+#include "foundation/Zeph_TouchListCell.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/display/Stage.hpp"
@@ -356,6 +360,18 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         if (verb == "digest") out_ << "\n";
         return true;
     }
+    if (verb == "lint" || verb == "lint?") {
+        if (args != 0) return wrongArgs("lint | lint?");
+        const auto findings = ScreenLint::check(*stage_, hooks_.pieces, hooks_.controlLabel);
+        if (verb == "lint?") {
+            for (const auto& f : findings) out_ << "lint: " << f << "\n";
+            return true;
+        }
+        if (findings.empty()) return true;
+        error = "lint found " + std::to_string(findings.size()) + (findings.size() == 1 ? " fault:" : " faults:");
+        for (const auto& f : findings) error += "\n  " + f;
+        return false;
+    }
     if (verb == "kill") {
         if (args != 0) return wrongArgs("kill");
         out_.flush();
@@ -395,43 +411,71 @@ bool ScriptDriver::tapLabel(const std::string& label, bool optional, std::string
     return tapPoint(r.x + r.width / 2, r.y + r.height / 2);
 }
 
-bool ScriptDriver::findControl(const std::string& label, Control& found) const {
-    bool hit = false;
+std::vector<VisibleControl> visibleControls(const DisplayObject& root, const ControlLabel& controlLabel) {
+    std::vector<VisibleControl> found;
+    int fields = 0, boxes = 0;
+    auto add = [&](const DisplayObject& node, std::string label, std::string linkCode) {
+        const platform::Rectangle r = node.getBounds(node.stage());
+        found.push_back({&node, node.name, std::move(label), std::move(linkCode), r.x, r.y, r.width, r.height});
+    };
     std::function<void(const DisplayObject&)> visit = [&](const DisplayObject& node) {
-        if (hit || !node.visible) return;
-        if (auto* button = dynamic_cast<const RTButton*>(&node)) {
-            std::string own = hooks_.controlLabel ? hooks_.controlLabel(node) : std::string();
-            auto* touch = dynamic_cast<const VX_TouchButton*>(&node);
-            if (shown(node) && (node.name == label || own == label || (touch && plainLabel(touch->label()) == label))) {
-                found.object = button;
-                hit = true;
-                return;
+        if (!node.visible) return;
+        if (dynamic_cast<const VX_TextInputField*>(&node)) {
+            // Text fields and check boxes show no label of their own: each is known by its place
+            // among its kind.
+            if (shown(node)) add(node, "field " + std::to_string(++fields), "");
+            return;
+        }
+        if (dynamic_cast<const Zeph_TouchCheckBox*>(&node)) {
+            if (shown(node)) add(node, "check box " + std::to_string(++boxes), "");
+            return;
+        }
+        if (auto* row = dynamic_cast<const Zeph_TouchListCell*>(&node)) {
+            // A row of columns shows its cells, " | " between them.
+            if (!shown(node)) return;
+            std::string text = row->label() ? plainLabel(row->label()->text()) : std::string();
+            if (text.empty())
+                for (const auto& cell : visibleTexts(node)) text += (text.empty() ? "" : " | ") + cell;
+            add(node, text, "");
+            return;
+        }
+        if (auto* combo = dynamic_cast<const Zeph_TouchComboBox*>(&node); combo && shown(node))
+            add(node, combo->selectedItem() ? combo->selectedLabel() : combo->prompt(), "");
+        if (dynamic_cast<const RTButton*>(&node)) {
+            if (shown(node)) {
+                std::string own = controlLabel ? controlLabel(node) : std::string();
+                auto* touch = dynamic_cast<const VX_TouchButton*>(&node);
+                add(node, !own.empty() || !touch ? own : plainLabel(touch->label()), "");
             }
         } else if (auto* text = dynamic_cast<const platform::TextField*>(&node)) {
             if (text->isHtml() && shown(node)) {
+                constexpr std::string_view kPrefix = "event:";
                 for (const auto& p : platform::htmlToParagraphs(text->htmlText(), text->defaultTextFormat()))
-                    for (const auto& l : p.links) {
-                        const std::string shownText = p.plain.substr(l.start, l.end - l.start);
-                        constexpr std::string_view kPrefix = "event:";
-                        if (trim(shownText) == label && l.href.rfind(kPrefix, 0) == 0) {
-                            found.object = text;
-                            found.linkCode = l.href.substr(kPrefix.size());
-                            hit = true;
-                            return;
-                        }
-                    }
+                    for (const auto& l : p.links)
+                        if (l.href.rfind(kPrefix, 0) == 0)
+                            add(node, trim(p.plain.substr(l.start, l.end - l.start)), l.href.substr(kPrefix.size()));
             }
-        } else if (hooks_.controlLabel && shown(node) && !hooks_.controlLabel(node).empty() &&
-                   (hooks_.controlLabel(node) == label || node.name == label)) {
-            found.object = &node;
-            hit = true;
-            return;
+        } else if (controlLabel && shown(node)) {
+            if (std::string own = controlLabel(node); !own.empty()) add(node, own, "");
         }
         if (auto* box = dynamic_cast<const DisplayObjectContainer*>(&node))
             for (const auto& child : box->children()) visit(*child);
     };
-    visit(*stage_);
-    return hit;
+    visit(root);
+    return found;
+}
+
+bool ScriptDriver::findControl(const std::string& label, Control& found) const {
+    // A button answers to its field name, the label its user gives it, or the label it shows.
+    for (const auto& c : visibleControls(*stage_, hooks_.controlLabel)) {
+        auto* touch = c.linkCode.empty() ? dynamic_cast<const VX_TouchButton*>(c.object) : nullptr;
+        if (c.label == label || (c.linkCode.empty() && c.name == label) || (touch && plainLabel(touch->label()) == label)) {
+            found.object = c.object;
+            found.linkCode = c.linkCode;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> ScriptDriver::visibleTexts() const { return shell::visibleTexts(*stage_, hooks_.controlLabel); }
@@ -460,6 +504,16 @@ std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const
     std::vector<std::string> texts;
     collectTexts(root, controlLabel, texts);
     return texts;
+}
+
+void writeScreenReport(const DisplayObject& root, std::ostream& out) {
+    for (const auto& text : visibleTexts(root)) out << "text " << text << "\n";
+    for (const auto& c : visibleControls(root)) {
+        auto* button = dynamic_cast<const RTButton*>(c.object);
+        out << "control " << std::lround(c.x) << " " << std::lround(c.y) << " " << std::lround(c.width) << " "
+            << std::lround(c.height) << " " << (button && !button->isEnabled() ? 0 : 1) << " " << c.name << "|" << c.label
+            << "\n";
+    }
 }
 
 bool ScriptDriver::key(const std::string& spec, std::string& error) {

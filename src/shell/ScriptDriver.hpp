@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ScreenLint.hpp"
+
 namespace platform {
 class DisplayObject;
 class Stage;
@@ -32,6 +34,21 @@ using ControlLabel = std::function<std::string(const platform::DisplayObject&)>;
 // controlLabel names) and the lines of text fields.
 std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const ControlLabel& controlLabel = {});
 
+// A control a tap can reach: a shown button (its field name and label) or a text link (the
+// link's text and its "event:" code), with its bounds on the stage.
+struct VisibleControl {
+    const platform::DisplayObject* object = nullptr;
+    std::string name;
+    std::string label;
+    std::string linkCode;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+// Every such control under root, in tree order.
+std::vector<VisibleControl> visibleControls(const platform::DisplayObject& root, const ControlLabel& controlLabel = {});
+// Every visible text as "text LINE", then every control as "control X Y W H ENABLED NAME|LABEL"
+// (ENABLED 1 or 0): what a window test reads to find what to click.
+void writeScreenReport(const platform::DisplayObject& root, std::ostream& out);
+
 // Plays a script of player actions against a stage, frame by frame, headless. It knows
 // nothing of what the stage shows: its user supplies the digest and layout texts and
 // may add controls that carry a label of their own.
@@ -39,7 +56,8 @@ std::vector<std::string> visibleTexts(const platform::DisplayObject& root, const
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
 //   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
-//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | point? | target N | target? N | kill
+//   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | point? | target N | target? N
+//   lint | lint? | kill
 //   (a "?" form does nothing when there is nothing to tap)
 class ScriptDriver {
 public:
@@ -63,6 +81,8 @@ public:
         // True once the program has ended itself (its own Exit): the run stops there, with
         // the lines after it left unrun and no more frames ticked.
         std::function<bool()> finished;
+        // "lint": the pieces the screen shown now places from its layout (empty: none).
+        ScreenLint::Pieces pieces;
     };
     static constexpr int kKilledStatus = 137;
 

@@ -1,5 +1,6 @@
 #include "shell/VX_Program.hpp"
 
+#include <cmath>
 #include <csignal>
 #include <ostream>
 
@@ -11,6 +12,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/window/WindowHost.hpp"
+#include "shell/BattleScreenLint.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/ScriptDriver.hpp"
@@ -49,6 +51,7 @@ VX_Program::VX_Program(Options options) : options_(std::move(options)) {
     app.files = VX_AppSettings::filesToLoad;
     app.totalBytes = VX_AppSettings::totalBytesToLoad;
     app.headless = options_.headless;
+    if (options_.dpi > 0) app.reportedDpi = static_cast<unsigned>(options_.dpi);
     app.exit = [this](int code, const std::string& reason) { finish(code, reason); };
     const std::string store = options_.storeDirectory;
     app.makeMain = [this, store] {
@@ -104,12 +107,23 @@ void installExitSignals() {
 
 bool exitRequested() { return gExitSignal != 0; }
 
+namespace {
+// The stage point a running tutorial mission points its arrow at; false when it points at nothing.
+bool tutorialPointer(VX_Program& program, double& x, double& y) {
+    auto* m = program.main();
+    auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
+    return t && t->pointerTarget(x, y);
+}
+}  // namespace
+
 int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err) {
     installExitSignals();
     if (o.seed) platform::Random::setSeed(*o.seed);
     VX_Program::Options po;
     po.storeDirectory = o.storeDirectory;
     po.headless = o.headless || !o.screenshot.empty() || !o.script.empty();
+    if (po.headless && o.width > 0 && o.height > 0) po.width = o.width, po.height = o.height;
+    if (po.headless) po.dpi = o.dpi;
     VX_Program program(po);
     if (!o.script.empty()) {
         program.start();
@@ -123,14 +137,14 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             auto* m = program.main();
             return m && m->engine() ? m->commandList() : std::string();
         };
-        hooks.pointed = [&program](double& x, double& y) {
-            auto* m = program.main();
-            auto* t = m && m->engine() ? dynamic_cast<VX_Tutorial*>(m->engine()->tutorial.get()) : nullptr;
-            return t && t->pointerTarget(x, y);
-        };
+        hooks.pointed = [&program](double& x, double& y) { return tutorialPointer(program, x, y); };
         hooks.target = [&program](int index, double& x, double& y) {
             auto* m = program.main();
             return m && m->engine() && offeredTarget(*m->engine(), index, x, y);
+        };
+        hooks.pieces = [&program] {
+            auto* m = program.main();
+            return m && m->engine() ? battleScreenPieces(*m->engine()) : std::vector<LaidOutPiece>{};
         };
         ScriptDriver driver(program.sharedStage(), hooks, out);
         const int status = driver.runFile(o.script, err);
@@ -171,8 +185,11 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             platform::EventType::KeyDown, [&host, &program, path, &out](platform::Event& e) {
                 if (static_cast<platform::KeyboardEvent&>(e).keyCode != kScreenshotKey) return;
                 if (!host.saveScreenshot(path)) return;
-                // What the screen says, then "Wrote" last, so a reader that sees it has the whole shot.
-                for (const auto& text : visibleTexts(program.stage())) out << "text " << text << "\n";
+                // What the screen says and where its controls stand, then "Wrote" last, so a
+                // reader that sees it has the whole shot.
+                writeScreenReport(program.stage(), out);
+                if (double x = 0, y = 0; tutorialPointer(program, x, y))
+                    out << "pointer " << std::lround(x) << " " << std::lround(y) << "\n";
                 auto* m = program.main();
                 if (m && m->engine() && m->engine()->grid) out << "digest " << VX_StateDump::digest(*m->engine()) << "\n";
                 out << "Wrote " << path << "\n";

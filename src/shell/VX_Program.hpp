@@ -23,6 +23,8 @@ public:
         bool headless = true;
         int width = 800;
         int height = 480;
+        // The screen density the program is told (0: the platform's default).
+        int dpi = 0;
     };
 
     explicit VX_Program(Options options);
@@ -80,6 +82,8 @@ struct ProgramRunOptions {
     // ("text LINE", as the script driver's `texts` lists them), in a battle the battle's
     // digest ("digest SHA1"), and last "Wrote FILE".
     std::string windowScreenshot;
+    // Headless: the stage's first size and the screen density (0: the defaults).
+    int width = 0, height = 0, dpi = 0;
 };
 
 // `vexmoor` and `vexmoor --headless`: the program from the splash on; SIGTERM takes the

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
                    "In the window, F12 writes the screen to this PNG and prints its texts (and a battle's digest)");
     auto* framesOpt = app.add_option("--frames", program.frames, "Headless: frames to run (default: until it ends)")
                           ->check(CLI::Range(1, 10000000));
+    std::string programSize;
+    app.add_option("--size", programSize, "Headless: the stage's size WxH (default 800x480)");
+    app.add_option("--dpi", program.dpi, "Headless: the screen DPI the program is told")->check(CLI::Range(1, 2000));
     shell::ReplayOptions replay;
     auto* replayCmd = app.add_subcommand("replay", "Run a command list headless and print its game log");
     replayCmd->add_option("FILE", replay.file, "Command list: <c>...</c> entries or one command per line")
@@ -58,9 +61,13 @@ int main(int argc, char** argv) {
     battleCmd->add_option("--script", screen.script.script, "Headless: play this script of taps, keys and checks");
     battleCmd->add_option("--screenshot", screen.screenshot, "In the window, F12 writes the screen to this PNG");
     std::string contactSheet;
-    app.add_option("--contact-sheet", contactSheet, "Render all art of the bundles into one PNG and exit");
+    app.add_option("--contact-sheet", contactSheet,
+                   "Render all art of the bundles into one PNG and exit; with screenshots after it, lay those out");
+    std::vector<std::string> sheetShots;
+    app.add_option("SHOTS", sheetShots, "With --contact-sheet: the screenshots (PNG) to lay out on the sheet");
     CLI11_PARSE(app, argc, argv);
 
+    if (!contactSheet.empty() && !sheetShots.empty()) return shell::runScreenshotSheet(contactSheet, sheetShots);
     if (!contactSheet.empty()) return shell::runContactSheet(contactSheet);
 
     if (*replayCmd) return shell::runReplay(replay, std::cout, std::cerr);
@@ -85,6 +92,10 @@ int main(int argc, char** argv) {
     constexpr int kScreenshotFrames = 150;
     if (!program.screenshot.empty() && framesOpt->count() == 0) program.frames = kScreenshotFrames;
     program.headless = headless;
+    if (!programSize.empty() && !shell::parseStageSize(programSize, program.width, program.height)) {
+        std::cerr << "vexmoor: --size must be WxH, for example 800x480\n";
+        return 2;
+    }
     if (seedOpt->count() > 0) program.seed = programSeed;
     return shell::runProgram(program, std::cout, std::cerr);
 }

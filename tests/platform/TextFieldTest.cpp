@@ -228,3 +228,37 @@ TEST(TextField, AWebLinkOpensInTheBrowserAndRaisesNoEvent) {
     EXPECT_TRUE(traces.contains("web page https://vexmoor.example/news"));
     EXPECT_FALSE(traces.contains("passwd"));
 }
+
+// A word that does not fit its box is cut at the box's edge, or broken by the wrapping;
+// a text with room, or one the player scrolls, fits.
+TEST(TextFieldFit, CutWordsBrokenWordsAndScrolledTexts) {
+    auto field = [](const std::string& text, double w, double h, bool wrap) {
+        auto f = std::make_shared<TextField>();
+        TextFormat format;
+        format.size = 30;
+        f->setDefaultTextFormat(format);
+        f->setWordWrap(wrap);
+        f->setMultiline(wrap);
+        f->setWidth(w);
+        f->setHeight(h);
+        f->setText(text);
+        return f;
+    };
+    EXPECT_FALSE(field("MISS", 200, 50, false)->fit().cut());
+    const auto narrow = field("MISS", 60, 50, false)->fit();
+    EXPECT_TRUE(narrow.cut());
+    EXPECT_GT(narrow.overRight, 10);
+    const auto broken = field("Resists", 60, 200, true)->fit();
+    EXPECT_TRUE(broken.brokenWord);
+    EXPECT_FALSE(field("Two words", 120, 200, true)->fit().brokenWord);
+    const auto low = field("Immune", 200, 12, false)->fit();
+    EXPECT_GT(low.overBottom, 5);
+    auto log = field("one\ntwo\nthree\nfour\nfive", 200, 50, true);
+    EXPECT_TRUE(log->fit().cut());
+    log->scrolls = true;
+    EXPECT_FALSE(log->fit().cut());
+    EXPECT_TRUE(field("", 1, 1, false)->shownInk().isEmpty());
+    const Rectangle ink = field("MISS", 60, 50, false)->shownInk();
+    EXPECT_LE(ink.right(), 60);
+    EXPECT_GT(ink.width, 40);
+}

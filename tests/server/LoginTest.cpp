@@ -200,7 +200,7 @@ TEST_F(LoginTest, RegistrationRoadThroughTheZoneEndsInAMemberLogin) {
     EXPECT_FALSE(notify->object["error"].get<std::string>().empty()) << notify->object.dump();
 }
 
-TEST_F(LoginTest, MemberRowsCarryTheRatingAsAvgRating) {
+TEST_F(LoginTest, MemberRowsCarryTheRatingAsAvgRatingAndRating) {
     addMember("Wanderer", "Secret Pass");
     TestClient member, guest;
     ASSERT_EQ(member.member(port, "Wanderer", "Secret Pass").value("error", "?"), "");
@@ -213,6 +213,8 @@ TEST_F(LoginTest, MemberRowsCarryTheRatingAsAvgRating) {
     const auto* row = joined->room.userByName("Wanderer");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->variable("avgRating"), 1000);
-    EXPECT_TRUE(row->variable("rating").is_null());
+    // The start command of a live game reads the overall rating as "rating".
+    EXPECT_EQ(row->variable("rating"), 1000);
+    EXPECT_EQ(row->variable("duelRating"), 1000);
     EXPECT_EQ(row->variable("wins"), 0);
 }

@@ -41,6 +41,40 @@ TEST_F(RobustnessTest, MalformedMessagesGetAnErrorAndTheConnectionLives) {
     EXPECT_EQ(nlohmann::json::parse(frames.back())["data"]["cmd"], "Login");
 }
 
+// Frames that cannot be read are answered and counted where they are read: the zone never hears
+// of a connection that sends nothing else, and the tenth such frame closes it.
+TEST_F(RobustnessTest, UnreadableFramesAreRefusedWithoutTheZone) {
+    auto zoneConnections = [&] {
+        std::size_t n = 0;
+        server->runOnZoneThread([&](vxserver::Zone& zone) { n = zone.connectionCount(); });
+        return n;
+    };
+    const std::string junk = platform::encodeFrame("{\"t\":[not json");
+    RawSocket flood(port);
+    flood.write(junk);
+    bool closed = false;
+    auto frames = flood.readFrames(1, kWaitMs, &closed);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(frames[0]),
+              (nlohmann::json{{"t", "xt"}, {"form", "object"}, {"data", {{"cmd", "frame"}, {"error", "Malformed message."}}}}));
+    EXPECT_EQ(zoneConnections(), 0u);
+    std::string more;
+    for (int i = 0; i < 12; ++i) more += i % 2 ? junk : platform::encodeFrame("{\"no\":\"type\"}");
+    flood.write(more);
+    frames = flood.readFrames(20, kWaitMs, &closed);
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(frames.size(), 9u);  // ten in all, then nothing more is read
+    EXPECT_EQ(nlohmann::json::parse(frames[0])["data"]["error"], "Message without a type.");
+    EXPECT_EQ(zoneConnections(), 0u);
+    // A client that speaks the protocol reaches the zone as before.
+    RawSocket client(port);
+    client.loginGuest();
+    frames = client.readFrames(1, kWaitMs);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(frames[0])["data"]["cmd"], "Login");
+    EXPECT_EQ(zoneConnections(), 1u);
+}
+
 TEST_F(RobustnessTest, OversizedOrEmptyFramesCloseTheConnectionWithAReason) {
     for (const std::string& header : {std::string("\x7f\xff\xff\xff", 4), std::string("\0\0\0\0", 4)}) {
         RawSocket s(port);
@@ -120,6 +154,27 @@ TEST_F(ShortLimitsTest, ConnectionsPerAddressAreLimited) {
     TestClient extra;
     ASSERT_TRUE(extra.connect(port));  // the socket opens, then the server closes it
     EXPECT_TRUE(extra.next(ServerEventType::ConnectionLost));
+}
+
+TEST_F(ShortLimitsTest, ConnectionsClosedBeforeTheZoneGiveTheirPlaceBack) {
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<RawSocket>> flood;
+        for (int i = 0; i < 3; ++i) {
+            flood.push_back(std::make_unique<RawSocket>(port));
+            flood.back()->write(std::string("\x7f\xff\xff\xff", 4));
+        }
+        for (auto& s : flood) {
+            bool closed = false;
+            s->readFrames(2, kWaitMs, &closed);
+            ASSERT_TRUE(closed) << round;
+        }
+    }
+    // The address holds no place any more: three clients log in.
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<TestClient>());
+        EXPECT_EQ(clients.back()->guest(port).value("error", "?"), "") << i;
+    }
 }
 
 TEST_F(ShortLimitsTest, TooManyMessagesAreDroppedWithAnError) {

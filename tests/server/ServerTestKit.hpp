@@ -106,6 +106,32 @@ public:
         socket_.non_blocking(false, ec);  // reading leaves the socket non-blocking; a write goes out whole
         asio::write(socket_, asio::buffer(bytes), ec);
     }
+    // Reads frames until `count` have come, the peer closes or `ms` pass; returns the payloads.
+    std::vector<std::string> readFrames(std::size_t count, int ms, bool* closed = nullptr) {
+        std::vector<std::string> frames;
+        socket_.non_blocking(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        char buf[4096];
+        while (frames.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::string payload;
+            if (decoder_.next(payload) == platform::FrameDecoder::Status::Frame) {
+                frames.push_back(payload);
+                continue;
+            }
+            std::error_code ec;
+            const auto n = socket_.read_some(asio::buffer(buf), ec);
+            if (ec == asio::error::would_block) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (ec) {
+                if (closed) *closed = true;
+                break;
+            }
+            decoder_.feed(buf, n);
+        }
+        return frames;
+    }
     // Reads frames until the peer closes or `ms` pass; returns the payloads.
     std::vector<std::string> readFor(int ms, bool* closed = nullptr) {
         std::vector<std::string> frames;
@@ -134,6 +160,7 @@ public:
 private:
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
+    platform::FrameDecoder decoder_{16 * 1024 * 1024};  // what readFrames read past its count
 };
 
 

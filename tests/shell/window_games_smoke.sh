@@ -19,51 +19,33 @@ start_online_window game
 to_access_screen
 log_in Wanderer
 wait_for_text welcome.png "Registration Successful"
-wait_for_button welcome.png 360 355  # its OK
-sleep 1
-click 399 340
+click_on welcome.png OK
 wait_for_gone hub.png "Registration Successful"
-wait_for_text hub.png "Friends & Account"
-wait_for_button hub.png 550 80  # the top of New Game, in place
-sleep 1
-click 550 110
+click_on hub.png "New Game"
 wait_for_text newgame.png "Choose Heroes"
 wait_for_gone newgame.png "Log Out"  # the hub's, where the Back comes
 grep -qxF "Your Party" "$dir/newgame.texts" || fail "the new-game hub shows no party"
-wait_for_button newgame.png 74 8  # its Back
-sleep 1
-click 74 23
+click_on newgame.png Back
 wait_for_gone hub2.png "Choose Heroes"
-wait_for_text hub2.png "My Games"
-wait_for_button hub2.png 250 170
-sleep 1
-click 250 200
+click_on hub2.png "My Games"
 wait_for_text games.png "1-0 of 0"
 wait_for_gone games.png "Log Out"
 grep -qxF "Wanderer's Games" "$dir/games.texts" || fail "the game list has no header of the member's games"
-wait_for_button games.png 74 8  # its Back
-sleep 1
-click 74 23
+click_on games.png Back
 wait_for_gone hub3.png "1-0 of 0"
-wait_for_text hub3.png "Leaderboards"
-wait_for_button hub3.png 250 260
-sleep 1
-click 250 290
+click_on hub3.png Leaderboards
 wait_for_text boards.png "Overall Rating Leaderboard"
 wait_for_gone boards.png "Log Out"
-wait_for_button boards.png 59 8  # its Back, slid into place
 grep -qxF "Player Name" "$dir/boards.texts" || fail "the leaderboard has no header"
 # The board's list, then its Members entry: the member directory with the member's row.
-sleep 1
-click 95 74
+click_on boards.png "Player Ratings"
 wait_for_text choices.png "Members"
-click 95 178
+click_on choices.png "Members"
 wait_for_text members.png "Member Directory"
 wait_for_text members.png "Wanderer"
 grep -qxF "Last Online" "$dir/members.texts" || fail "the member directory has no header"
 # A row leads to that member's profile.
-sleep 1
-click 400 140
+click_on members.png "Wanderer"
 wait_for_text profile.png "Player Profile"
 grep -qxF "Favourite hero" "$dir/profile.texts" || fail "the profile shows no statistics"
 

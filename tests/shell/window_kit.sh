@@ -6,13 +6,17 @@
 #                             $dir/NAME.out and NAME.err, waits for its window and uses it
 #   use_window NAME           later helpers act on that window: $wid, $gpid, $out, $shotfile
 #   shot_file NAME            where NAME's F12 screenshot goes (pass it to the game)
-#   shot NAME.png [soft]      F12 in the window, the screenshot kept as $dir/NAME.png and the
-#                             texts the game printed with it as $dir/NAME.texts
+#   shot NAME.png [soft]      F12 in the window, the screenshot kept as $dir/NAME.png, the
+#                             texts the game printed with it as $dir/NAME.texts and where its
+#                             controls stand as $dir/NAME.controls
+#   wait_for_control NAME.png LABEL  screenshots until a control named or labelled LABEL is shown
+#   click_on NAME.png LABEL   screenshots until the control named or labelled LABEL is enabled
+#                             and stands still, then a click on its middle
 #   wait_for_text NAME.png TEXT  screenshots until a visible text holds TEXT
 #   wait_for_gone NAME.png TEXT  screenshots until no visible text holds TEXT
+#   wait_for_change OLD.png NAME.png  screenshots as NAME.png until one differs from OLD.png
+#   click_pointer NAME.png    screenshots until a tutorial mission's arrow stands still, then a click there
 #   click X Y, type_text TEXT a click at a point of the window, text typed into it
-#   pixel PNG X Y             the colour "R G B" at a point of a screenshot
-#   wait_for_button FILE X Y  screenshots until the point shows an orange button face
 #   close_window              SIGTERM to the window's game, its exit status in $status
 #   keep_shots FILE...        copies screenshots to $VX_SMOKE_KEEP when that is set
 #   fail WHY                  prints why, every window's output and errors, and exits 1
@@ -110,9 +114,10 @@ start_window() {
   use_window "$name"
 }
 
-# F12, then the screenshot under the name and the texts the game printed with it in
-# $dir/NAME.texts (one a line); with a second argument a missing one is no failure (the window
-# may not take keys yet while the bundles load).
+# F12, then the screenshot under the name, what the game printed with it in $dir/NAME.report,
+# its texts in $dir/NAME.texts (one a line) and its controls in $dir/NAME.controls; with a
+# second argument a missing one is no failure (the window may not take keys yet while the
+# bundles load).
 shot() {
   local before lines
   before=$(grep -c "^Wrote" "$out")
@@ -121,7 +126,9 @@ shot() {
   for _ in $(seq 50); do
     if [ "$(grep -c "^Wrote" "$out")" -gt "$before" ]; then
       cp "$shotfile" "$dir/$1"
-      tail -n +"$((lines + 1))" "$out" | sed -n 's/^text //p' > "$dir/${1%.png}.texts"
+      tail -n +"$((lines + 1))" "$out" > "$dir/${1%.png}.report"
+      sed -n "s/^text //p" "$dir/${1%.png}.report" > "$dir/${1%.png}.texts"
+      sed -n "s/^control //p" "$dir/${1%.png}.report" > "$dir/${1%.png}.controls"
       return 0
     fi
     sleep 0.1
@@ -145,52 +152,81 @@ wait_for_gone() {
   done
   fail "\"$2\" still on the screen in $1"
 }
+# Takes screenshots as NAME.png until one differs from BEFORE.png.
+wait_for_change() {
+  for _ in $(seq 60); do
+    if shot "$2" soft && ! cmp -s "$dir/$1" "$dir/$2"; then return 0; fi
+    sleep 0.5
+  done
+  fail "the screen stayed as in $1"
+}
+# The rectangle "X Y W H" of the first enabled control (with a third argument: of any control)
+# whose field name or label is LABEL in NAME.png's screenshot (empty when there is none); a row
+# of a list answers to any of its cells.
+control_rect() {
+  awk -v want="$2" -v any="${3:-}" '{
+      split($0, f, " "); rest = $0; for (i = 1; i <= 5; i++) sub(/^[^ ]* /, "", rest)
+      bar = index(rest, "|"); name = substr(rest, 1, bar - 1); label = substr(rest, bar + 1)
+      n = split(label, cells, " [|] "); hit = name == want || label == want
+      for (i = 1; i <= n; i++) if (cells[i] == want) hit = 1
+      if ((f[5] == 1 || any != "") && hit) { print f[1], f[2], f[3], f[4]; exit }
+    }' "$dir/${1%.png}.controls" 2> /dev/null
+}
+# Takes screenshots until the control LABEL (field name or label) is shown, enabled or not.
+wait_for_control() {
+  for _ in $(seq 60); do
+    if shot "$1" soft && [ -n "$(control_rect "$1" "$2" any)" ]; then return 0; fi
+    sleep 0.5
+  done
+  fail "no control \"$2\" on the screen in $1"
+}
+# Takes screenshots until the control LABEL (field name or label) is shown, enabled, has its
+# middle inside the window and has stood still between two screenshots (a screen sliding in
+# has arrived), then clicks its middle.
+click_on() {
+  local rect last="" width height
+  eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH
+  height=$HEIGHT
+  for _ in $(seq 80); do
+    if shot "$1" soft; then
+      rect=$(control_rect "$1" "$2")
+      if [ -n "$rect" ]; then
+        read -r x y w h <<< "$rect"
+        if [ $((x + w / 2)) -lt 0 ] || [ $((y + h / 2)) -lt 0 ] ||
+          [ $((x + w / 2)) -ge "$width" ] || [ $((y + h / 2)) -ge "$height" ]; then rect=""; fi
+      fi
+      if [ -n "$rect" ] && [ "$rect" = "$last" ]; then
+        click $((x + w / 2)) $((y + h / 2))
+        return 0
+      fi
+      last="$rect"
+    fi
+    sleep 0.25
+  done
+  fail "no control \"$2\" to click in $1"
+}
+# Takes screenshots until a running tutorial mission points its arrow at the same point in two
+# of them, then clicks there.
+click_pointer() {
+  local at last=""
+  for _ in $(seq 80); do
+    if shot "$1" soft; then
+      at=$(sed -n "s/^pointer //p" "$dir/${1%.png}.report")
+      if [ -n "$at" ] && [ "$at" = "$last" ]; then
+        read -r x y <<< "$at"
+        click "$x" "$y"
+        return 0
+      fi
+      last="$at"
+    fi
+    sleep 0.25
+  done
+  fail "the mission points at nothing to click in $1"
+}
 # A click at a point of the 800 x 480 reference screen (the window has that size).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 type_text() { xdotool type --window "$wid" --delay 30 "$1"; }
-# The colour "R G B" at a point of a screenshot (the game writes 8-bit RGB or RGBA PNGs).
-pixel() {
-  python3 - "$1" "$2" "$3" << 'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-x, y = int(sys.argv[2]), int(sys.argv[3])
-pos, idat, w, h, ctype = 8, b"", 0, 0, 6
-while pos < len(data):
-    n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if kind == b"IHDR":
-        w, h, _, ctype = struct.unpack(">IIBB", body[:10])
-    elif kind == b"IDAT":
-        idat += body
-    pos += 12 + n
-bpp = 4 if ctype == 6 else 3
-raw, stride, prev, row = zlib.decompress(idat), w * bpp, bytearray(w * bpp), None
-for r in range(y + 1):
-    f, line = raw[r * (stride + 1)], bytearray(raw[r * (stride + 1) + 1:(r + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - bpp] if i >= bpp else 0
-        b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    prev = line
-print(*prev[x * bpp:x * bpp + 3])
-PY
-}
-# Takes screenshots until the point shows an orange button face (red high, well above blue).
-wait_for_button() {
-  for _ in $(seq 60); do
-    if ! shot "$1" soft; then continue; fi
-    read -r r g b <<< "$(pixel "$dir/$1" "$2" "$3")"
-    [ "$r" -gt 180 ] && [ $((r - b)) -gt 80 ] && return 0
-    sleep 0.5
-  done
-  fail "no button at $2, $3 in $1"
-}
 
 # SIGTERM takes the game's exit road; its status is left in $status.
 close_window() {

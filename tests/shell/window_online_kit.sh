@@ -33,22 +33,19 @@ logged_in() {
   [ "${seen:-0}" -gt 0 ]
 }
 
-# From the title, Multiplayer to the access screen with its Log In drawn; PREFIX (may be empty)
+# From the title, Multiplayer to the access screen with its Log In shown; PREFIX (may be empty)
 # starts the screenshots' names.
 to_access_screen() {
   local prefix="${1:-}"
-  wait_for_button "${prefix}title.png" 490 300
-  sleep 1
-  click 590 282
-  wait_for_button "${prefix}access.png" 355 332  # Log In
-  sleep 1
+  click_on "${prefix}title.png" "Multiplayer"
+  wait_for_control "${prefix}access.png" "Log In"
 }
 
 # On the access screen: the member's name and the members' password, then Log In.
 log_in() {
-  click 470 160
+  click_on access.png "field 1"
   type_text "$1"
-  click 470 210
+  click_on access.png "field 2"
   type_text "Secret Pass"
-  click 402 318
+  click_on access.png "Log In"
 }

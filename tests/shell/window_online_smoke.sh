@@ -15,15 +15,11 @@ start_online_window game
 # Multiplayer on the title; the connect screen opens the connection, the access screen asks.
 to_access_screen
 log_in Wanderer
-wait_for_button welcome.png 360 355  # OK of "Registration Successful"
-sleep 1
-click 399 340
-wait_for_button hub.png 145 130  # Chat Lobby on the hub
-sleep 1
-click 250 110
-wait_for_button lobby.png 40 42  # the chat lobby's Back
-sleep 2
-shot lobby.png
+wait_for_text welcome.png "Registration Successful"
+click_on welcome.png OK
+wait_for_gone hub.png "Registration Successful"
+click_on hub.png "Chat Lobby"
+wait_for_text lobby.png "Chat - Main Lobby"
 
 cmp -s "$dir/title.png" "$dir/access.png" && fail "Multiplayer did not change the screen"
 cmp -s "$dir/access.png" "$dir/welcome.png" && fail "Log In did not change the screen"

@@ -13,30 +13,25 @@ start_online_window game
 
 # Multiplayer on the title; the connect screen opens the connection, the access screen asks.
 to_access_screen
-click 470 381  # Register
-wait_for_button form.png 362 372  # the form's Register
-sleep 1
+click_on access.png "Register"
+wait_for_text form.png "Confirm password"
 type_at() {
-  click "$1" "$2"
-  sleep 0.3
-  type_text "$3"
+  click_on form.png "$1"
+  type_text "$2"
 }
-type_at 475 60 "Wanderer"
-type_at 475 106 "Secret Pass"
-type_at 475 152 "Secret Pass"
-type_at 475 198 "wanderer@example.org"
-click 366 239  # I agree to the licence
-sleep 0.5
+type_at "field 1" "Wanderer"
+type_at "field 2" "Secret Pass"
+type_at "field 3" "Secret Pass"
+type_at "field 4" "wanderer@example.org"
+
+click_on form.png "check box 1"  # I agree to the licence
 shot filled.png
-click 410 358
-wait_for_button welcome.png 360 355  # OK of "Registration Successful"
-sleep 1
-click 399 340
-wait_for_button hub.png 470 215  # Friends & Account on the hub
-sleep 1
-click 550 200
-sleep 3
-shot account.png
+click_on filled.png "Register"
+wait_for_text welcome.png "Registration Successful"
+click_on welcome.png OK
+wait_for_gone hub.png "Registration Successful"
+click_on hub.png "Friends & Account"
+wait_for_control account.png "Add Friend"
 
 cmp -s "$dir/title.png" "$dir/access.png" && fail "Multiplayer did not change the screen"
 cmp -s "$dir/access.png" "$dir/form.png" && fail "Register did not open the form"

@@ -13,27 +13,18 @@ for _ in $(seq 400); do
   kill -0 "$gpid" 2> /dev/null || fail "the game ended at start"
   sleep 0.1
 done
-
-# Where the layout put the pieces (the game prints its layout at start).
-rect() { awk -v n="$1" '$1 == n { print $2, $3, $4, $5 }' "$out"; }
-read -r px py pw ph <<< "$(rect unitProfilePane)"
-read -r bx by bw bh <<< "$(rect rightBottomBarBlock)"
-[ -n "${px:-}" ] && [ -n "${bx:-}" ] || fail "the layout lines are missing"
 grep -q "^layout three-bar" "$out" || [ "$(awk '$1=="layout"{print $2}' "$out")" = "bottom-bar" ] ||
   fail "the window should have a bottom bar at 1024 x 640"
 
-sleep 1
-shot before.png
-# The first portrait, then End Turn in the right block's third slot, then Enter for "Yes".
-click $((px + pw / 6)) $((py + ph / 4))
-sleep 0.5
-click $((bx + bw * 5 / 6)) $((by + bh / 2))
-sleep 0.3
+# The first portrait selects the unit: its card shows its Move.
+click_on start.png portrait1
+wait_for_change start.png selected.png
+click_on selected.png endTurnButton
+wait_for_text question.png "Yes"
 xdotool key --window "$wid" Return
-sleep 1
-shot after.png
+wait_for_gone after.png "Yes"
 kill -0 "$gpid" 2> /dev/null || fail "the game ended during the clicks"
-cmp -s "$dir/before.png" "$dir/after.png" && fail "the screen did not change"
-keep_shots before.png after.png
+cmp -s "$dir/start.png" "$dir/after.png" && fail "the screen did not change"
+keep_shots start.png selected.png after.png
 echo "window smoke test passed"
 exit 0

@@ -11,21 +11,14 @@ source "$(dirname "$0")/window_kit.sh"
 mkdir -p "$dir/store"
 start_window game "$BIN" --store "$dir/store" --seed 18 --window-screenshot "$(shot_file game)"
 
-# The splash, the bundles and the title's entrance, until Single Player stands in its place.
-wait_for_button title.png 560 180
-sleep 1
-click 590 202  # Single Player
-wait_for_button menu.png 400 215  # Quick Battle, slid in
-sleep 1
-shot menu.png
-click 400 236  # Quick Battle
+click_on title.png "Single Player"
+click_on menu.png "Quick Battle"
 for _ in $(seq 600); do
   grep -q '"gameInProgress": *"<c>' "$dir/store/vexmoor.json" 2> /dev/null && break
   sleep 0.1
 done
 grep -q '"gameInProgress": *"<c>' "$dir/store/vexmoor.json" || fail "no battle was saved after Quick Battle"
-sleep 3
-shot battle.png
+wait_for_control battle.png endTurnButton
 grep -q "^digest [0-9a-f]\{40\}$" "$out" || fail "no battle digest with the battle's screenshot"
 cmp -s "$dir/title.png" "$dir/menu.png" && fail "Single Player did not change the screen"
 cmp -s "$dir/menu.png" "$dir/battle.png" && fail "Quick Battle did not change the screen"

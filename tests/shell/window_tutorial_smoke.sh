@@ -13,42 +13,27 @@ source "$(dirname "$0")/window_kit.sh"
 mkdir -p "$dir/store"
 start_window game "$BIN" --store "$dir/store" --seed 18 --window-screenshot "$(shot_file game)"
 
-# The splash, the bundles and the title's entrance, until Single Player stands in its place.
-wait_for_button title.png 560 180
-sleep 1
-click 590 202  # Single Player
-wait_for_text menu.png "Tutorial Missions"
-wait_for_button menu.png 155 207  # the top of Tutorial Missions, slid into place
-sleep 1
-click 155 236
-# The menu gone and the next page's arrow at its place: the screen has stopped and takes clicks.
+click_on title.png "Single Player"
+click_on menu.png "Tutorial Missions"
 wait_for_gone missions.png "Quick Battle"
-wait_for_button missions.png 712 207
-sleep 1
-click 400 250  # the first mission's picture
+click_on missions.png tutorial_01  # the first mission's picture
 wait_for_text welcome.png "Welcome, recruit."
-wait_for_button welcome.png 756 390  # the dialog's OK, slid in
-sleep 1
-click 756 399
+click_on welcome.png OK
 # Without touch the pan and zoom lessons are skipped: the grid's dialog comes next.
 wait_for_text grid.png "command your forces"
-wait_for_button grid.png 756 390
-sleep 1
-click 756 399
+click_on grid.png OK
 wait_for_text step.png "Select me, the Warrior."
-sleep 1
-click 516 214  # the warrior on the board, where the arrow points
+click_pointer step.png  # the warrior on the board
 wait_for_text selected.png "Move me with the foot icon."
 before=$(grep "^digest" "$out" | tail -1)
-sleep 1
-click 683 197  # the foot icon
+click_pointer selected.png  # the foot icon
 wait_for_text move.png "choose the one marked by the arrow"
 # The marked square, clicked once to select it and again to confirm: the warrior moves.
-click 321 214
-sleep 0.5
-click 321 214
+click_pointer move.png
+wait_for_text marked.png "choose the one marked by the arrow"
+click_pointer marked.png
 wait_for_text moved.png "Every unit moves up to 5 squares"
-wait_for_button moved.png 610 390  # its OK, lit once the walk has ended
+wait_for_control moved.png OK  # lit once the walk has ended
 
 grep -q "^digest [0-9a-f]\{40\}$" "$out" || fail "no battle digest with the mission's screenshots"
 [ "$(grep "^digest" "$out" | tail -1)" != "$before" ] || fail "the move changed nothing in the battle"

@@ -26,65 +26,56 @@ log_in_as() {
   use_window "$window"
   to_access_screen "$window-"
   log_in "$member"
-  wait_for_button "$window-welcome.png" 360 355  # OK of "Registration Successful"
-  sleep 1
-  click 399 340
-  wait_for_button "$window-hub.png" 145 130  # Chat Lobby on the hub
-  sleep 1
-  click 250 110
-  wait_for_button "$window-chat.png" 40 42  # the chat lobby's Back
-  sleep 2
+  wait_for_text "$window-welcome.png" "Registration Successful"
+  click_on "$window-welcome.png" OK
+  wait_for_gone "$window-hub.png" "Registration Successful"
+  click_on "$window-hub.png" "Chat Lobby"
+  wait_for_text "$window-chat.png" "Chat - Main Lobby"
 }
 
 log_in_as host Harrow
 logged_in Harrow || fail "the server has no login of Harrow"
 # The New Game row, the game's name, OK: the game lobby with its Start button.
-click 95 174
-sleep 1
-shot host-new-game.png
-click 465 140
+click_on host-chat.png "New Game"
+wait_for_control host-new-game.png "field 2"
+click_on host-new-game.png "field 2"
 type_text "Moorfield"
-click 327 340
-wait_for_button host-lobby.png 300 427  # Start
-sleep 1
+click_on host-new-game.png OK
+wait_for_control host-lobby.png startGameButton
 
 log_in_as player Ilse
 logged_in Ilse || fail "the server has no login of Ilse"
 # The game's row under New Game, then OK on the question (as a player).
-click 95 216
-sleep 1
-shot player-join.png
-click 327 340
-wait_for_button player-lobby.png 300 462  # Leave
-sleep 2
+click_on player-chat.png "Moorfield"
+click_on player-join.png OK
+wait_for_control player-lobby.png leaveGameButton
 # Her slot, the second, opens its editor: Ready, Accept.
-click 600 30
-sleep 1
-shot player-editor.png
-click 515 90
-sleep 0.5
-click 538 215
-sleep 2
-shot player-ready.png
+click_on player-lobby.png "check box 2"
+wait_for_control player-editor.png Accept
+click_on player-editor.png "check box 3"
+click_on player-editor.png Accept
+wait_for_gone player-ready.png Accept
 
 use_window host
-shot host-ready.png
-click 338 427  # Start
+wait_for_change host-lobby.png host-ready.png
+click_on host-ready.png startGameButton
 battle_digest() { grep "^digest " "$dir/$1.out" | tail -1 | cut -d' ' -f2; }
 for window in host player; do
   use_window "$window"
-  for _ in $(seq 60); do
-    sleep 1
-    shot "$window-battle.png"
-    [ -n "$(battle_digest "$window")" ] && break
-  done
+  wait_for_control "$window-battle.png" endTurnButton  # enabled only on the side taking its turn
   [ -n "$(battle_digest "$window")" ] || fail "no battle in the $window's window"
 done
-sleep 2
-use_window host
-shot host-battle.png
-use_window player
-shot player-battle.png
+# The player runs what the host sends a moment later: screenshots of both until they show one
+# battle.
+wait_for_one_battle() {
+  for _ in $(seq 40); do
+    [ "$(battle_digest host)" = "$(battle_digest player)" ] && return 0
+    sleep 0.25
+    use_window host && shot host-battle.png
+    use_window player && shot player-battle.png
+  done
+}
+wait_for_one_battle
 [ "$(battle_digest host)" = "$(battle_digest player)" ] ||
   fail "the two windows show different battles: $(battle_digest host) and $(battle_digest player)"
 cmp -s "$dir/host-lobby.png" "$dir/host-battle.png" && fail "Start did not change the host's screen"

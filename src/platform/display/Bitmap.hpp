@@ -9,6 +9,14 @@
 
 namespace platform {
 
+// A text drawn into a bitmap's pixels, kept so that a check of the screen can still read
+// it: its box and its drawn glyphs in the bitmap's pixels, and whether the box cut it.
+struct BakedText {
+    std::string text;
+    Rectangle box, ink;
+    bool cut = false;
+};
+
 // Pixel data: 32-bit ARGB, kept premultiplied in memory as the renderer needs
 // it; the pixel accessors speak plain (straight) ARGB.
 class BitmapData {
@@ -48,6 +56,8 @@ public:
     void markShared() { shared_ = true; }
     bool isShared() const { return shared_; }
     std::shared_ptr<BitmapData> clone() const;
+    // The texts drawn into these pixels by whoever flattened a piece into them.
+    std::vector<BakedText> bakedTexts;
 
     // Raw premultiplied pixels, row by row, `width()` per row.
     std::uint32_t* data() { return pixels_.data(); }

@@ -287,6 +287,7 @@ void BitmapData::dispose() {
 std::shared_ptr<BitmapData> BitmapData::clone() const {
     auto c = std::make_shared<BitmapData>(0, 0, transparent_);
     c->width_ = width_, c->height_ = height_, c->pixels_ = pixels_;
+    c->bakedTexts = bakedTexts;
     return c;
 }
 

@@ -499,4 +499,63 @@ std::string writeContactSheet(const ResourceRegistry& registry, const std::strin
     return "";
 }
 
+namespace {
+constexpr int kShotColumns = 4;
+constexpr int kShotCellWidth = 480;
+constexpr int kShotCaption = 22;
+}  // namespace
+
+std::string writeScreenshotSheet(const std::vector<std::string>& pngPaths, const std::string& sheetPath) {
+    if (pngPaths.empty()) return "no screenshots to lay out";
+    std::vector<cairo_surface_t*> shots;
+    auto release = [&shots] {
+        for (auto* s : shots) cairo_surface_destroy(s);
+    };
+    for (const auto& path : pngPaths) {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            release();
+            return "cannot read " + path;
+        }
+        shots.push_back(s);
+    }
+    // Every cell as high as the tallest shot scaled to the cell's width.
+    double cellHeight = 0;
+    for (auto* s : shots)
+        cellHeight = std::max(cellHeight, kShotCellWidth * double(cairo_image_surface_get_height(s)) /
+                                              std::max(1, cairo_image_surface_get_width(s)));
+    const int columns = std::min<int>(kShotColumns, int(shots.size()));
+    const int rows = (int(shots.size()) + columns - 1) / columns;
+    const int width = kMargin + columns * (kShotCellWidth + kMargin);
+    const int height = kMargin + rows * int(std::ceil(cellHeight + kShotCaption + kMargin));
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* c = cairo_create(sheet);
+    cairo_set_source_rgb(c, 0.11, 0.09, 0.14);
+    cairo_paint(c);
+    Layout layout{c};
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const double x = kMargin + double(i % columns) * (kShotCellWidth + kMargin);
+        const double y = kMargin + double(i / columns) * std::ceil(cellHeight + kShotCaption + kMargin);
+        const double k = double(kShotCellWidth) / std::max(1, cairo_image_surface_get_width(shots[i]));
+        cairo_save(c);
+        cairo_translate(c, x, y);
+        cairo_scale(c, k, k);
+        cairo_set_source_surface(c, shots[i], 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+        cairo_paint(c);
+        cairo_restore(c);
+        std::string name = pngPaths[i];
+        if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+        layout.caption(x + kShotCellWidth / 2.0, y + cellHeight + 16, name, 13);
+    }
+    cairo_destroy(c);
+    release();
+    const cairo_status_t status = cairo_surface_write_to_png(sheet, sheetPath.c_str());
+    cairo_surface_destroy(sheet);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return std::string("cannot write ") + sheetPath + ": " + cairo_status_to_string(status);
+    return "";
+}
+
 }  // namespace platform

@@ -169,6 +169,62 @@ double TextField::textWidth() const { return layout_->textWidth; }
 double TextField::textHeight() const { return layout_->textHeight; }
 int TextField::numLines() const { return std::max<int>(1, int(layout_->lines.size())); }
 
+namespace {
+// Whether a wrapped line may start at byte `at` of its paragraph's text without breaking a
+// word: after a space, a dash or a soft hyphen, or at the paragraph's start.
+bool startsBetweenWords(const char* text, int at) {
+    if (!text || at <= 0) return true;
+    int i = at - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    const std::vector<std::uint32_t> cps = decodeUtf8(std::string(text + i, text + at));
+    if (cps.empty()) return true;
+    const std::uint32_t c = cps.back();
+    constexpr std::uint32_t kSoftHyphen = 0xAD, kZeroWidthSpace = 0x200B, kHyphen = 0x2010, kEnDash = 0x2013;
+    return c == ' ' || c == '\t' || c == '\n' || c == '-' || c == '/' || c == kSoftHyphen || c == kZeroWidthSpace ||
+           c == kHyphen || c == kEnDash;
+}
+
+// The drawn glyphs of every paragraph, in field coordinates at the field's scroll.
+Rectangle inkOf(const TextLayoutState& st, int scrollV) {
+    const double scrollTop = st.lines.empty() ? 0 : st.lines[std::clamp(scrollV, 1, int(st.lines.size())) - 1].first;
+    Rectangle all;
+    for (const auto& p : st.paras) {
+        PangoRectangle ink;
+        pango_layout_get_extents(p.layout, &ink, nullptr);
+        if (ink.width <= 0 || ink.height <= 0) continue;
+        all = all.united({kGutter + p.x + double(ink.x) / PANGO_SCALE, kGutter + p.y - scrollTop + double(ink.y) / PANGO_SCALE,
+                          double(ink.width) / PANGO_SCALE, double(ink.height) / PANGO_SCALE});
+    }
+    return all;
+}
+}  // namespace
+
+TextField::Fit TextField::fit() const {
+    Fit f;
+    const TextLayoutState& st = *layout_;
+    const Rectangle ink = inkOf(st, scrollV_);
+    if (ink.isEmpty()) return f;
+    f.overLeft = std::max(0.0, -ink.x);
+    f.overRight = std::max(0.0, ink.right() - boxWidth_);
+    // A scrolled text hides lines above and below on purpose.
+    if (!scrolls && scrollV_ <= 1) {
+        f.overTop = std::max(0.0, -ink.y);
+        f.overBottom = std::max(0.0, ink.bottom() - boxHeight_);
+    }
+    if (wordWrap_ && !scrolls) {
+        for (const auto& p : st.paras) {
+            const char* text = pango_layout_get_text(p.layout);
+            for (GSList* l = pango_layout_get_lines_readonly(p.layout); l; l = l->next) {
+                const auto* line = static_cast<PangoLayoutLine*>(l->data);
+                if (line->start_index > 0 && !startsBetweenWords(text, line->start_index)) f.brokenWord = true;
+            }
+        }
+    }
+    return f;
+}
+
+Rectangle TextField::shownInk() const { return inkOf(*layout_, scrollV_).intersected({0, 0, boxWidth_, boxHeight_}); }
+
 int TextField::maxScrollV() const {
     const auto& lines = layout_->lines;
     int n = int(lines.size());

@@ -73,6 +73,24 @@ public:
     double textWidth() const;
     double textHeight() const;
     int numLines() const;
+
+    // How the laid-out text fits the box, as a player sees it: how far the drawn glyphs
+    // reach past the box's edges (it clips them there), and whether wrapping broke a word
+    // between two lines. Past the foot counts only at the first line of a scrolled text.
+    struct Fit {
+        double overRight = 0, overLeft = 0, overBottom = 0, overTop = 0;
+        bool brokenWord = false;
+        bool cut(double tolerance = 0.5) const {
+            return brokenWord || overRight > tolerance || overLeft > tolerance || overBottom > tolerance ||
+                   overTop > tolerance;
+        }
+    };
+    Fit fit() const;
+    // Where the drawn glyphs of the lines shown stand, in the field's coordinates and within
+    // its box (empty for no text).
+    Rectangle shownInk() const;
+    // A text a player scrolls through (a log, a chat): its lines may run past the box's foot.
+    bool scrolls = false;
     // Vertical scroll in lines, 1-based.
     int scrollV() const { return scrollV_; }
     void setScrollV(int line);

@@ -63,6 +63,11 @@ protected:
         settings.mapSlots = 2;
         settings.rosterClassIds = {1, 5, 6};
         requests = std::make_unique<StoreRequests>(*store, hasher, settings, [this] { return now; });
+        // The battle as the rules play it again: what each test sets.
+        requests->setReferee([this](const std::string& list) {
+            refereed.push_back(list);
+            return battle;
+        });
     }
 
     Json call(const std::string& cmd, const Caller& caller, const Json& params) {
@@ -89,6 +94,8 @@ protected:
     std::unique_ptr<SqliteStorage> store;
     std::unique_ptr<StoreRequests> requests;
     FakeZone zone;
+    BattleOutcome battle{true, {1, 0}, ""};
+    std::vector<std::string> refereed;
     std::int64_t now = 100000;
     Caller guest{1, 0, "guest_1"};
 };
@@ -403,8 +410,40 @@ TEST_F(GameRequestsTest, EndOfGameReportIsTakenOnceAndRatedByTheServer) {
     EXPECT_NE(call("Leaderboard", guest, {{"boardType", "player"}, {"memberName", "zed"}})["error"], "");
 }
 
+TEST_F(GameRequestsTest, AReportIsTakenOnlyAsItsRecordedBattleEnded) {
+    Id id = liveGame();
+    ASSERT_TRUE(requests->appendGameCommand(id, bob.accountId, "cT=sP|playerId=1"));
+    const Json report{{"gId", id}, {"d", 30},
+                      {"players", {{{"vxId", ann.accountId}, {"gR", 1}}, {{"vxId", bob.accountId}, {"gR", 0}}}}};
+    const std::string prefix = "The results of game #" + std::to_string(id) + " cannot be taken: ";
+    struct Case {
+        BattleOutcome battle;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{false, {0, 0}, ""}, prefix + "its recorded commands do not play the battle to its end."},
+        {{false, {}, "damaged command list: entry 2 is not closed by </c>"},
+         prefix + "its recorded commands do not play the battle to its end."},
+        {{true, {0, 1}, ""}, prefix + "they are not those of its recorded battle."},
+        {{true, {1, 0, 0}, ""}, "The report does not match the players of the game."},
+    };
+    for (const Case& c : cases) {
+        battle = c.battle;
+        EXPECT_EQ(call("RecordGameStats", ann, report)["error"], c.error);
+    }
+    EXPECT_EQ(store->playerStats(ann.accountId)->overall.wins, 0);
+    // The referee is given the game's recorded list, the start command first.
+    ASSERT_FALSE(refereed.empty());
+    EXPECT_EQ(refereed.back().rfind("<c>cT=sG|", 0), 0u);
+    EXPECT_NE(refereed.back().find("<c>cT=sP|playerId=1</c>"), std::string::npos);
+    battle = {true, {1, 0}, ""};
+    EXPECT_EQ(call("RecordGameStats", ann, report)["error"], "");
+    EXPECT_EQ(store->playerStats(ann.accountId)->overall.wins, 1);
+}
+
 TEST_F(GameRequestsTest, ReportWithListsAsKeyedRecords) {
     Id id = liveGame();
+    battle = {true, {0, 1}, ""};
     Json report{{"gId", id},
                 {"d", 30},
                 {"players",

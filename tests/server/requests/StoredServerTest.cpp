@@ -2,6 +2,8 @@
 // games and statistics in its database file.
 #include "../ServerTestKit.hpp"
 
+#include "maps/VX_BuiltInMapData.hpp"
+
 using namespace vxtest;
 using Json = nlohmann::json;
 
@@ -49,9 +51,21 @@ Json startRecord(const std::vector<std::pair<std::string, int>>& players, const 
         list += "n:" + name + ";iB:" + (vxId < 0 ? "1" : "0") + ";sZ:0;t:" + std::to_string(team++) +
                 ";c:0;vxCId:1;g1CId:5;g2CId:6;vxHId:0;g1HId:0;g2HId:0;vxId:" + std::to_string(std::max(vxId, 0));
     }
+    // A battle the rules can play: the map Solace whole and every card of the deck.
+    const VX_BuiltInMapData& solace = VX_BuiltInMapData::all().front();
+    std::string deck;
+    for (int i = 0; i < 50; ++i) deck += (i ? "," : "") + std::to_string(i);
     return Json{{"cT", "sG"}, {"v", "1.8.7"}, {"sZ", 0},  {"tT", 0},    {"dE", 1},   {"r", "1"},
-                {"o", 1},     {"t", 0},       {"hS", 2},  {"mL", "OO"}, {"mT", 2},   {"mP", 2},
-                {"mN", "Solace"}, {"mId", 267}, {"pS", list}, {"rTO", turnOrder}, {"sS", "0,1"}, {"sT", "0"}};
+                {"o", 1},     {"t", 0},       {"hS", 2},  {"mL", solace.layout}, {"mT", solace.tileset},
+                {"mP", 2},    {"mN", solace.name}, {"mId", solace.id}, {"pS", list}, {"rTO", turnOrder},
+                {"sS", deck}, {"sT", "0"}};
+}
+
+Json duelReport(int gameId, int winnerId, int loserId, bool winnerFirst = true) {
+    const Json winner{{"vxId", winnerId}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"bID", 0}, {"vE", 2}};
+    const Json loser{{"vxId", loserId}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"bID", 0}, {"vE", 0}};
+    return Json{{"gId", gameId}, {"d", 60}, {"players", winnerFirst ? Json{winner, loser} : Json{loser, winner}},
+                {"heroes", Json::array()}};
 }
 
 TEST_F(StoredServerTest, RegistrationLeadsToAMemberLogin) {
@@ -141,6 +155,10 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
                  {{{"vxId", annId}, {"uId", 1}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"bID", 0}, {"vE", 2}},
                   {{"vxId", bobId}, {"uId", 2}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"bID", 0}, {"vE", 0}}}},
                 {"heroes", Json::array()}};
+    // Bodric gives up, for himself: the recorded battle is over.
+    bob.client.sendExtensionMessage("DEDedodi", "cmd",
+                                    std::vector<std::string>{"#E", "cT=sP|lC=3|playerId=1", std::to_string(gameId)});
+    ASSERT_TRUE(ann.nextCmd("cT=sP"));
     // The results are taken once the battle has ended in the room: the winner names itself.
     ann.client.setRoomVariables({{"statsRecorded", "Annwyn"}});
     ann.next(ServerEventType::RoomVariablesUpdate);
@@ -152,6 +170,71 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
     Json board = request(eve, "Leaderboard", {{"boardType", "player"}, {"gameType", "duel"}, {"pageNum", 1},
                                               {"itemsPerPage", 15}, {"memberName", ""}});
     EXPECT_EQ(board["leaderboard"][0]["pName"], "Annwyn");
+}
+
+// A seated player who is not the host cannot make the server take a result the battle did not
+// have: the server plays the recorded commands again and takes only what their battle ended with.
+TEST_F(StoredServerTest, ARankedResultStandsOnlyOnItsRecordedBattle) {
+    TestClient ann, bob, eve;
+    int annId = registerAndLogin(ann, "Annwyn", "a")["vxId"];
+    int bobId = registerAndLogin(bob, "Bodric", "b")["vxId"];
+    registerAndLogin(eve, "Evander", "e");
+    int room = ann.createGame("Duel");
+    ASSERT_GT(room, 0);
+    ASSERT_TRUE(bob.join(room));
+    Json created = request(ann, "CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}, "0,1"));
+    ASSERT_EQ(created["error"], "");
+    const int gameId = created["id"];
+    const std::string game = std::to_string(gameId);
+    auto statsOf = [&](int id) { return request(eve, "Game Stats", {{"vxId", id}, {"op", "Player"}, {"loadTo", "prompt"}})["stats"]; };
+
+    // At once, with no command played: Bodric names himself and reports his own win.
+    bob.client.setRoomVariables({{"statsRecorded", "Bodric"}});
+    ASSERT_TRUE(bob.next(ServerEventType::RoomVariablesUpdate));
+    EXPECT_EQ(request(bob, "RecordGameStats", duelReport(gameId, bobId, annId, false))["error"],
+              "The results of game #" + game + " cannot be taken: its recorded commands do not play the battle to its end.");
+
+    // Nor can he give up or drop Annwyn in her place: neither is relayed nor kept.
+    const std::vector<std::pair<std::string, std::string>> forged = {
+        {"cT=sP|lC=1|playerId=0", "A player can surrender only for itself."},
+        {"cT=dP|lC=1|id=0|uD=1", "A player who is still in the game cannot be dropped."},
+        {"cT=sP|lC=1|playerId=7", "That player is not in the game."},
+    };
+    for (const auto& [text, refusal] : forged) {
+        bob.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", text, game});
+        auto error = bob.nextCmd("Error");
+        ASSERT_TRUE(error) << text;
+        EXPECT_EQ(error->strings.at(2), refusal) << text;
+    }
+    // The round trip after them: a command that is relayed, and nothing forged before it.
+    bob.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=sT|lC=1"});
+    auto next = ann.nextCmd("cT=");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->strings.at(0), "cT=sT|lC=1");
+    EXPECT_EQ(request(bob, "RecordGameStats", duelReport(gameId, bobId, annId, false))["error"],
+              "The results of game #" + game + " cannot be taken: its recorded commands do not play the battle to its end.");
+    Json stats = statsOf(annId);
+    EXPECT_EQ(stats["rating"], 1000);
+    EXPECT_EQ(stats["losses"], 0);
+    EXPECT_EQ(statsOf(bobId)["rating"], 1000);
+
+    // The battle played to its end: Bodric gives up for himself. His report of his own win is
+    // still refused; the true one is taken once.
+    bob.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=sP|lC=1|playerId=1", game});
+    ASSERT_TRUE(ann.nextCmd("cT=sP"));
+    EXPECT_EQ(request(bob, "RecordGameStats", duelReport(gameId, bobId, annId, false))["error"],
+              "The results of game #" + game + " cannot be taken: they are not those of its recorded battle.");
+    ann.client.setRoomVariables({{"statsRecorded", "Annwyn"}});
+    ASSERT_TRUE(ann.next(ServerEventType::RoomVariablesUpdate));
+    EXPECT_EQ(request(ann, "RecordGameStats", duelReport(gameId, annId, bobId))["error"], "");
+    EXPECT_EQ(request(bob, "RecordGameStats", duelReport(gameId, annId, bobId))["error"],
+              "The results of game #" + game + " were already recorded.");
+    stats = statsOf(annId);
+    EXPECT_EQ(stats["rating"], 1016);
+    EXPECT_EQ(stats["wins"], 1);
+    stats = statsOf(bobId);
+    EXPECT_EQ(stats["rating"], 984);
+    EXPECT_EQ(stats["losses"], 1);
 }
 
 TEST_F(StoredServerTest, ARecordTakesCommandsOnlyFromTheRoomThatPlaysIt) {

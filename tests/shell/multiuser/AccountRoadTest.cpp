@@ -4,6 +4,7 @@
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include "foundation/Zeph_TouchColorPicker.hpp"
+#include "maps/VX_BuiltInMapData.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "shell/account/VX_Avatar.hpp"
 #include "shell/account/VX_Registration.hpp"
@@ -418,10 +419,14 @@ Json duelStart(const Bare& first, const Bare& second) {
                 ";g1HId:" + std::to_string(p->heroOfClass(5)) + ";g2HId:" + std::to_string(p->heroOfClass(6)) +
                 ";vxId:" + std::to_string(p->vxId());
     }
+    // A battle the rules can play: the map Solace whole and every card of the deck.
+    const VX_BuiltInMapData& solace = VX_BuiltInMapData::all().front();
+    std::string deck;
+    for (int i = 0; i < 50; ++i) deck += (i ? "," : "") + std::to_string(i);
     return Json{{"cT", "sG"},       {"v", "1.8.7"},  {"sZ", 0},       {"tT", 0},      {"dE", 1},
-                {"r", "1"},         {"o", 1},        {"t", 0},        {"hS", 2},      {"mL", "OO"},
-                {"mT", 2},          {"mP", 2},       {"mN", "Solace"}, {"mId", 267},  {"pS", list},
-                {"rTO", "0,1"},     {"sS", "0,1"},   {"sT", "0"}};
+                {"r", "1"},         {"o", 1},        {"t", 0},        {"hS", 2},      {"mL", solace.layout},
+                {"mT", solace.tileset}, {"mP", 2},   {"mN", solace.name}, {"mId", solace.id}, {"pS", list},
+                {"rTO", "0,1"},     {"sS", deck},    {"sT", "0"}};
 }
 
 // A duel played to its end in a room of the server: `winner` beats `loser`; the winner's
@@ -439,6 +444,14 @@ bool recordDuel(Bare& winner, Bare& loser) {
     if (!loser.next(ServerEventType::JoinRoom)) return false;
     const Json created = winner.request("CreateGameRecord", duelStart(winner, loser));
     if (created.value("error", "?") != "") return false;
+    // The loser gives up: the recorded battle ends with the winner's win.
+    const std::string gameId = std::to_string(created["id"].get<int>());
+    loser.client.sendExtensionMessage("DEDedodi", "cmd", std::vector<std::string>{"#E", "cT=sP|lC=1|playerId=1", gameId});
+    if (!winner.next([](const ServerEvent& e) {
+            return e.type == ServerEventType::ExtensionResponse && e.stringForm && !e.strings.empty() &&
+                   e.strings[0].rfind("cT=sP", 0) == 0;
+        }))
+        return false;
     winner.client.setRoomVariables({{"statsRecorded", winner.login.value("name", std::string())}});
     winner.next(ServerEventType::RoomVariablesUpdate);
     const Json report{
@@ -451,7 +464,9 @@ bool recordDuel(Bare& winner, Bare& loser) {
          {{{"id", winner.heroOfClass(2)}, {"bW", 1}, {"dR", 12}, {"dRA", 5}, {"dD", 9}, {"dT", 2}, {"tD", 0},
            {"cD", 1}, {"gD", 2}, {"mD", 1}, {"aU", 3}, {"aC", 1}, {"dC", 4}, {"mC", 0}, {"rC", 0}, {"sC", 0}},
           {{"id", loser.heroOfClass(2)}, {"bW", 0}, {"dR", 7}, {"tD", 1}}}}};
-    const bool taken = winner.request("RecordGameStats", report).value("error", "?") == "";
+    const std::string refusal = winner.request("RecordGameStats", report).value("error", "?");
+    if (!refusal.empty()) std::cerr << "RecordGameStats: " << refusal << "\n";
+    const bool taken = refusal.empty();
     winner.client.leaveRoom(winner.client.activeRoomId());
     loser.client.leaveRoom(loser.client.activeRoomId());
     return taken;
