@@ -610,7 +610,9 @@ TEST_F(StallTest, RequestsLeftUnreadWhileTheZoneWasBusyAreNotCountedAgainstTheCl
     const auto first = server->framesRead();
     for (int i = 0; i < 48; ++i) {
         r.socket.send({{"t", "getRoomList"}});
-        if (i < kReadWhileHeld) ASSERT_TRUE(serverReadFrames(*server, first + i + 1));
+        if (i < kReadWhileHeld) {
+            ASSERT_TRUE(serverReadFrames(*server, first + i + 1));
+        }
         clock.advance(std::chrono::milliseconds(25));
     }
     hold.release();
@@ -816,7 +818,7 @@ TEST_P(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
             if (m.value("t", "") == "xt" && m["data"].is_array() && !m["data"].empty())
                 if (const auto t = m["data"][0].get<std::string>(); t.rfind("cT=uA", 0) == 0)
                     relayed.insert(std::stoi(t.substr(t.find("i=") + 2)));
-        for (const auto& payload : bob.socket.readFor(100)) {
+        for (const auto& payload : bob.socket.readFor(kWaitMs)) {  // until the killed server's socket closes
             const auto m = Json::parse(payload, nullptr, false);
             if (m.value("t", "") == "xt" && m["data"].is_array() && !m["data"].empty())
                 if (const auto t = m["data"][0].get<std::string>(); t.rfind("cT=uA", 0) == 0)

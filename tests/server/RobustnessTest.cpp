@@ -29,10 +29,14 @@ TEST_F(RobustnessTest, MalformedMessagesGetAnErrorAndTheConnectionLives) {
     };
     for (const auto& b : bad) s.write(b);
     s.write(frame({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}}));
+    // Then a room-list request: its answer comes after everything else the server had to say.
+    s.send({{"t", "getRoomList"}});
     bool closed = false;
-    auto frames = s.readFor(500, &closed);
+    auto frames = s.readFrames(bad.size() + 2, kWaitMs, &closed);
     EXPECT_FALSE(closed);
-    ASSERT_EQ(frames.size(), bad.size() + 1);
+    ASSERT_EQ(frames.size(), bad.size() + 2);
+    EXPECT_EQ(nlohmann::json::parse(frames.back())["t"], "roomList");
+    frames.pop_back();
     for (std::size_t i = 0; i < bad.size(); ++i) {
         auto j = nlohmann::json::parse(frames[i]);
         EXPECT_EQ(j["t"], "xt");
@@ -110,9 +114,11 @@ TEST_F(RobustnessTest, SplitFramesAreReassembled) {
     RawSocket s(port);
     const auto bytes = frame({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest"}, {"password", ""}});
     for (char c : bytes) s.write(std::string(1, c));
-    auto frames = s.readFor(300);
-    ASSERT_EQ(frames.size(), 1u);
+    s.send({{"t", "getRoomList"}});  // answered after the login, and after anything else
+    auto frames = s.readFrames(2, kWaitMs);
+    ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(frames[0])["data"]["error"], "");
+    EXPECT_EQ(nlohmann::json::parse(frames[1])["t"], "roomList");
 }
 
 class ShortLimitsTest : public ServerFixture {

@@ -54,7 +54,7 @@ struct HeldServerClock {
 };
 
 // Waits until the server has read `count` frames in all, or the deadline passes.
-bool serverReadFrames(const vxserver::Server& server, std::uint64_t count, int ms = kWaitMs) {
+inline bool serverReadFrames(const vxserver::Server& server, std::uint64_t count, int ms = kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (server.framesRead() < count) {
         if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -264,6 +264,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
             return p.program().activeScreen == p.mu().chatRoomScreen && p.client().getActiveRoom() &&
                    p.client().getActiveRoom()->name == "Main Lobby";
         });
+        p.untilScreenAtRest();
         p.waitForMark("host", "saw the boot");  // back only once the host has seen it go
         p.joinGame(room, true);
         p.until("the ban", [&] { return p.promptShown() == "Banned"; });

@@ -22,6 +22,7 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
+#include "shell/screens/VX_Screen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -149,6 +150,13 @@ public:
         frames(60);
         main().hidePrompt();
         frames(5);
+    }
+    // Frames until the active screen has slid in and stands still: a tap before that may miss.
+    void untilScreenAtRest() {
+        until("the screen at rest", [&] {
+            auto* screen = dynamic_cast<VX_Screen*>(main().activeScreen.get());
+            return screen && screen->parent() && screen->y == 0 && screen->takesInput();
+        });
     }
     bool onScreen(const std::string& field) {
         auto screen = main().screenNamed(field);

@@ -161,17 +161,21 @@ TEST_F(PeerTest, FailedConnectionShowsTheRetryAndALateResultAfterBackChangesNoth
     EXPECT_EQ(i.host.activeScreenName(), "connectScreen");
 
     i.client.portNumber = peer.port;
+    // The result of every attempt is counted as the client takes it.
+    int results = 0;
+    i.client.on(platform::ServerEventType::Connection, [&](const platform::ServerEvent& e) {
+        ++results;
+        i.client.onConnection(e);
+    });
     i.client.openConnection();
     i.client.disconnect();  // the connect screen's back button, before the result
-    // The next connection: the late result of the one given up came before it, if at all.
-    ASSERT_TRUE(i.until([&] { return peer.accepted() == 1; }));
-    const auto before = i.host.screens;
+    ASSERT_TRUE(i.until([&] { return results == 1; }));
+    EXPECT_TRUE(i.host.screens.size() == 1u);
+    EXPECT_FALSE(i.client.isConnected());
+    // And the next attempt goes through.
     i.client.openConnection();
     ASSERT_TRUE(i.until([&] { return i.client.isConnected(); }));
-    roundTrip(i);
-    EXPECT_EQ(before.size(), 1u);
-    EXPECT_EQ(i.host.screens.size(), 2u);
-    EXPECT_EQ(peer.accepted(), 2);
+    EXPECT_EQ(i.host.screens.back(), "multiplayerAccessScreen");
 }
 
 TEST_F(PeerTest, CommandChannelShapes) {
