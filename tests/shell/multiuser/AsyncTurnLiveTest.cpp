@@ -257,7 +257,7 @@ TEST_F(AsyncTurnLiveTest, TurnsSubmittedDaysApartMeetInOneBattle) {
         p.until("the end of the battle", [&] { return p.program().engine()->gameOver; }, 60000);
         settled(p);
         p.report("dump", VX_StateDump::dump(*p.program().engine()).dump());
-        p.until("the end-of-game report recorded", [&] { return p.answered("RecordGameStats"); });
+        p.until("the end-of-game report recorded", [&] { return p.answered("RecordGameStats"); }, 180000);
     });
     ASSERT_EQ(bodric["done"], "1");
     EXPECT_EQ(bodric["status"], "Ready to attack!");

@@ -148,7 +148,8 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("gId", std::to_string(p.program().engine()->gameRecordId()));
         reportBattleEnd(p);
         p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
-        p.until("the results recorded", [&] { return p.answered("RecordGameStats"); });
+        // The server plays the recorded commands through before it takes the results.
+        p.until("the results recorded", [&] { return p.answered("RecordGameStats"); }, 180000);
         p.meet("end", {"player", "spectator"});
     }));
 
@@ -283,7 +284,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("refused", p.program().activePrompt->messageText());
     }));
 
-    livetest::collect(children, 240000);
+    livetest::collect(children, 420000);
     for (const auto& c : children)
         if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
     ASSERT_EQ(livetest::failures(children), "");

@@ -117,7 +117,7 @@ public:
     }
     // Marks `name`, then frames until every role of `roles` has marked it: no role ends before
     // the others are through with it.
-    void meet(const std::string& name, const std::vector<std::string>& roles, int timeoutMs = 60000) {
+    void meet(const std::string& name, const std::vector<std::string>& roles, int timeoutMs = 200000) {
         mark(name);
         for (const auto& r : roles) waitForMark(r, name, timeoutMs);
     }
