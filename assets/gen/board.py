@@ -123,6 +123,20 @@ def effect(name, frames, color, glyph_body):
     return out
 
 
+def lasting(name, frames, color, glyph_body):
+    """An effect that stays on its square for as long as its spell lasts: placed at the square's
+    top-left corner, it draws within the square, about its middle, and plays on in a loop."""
+    out = centred(name + ".ring", ring(color, 26, 4) + ring("#ffffff", 20, 1.5), 64)
+    out.update(centred(name + ".glyph", group(glyph_body, transform="scale(0.85)"), 64))
+    mid = frames // 2
+    at = {"x": 32, "y": 32}
+    out.update(clip(name, frames, [
+        part("ring", name + ".ring", ox=32, oy=32, keys=[dict(at, f=1, sx=1, sy=1, a=0.9), dict(at, f=mid, sx=0.92, sy=0.92, a=0.6),
+                                                         dict(at, f=frames, sx=1, sy=1, a=0.9)]),
+        part("glyph", name + ".glyph", ox=32, oy=32, keys=[dict(at, f=1, a=1), dict(at, f=mid, a=0.8), dict(at, f=frames, a=1)])]))
+    return out
+
+
 def particle(name, body, size=32):
     out = centred(name + ".art", body, size)
     out.update(clip(name, 1, [part("art", name + ".art", ox=size / 2, oy=size / 2)]))
@@ -165,8 +179,17 @@ def board_art():
                                               keys=[{"f": 1, "x": 32, "y": 32, "sx": 1, "sy": 1}, {"f": 15, "x": 32, "y": 32, "sx": 1.15, "sy": 1.15}, {"f": 30, "x": 32, "y": 32, "sx": 1, "sy": 1}])]))
     out.update(svg("VX_SelectionIndicator.art", rect(3, 3, 58, 58, "none", stroke=PAL["gold"], sw=4, rx=6)))
     out.update(clip("VX_SelectionIndicator", 1, [part("art", "VX_SelectionIndicator.art")]))
+    # The selection ring: white art that the unit tints through the part
+    # selectionAnimation.color, whose glow pulses while the ring is shown.
     out.update(centred("VX_UnitSelectionIndicator.art", circle(0, 0, 28, "none", stroke="#ffffff", sw=4) + circle(0, 0, 24, "none", stroke="#ffffff", sw=1.5, opacity=0.6), 64))
-    out.update(clip("VX_UnitSelectionIndicator", 1, [part("art", "VX_UnitSelectionIndicator.art", ox=32, oy=32)]))
+    out.update(centred("VX_UnitSelectionIndicator.glow", circle(0, 0, 26, "none", stroke="#ffffff", sw=9, opacity=0.35), 64))
+    # "color" plays the glow's pulse on its own timeline, so the tint its holder gives it stays.
+    out.update(clip("VX_UnitSelectionIndicator.color", 40, [
+        part("glow", "VX_UnitSelectionIndicator.glow", ox=32, oy=32, keys=[
+            {"f": 1, "sx": 1, "sy": 1, "a": 0.9}, {"f": 20, "sx": 0.9, "sy": 0.9, "a": 0.25}, {"f": 40, "sx": 1, "sy": 1, "a": 0.9}]),
+        part("art", "VX_UnitSelectionIndicator.art", ox=32, oy=32, keys=[{"f": 1, "a": 1}, {"f": 20, "a": 0.7}, {"f": 40, "a": 1}])]))
+    out.update(clip("VX_UnitSelectionIndicator.selectionAnimation", 1, [part("color", clip_name="VX_UnitSelectionIndicator.color")]))
+    out.update(clip("VX_UnitSelectionIndicator", 1, [part("selectionAnimation", clip_name="VX_UnitSelectionIndicator.selectionAnimation")]))
     # team marker: a small coloured disc under the figure
     out.update(svg("VX_UnitTeamMarker.tc", circle(27, 27, 24, "#e0e0e0", sw=2), 54, 54))
     out.update(clip("VX_UnitTeamMarker.teamColor", 1, [part("tc", "VX_UnitTeamMarker.tc")]))
@@ -185,7 +208,11 @@ def marks_and_effects():
             {"f": 1, "x": 32, "y": 32, "sx": 1, "sy": 1, "a": 1}, {"f": 10, "x": 32, "y": 32, "sx": 0.88, "sy": 0.88, "a": 0.7},
             {"f": 20, "x": 32, "y": 32, "sx": 1, "sy": 1, "a": 1}])]))
         out.update(clip(name, 1, [part("targetingTween", clip_name=name + ".tween")]))
-    out.update(svg("potentialUnitTargetingAnimation.art", circle(32, 32, 26, "none", stroke=PAL["gold"], sw=3, stroke_dasharray="6 5")))
+    # A blue reticle: a dashed ring with four ticks toward the centre, as the tutorial promises.
+    out.update(svg("potentialUnitTargetingAnimation.art",
+                   circle(32, 32, 26, "none", stroke=PAL["iceDark"], sw=5, stroke_dasharray="6 5") +
+                   circle(32, 32, 26, "none", stroke=PAL["ice"], sw=2.5, stroke_dasharray="6 5") +
+                   path("M32 2 L32 14 M32 50 L32 62 M2 32 L14 32 M50 32 L62 32", stroke=PAL["ice"], sw=3)))
     out.update(clip("potentialUnitTargetingAnimation", 40, [part("art", "potentialUnitTargetingAnimation.art", ox=32, oy=32, keys=[
         {"f": 1, "x": 32, "y": 32, "r": 0}, {"f": 40, "x": 32, "y": 32, "r": 90}])]))
     out.update(svg("VX_TargetHighlighter.art", rect(2, 2, 60, 60, PAL["blood"], rx=8, stroke="none", opacity=0.45)))
@@ -197,8 +224,8 @@ def marks_and_effects():
     out.update(effect("augmentation_Animation", 60, PAL["gold"], group(star(), transform="translate(-32 -32)")))
     out.update(effect("manipulation_Animation", 60, PAL["arcane"], group(swirl(), transform="translate(-32 -32)")))
     out.update(effect("manipulation_Roar", 40, PAL["flame"], group(horn(), transform="translate(-32 -32)")))
-    out.update(effect("imprison_Animation", 40, PAL["steel"], group(chains(), transform="translate(-32 -32)")))
-    out.update(effect("gateway_Animation", 40, PAL["arcane"], group(portal(), transform="translate(-32 -32)")))
+    out.update(lasting("imprison_Animation", 40, PAL["steel"], group(chains(), transform="translate(-32 -32)")))
+    out.update(lasting("gateway_Animation", 40, PAL["arcane"], group(portal(), transform="translate(-32 -32)")))
     # particles and projectiles (drawn facing down the board)
     out.update(particle("orangeFlame", flame_body(PAL["flame"], PAL["flameLight"])))
     out.update(particle("bigOrangeFlame", flame_body(PAL["flame"], PAL["flameLight"], 1.8), 48))
@@ -238,15 +265,18 @@ def marks_and_effects():
 
 def dice():
     out = {}
-    d20 = poly([(39, 4), (72, 24), (72, 64), (39, 84), (6, 64), (6, 24)], "#e8e0ff", sw=2.5) + \
-        path("M39 4 L20 56 L58 56 Z M6 24 L20 56 M72 24 L58 56 M20 56 L39 84 L58 56 M6 64 L20 56 M72 64 L58 56", sw=1.5)
+    # A dark die with light edges, so that its white, green or red number reads on it.
+    d20 = poly([(39, 4), (72, 24), (72, 64), (39, 84), (6, 64), (6, 24)], "#3b2f63", stroke="#d8ccff", sw=2.5) + \
+        path("M39 4 L20 56 L58 56 Z M6 24 L20 56 M72 24 L58 56 M20 56 L39 84 L58 56 M6 64 L20 56 M72 64 L58 56",
+             stroke="#9d8fd0", sw=1.5)
     out.update(svg("VX_Icosa.dieGraphic", d20, 78, 88))
     out.update(svg("VX_Icosa.bg", rect(0, 0, 78, 88, "#000000", stroke="none", opacity=0.2), 78, 88))
     out.update(svg("VX_Icosa.glowArt", circle(13, 14, 24, "url(#gl)", stroke="none"), 26, 28, defs=rad_grad("gl", PAL["flameLight"], PAL["flame"], 0.9, 0)))
     out.update(clip("VX_Icosa.glow", 20, [part("art", "VX_Icosa.glowArt", keys=[{"f": 1, "a": 0}, {"f": 2, "a": 1}, {"f": 11, "a": 0.6}, {"f": 20, "a": 1}])],
                     {"1": [["stop"]]}))
     out.update(clip("VX_Icosa", 1, [part("bg", "VX_Icosa.bg"), part("dieGraphic", "VX_Icosa.dieGraphic"),
-                                    part("glow", clip_name="VX_Icosa.glow"), text_part("dieResult", 26, 28, 26, 28, 20)],
+                                    part("glow", clip_name="VX_Icosa.glow", keys=[{"f": 1, "x": 26, "y": 28}]),
+                                    text_part("dieResult", 26, 28, 26, 28, 20)],
                     width=78, height=88))
     out.update(clip("VX_DiceSlot.icosaScaler", 1, [part("icosa", clip_name="VX_Icosa", keys=[{"f": 1, "x": -39, "y": -44}])]))
     out.update(clip("VX_DiceSlot.icosaHolder", 1, [part("icosaScaler", clip_name="VX_DiceSlot.icosaScaler")]))

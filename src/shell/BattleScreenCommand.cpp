@@ -2,6 +2,7 @@
 
 #include "shell/ContactSheetCommand.hpp"
 #include "shell/ScriptDriver.hpp"
+#include "shell/ScriptTargets.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -289,6 +290,9 @@ ScriptDriver::Hooks BattleScreenSession::driverHooks() const {
     hooks.digest = [this] { return engine() ? VX_StateDump::digest(*engine()) : std::string(); };
     hooks.layout = [this] { return screen_ ? screen_->layoutText() : std::string("layout none\n"); };
     hooks.pieces = [this] { return engine() ? battleScreenPieces(*engine()) : std::vector<LaidOutPiece>{}; };
+    hooks.target = [this](int index, double& x, double& y) {
+        return engine() && offeredTargetPoint(*engine(), index, x, y);
+    };
     return hooks;
 }
 

@@ -29,6 +29,7 @@
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/screens/VX_SinglePlayerMenuScreen.hpp"
 #include "view/VX_BattleScreen.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
@@ -121,7 +122,9 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
     installKeyHandlers();
     lastStatsRefreshMs_ = platform::Clock::nowMs();
     // Every battle the program starts is drawn on the battle screen, laid out for the
-    // screen's DPI.
+    // screen's DPI, with the pieces the rules make by name (the log window, the board's
+    // marks and pictures).
+    VX_GameViewClasses::registerAll();
     if (!VX_Engine::viewFactory()) {
         VX_Engine::viewFactory() = [](VX_Engine& engine) -> std::unique_ptr<VX_GameViewApi> {
             return std::make_unique<VX_BattleScreen>(engine, [] { return static_cast<int>(VX_App::screenDPI); });

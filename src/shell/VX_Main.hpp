@@ -100,6 +100,7 @@ public:
     std::shared_ptr<platform::Bitmap> menuDisabler;
     std::shared_ptr<platform::Bitmap> promptDisabler;
     std::shared_ptr<platform::StyleSheet> style;
+    std::shared_ptr<platform::StyleSheet> styleSheet() const override { return style; }
 
     std::shared_ptr<VX_GameScreen> gameScreen;
     std::shared_ptr<VX_LaunchScreen> launchScreen;

@@ -154,5 +154,8 @@ void VX_Main::keyDownHandler(platform::KeyboardEvent& e) {
     if (activePrompt && e.keyCode == platform::KeyCode::Enter && !e.shiftKey) {
         auto prompt = activePrompt;  // the press may close it
         if (prompt->onEnterPress) prompt->onEnterPress();
+        // The Enter was the prompt's: the battle's keys must not read it as "open the chat"
+        // once the prompt has closed.
+        e.stopImmediatePropagation();
     }
 }

@@ -16,29 +16,14 @@
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/ScriptDriver.hpp"
+#include "shell/ScriptTargets.hpp"
 #include "shell/VX_Main.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
-#include "vx/abilities/VX_TargetingAction.hpp"
-#include "vx/gridObjects/VX_Space.hpp"
 #include "vx/tutorials/VX_Tutorial.hpp"
 
 namespace {
 
-// The stage point of the centre of the Nth (from 1) square or unit the action being
-// targeted offers, for scripts that pick a target as a player would.
-bool offeredTarget(VX_Engine& engine, int index, double& x, double& y) {
-    auto* action = dynamic_cast<VX_TargetingAction*>(engine.activeTargetingAction);
-    auto* layer = engine.grid ? engine.grid->unitsLayer() : nullptr;
-    if (!action || !layer || index < 1 || index > static_cast<int>(action->potentialTargets.size())) return false;
-    const auto& piece = action->potentialTargets[static_cast<std::size_t>(index - 1)];
-    if (!piece) return false;
-    const double half = VX_Space::spaceSize / 2.0;
-    const auto p = layer->localToGlobal({piece->gX() * VX_Space::spaceSize + half, piece->gY() * VX_Space::spaceSize + half});
-    x = p.x;
-    y = p.y;
-    return true;
-}
 volatile std::sig_atomic_t gExitSignal = 0;
 void onExitSignal(int) { gExitSignal = 1; }
 }  // namespace
@@ -140,7 +125,7 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
         hooks.pointed = [&program](double& x, double& y) { return tutorialPointer(program, x, y); };
         hooks.target = [&program](int index, double& x, double& y) {
             auto* m = program.main();
-            return m && m->engine() && offeredTarget(*m->engine(), index, x, y);
+            return m && m->engine() && shell::offeredTargetPoint(*m->engine(), index, x, y);
         };
         hooks.pieces = [&program] {
             auto* m = program.main();

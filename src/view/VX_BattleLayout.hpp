@@ -53,6 +53,9 @@ struct Result {
     Rect board, rightSideBar, leftSideBar, bottomBar, leftBlock, rightBlock, resourceBar;
     Rect upperRightSideBar, lowerRightSideBar, spellBar, unitPortraits, unitCard, spellCard;
     Rect playersPane, usersList, userActionsPane, chatBox, turnNotice, eventIndicator, diceRoller, logWindow;
+    // Bottom-bar layout on a tall stage: where the players pane stands while a card view shows.
+    bool playersBelowCards = false;
+    Rect playersPaneBelowCards;
 };
 
 // The smallest stage that is laid out: one pixel per board square.

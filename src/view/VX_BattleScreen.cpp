@@ -8,6 +8,9 @@
 #include "view/VX_ProfileButton.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_Grid.hpp"
+#include "vx/animations/VX_UnitModel.hpp"
+#include "platform/display/MovieClip.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_DropTimer.hpp"
@@ -25,6 +28,8 @@ namespace {
 constexpr double kTokenRadius = 0.8;
 constexpr double kTokenTextSize = 24;
 constexpr const char* kRingName = "selectionRing";
+constexpr const char* kRingAnimation = "selectionAnimation";
+constexpr const char* kRingColor = "color";
 constexpr double kRingRadius = 0.92;
 constexpr double kRingWidth = 4;
 
@@ -171,6 +176,8 @@ void VX_BattleScreen::refreshUnitPanes() {
     // The rules name the card user through setUnitCardUser; this keeps the card right when
     // the engine's user changes without a call (a released unit, a restored battle).
     if (gi.unitDetailsPane->cardUser() != unit) gi.unitDetailsPane->setCardUser(unit);
+    // Effects placed while the card showed another unit, or by a battle restored from its list.
+    gi.unitDetailsPane->refreshEffects();
 }
 
 void VX_BattleScreen::showUnitActions(VX_Unit* unit) {
@@ -197,7 +204,10 @@ void VX_BattleScreen::setUnitCardUser(VX_UnitApi* unit) {
 void VX_BattleScreen::updateUnitCard(VX_UnitApi& unit) {
     if (destructed_) return;
     auto& card = *gameInterface_->unitDetailsPane;
-    if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) card.refreshStats();
+    if (card.cardUser() && card.cardUser() == dynamic_cast<VX_Unit*>(&unit)) {
+        card.refreshStats();
+        card.refreshEffects();
+    }
 }
 
 void VX_BattleScreen::showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool) {
@@ -205,7 +215,33 @@ void VX_BattleScreen::showSelectionRing(VX_UnitApi& unit, std::uint32_t color, b
     auto* u = dynamic_cast<VX_Unit*>(&unit);
     if (!u || !u->unitModel) return;
     hideSelectionRing(unit);
-    // A ring on the square under the figure, in the colour the rules chose (own, enemy, other).
+    auto ring = engine_.grid ? engine_.grid->unitSelectionIndicator() : nullptr;
+    auto* holder = dynamic_cast<platform::DisplayObjectContainer*>(ring.get());
+    auto animation = holder ? dynamic_cast<platform::DisplayObjectContainer*>(holder->getChildByName(kRingAnimation).get())
+                            : nullptr;
+    auto colorPart = animation ? std::dynamic_pointer_cast<platform::MovieClip>(animation->getChildByName(kRingColor))
+                               : nullptr;
+    if (!colorPart) return showDrawnRing(*u, color);
+    // The board's one ring: off whatever figure held it, tinted in the colour the rules chose
+    // (own, enemy, other), under the figure's art, its colour animation from its first frame.
+    ring->removeFromParent();
+    ring->name = kRingName;
+    ring->x = ring->y = VX_Space::spaceSize / 2.0;
+    colorPart->colorTransform = platform::ColorTransform::tint(color, 1.0);
+    auto& figure = *u->unitModel;
+    int index = 0;
+    if (auto* model = dynamic_cast<VX_UnitModel*>(&figure); model && model->modelClip)
+        for (auto* art = model->modelClip->parent(); art && art->parent(); art = art->parent())
+            if (art->parent() == &figure) {
+                index = figure.getChildIndex(art);
+                break;
+            }
+    figure.addChildAt(ring, index);
+    colorPart->gotoAndPlay(1);
+}
+
+void VX_BattleScreen::showDrawnRing(VX_Unit& u, std::uint32_t color) {
+    // Without the board's ring art: a ring drawn on the square under the figure.
     auto ring = std::make_shared<platform::Sprite>();
     ring->name = kRingName;
     ring->mouseEnabled = false;
@@ -213,7 +249,7 @@ void VX_BattleScreen::showSelectionRing(VX_UnitApi& unit, std::uint32_t color, b
     auto& g = ring->graphics();
     g.lineStyle(kRingWidth, color);
     g.drawCircle(c, c, c * kRingRadius);
-    u->unitModel->addChildAt(ring, 0);
+    u.unitModel->addChildAt(ring, 0);
 }
 
 void VX_BattleScreen::hideSelectionRing(VX_UnitApi& unit) {

@@ -55,6 +55,7 @@ public:
     void clearUnitProfiles() override;
     void showSelectionRing(VX_UnitApi& unit, std::uint32_t color, bool mock) override;
     void hideSelectionRing(VX_UnitApi& unit) override;
+    void showDrawnRing(VX_Unit& unit, std::uint32_t color);
     void addUnitProfile(VX_UnitApi& unit) override;
     void showUnitProfilePageOf(VX_UnitApi& unit) override;
     void addProfile(int slot, VX_Player& player) override;

@@ -9,6 +9,7 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "vx/VX_DiceRoller.hpp"
 #include "vx/main/VX_LogWindow.hpp"
 
 namespace {
@@ -288,6 +289,13 @@ void VX_GameInterface::configureScreenAssets() {
     eventIndicator->setItemSize(L.eventItemSize, L.eventItemSize);
     eventIndicator->x = L.eventIndicator.x, eventIndicator->y = L.eventIndicator.y;
     eventIndicator->draw();
+    // The dice roller is drawn around its own origin: the centre of the open space.
+    if (auto& dice = engine_.diceRoller) {
+        dice->setSize(L.diceRoller.width, L.diceRoller.height);
+        dice->setItemSize(L.eventItemSize, L.eventItemSize);
+        dice->x = L.gridCenterX, dice->y = L.gridCenterY;
+        dice->draw();
+    }
     if (engine_.log) engine_.log->setSize(L.logWindow.width, L.logWindow.height, s);
     if (auto* window = logWindow()) window->x = L.logWindow.x, window->y = L.logWindow.y;
     // Step 29: zoom limits; every layout ends unzoomed.
@@ -429,6 +437,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         } else if (bottom) {
             userActionsPane->removeFromParent();
             upperRightSideBar->addChild(playersPane);
+            playersPane->x = layout_.playersPane.x - layout_.upperRightSideBar.x;
             playersPane->y = 0;
             place(usersButton, *leftBottomBarBlock, 1);
         } else {
@@ -455,6 +464,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
             emptyHolders();
             userActionsPane->removeFromParent();
             upperRightSideBar->addChild(playersPane);
+            playersPane->x = layout_.playersPane.x - layout_.upperRightSideBar.x;
             playersPane->y = 0;
             place(usersButton, *leftBottomBarBlock, 1);
         } else {
@@ -482,6 +492,7 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
             place(playersButton, *leftBottomBarBlock, 1);
         } else if (bottom) {
             emptyHolders();
+            playersPane->removeFromParent();
             place(playersButton, *leftBottomBarBlock, 1);
             mainUserList->x = 0, mainUserList->y = 0;
             showUserList(*upperRightSideBar);
@@ -499,15 +510,30 @@ void VX_GameInterface::switchView(const std::string& view, bool force) {
         upperRightSideBar->addChild(unitDetailsPane);
         lowerRightSideBar->addChild(unitActionsPane);
         placeUnitPaneControls();
+        keepPlayersBelowCards();
     } else if (view == VIEW_SPELL || view == VIEW_TARGETING) {
         emptyHolders();
         if (spellDetailsPane) upperRightSideBar->addChild(spellDetailsPane);
         if (auto pane = view == VIEW_SPELL ? spellActionsPane : manaGeneratorPane) lowerRightSideBar->addChild(pane);
+        keepPlayersBelowCards();
     } else if (view == VIEW_STATUS_EFFECT) {
         emptyHolders();
         upperRightSideBar->addChild(unitDetailsPane);
         if (spellDetailsPane) lowerRightSideBar->addChild(spellDetailsPane);
+        keepPlayersBelowCards();
     }
+}
+
+void VX_GameInterface::keepPlayersBelowCards() {
+    // A tall bottom-bar stage keeps the badges in sight under a card view.
+    if (layout_.kind != vxlayout::Kind::BottomBar || !showPlayers_) return;
+    if (!layout_.playersBelowCards) {
+        playersPane->removeFromParent();
+        return;
+    }
+    rightSideBar->addChild(playersPane);
+    playersPane->x = layout_.playersPaneBelowCards.x - layout_.rightSideBar.x;
+    playersPane->y = layout_.playersPaneBelowCards.y - layout_.rightSideBar.y;
 }
 
 void VX_GameInterface::placeUnitPaneControls() {

@@ -127,6 +127,7 @@ private:
     void place(const ButtonPtr& button, VX_9Block& pane, unsigned slot);
     void emptyPane(VX_9Block& pane);
     void emptyHolders();
+    void keepPlayersBelowCards();
     void insertBar(const std::shared_ptr<platform::DisplayObject>& bar);
     void addOnTop(const std::shared_ptr<platform::DisplayObject>& piece);
     void setRect(platform::DisplayObject& piece, const vxlayout::Rect& r);

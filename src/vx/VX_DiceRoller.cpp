@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/Animate.hpp"
+#include "foundation/RDrawClip.hpp"
+#include "platform/text/TextField.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/core/Random.hpp"
@@ -28,6 +30,12 @@ int drawInRange(unsigned low, unsigned high) {
     return static_cast<int>(std::floor(platform::Random::uniform() * span)) + static_cast<int>(low);
 }
 
+// A portrait's drawn height, centred on the roller's height.
+double profileHeight(const platform::DisplayObject& profile) {
+    if (auto* clip = dynamic_cast<const RDrawClip*>(&profile); clip && clip->drawHeight() > 0) return clip->drawHeight();
+    return profile.height();
+}
+
 std::vector<int> numbersUpTo(int n) {
     std::vector<int> v;
     for (int i = 1; i <= n; ++i) v.push_back(i);
@@ -42,6 +50,9 @@ VX_DiceRoller::VX_DiceRoller()
       selected_(small_),
       currentSlots_(numbersUpTo(small_->numDice())),
       scaler_(std::make_shared<platform::DisplayObjectContainer>()) {
+    name = "diceRoller";
+    mouseEnabled = false;
+    mouseChildren = false;
     addChild(scaler_);
 }
 
@@ -147,12 +158,17 @@ void VX_DiceRoller::startDie(int index) {
     die->resultColor = precisionBonus_ < 0 ? kNegative : (precisionBonus_ > 0 ? kPositive : kNeutral);
     die->resultText = std::to_string(results_[static_cast<std::size_t>(index)]);
     const int slotNumber = die->slot;
+    selected_->showSlot(slotNumber);
     std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
     track(Animate::onFramesElapsed(RESULT_SHOW_DELAY, [this, weak, slotNumber] {
         if (!weak.lock()) return;
         if (VX_DieSlot* d = selected_->slot(slotNumber)) {
             d->resultOnDie = true;
-            d->resultAlpha = 1;  // the view fades the number in over FADE_FRAMES
+            d->resultAlpha = 1;
+            selected_->showSlot(slotNumber);
+            // The number fades in on the die.
+            if (auto field = selected_->resultField(slotNumber))
+                track(Animate::changeMyPropToOverTime(field, "alpha", 1, FADE_FRAMES));
         }
     }));
 }
@@ -164,6 +180,7 @@ void VX_DiceRoller::glowHits() {
         const bool naturalTwenty = naturalTwentyHits_ && shownValue - precisionBonus_ == kNaturalTwenty;
         if (die && (shownValue >= targetDefense_ || naturalTwenty)) {
             die->glowing = true;
+            selected_->showSlot(die->slot);
         }
     }
 }
@@ -198,23 +215,33 @@ void VX_DiceRoller::setSize(int width, int height) {
 }
 
 void VX_DiceRoller::draw() {
+    // Each set is as wide as the roller, its height in its own proportions, centred on the
+    // roller's origin.
     for (const auto& set : {std::static_pointer_cast<VX_LargeDiceRoller>(small_), large_}) {
         const double s = static_cast<double>(width_) / set->authoredWidth();
-        const double setHeight = set->authoredHeight() * s;
-        set->x = -static_cast<int>(width_ / 2);
-        set->y = -static_cast<int>(setHeight / 2);
+        set->setSize(width_, static_cast<int>(set->authoredHeight() * s));
+        set->x = 0;
+        set->y = 0;
     }
     layoutProfiles();
 }
 
 void VX_DiceRoller::layoutProfiles() {
+    // A portrait keeps its own proportions at the item width.
+    for (const auto& profile : {leftProfile_, rightProfile_})
+        if (auto* clip = dynamic_cast<RDrawClip*>(profile.get()); clip && itemWidth_ > 0) {
+            double aspect = 1;
+            if (clip->drawWidth() > 0 && clip->drawHeight() > 0) aspect = double(clip->drawHeight()) / clip->drawWidth();
+            clip->setSize(itemWidth_, std::floor(itemWidth_ * aspect));
+            clip->draw();
+        }
     if (leftProfile_) {
         leftProfile_->x = std::trunc(-width_ / 2.0 - 1.2 * itemWidth_);
-        leftProfile_->y = std::trunc(-itemHeight_ / 2.0);
+        leftProfile_->y = std::trunc(-profileHeight(*leftProfile_) / 2.0);
     }
     if (rightProfile_) {
         rightProfile_->x = std::trunc(width_ / 2.0 + 0.2 * itemWidth_);
-        rightProfile_->y = std::trunc(-itemHeight_ / 2.0);
+        rightProfile_->y = std::trunc(-profileHeight(*rightProfile_) / 2.0);
     }
 }
 

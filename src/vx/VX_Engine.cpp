@@ -562,6 +562,7 @@ void VX_Engine::showResultPrompt(const std::string& title, const std::string& me
             prompt.choices.emplace_back("Next Game", [this] {
                 if (VXMain) VXMain->loadNextGame();
             });
+        resultPrompt_ = prompt;
         showPrompt(prompt);
     };
     if (runningCommandList()) {
@@ -584,7 +585,13 @@ void VX_Engine::sendGameStats() {
 
 void VX_Engine::viewLog() {
     hidePrompt();
-    if (log) log->showLog();
+    if (!log) return;
+    // The result prompt comes back when the log is closed: Watch Replay and Leave Game
+    // are still to be chosen.
+    log->whenWindowHidden([this] {
+        if (resultPrompt_ && !destructed_ && !hasActivePrompt()) showPrompt(*resultPrompt_);
+    });
+    log->showLog();
 }
 
 // ---- disconnect, rejoin and drop ----
@@ -807,13 +814,13 @@ void VX_Engine::createLayers() {
         return l;
     };
     interfaceLayer = layer("interfaceLayer");
-    // The turn notice lies under the event pop-up and the dice: a computer player acts
-    // while its notice still shows, and the action is the newer news.
-    popupsLayer = layer("popupsLayer");
-    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
     eventsLayer = layer("eventsLayer");
     chatOverlayLayer = layer("chatOverlayLayer");
     chatOverlayLayer->mouseEnabled = chatOverlayLayer->mouseChildren = false;
+    // The turn notice stands above the event pop-up and the dice, so a computer player that
+    // acts while its notice still shows never writes over the notice's text.
+    popupsLayer = layer("popupsLayer");
+    popupsLayer->mouseEnabled = popupsLayer->mouseChildren = false;
     logLayer = layer("logLayer");
     tutorialLayer = layer("tutorialLayer");
     tutorialLayer->mouseEnabled = false;

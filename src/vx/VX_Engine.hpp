@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +304,8 @@ private:
     VX_GameViewApi* view_ = &nullView_;
     std::unique_ptr<VX_GameViewApi> ownedView_;
     std::string resultEndSound_;
+    // The end-of-battle prompt, shown again after its "View Log".
+    std::optional<VX_PromptRequest> resultPrompt_;
     VX_StatusEffect* spellCardEffect_ = nullptr;
     IconRect unitPortraitRect_{6, 6, 110, 110};
     IconRect effectIconRect_ = DEFAULT_EFFECT_ICON;

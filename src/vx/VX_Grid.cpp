@@ -322,7 +322,7 @@ void VX_Grid::rebuildOverlay(int width, int height) {
     if (litSpaceBD_) litSpaceBD_->dispose();
     if (darkSpaceBD_) darkSpaceBD_->dispose();
     if (auto old = spacesLayer_->bitmapData()) old->dispose();
-    litSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, 0);
+    litSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, LIT_SPACE_COLOR);
     darkSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, DARK_SPACE_COLOR);
     spacesLayer_->setBitmapData(platform::BitmapData::create(width, height, true, DARK_SPACE_COLOR));
     for (int x = 0; x < gridWidth; ++x)

@@ -31,6 +31,9 @@ public:
     // Squares of a corridor through every other row, end to end: an unlimited range.
     static constexpr int longestDistance = (gridWidth + 1) * (gridHeight / 2) + gridWidth * (gridHeight % 2);
     static constexpr std::uint32_t DARK_SPACE_COLOR = 0x80000000;
+    // A lit square gets a light wash, not a clear hole: beside dimmed squares of the darkest
+    // tilesets a clear one hardly shows.
+    static constexpr std::uint32_t LIT_SPACE_COLOR = 0x30FFFFFF;
     static constexpr int DEFAULT_MIN_SPACE_SIZE = 64;
     static constexpr int DEFAULT_SCREEN_WIDTH = 800;
     static constexpr int DEFAULT_SCREEN_HEIGHT = 480;

@@ -27,6 +27,13 @@ void VX_Log::hideLog() {
     if (window_) window_->hideLog();
 }
 
+void VX_Log::windowHidden() {
+    if (auto fn = std::move(onHidden_)) {
+        onHidden_ = nullptr;
+        fn();
+    }
+}
+
 std::string VX_Log::numbered(int number) const {
     return "<font color = '#FFCC66'><b>" + Utils::formatNumDigits(number, 3) + ": </b></font>";
 }
@@ -72,6 +79,7 @@ void VX_Log::destruct() {
     AILog.clear();
     gameLogEntries.clear();
     engine_ = nullptr;
+    onHidden_ = nullptr;
     if (auto w = std::move(window_)) w->release();
 }
 

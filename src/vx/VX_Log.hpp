@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     void showLog();
     void hideLog();
     const std::shared_ptr<VX_LogWindowApi>& window() const { return window_; }
+    // Runs once, the next time the window is closed (however it is closed).
+    void whenWindowHidden(std::function<void()> fn) { onHidden_ = std::move(fn); }
+    // The window tells its log that it was closed.
+    void windowHidden();
 
     std::string gameLog = kOpening;
     std::string chatLog = kOpening;
@@ -45,4 +50,5 @@ private:
     void refreshWindow();
     VX_Engine* engine_;
     std::shared_ptr<VX_LogWindowApi> window_;
+    std::function<void()> onHidden_;
 };

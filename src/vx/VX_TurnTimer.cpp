@@ -10,7 +10,9 @@ VX_TurnTimer::~VX_TurnTimer() { stopTicker(); }
 void VX_TurnTimer::setTurnTime(int seconds) {
     turnTime_ = seconds < 0 ? 0 : seconds;
     engine_.resourceBar.infinityVisible = turnTime_ == 0;
-    if (turnTime_ == 0) showTime(0);
+    // A clock that has shown nothing yet (the battle was untimed until now) shows its time at
+    // once, not only from its first tick.
+    if (turnTime_ == 0 || turnTimeText.empty()) showTime(0);
 }
 
 std::string VX_TurnTimer::timeLeftText(int turnTimeSeconds, std::int64_t usedMs) {
@@ -40,7 +42,8 @@ void VX_TurnTimer::stopTicker() {
 }
 
 void VX_TurnTimer::startTimer(bool withCredit) {
-    if (engine_.runningCommandList() || turnTime_ <= 0) return;
+    // A turn that starts after the battle ended (queued before the winner was known) has no clock.
+    if (engine_.runningCommandList() || turnTime_ <= 0 || engine_.gameOver) return;
     isPaused = false;
     timePausedThisTurn = withCredit ? rejoinBonusTime : 0;
     endTurnIssued_ = false;
@@ -93,7 +96,7 @@ void VX_TurnTimer::sendResumeCommand() {
 }
 
 void VX_TurnTimer::resumeTimer(std::int64_t pausedTotal) {
-    if (turnTime_ <= 0) return;
+    if (turnTime_ <= 0 || engine_.gameOver) return;
     isPaused = false;
     timePausedThisTurn = pausedTotal;
     engine_.resourceBar.timeColor = kRunningColor;

@@ -185,9 +185,9 @@ TEST_F(BattleScreenLooksTest, AnUntimedGameShowsTheInfinitySignWithoutAClock) {
     EXPECT_EQ(bar.timeField->text(), "");
 }
 
-// A computer player acts while its turn notice still shows: the action's pop-up stands
-// above the notice.
-TEST_F(BattleScreenLooksTest, TheComputerPlayersFirstEventPopUpStandsAboveItsTurnNotice) {
+// A computer player acts while its turn notice still shows: the notice stands above the
+// action's pop-up, so its text stays whole.
+TEST_F(BattleScreenLooksTest, TheTurnNoticeStandsAboveTheComputerPlayersFirstEventPopUp) {
     open(800, 480, 96);
     waitForMyTurn();
     endMyTurn();
@@ -195,9 +195,10 @@ TEST_F(BattleScreenLooksTest, TheComputerPlayersFirstEventPopUpStandsAboveItsTur
     for (int i = 0; i < 4000 && !pop.showing(); ++i) play("wait 1");
     ASSERT_TRUE(pop.showing());
     ASSERT_NE(gi().notificationBox->stage(), nullptr) << "the notice still shows as the computer acts";
-    EXPECT_TRUE(drawnAbove(pop, *gi().notificationBox));
-    EXPECT_TRUE(drawnAbove(*engine().eventsLayer, *engine().popupsLayer));
-    EXPECT_TRUE(drawnAbove(*engine().logLayer, *engine().eventsLayer)) << "the log window still covers both";
+    EXPECT_TRUE(drawnAbove(*gi().notificationBox, pop));
+    EXPECT_TRUE(drawnAbove(*engine().popupsLayer, *engine().eventsLayer));
+    EXPECT_TRUE(drawnAbove(*engine().popupsLayer, *engine().chatOverlayLayer));
+    EXPECT_TRUE(drawnAbove(*engine().logLayer, *engine().popupsLayer)) << "the log window still covers both";
 }
 
 // The players pane stands a pixel or two left of its bar's edge; no badge loses a drawn

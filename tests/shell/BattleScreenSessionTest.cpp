@@ -23,6 +23,7 @@
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/VX_StateDump.hpp"
+#include "vx/abilities/VX_TargetingAction.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -277,6 +278,36 @@ TEST_F(BattleScreenSessionTest, APersonPlaysABattleToTheWinnersPromptAndItsRepla
     ASSERT_EQ(shell::runReplay(r, replayOut, replayErr), 0) << replayErr.str();
     EXPECT_EQ(replayOut.str(), digest + "\n");
     std::remove(path.c_str());
+}
+
+// `target N` taps the offered squares as a player would: the first lit square of a move,
+// tapped twice, moves the unit there.
+TEST_F(BattleScreenSessionTest, TargetTapsTheSquareTheMoveOffers) {
+    waitForMyTurn();
+    ASSERT_TRUE(myTurn());
+    play("wait 70");
+    // A unit with room to move (one in a corner behind its party has none).
+    VX_Unit* mover = nullptr;
+    for (auto* u : units(me())) {
+        play("tap \"portrait" + std::to_string(portraitOf(u)) + "\"");
+        play("tap \"Move\"");
+        auto* action = dynamic_cast<VX_TargetingAction*>(engine().activeTargetingAction);
+        if (action && !action->potentialTargets.empty()) {
+            mover = u;
+            break;
+        }
+        play("key Esc");
+    }
+    ASSERT_NE(mover, nullptr);
+    const int fromX = mover->gX(), fromY = mover->gY();
+    std::string error;
+    EXPECT_FALSE(driver->runLine("target 999", error));
+    EXPECT_EQ(error, "no target 999 is offered");
+    ASSERT_TRUE(play("target 1"));
+    ASSERT_TRUE(play("target 1"));
+    settle();
+    EXPECT_TRUE(mover->gX() != fromX || mover->gY() != fromY) << logText();
+    EXPECT_NE(logText().find("moves from"), std::string::npos) << logText();
 }
 
 // The layout figures for a table of stage sizes and DPIs, as the driver's `layout` prints them.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "foundation/Animate.hpp"
+#include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
+#include "foundation/Zeph_TouchCheckBox.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/MovieClip.hpp"
@@ -199,4 +203,52 @@ TEST_F(ScriptDriverTest, PointTapsWhatTheHookPointsAtAndTargetTheOfferedTarget) 
     EXPECT_EQ(events, (std::vector<std::string>{"endTurn", "Ready", "Ready"}));
     EXPECT_EQ(run("commands /tmp/never\n"), 1);
     EXPECT_EQ(err.str(), "test.vxs:1: this run has no command list\n");
+}
+
+// What a window test reads to click: every control with its name, label and place; fields
+// and check boxes by their place among their kind, a disabled button marked so.
+TEST_F(ScriptDriverTest, TheScreenReportListsEachControlWhereItStands) {
+    auto first = std::make_shared<VX_TextInputField>();
+    first->setSize(100, 30);
+    first->x = 10, first->y = 10;
+    stage->addChild(first);
+    auto second = std::make_shared<VX_TextInputField>();
+    second->setSize(100, 30);
+    second->x = 10, second->y = 50;
+    stage->addChild(second);
+    auto box = std::make_shared<Zeph_TouchCheckBox>(32, 32);
+    box->x = 150, box->y = 50;
+    stage->addChild(box);
+    icon->disable();
+    std::ostringstream report;
+    shell::writeScreenReport(*stage, report);
+    // "control X Y W H ENABLED NAME|LABEL" by NAME|LABEL; the bounds are what is drawn, frames included.
+    std::map<std::string, std::array<int, 5>> controls;
+    std::istringstream lines(report.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string kind, key;
+        std::array<int, 5> f{};
+        in >> kind >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> std::ws;
+        std::getline(in, key);
+        if (kind == "control") controls[key] = f;
+    }
+    struct Expected {
+        const char* key;
+        int middleX, middleY, enabled;
+    };
+    for (const Expected& e : {Expected{"|Ready", 60, 220, 1}, Expected{"endTurnButton|", 320, 220, 0},
+                              Expected{"|field 1", 60, 25, 1}, Expected{"|field 2", 60, 65, 1},
+                              Expected{"|check box 1", 166, 66, 1}, Expected{"|Goblin", 50, 10, 1}}) {
+        ASSERT_TRUE(controls.count(e.key)) << e.key << " in\n" << report.str();
+        const auto& f = controls[e.key];
+        EXPECT_TRUE(f[0] <= e.middleX && e.middleX <= f[0] + f[2] && f[1] <= e.middleY && e.middleY <= f[1] + f[3])
+            << e.key << " in\n" << report.str();
+        EXPECT_EQ(f[4], e.enabled) << e.key;
+    }
+    EXPECT_NE(report.str().find("text Ready\n"), std::string::npos) << report.str();
+    // A tap on "field 2" reaches the second field, not the first.
+    EXPECT_EQ(run("tap \"field 2\"\ntype hello\n"), 0) << err.str();
+    EXPECT_EQ(first->text(), "");
+    EXPECT_EQ(second->text(), "hello");
 }

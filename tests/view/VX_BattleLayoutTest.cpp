@@ -152,3 +152,43 @@ TEST(VX_BattleLayoutTest, TheBottomBarNeverCoversTheBoardsLastRow) {
                 EXPECT_LE(r.spellBar.y + r.spellBar.height, h) << "the bar's items fit in it";
             }
 }
+
+// The whole-number steps are exact quotients, never doubles truncated: 1.15 x 100 is 115,
+// and (1200 - 3) / 6.3 is 190, so 1248 x 1200 at 320 DPI fits its board at 49 per square.
+TEST(VX_BattleLayoutTest, WholeNumberStepsAreExactQuotients) {
+    const auto tall = layoutOf(1568, 1184, 96);
+    EXPECT_EQ(tall.kind, Kind::BottomBar);
+    EXPECT_EQ(tall.itemSize, 100);
+    EXPECT_EQ(tall.bottomBarHeight, 115);
+    const auto dense = layoutOf(1248, 1200, 320);
+    EXPECT_EQ(dense.kind, Kind::SideBar);
+    EXPECT_EQ(dense.squareSize, 49);
+    EXPECT_EQ(dense.bottomBarHeight, 202);
+    EXPECT_EQ(dense.itemSize, 121);  // the cap 1248 / 10.3
+}
+
+// On a portrait stage the board leaves an empty band above the bottom bar: the notice, the
+// event pop-up and the dice are centred on the board, and the badges have a place under the
+// card views. A landscape bottom-bar stage keeps the centre of the open space.
+TEST(VX_BattleLayoutTest, PortraitStagesCentreThePopUpsOnTheBoardAndKeepTheBadgesBelowTheCards) {
+    for (auto [w, h, dpi] : {std::tuple{480, 800, 160}, std::tuple{600, 960, 160}, std::tuple{480, 800, 96}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(dpi));
+        const auto r = layoutOf(w, h, dpi);
+        ASSERT_EQ(r.kind, Kind::BottomBar);
+        const int boardMiddle = r.board.y + r.board.height / 2;
+        EXPECT_EQ(r.gridCenterY, boardMiddle);
+        for (const Rect& piece : {r.turnNotice, r.eventIndicator, r.diceRoller}) {
+            EXPECT_NEAR(piece.y + piece.height / 2.0, boardMiddle, 1);
+            EXPECT_GE(piece.y, r.board.y);
+            EXPECT_LE(piece.y + piece.height, r.board.y + r.board.height);
+        }
+        ASSERT_TRUE(r.playersBelowCards);
+        const Rect& badges = r.playersPaneBelowCards;
+        EXPECT_GE(badges.y, r.lowerRightSideBar.y + r.sideBarWidth);
+        EXPECT_LE(badges.y + badges.height, r.resourceBar.y);
+        EXPECT_EQ(badges.height, r.playersPane.height);
+    }
+    const auto wide = layoutOf(1024, 768, 132);
+    EXPECT_EQ(wide.gridCenterY, (768 - 73) / 2);
+    EXPECT_FALSE(wide.playersBelowCards);
+}

@@ -118,12 +118,12 @@ TEST_F(BoardArtFixture, BoardWithWallsAndStartZonesRendersHeadless) {
     ASSERT_TRUE(platform::saveImagePng(*image, path));
     EXPECT_TRUE(platform::loadImagePng(path));
 
-    // The overlay dims every square but the lit ones.
+    // The overlay dims every square but the lit ones, which it washes lighter.
     grid->darken();
     grid->markSpace(true, 0, 5);
     grid->toggleSpaceLayer(true);
     auto dimmed = platform::renderToImage(*stage, 832, 704);
-    EXPECT_EQ(dimmed->getPixel(32, 5 * 64 + 32), kGround);
+    EXPECT_GT(channelSum(dimmed->getPixel(32, 5 * 64 + 32)), channelSum(kGround));
     EXPECT_LT(channelSum(dimmed->getPixel(32, 4 * 64 + 32)), channelSum(kGround));
     std::printf("board picture: %s\n", path.c_str());
 }

@@ -63,6 +63,13 @@ int pixelSide(double size) {
     return static_cast<int>(std::ceil(size));
 }
 
+// What stands between a clip and a symbol's art: it only places the art, so the pointer
+// treats it as the art itself (a picture, not a target of its own).
+class ArtHolder : public Sprite {
+public:
+    bool isInteractive() const override { return false; }
+};
+
 class Builder {
 public:
     Builder(const ResourceRegistry& registry, ArtLibrary& library) : registry_(registry), library_(library) {}
@@ -118,10 +125,11 @@ private:
             case ClipPart::Kind::Symbol: {
                 const std::string ref = part.ref;
                 const double ox = part.originX, oy = part.originY;
-                if (ox == 0 && oy == 0) return [library, ref] { return library->create(ref); };
-                // The symbol's own point (ox, oy) sits on the part's origin.
+                // The symbol's own point (ox, oy) sits on the part's origin. The art always
+                // stands in a holder: the part's keys move the holder, so the art keeps its
+                // own transform (vector art is drawn at twice its size and shown at half).
                 return [library, ref, ox, oy] {
-                    auto holder = std::make_shared<Sprite>();
+                    auto holder = std::make_shared<ArtHolder>();
                     auto art = library->create(ref);
                     art->x = -ox;
                     art->y = -oy;
@@ -163,8 +171,9 @@ private:
         for (int f = 1; f <= frames; ++f) {
             const PartPose pose = part.poseAt(f);
             MovieClip::Placement placement;
-            // A text field keeps its own box position; the key moves the rest.
-            placement.matrix = part.kind == ClipPart::Kind::Text ? Matrix{} : partMatrix(pose);
+            // A text field stands at its own box position on every frame; the key moves the rest.
+            placement.matrix = part.kind == ClipPart::Kind::Text ? Matrix::translation(part.textX, part.textY)
+                                                                 : partMatrix(pose);
             placement.colorTransform.alphaMultiplier = pose.alpha;
             placement.name = part.name;
             movie.placePart(f, id, placement);

@@ -88,6 +88,16 @@ VX_ChoicePrompt::VX_ChoicePrompt(const std::string& title, const std::string& me
         addChild(c.button);
         choices_.push_back(std::move(c));
     }
+    // Enter takes the first choice, as a tap on it would.
+    if (!choices_.empty()) {
+        std::weak_ptr<VX_TouchButton> first = choices_.front().button;
+        onEnterPress = [first] {
+            auto b = first.lock();
+            if (!b || !b->isEnabled()) return;
+            const RClickCallback click = b->onClick();  // the click closes the prompt and this with it
+            click();
+        };
+    }
 }
 
 void VX_ChoicePrompt::setPromptParameters(const VX_PromptParams&) {

@@ -1,5 +1,7 @@
 #include "vx/card/VX_UnitDetailsPane.hpp"
 
+#include <algorithm>
+
 #include "foundation/RM.hpp"
 #include "view/VX_HudArt.hpp"
 #include "view/VX_ProfilePane.hpp"
@@ -67,9 +69,33 @@ void VX_UnitDetailsPane::setCardUser(VX_Unit* unit) {
     addChildAt(cardArt_, 1);
     for (const auto& effect : unit->statusEffects)
         if (auto icon = effect->getSmallEffectGraphic()) effectsBar->addMenuIcon(icon);
+    nameEffectIcons();
     effectsBar->showPage(0);
     refreshStats();
     fitWidth();
+}
+
+void VX_UnitDetailsPane::refreshEffects() {
+    VX_Unit* u = cardUser();
+    if (!u) return;
+    std::vector<std::shared_ptr<platform::DisplayObject>> wanted;
+    for (const auto& effect : u->statusEffects)
+        if (auto icon = effect->getSmallEffectGraphic()) wanted.push_back(icon);
+    const auto shown = effectsBar->menuItems();
+    if (shown == wanted) return;
+    for (const auto& icon : shown)
+        if (std::find(wanted.begin(), wanted.end(), icon) == wanted.end()) effectsBar->removeMenuIcon(icon.get());
+    for (const auto& icon : wanted) {
+        const auto now = effectsBar->menuItems();
+        if (std::find(now.begin(), now.end(), icon) == now.end()) effectsBar->addMenuIcon(icon);
+    }
+    nameEffectIcons();
+}
+
+void VX_UnitDetailsPane::nameEffectIcons() {
+    // Scripts find the icons by their place on the bar.
+    const auto icons = effectsBar->menuItems();
+    for (std::size_t i = 0; i < icons.size(); ++i) icons[i]->name = "effect" + std::to_string(i + 1);
 }
 
 void VX_UnitDetailsPane::refreshStats() {

@@ -27,6 +27,9 @@ public:
     void setCardUser(VX_Unit* unit);
     // Writes the shown unit's strength, defense and life into the bars.
     void refreshStats();
+    // Makes the effects bar hold the shown unit's effect icons, in the unit's order: an
+    // effect gained adds its icon at the end, one lost takes its icon off.
+    void refreshEffects();
     // Where the card writes the portrait and effect-icon rectangles of its layout.
     VX_EngineServices* engine = nullptr;
 
@@ -50,6 +53,7 @@ protected:
 private:
     void placeCardArt();
     void fitWidth();
+    void nameEffectIcons();
     VX_Unit* cardUser_ = nullptr;
     std::weak_ptr<platform::DisplayObject> cardUserLife_;
     std::shared_ptr<platform::DisplayObject> cardArt_;

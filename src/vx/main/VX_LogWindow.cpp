@@ -283,8 +283,9 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
     logTextField->y = barH + kTextBelowBar;
     logTextField->x = 4;
     logTextField->scaleX = logTextField->scaleY = scale;
-    logTextField->setWidth(std::max(1.0, std::round((scrollX - kTextRightGap) / scale)));
-    logTextField->setHeight(std::max(1.0, std::round((H - barH - kTextBottomGap) / scale)));
+    // The box is set in pixels and kept in the field's own units, a whole number of them.
+    logTextField->setWidth(std::max(1.0, std::round((scrollX - kTextRightGap) / scale)) * scale);
+    logTextField->setHeight(std::max(1.0, std::round((H - barH - kTextBottomGap) / scale)) * scale);
     logTextFieldScrollBar->setSize(scrollW, H - barH);
     // Below an item size of 14 the buttons would have no height: keep them one pixel high.
     const double b = std::max(1.0, barH - kButtonInset);
@@ -304,28 +305,50 @@ void VX_LogWindow::setSize(int width, int height, int itemSize) {
     logLabel->x = kTitleInset;
     logLabel->visible = true;
     timeElapsed->x = logLabel->x + logLabel->width();
-    double right = W - kCloseInset;
     const double buttonY = (barH - b) / 2;
-    for (auto* button : {closeButton.get(), allLogButton.get(), chatLogButton.get(), gameLogButton.get(),
-                         cmdLogButton.get()}) {
-        right -= button->drawWidth();
-        button->x = right;
-        button->y = buttonY;
-        right -= kButtonGap;
+    double right = placeButtons(W, buttonY);
+    // Too little room beside the title and the clock: the view buttons narrow first, down
+    // to square, so that the title and both options stay.
+    const double wanted = timeElapsed->x + timeElapsed->width() + 2 * kCheckBoxGap + checkBoxes->width();
+    if (wanted > right) {
+        const double views = 4;
+        const double narrowed = std::max(b, std::floor(viewW - (wanted - right) / views));
+        for (auto* button : {allLogButton.get(), chatLogButton.get(), gameLogButton.get(), cmdLogButton.get()}) {
+            button->setSize(narrowed, b);
+            button->draw();
+        }
+        right = placeButtons(W, buttonY);
     }
-    right += kButtonGap;
     checkBoxes->x = right - kCheckBoxGap - checkBoxes->width();
     checkBoxes->y = buttonY;
     fitTitleBar(right - kCheckBoxGap, groupScale);
     updateLog();
 }
 
-// A narrow window has no room for everything in its title bar: the title goes first, then
-// the options shrink into what is left beside the clock, and go when that is too little.
+double VX_LogWindow::placeButtons(double width, double y) {
+    double right = width - kCloseInset;
+    for (auto* button : {closeButton.get(), allLogButton.get(), chatLogButton.get(), gameLogButton.get(),
+                         cmdLogButton.get()}) {
+        right -= button->drawWidth();
+        button->x = right;
+        button->y = y;
+        right -= kButtonGap;
+    }
+    return right + kButtonGap;
+}
+
+// A narrow window has no room for everything in its title bar: the options shrink into
+// what is left beside the clock, then the title goes, and the options go last.
 void VX_LogWindow::fitTitleBar(double optionsRight, double groupScale) {
     auto clockRight = [this] { return timeElapsed->x + timeElapsed->width() + kCheckBoxGap; };
     checkBoxes->visible = true;
     if (checkBoxes->x >= clockRight()) return;
+    const double besideTitle = groupScale * (optionsRight - clockRight()) / std::max(1.0, checkBoxes->width());
+    if (besideTitle >= groupScale * kMinOptionsScale) {
+        checkBoxes->scaleX = checkBoxes->scaleY = besideTitle;
+        checkBoxes->x = optionsRight - checkBoxes->width();
+        return;
+    }
     logLabel->visible = false;
     timeElapsed->x = kTitleInset;
     if (checkBoxes->x >= clockRight()) return;
@@ -380,6 +403,8 @@ void VX_LogWindow::updateLog() {
         logTextField->setDefaultTextFormat(rawFormat_);
         logTextField->setText(text);
     } else {
+        // The program's style sheet gives the log's links their colours.
+        logTextField->setStyleSheet(engine_ && engine_->VXMain ? engine_->VXMain->styleSheet() : nullptr);
         logTextField->setDefaultTextFormat(logFormat_);
         logTextField->setHtmlText(text);
     }
@@ -421,6 +446,7 @@ void VX_LogWindow::hideLog() {
     clock_.reset();
     if (onShownChanged) onShownChanged(false);
     RM::removeFromDisplay(this);
+    if (log_) log_->windowHidden();
 }
 
 void VX_LogWindow::toggleLog() { isShowing() ? hideLog() : showLog(); }

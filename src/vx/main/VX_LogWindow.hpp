@@ -105,6 +105,8 @@ public:
 private:
     std::string textOfView() const;
     void fitTitleBar(double optionsRight, double groupScale);
+    // Places the close and view buttons from the right edge; the left edge of the row.
+    double placeButtons(double width, double y);
     std::shared_ptr<VX_TouchButton> buttonOf(const std::string& view) const;
     VX_Engine* engine_ = nullptr;
     VX_Log* log_ = nullptr;

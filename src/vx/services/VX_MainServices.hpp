@@ -9,6 +9,9 @@
 
 class VX_ServerApi;
 class VX_TouchButton;
+namespace platform {
+class StyleSheet;
+}
 class Zeph_TouchList;
 
 // A prompt asked of the main controller: a class name, a title and text, and its
@@ -57,6 +60,8 @@ public:
     // The game lobby's users list and its "View Profile" and "Ban User" buttons, which the
     // battle screen's users view shows and presses; none without a lobby.
     virtual std::shared_ptr<Zeph_TouchList> mainUserList() const { return nullptr; }
+    // The program's style sheet for its texts' links (none: the texts' own colours).
+    virtual std::shared_ptr<platform::StyleSheet> styleSheet() const { return nullptr; }
     virtual std::shared_ptr<VX_TouchButton> mainViewProfileButton() { return nullptr; }
     virtual std::shared_ptr<VX_TouchButton> mainBanButton() { return nullptr; }
 

@@ -15,6 +15,7 @@
 #include "vx/abilities/actions/spells/effectSpells/VX_Immobilize.hpp"
 #include "vx/abilities/actions/spells/effectSpells/VX_Stun.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/gridObjects/attackers/units/VX_Creature.hpp"
 #include "vx/services/VX_Text.hpp"
 
 namespace {
@@ -70,9 +71,10 @@ std::function<void()> defeatRule(VX_Engine& engine, const std::weak_ptr<VX_Playe
             auto p = weak.lock();
             if (!p) return;
             for (const auto& u : p->units) {
-                if (!u->isDefeated()) continue;
-                e->gameOver = true;
+                // A summoned creature that falls is no fallen hero.
+                if (!u->isDefeated() || dynamic_cast<VX_Creature*>(u.get())) continue;
                 auto* unit = dynamic_cast<VX_Unit*>(u.get());
+                e->gameOver = true;
                 notify(*e, *p, "heroDefeated", unit ? unit->unitName() : std::string());
                 return;
             }

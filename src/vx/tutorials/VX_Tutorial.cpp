@@ -468,7 +468,12 @@ void VX_Tutorial::pointToSpace(int column, int row, const std::string& side) {
     pointerArrow_->x = p.tipX;
     pointerArrow_->y = p.tipY;
     pointerArrow_->scaleX = pointerArrow_->scaleY = 1;
-    if (auto* layer = engine_->grid ? engine_->grid->getLayer("tutorialLayer") : nullptr) layer->addChild(pointerArrow_);
+    auto* grid = engine_->grid.get();
+    if (auto* layer = grid ? grid->getLayer("tutorialLayer") : nullptr) layer->addChild(pointerArrow_);
+    // The square the player is told to tap is drawn lit whenever it can be tapped.
+    if (auto* square = grid ? grid->getSpace(column, row) : nullptr;
+        square && grid->isSpaceLayerShown() && square->selectFunction)
+        grid->markSpace(true, column, row);
 }
 
 void VX_Tutorial::placeHighlight() {

@@ -266,6 +266,8 @@ void VX_Tutorial_01::step11() {
     if (engine().showActionWarnings()) {
         setActiveButton(confirmButtonView());
         pointTo(confirmButtonView(), "top");
+        // The warning's panel places its [Yes] only after this step has begun.
+        keepPointingAt(confirmButtonView());
         overrideConfirm(go(&VX_Tutorial_01::step12), false);
         say("Sprinting gives an extra, random number of squares, at the cost of this turn's attack. Select [Yes].", "",
             {}, false);

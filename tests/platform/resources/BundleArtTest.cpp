@@ -4,6 +4,8 @@
 #include "platform/display/ArtLibrary.hpp"
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/MovieClip.hpp"
+#include "platform/display/Shape.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/resources/BuiltBundles.hpp"
 #include "platform/resources/BundleArt.hpp"
 #include "platform/text/TextField.hpp"
@@ -129,4 +131,49 @@ TEST_F(BundleArtTest, FigureIsMadeAsTheClassCodeRegisteredFirst) {
     registerBundleArt(registry, ArtLibrary::instance());
     EXPECT_NE(std::dynamic_pointer_cast<Figure>(ArtLibrary::instance().create("rogue_Model")), nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<Figure>(ArtLibrary::instance().create("hitMarker")), nullptr);
+}
+
+TEST_F(BundleArtTest, ASymbolPartAtItsOwnOriginIsDrawnAtTheSizeOfItsArt) {
+    // Vector art is rasterised at twice its size and shown at half; a part placed without an
+    // origin of its own must keep that half, like one placed by its origin.
+    struct Case {
+        const char* clip;
+        double width, height;
+    };
+    for (const Case& c : {Case{"hitMarker", 64, 64}, Case{"VX_TargetHighlighter", 64, 64},
+                          Case{"VX_SelectionIndicator", 64, 64}, Case{"VX_MageStart", 64, 64},
+                          Case{"VX_ValorReq", 22, 24}, Case{"VX_UnitSelectionIndicator", 64, 64}}) {
+        auto clip = ArtLibrary::instance().create(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        const auto b = clip->getBounds(clip.get());
+        EXPECT_NEAR(b.width, c.width, 1.5) << c.clip;
+        EXPECT_NEAR(b.height, c.height, 1.5) << c.clip;
+    }
+}
+
+TEST_F(BundleArtTest, ArtPartsTakeNoTapOfTheirOwnAndTextPartsStandWhereTheArtPutsThem) {
+    // A highlight laid over a button, taking no pointer itself, leaves the tap to the button.
+    auto stage = std::make_shared<Stage>(200, 200);
+    auto button = std::make_shared<Sprite>();
+    button->graphics().beginFill(0x808080);
+    button->graphics().drawRect(0, 0, 100, 100);
+    button->graphics().endFill();
+    stage->addChild(button);
+    auto highlight = ArtLibrary::instance().create("VX_SpaceHighlight");
+    highlight->mouseEnabled = false;
+    stage->addChild(highlight);
+    EXPECT_EQ(stage->hitTarget(30, 30), button.get());
+    // A clip that takes the pointer is hit through its art.
+    auto mark = std::dynamic_pointer_cast<DisplayObjectContainer>(ArtLibrary::instance().create("VX_TargetHighlighter"));
+    ASSERT_NE(mark, nullptr);
+    mark->x = 120;
+    stage->addChild(mark);
+    EXPECT_EQ(stage->hitTarget(150, 30), mark.get());
+    // The die's number stands where the die's art puts it.
+    auto die = std::dynamic_pointer_cast<DisplayObjectContainer>(ArtLibrary::instance().create("VX_Icosa"));
+    ASSERT_NE(die, nullptr);
+    auto result = die->getChildByName("dieResult");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->x, 26);
+    EXPECT_EQ(result->y, 28);
 }

@@ -118,6 +118,17 @@ TEST_F(TutorialMissionScriptTest, MissionOneWithoutTouchSkipsTheGesturesAndPlays
     EXPECT_TRUE(has(r.out.substr(r.out.rfind("End Mission")), "Back"));
 }
 
+// With the action warnings on (the default), the sprint's warning gets the arrow on its
+// [Yes]: following the arrow accepts it and leads to the marked square.
+TEST_F(TutorialMissionScriptTest, MissionOnePointsAtTheSprintWarningsYes) {
+    std::string s = toMission(1) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"command your forces\" 50\n";
+    s += "tap \"OK\"\nwait 40\ntap " + square(9, 5) + "\nwait 10\ntap \"Move\"\nwait 10\n";
+    s += "tap " + square(4, 5) + "\nwait 3\ntap " + square(4, 5) + "\nwait 120\ntap \"OK\"\nwait 10\n";
+    s += "tap \"Move\"\nuntil \"Select [Yes]\" 20\nwait 10\npoint\nuntil \"A sprint moves 2 to 7 extra squares\" 20\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+}
+
 TEST_F(TutorialMissionScriptTest, MissionOneOnATouchScreenTeachesPanningAndZooming) {
     std::string s = toMission(1, true) + "until \"Welcome\" 400\ntap \"OK\"\nuntil \"slide your finger\" 50\n";
     // 60 pixels is not enough; a longer second drag the same way adds up.
@@ -291,6 +302,21 @@ TEST_F(TutorialMissionScriptTest, MissionFiveTurnTimeIsTheOneMinuteChosenAndTheD
     EXPECT_EQ(replayDigest(), found[0]);
 }
 
+// The duel's first turn shows its full time from the moment it starts, before the
+// clock's first tick (the digest marks where the duel's texts begin).
+TEST_F(TutorialMissionScriptTest, MissionFiveShowsTheTurnTimeAsTheDuelStarts) {
+    std::string s = toMission(5) + missionFiveTo("Agreed");
+    const std::string settle = "wait 40\n";
+    ASSERT_EQ(s.substr(s.size() - settle.size()), settle);
+    s = s.substr(0, s.size() - settle.size()) + "digest\ntexts\n";
+    const Run r = play(s);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    const auto found = digests(r.out);
+    ASSERT_EQ(found.size(), 1u) << r.out;
+    const std::string duel = r.out.substr(r.out.find(found[0]));
+    EXPECT_TRUE(has(duel, "\n2:00\n")) << duel;
+}
+
 TEST_F(TutorialMissionScriptTest, MissionFiveAgreedGivesTwoMinuteTurnsAndTheDuelIsWonByHints) {
     std::string s = toMission(5) + missionFiveTo("Agreed") + playByHints(90);
     s += "until \"Well fought\" 400\ntexts\ntap \"Continue\"\nuntil \"She certainly is\" 100\ntexts\ntap \"OK\"\n";
@@ -324,10 +350,12 @@ TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlay
     // The guided Shield: its card in the spell bar, then the Wizard as its target.
     s += "until \"Select the Shield card.\" 20\ntap 310 455\nuntil \"Select the target marked by the arrow.\" 20\n";
     s += "tap 399 175\nwait 3\ntap 399 175\nwait 200\n";
-    s += "tap? \"Continue\"\nwait 20\ntap? \"I thought there were 5 schools...\"\nwait 20\n";
+    // The Shield now shows as an icon on the unit card; the lesson waits for its press.
+    s += "tap? \"Continue\"\nuntil \"Press the Shield icon to read what it does.\" 40\ntap \"effect1\"\nwait 20\n";
+    s += "texts\ntap \"I thought there were 5 schools...\"\nwait 20\n";
     for (int i = 0; i < 8; ++i) s += "tap \"Continue\"\nwait 30\n";
     s += "tap \"lineOfSightButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Continue\"\nwait 20\n";
-    s += "tap \"logButton\"\nwait 10\ntap \"Continue\"\nwait 20\ntap \"Thank you, Doravuvu\"\n";
+    s += "tap \"logButton\"\nwait 10\ntexts\ntap \"Continue\"\nwait 20\ntap \"Thank you, Doravuvu\"\n";
     s += "until \"Victory!\" 50\ntexts\ndigest\ncommands " + list() + "\n";
     const Run r = play(s);
     ASSERT_EQ(r.status, 0) << r.err << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0);
@@ -335,6 +363,9 @@ TEST_F(TutorialMissionScriptTest, MissionFourShowsTheSchoolsGuidesAShieldAndPlay
                            "respond to the dialog."));
     EXPECT_TRUE(has(r.out, "You have learned about the five schools of magic, status effects, line of sight, and the "
                            "game log."));
+    // The press opened the Shield's card, and the log lesson's press the log window.
+    EXPECT_TRUE(has(r.out, "Status Effect")) << r.out;
+    EXPECT_TRUE(has(r.out, "Follow")) << r.out;
     std::ifstream file(list());
     const std::string commands((std::istreambuf_iterator<char>(file)), {});
     EXPECT_TRUE(has(commands, "op=effect|u=1|e=Immobilized|v=1")) << commands;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "../BattleFixture.hpp"
 #include "platform/display/Stage.hpp"
@@ -83,11 +84,13 @@ TEST_F(LogWindowTest, ClockRunsWhileShownAndSaysReplayModeInAReplay) {
 }
 
 TEST_F(LogWindowTest, LayoutPlacesTheButtonsFromTheRightEdge) {
-    // item 70: top bar 50, buttons 40 high, views 64 wide
+    // item 70 in a window with room for the whole title bar: top bar 50, buttons 40 high,
+    // views 64 wide
+    window->setSize(900, 400, 70);
     EXPECT_EQ(window->closeButton->drawHeight(), 40u);
     EXPECT_EQ(window->allLogButton->drawWidth(), 64u);
-    EXPECT_EQ(window->closeButton->x, 500 - 5 - 40);
-    EXPECT_EQ(window->allLogButton->x, 500 - 5 - 40 - 2 - 64);
+    EXPECT_EQ(window->closeButton->x, 900 - 5 - 40);
+    EXPECT_EQ(window->allLogButton->x, 900 - 5 - 40 - 2 - 64);
     EXPECT_EQ(window->cmdLogButton->x, window->gameLogButton->x - 2 - 64);
     EXPECT_EQ(window->logTextField->y, 52);
     // A tiny item size must not give negative sizes.
@@ -116,6 +119,13 @@ TEST_F(LogWindowTest, TheTitleBarKeepsItsPartsApartAtEveryWidth) {
     window->setSize(900, 300, 38);
     EXPECT_TRUE(window->logLabel->visible);
     EXPECT_TRUE(window->checkBoxes->visible);
+    // Where the title and the options would not fit, the view buttons narrow (to square at
+    // most) and both stay.
+    window->setSize(560, 480, 75);
+    EXPECT_TRUE(window->logLabel->visible);
+    EXPECT_TRUE(window->checkBoxes->visible);
+    EXPECT_LT(window->allLogButton->drawWidth(), std::floor(1.6 * window->closeButton->drawWidth()));
+    EXPECT_GE(window->allLogButton->drawWidth(), window->closeButton->drawWidth());
     window->setSize(120, 300, 38);
     EXPECT_FALSE(window->checkBoxes->visible);
 }

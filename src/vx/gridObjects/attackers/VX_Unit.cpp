@@ -475,6 +475,8 @@ void VX_Unit::addEffect(const std::shared_ptr<VX_StatusEffect>& effect) {
     if (!effect) return;
     statusEffects.push_back(effect);
     refreshUnitTint();
+    // The unit card shows the new effect's icon when it shows this unit.
+    if (VX_Engine* e = engine()) e->view()->updateUnitCard(*this);
 }
 
 void VX_Unit::removeEffect(const VX_StatusEffect* effect) {
@@ -482,6 +484,7 @@ void VX_Unit::removeEffect(const VX_StatusEffect* effect) {
                            [effect](const auto& e) { return e.get() == effect; });
     if (it != statusEffects.end()) statusEffects.erase(it);
     refreshUnitTint();
+    if (VX_Engine* e = engine()) e->view()->updateUnitCard(*this);
 }
 
 bool VX_Unit::hasEffect(const std::string& name) const { return getEffect(name) != nullptr; }
@@ -620,6 +623,7 @@ void VX_Unit::placeAt(int col, int row) {
 VX_UnitFigure& VX_Unit::figure() {
     auto* e = engine();
     if (unitModel && e && e->useAnimations()) return *unitModel;
+    still_->standFor(unitModel);
     return *still_;
 }
 

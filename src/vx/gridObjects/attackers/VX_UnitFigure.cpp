@@ -33,5 +33,24 @@ void VX_StillFigure::playDefeat(Step gone) { fadeOut(std::move(gone)); }
 void VX_StillFigure::fadeOut(Step gone) {
     alpha = 0;
     removeFromParent();
+    if (auto shown = shown_.lock()) {
+        shown->alpha = 0;
+        shown->removeFromParent();
+    }
     if (gone) gone();
+}
+
+void VX_StillFigure::face(int fromX, int fromY, int x, int y) {
+    VX_UnitFigure::face(fromX, fromY, x, y);
+    if (auto shown = shown_.lock()) shown->face(fromX, fromY, x, y);
+}
+
+void VX_StillFigure::faceGridCenter(int x, int y) {
+    VX_UnitFigure::faceGridCenter(x, y);
+    if (auto shown = shown_.lock()) shown->faceGridCenter(x, y);
+}
+
+void VX_StillFigure::showIdle() {
+    VX_UnitFigure::showIdle();
+    if (auto shown = shown_.lock()) shown->showIdle();
 }

@@ -44,11 +44,21 @@ protected:
     double facing_ = 0;
 };
 
-// The figure with animations off: every step runs inside the call.
+// The figure with animations off: every step runs inside the call. When the unit has a
+// drawn figure (animations were on, or will be again), that figure is the one taken off
+// the board and turned, at once and without its clips.
 class VX_StillFigure : public VX_UnitFigure {
 public:
     void attack(int, int, Step impact) override;
     void cast(int, int, const std::string&, Step complete) override;
     void playDefeat(Step gone) override;
     void fadeOut(Step gone) override;
+    void face(int fromX, int fromY, int x, int y) override;
+    void faceGridCenter(int x, int y) override;
+    void showIdle() override;
+    // The drawn figure this one stands for (none: only itself).
+    void standFor(const std::shared_ptr<VX_UnitFigure>& shown) { shown_ = shown; }
+
+private:
+    std::weak_ptr<VX_UnitFigure> shown_;
 };

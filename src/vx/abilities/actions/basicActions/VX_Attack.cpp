@@ -201,7 +201,8 @@ void VX_Attack::attack(VX_Attacker& attacker, const std::shared_ptr<VX_Unit>& ta
         e->diceRoller->rollDice(dice, VX_AttackRules::numberToReach(attacker.attackType, target->defenseValue()),
                                 attacker.precisionBonus(), attackerPortrait(attacker), target->createActionProfile("defense"),
                                 attacker.attackType != "P");
-        // The roller belongs to the battle's events layer; the view adds it there.
+        // The roller shows in the battle's events layer.
+        if (e->eventsLayer) e->eventsLayer->addChild(e->diceRoller);
         e->afterFrames(e->diceRoller->diceDelay(), [weakAttacker, weakTarget, dice] {
             auto a = weakAttacker.lock();
             auto t = weakTarget.lock();

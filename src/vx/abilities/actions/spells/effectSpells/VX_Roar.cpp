@@ -66,6 +66,7 @@ void VX_Roar::myEffect() {
             auto t = std::dynamic_pointer_cast<VX_Unit>(enemy.lock());
             e->diceRoller->rollDice({roll}, SUCCESS_ROLL, 0, c ? c->createActionProfile() : nullptr,
                                     t ? t->createActionProfile() : nullptr);
+            if (e->eventsLayer) e->eventsLayer->addChild(e->diceRoller);
         };
         if (i == 0) show();
         else e->afterFrames(FRAMES_PER_ROLL_SHOWN * static_cast<int>(i), show);

@@ -74,6 +74,7 @@ void VX_MindControl::myEffect() {
     auto* target = primaryTargetsToActOn.empty() ? nullptr : dynamic_cast<VX_Unit*>(primaryTargetsToActOn[0].get());
     e->diceRoller->rollDice({roll}, SUCCESS_ROLL, 0, myAbilityUser ? myAbilityUser->createActionProfile() : nullptr,
                             target ? target->createActionProfile() : nullptr);
+    if (e->eventsLayer) e->eventsLayer->addChild(e->diceRoller);
     std::weak_ptr<platform::DisplayObject> weakUser =
         myAbilityUser ? myAbilityUser->weak_from_this() : std::weak_ptr<platform::DisplayObject>();
     e->afterFrames(e->diceRoller->diceDelay(), [this, weakUser] {
