@@ -65,6 +65,14 @@ void reportBattleEnd(livetest::Player& p) {
     }());
 }
 
+// The first player named in "statsRecorded" sends the results: that one waits for the
+// server's answer (the server plays the recorded commands through before it takes them).
+void untilResultsAnswered(livetest::Player& p) {
+    p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
+    if (p.roomVar("statsRecorded") == p.client().myName())
+        p.until("the results recorded", [&] { return p.answered("RecordGameStats"); }, 180000);
+}
+
 }  // namespace
 
 TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
@@ -147,9 +155,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("sG", startCommandOf(p.program()));
         p.report("gId", std::to_string(p.program().engine()->gameRecordId()));
         reportBattleEnd(p);
-        p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
-        // The server plays the recorded commands through before it takes the results.
-        p.until("the results recorded", [&] { return p.answered("RecordGameStats"); }, 180000);
+        untilResultsAnswered(p);
         p.meet("end", {"player", "spectator"});
     }));
 
@@ -224,11 +230,13 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         std::string order;
         for (const auto& a : arrivals) order += (order.empty() ? "" : ",") + a;
         p.report("arrivals", order);
+        p.watchRooms();  // the kit's own watch again, which keeps the server's answers
         p.report("sGAgain", startCommandOf(p.program()));
         p.frames(40);
         for (const auto& player : p.program().engine()->players)
             if (player->playerName == "Ilse") player->surrender();
         reportBattleEnd(p);
+        untilResultsAnswered(p);
         p.meet("end", {"host", "spectator"});
     }));
 
