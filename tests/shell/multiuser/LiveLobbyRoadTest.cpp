@@ -65,12 +65,10 @@ void reportBattleEnd(livetest::Player& p) {
     }());
 }
 
-// The first player named in "statsRecorded" sends the results: that one waits for the
-// server's answer (the server plays the recorded commands through before it takes them).
-void untilResultsAnswered(livetest::Player& p) {
+// The first player named in "statsRecorded" has sent the results once the name is in; the
+// test reads them from the server afterwards.
+void untilResultsNamed(livetest::Player& p) {
     p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
-    if (p.roomVar("statsRecorded") == p.client().myName())
-        p.until("the results recorded", [&] { return p.answered("RecordGameStats"); }, 180000);
 }
 
 }  // namespace
@@ -155,7 +153,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("sG", startCommandOf(p.program()));
         p.report("gId", std::to_string(p.program().engine()->gameRecordId()));
         reportBattleEnd(p);
-        untilResultsAnswered(p);
+        untilResultsNamed(p);
         p.meet("end", {"player", "spectator"});
     }));
 
@@ -236,7 +234,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         for (const auto& player : p.program().engine()->players)
             if (player->playerName == "Ilse") player->surrender();
         reportBattleEnd(p);
-        untilResultsAnswered(p);
+        untilResultsNamed(p);
         p.meet("end", {"host", "spectator"});
     }));
 
@@ -335,18 +333,25 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
     // The server recorded the ranked result.
     mutest::Instance reader;
     ASSERT_TRUE(reader.logIn(port));
-    auto statsOf = [&](const std::string& vxId) {
-        reader.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game Stats",
-                                           nlohmann::json{{"op", "Player"}, {"vxId", std::stoll(vxId)}, {"loadTo", "prompt"}});
+    // Asked again until the count shows the game: the server plays the recorded commands
+    // through before it takes the results.
+    auto statsOf = [&](const std::string& vxId, const char* count) {
         nlohmann::json stats;
-        reader.until([&] {
-            for (const auto& r : reader.host.screenReplies)
-                if (r.handler == "showPlayerStats" && r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId)) stats = r.reply["stats"];
-            return !stats.is_null();
-        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        do {
+            reader.host.screenReplies.clear();
+            reader.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game Stats",
+                                               nlohmann::json{{"op", "Player"}, {"vxId", std::stoll(vxId)}, {"loadTo", "prompt"}});
+            stats = nullptr;
+            reader.until([&] {
+                for (const auto& r : reader.host.screenReplies)
+                    if (r.handler == "showPlayerStats" && r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId)) stats = r.reply["stats"];
+                return !stats.is_null();
+            });
+        } while (!stats.is_null() && stats.value(count, 0) == 0 && std::chrono::steady_clock::now() < deadline);
         return stats;
     };
-    const auto winner = statsOf(host["vxId"]), loser = statsOf(player["vxId"]);
+    const auto winner = statsOf(host["vxId"], "wins"), loser = statsOf(player["vxId"], "losses");
     EXPECT_EQ(winner.value("wins", -1), 1);
     EXPECT_EQ(loser.value("losses", -1), 1);
     EXPECT_GT(winner.value("rating", 0), loser.value("rating", 0));
