@@ -345,11 +345,13 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
             stats = nullptr;
             reader.until([&] {
                 for (const auto& r : reader.host.screenReplies)
-                    if (r.handler == "showPlayerStats" && r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId)) stats = r.reply["stats"];
+                    if (r.handler == "showPlayerStats" && r.reply["stats"].is_object() &&
+                        r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId))
+                        stats = r.reply["stats"];
                 return !stats.is_null();
-            });
-        } while (!stats.is_null() && stats.value(count, 0) == 0 && std::chrono::steady_clock::now() < deadline);
-        return stats;
+            }, 30000);
+        } while ((!stats.is_object() || stats.value(count, 0) == 0) && std::chrono::steady_clock::now() < deadline);
+        return stats.is_object() ? stats : nlohmann::json::object();
     };
     const auto winner = statsOf(host["vxId"], "wins"), loser = statsOf(player["vxId"], "losses");
     EXPECT_EQ(winner.value("wins", -1), 1);
