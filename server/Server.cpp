@@ -66,7 +66,7 @@ void Server::start() {
     accept();
     for (auto& net : net_) {
         net->stallTimer = std::make_unique<asio::steady_timer>(net->io);
-        net->stalls.heartbeat = Clock::now();
+        net->stalls.heartbeat = std::chrono::steady_clock::now();
         watchStalls(*net);
         net->thread = std::thread([raw = net.get()] { raw->io.run(); });
     }
@@ -90,7 +90,7 @@ void Server::watchStalls(NetThread& net) {
     net.stallTimer->expires_after(kStallCheck);
     net.stallTimer->async_wait([this, &net](const std::error_code& ec) {
         if (ec || !running_) return;
-        net.stalls.note(Clock::now());
+        net.stalls.note(std::chrono::steady_clock::now());
         watchStalls(net);
     });
 }
@@ -178,8 +178,9 @@ void Server::stop() {
         std::lock_guard lock(admission_);
         for (auto& s : sessions_) s->abort();
     }
-    const auto deadline = Clock::now() + kStopWait;
-    for (bool empty = false; !empty && Clock::now() < deadline;) {
+    // A real wait, not a rule: it ends even while a test holds the server's clock.
+    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+    for (bool empty = false; !empty && std::chrono::steady_clock::now() < deadline;) {
         {
             std::lock_guard lock(admission_);
             empty = sessions_.empty();

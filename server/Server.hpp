@@ -45,6 +45,8 @@ public:
     const ServerConfig& config() const { return config_; }
     // The network threads in use.
     std::size_t networkThreadCount() const { return net_.size(); }
+    // Whole frames read from all clients so far: a test waits on it to know a frame was taken.
+    std::uint64_t framesRead() const { return shared_.framesRead.load(); }
 
     // Runs `fn` on the zone's thread and waits for it: the way tests and tools
     // reach the zone safely.

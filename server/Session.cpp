@@ -90,7 +90,8 @@ void Session::armIdleTimer() {
     const auto login = std::chrono::milliseconds(config_.loginTimeoutMs);
     auto due = lastMessage_ + idle;
     if (!loggedIn_) due = std::min(due, connectedAt_ + login);
-    idleTimer_.expires_at(std::min(due, Clock::now() + kMaxTimerStep));
+    // The timer runs on the machine's clock; the rule is read on the server's.
+    idleTimer_.expires_after(std::min<Clock::duration>(due - Clock::now(), kMaxTimerStep));
     idleTimer_.async_wait([weak = weak_from_this(), idle, login](const std::error_code& ec) {
         if (ec) return;
         auto self = weak.lock();
@@ -135,6 +136,7 @@ void Session::processFrames() {
             break;
         }
         lastMessage_ = Clock::now();
+        ++shared_.framesRead;
         handleFrame(payload, batch);
     }
     if (!batch.empty()) toZone(std::move(batch));
@@ -192,7 +194,7 @@ void Session::resume() {
 
 bool Session::takeToken() {
     const auto now = Clock::now();
-    stalls_.note(now);
+    stalls_.note(std::chrono::steady_clock::now());
     const double seconds = std::chrono::duration<double>(now - lastRefill_).count();
     lastRefill_ = now;
     tokens_ = std::min(config_.messageBurst, tokens_ + seconds * config_.messagesPerSecond);

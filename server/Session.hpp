@@ -26,7 +26,8 @@ namespace vxserver {
 struct StallWatch {
     std::uint64_t epoch = 0;
     double lastStallSeconds = 0;
-    Clock::time_point heartbeat = Clock::now();  // renewed by a timer every few dozen milliseconds
+    // On the machine's clock, not the server's: a hold-up of the thread is real time.
+    Clock::time_point heartbeat = std::chrono::steady_clock::now();  // renewed by a timer every few dozen milliseconds
 
     // Called by the timer and before messages are counted, whichever runs first after a hold-up.
     void note(Clock::time_point now);
@@ -35,6 +36,7 @@ struct StallWatch {
 // What every session of one server shares, from any thread.
 struct SessionShared {
     std::atomic<std::size_t> queuedBytes{0};  // output waiting in every session together
+    std::atomic<std::uint64_t> framesRead{0};  // whole frames taken from every client, for tests to wait on
 };
 
 // True when the JSON text nests arrays and objects deeper than `limit`. Copying or destroying

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.hpp"
+#include "ServerClock.hpp"
 #include "ServerConfig.hpp"
 
 #include "platform/core/FlatRecord.hpp"
@@ -25,7 +26,7 @@ namespace vxserver {
 
 using Json = nlohmann::json;
 using ConnId = std::uint64_t;
-using Clock = std::chrono::steady_clock;
+using Clock = ServerClock;
 
 // The zone's side of one connection: where frames go.
 class Peer {

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <csignal>
 #include <deque>
+#include <future>
 #include <set>
+#include <thread>
 
 using namespace vxtest;
 using Json = nlohmann::json;
@@ -47,16 +49,34 @@ public:
             [&](const Json& j) { return j.value("t", "") == "xt" && j["data"].is_object() && j["data"].value("cmd", "") == cmd; },
             ms);
     }
+    static bool isCmdText(const Json& m, const std::string& prefix) {
+        return m.value("t", "") == "xt" && m.value("form", "") == "string" && m["data"].is_array() &&
+               !m["data"].empty() && m["data"][0].get<std::string>().rfind(prefix, 0) == 0;
+    }
     // A relayed command or a command-channel error whose text starts with `prefix`.
     std::optional<std::string> cmdText(const std::string& prefix, int ms = kWaitMs) {
-        auto j = waitFor(
-            [&](const Json& m) {
-                return m.value("t", "") == "xt" && m.value("form", "") == "string" && m["data"].is_array() &&
-                       !m["data"].empty() && m["data"][0].get<std::string>().rfind(prefix, 0) == 0;
-            },
-            ms);
+        auto j = waitFor([&](const Json& m) { return isCmdText(m, prefix); }, ms);
         if (!j) return std::nullopt;
         return (*j)["data"].back().get<std::string>();
+    }
+    // The frames that came before the answer to a room-list request sent now. The server
+    // answers a client's requests in order, after what it had for it, so a frame that was
+    // coming has come by then: an absence is seen here, not after a wait.
+    std::vector<Json> untilPing() {
+        socket.send({{"t", "getRoomList"}});
+        std::vector<Json> before;
+        while (auto m = waitFor([](const Json&) { return true; })) {
+            if (m->value("t", "") == "roomList") return before;
+            before.push_back(*m);
+        }
+        ADD_FAILURE() << "no answer to a room-list request";
+        return before;
+    }
+    // True when a command text that starts with `prefix` came before the answer to a ping.
+    bool cmdTextBeforePing(const std::string& prefix) {
+        for (const auto& m : untilPing())
+            if (isCmdText(m, prefix)) return true;
+        return false;
     }
     std::string cmdError(int ms = kWaitMs) { return cmdText("Error", ms).value_or("(no error)"); }
 
@@ -112,7 +132,8 @@ public:
         return r ? (*r)["data"] : Json{{"error", "(no reply)"}};
     }
     void setRoomVars(int room, const Json& vars) { socket.send({{"t", "setRoomVars"}, {"roomId", room}, {"vars", vars}}); }
-    void forget() { waitFor([](const Json&) { return false; }, 60); received.clear(); }
+    // Drops what came so far: everything before the answer to a ping.
+    void forget() { untilPing(); }
 
     RawSocket socket;
     std::deque<Json> received;
@@ -120,6 +141,31 @@ public:
     int userId = -1;
     std::string name;
     std::string lastError;
+};
+
+// Holds the zone's thread from `start` until `release`, as a long piece of the server's own work would.
+class ZoneHold {
+public:
+    void start(vxserver::Server& server) {
+        thread_ = std::thread([this, &server] {
+            server.runOnZoneThread([this](vxserver::Zone&) {
+                held_.set_value();
+                released_.get_future().wait();
+            });
+        });
+        held_.get_future().wait();
+    }
+    void release() {
+        released_.set_value();
+        thread_.join();
+    }
+    ~ZoneHold() {
+        if (thread_.joinable()) release();
+    }
+
+private:
+    std::promise<void> held_, released_;
+    std::thread thread_;
 };
 
 bool serverServes(std::uint16_t port) {
@@ -192,7 +238,7 @@ TEST_F(AttackTest, CommandTextsAClientReadsOtherwiseAreRefused) {
         guest.cmd("#E", text);
         EXPECT_EQ(guest.cmdError(), "The command cannot be read: a key twice or a second \"=\" in a pair.") << text;
     }
-    EXPECT_FALSE(host.cmdText("cT=", 200));
+    EXPECT_FALSE(host.cmdTextBeforePing("cT="));
 }
 
 TEST_F(AttackTest, ResultsAreTakenOnlyForGamesThatRanHere) {
@@ -228,7 +274,7 @@ TEST_F(AttackTest, AGuestCannotWriteIntoAnotherGuestsRecord) {
     second.cmd("#E", "cT=uA|x=forged", id);
     EXPECT_EQ(second.cmdError(), "The command was not kept in game #" + id + ".");
     first.cmd("#E", "cT=sT", id);
-    EXPECT_FALSE(first.cmdText("Error", 200));  // the record's own room keeps its commands
+    EXPECT_FALSE(first.cmdTextBeforePing("Error"));  // the record's own room keeps its commands
 }
 
 TEST_F(AttackTest, AMemberCannotBindAnotherGamesNewRecord) {
@@ -248,7 +294,7 @@ TEST_F(AttackTest, AMemberCannotBindAnotherGamesNewRecord) {
     mallory.cmd("#E", "cT=sT", id);
     EXPECT_EQ(mallory.cmdError(), "The command was not kept in game #" + id + ".");
     ann.cmd("#E", "cT=sT|mine=1", id);
-    EXPECT_FALSE(ann.cmdText("Error", 200));
+    EXPECT_FALSE(ann.cmdTextBeforePing("Error"));
     const Json loaded = ann.request("Load Game", {{"gId", created["id"]}, {"gIndex", 0}});
     EXPECT_NE(loaded.value("cL", "").find("mine=1"), std::string::npos);
 }
@@ -297,8 +343,11 @@ TEST_F(AttackTest, ForgedLobbyMessagesAreRefused) {
     forger.cmd("#L", "cT=uA|t=1");
     EXPECT_EQ(forger.cmdError(), "Commands reach the chat lobby only as room summaries.");
     // What the lobby user gets is the server's own summary of the new room, nothing forged.
-    EXPECT_FALSE(lobbyUser.cmdText("cT=rV", 200));
-    EXPECT_FALSE(lobbyUser.cmdText("cT=uA", 10));
+    const auto lobbyFrames = lobbyUser.untilPing();
+    for (const auto& m : lobbyFrames) {
+        EXPECT_FALSE(Raw::isCmdText(m, "cT=rV")) << m.dump();
+        EXPECT_FALSE(Raw::isCmdText(m, "cT=uA")) << m.dump();
+    }
 }
 
 TEST_F(AttackTest, GameLobbySlotsAndBootsFollowTheRights) {
@@ -337,7 +386,7 @@ TEST_F(AttackTest, ASpectatorMayAskForTheClockButSendsNoBattleCommand) {
     host.forget();
     watcher.cmd("#E", "cT=uA|x=1");
     EXPECT_EQ(watcher.cmdError(), "Spectators cannot send battle commands.");
-    EXPECT_FALSE(host.cmdText("cT=uA", 100));
+    EXPECT_FALSE(host.cmdTextBeforePing("cT=uA"));
     watcher.cmd("#E", "cT=cR|uId=" + std::to_string(watcher.userId));
     EXPECT_EQ(host.cmdText("cT=cR"), "cT=cR|uId=" + std::to_string(watcher.userId));
 }
@@ -431,14 +480,19 @@ TEST_F(AttackTest, LoginFailuresCountPerAccountAndAreNotClearedByAnotherAccount)
         Raw r(port, from);
         return r.member("Victim", password).value("error", "");
     };
+    HeldServerClock clock;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("guess" + std::to_string(i)), "Invalid user name or password.");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the first back-off runs out
+    EXPECT_EQ(guess("early").rfind("Too many failed logins.", 0), 0u);
+    clock.advance(std::chrono::milliseconds(1000));  // the first back-off runs out
     Raw own(port);
     EXPECT_EQ(own.member("Mallory", "m").value("error", "?"), "");  // a success on another account
     EXPECT_EQ(guess("guess3"), "Invalid user name or password.");
     // The count went on from 4, not from 1: the next guess waits 2 s, from any address.
+    clock.advance(std::chrono::milliseconds(1999));
     EXPECT_EQ(guess("guess4").rfind("Too many failed logins.", 0), 0u);
     EXPECT_EQ(guess("guess4", "127.0.0.2").rfind("Too many failed logins.", 0), 0u);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(guess("guess4"), "Invalid user name or password.");
 }
 
 TEST_F(AttackTest, GuessesSentAtOnceAreNotAllChecked) {
@@ -522,20 +576,20 @@ protected:
 TEST_F(StallTest, ABacklogTheServerCausedIsNotCountedAgainstTheClient) {
     Raw r(port);
     r.guest();
-    std::atomic<bool> held{true};
-    std::thread stall([&] {
-        server->runOnZoneThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
-        held = false;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // At 15 a second, inside the limit of 20, while the server is held up.
+    HeldServerClock clock;
+    ZoneHold hold;
+    hold.start(*server);
+    // At 15 a second, inside the limit of 20, while the server is held up: each one read
+    // before the clock moves on.
     const Json keepAlive{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}};
     for (int i = 0; i < 15; ++i) {
+        const auto read = server->framesRead();
         r.socket.send(keepAlive);
-        std::this_thread::sleep_for(std::chrono::milliseconds(66));
+        ASSERT_TRUE(serverReadFrames(*server, read + 1));
+        clock.advance(std::chrono::milliseconds(66));
     }
-    stall.join();
-    EXPECT_FALSE(r.reply("rate", 300));
+    hold.release();
+    for (const auto& m : r.untilPing()) EXPECT_NE(m["data"].value("cmd", ""), "rate") << m.dump();
 }
 
 // More requests than the server lets wait for a held-up zone: the rest wait unread in the
@@ -547,20 +601,27 @@ TEST_F(StallTest, RequestsLeftUnreadWhileTheZoneWasBusyAreNotCountedAgainstTheCl
     startServer(c);
     Raw r(port);
     r.guest();
-    std::thread stall([&] {
-        server->runOnZoneThread([](vxserver::Zone&) { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); });
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    HeldServerClock clock;
+    ZoneHold hold;
+    hold.start(*server);
     // At 40 a second, inside the limit of 50: 48 requests, more than may wait for the zone.
+    // The server reads them as they come until 32 wait for the zone; the rest wait unread.
+    constexpr int kReadWhileHeld = 32;
+    const auto first = server->framesRead();
     for (int i = 0; i < 48; ++i) {
         r.socket.send({{"t", "getRoomList"}});
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (i < kReadWhileHeld) {
+            ASSERT_TRUE(serverReadFrames(*server, first + i + 1));
+        }
+        clock.advance(std::chrono::milliseconds(25));
     }
-    stall.join();
-    int lists = 0;
-    while (r.waitFor([](const Json& m) { return m.value("t", "") == "roomList"; }, 1000)) ++lists;
-    EXPECT_EQ(lists, 48);
-    EXPECT_FALSE(r.reply("rate", 100));
+    hold.release();
+    for (int lists = 0; lists < 48; ++lists) {
+        auto m = r.waitFor([](const Json& m) { return m.value("t", "") == "roomList" || m["data"].value("cmd", "") == "rate"; });
+        ASSERT_TRUE(m) << "only " << lists << " room lists";
+        ASSERT_EQ(m->value("t", ""), "roomList") << m->dump();
+    }
+    for (const auto& m : r.untilPing()) EXPECT_NE(m.value("t", ""), "roomList") << m.dump();
 }
 
 // ---- slow clients and floods ----
@@ -657,11 +718,15 @@ TEST_F(AttackTest, DroppedMessagesCountApartFromProtocolErrors) {
     startServer(c);
     Raw fast(port);
     fast.guest();
+    HeldServerClock clock;  // no token comes back while the test runs
     const Json keepAlive{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}};
     for (int i = 0; i < 20; ++i) fast.socket.send(keepAlive);
-    EXPECT_FALSE(fast.closedWithin(300));
+    // The burst passes; the rest are dropped, each with an error, and the connection stays.
+    // (A hold-up of the machine may forgive one or two.)
+    for (int i = 0; i < 15; ++i) ASSERT_TRUE(fast.reply("rate")) << "only " << i << " errors";
+    EXPECT_FALSE(fast.closed);
     for (int i = 0; i < 20; ++i) fast.socket.send(keepAlive);
-    EXPECT_TRUE(fast.closedWithin(1000));
+    EXPECT_TRUE(fast.closedWithin(kWaitMs));
 }
 
 TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
@@ -753,7 +818,7 @@ TEST_P(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
             if (m.value("t", "") == "xt" && m["data"].is_array() && !m["data"].empty())
                 if (const auto t = m["data"][0].get<std::string>(); t.rfind("cT=uA", 0) == 0)
                     relayed.insert(std::stoi(t.substr(t.find("i=") + 2)));
-        for (const auto& payload : bob.socket.readFor(100)) {
+        for (const auto& payload : bob.socket.readFor(kWaitMs)) {  // until the killed server's socket closes
             const auto m = Json::parse(payload, nullptr, false);
             if (m.value("t", "") == "xt" && m["data"].is_array() && !m["data"].empty())
                 if (const auto t = m["data"][0].get<std::string>(); t.rfind("cT=uA", 0) == 0)

@@ -50,7 +50,11 @@ TEST_F(ClientDeliveryTest, NothingIsDeliveredUntilTheMainThreadAsks) {
     bool called = false;
     a.client.on(ServerEventType::Connection, [&](const ServerEvent&) { called = true; });
     a.client.connect("127.0.0.1", port);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A request written once the link is open: when the server has read it, the client's
+    // network thread has queued the connection's event.
+    const auto read = server->framesRead();
+    a.client.getRoomList();
+    ASSERT_TRUE(serverReadFrames(*server, read + 1));
     EXPECT_FALSE(called);
     EXPECT_FALSE(a.client.isConnected());  // the state moves with the events, not before
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -116,9 +116,12 @@ TEST_F(LoginTest, DisconnectReportsTheLossOnce) {
     a.client.disconnect();
     ASSERT_TRUE(a.next(ServerEventType::ConnectionLost));
     EXPECT_FALSE(a.client.isConnected());
-    EXPECT_TRUE(a.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::ConnectionLost; }));
-    // And the client can connect again.
+    // And the client can connect again; a second report of the loss would have come before that.
+    const auto from = a.cursor;
     EXPECT_TRUE(a.connect(port));
+    EXPECT_EQ(std::count_if(a.events.begin() + static_cast<std::ptrdiff_t>(from), a.events.end(),
+                            [](const ServerEvent& e) { return e.type == ServerEventType::ConnectionLost; }),
+              0);
 }
 
 TEST_F(LoginTest, ConnectToAClosedPortFails) {

@@ -29,10 +29,14 @@ TEST_F(RobustnessTest, MalformedMessagesGetAnErrorAndTheConnectionLives) {
     };
     for (const auto& b : bad) s.write(b);
     s.write(frame({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}}));
+    // Then a room-list request: its answer comes after everything else the server had to say.
+    s.send({{"t", "getRoomList"}});
     bool closed = false;
-    auto frames = s.readFor(500, &closed);
+    auto frames = s.readFrames(bad.size() + 2, kWaitMs, &closed);
     EXPECT_FALSE(closed);
-    ASSERT_EQ(frames.size(), bad.size() + 1);
+    ASSERT_EQ(frames.size(), bad.size() + 2);
+    EXPECT_EQ(nlohmann::json::parse(frames.back())["t"], "roomList");
+    frames.pop_back();
     for (std::size_t i = 0; i < bad.size(); ++i) {
         auto j = nlohmann::json::parse(frames[i]);
         EXPECT_EQ(j["t"], "xt");
@@ -110,9 +114,11 @@ TEST_F(RobustnessTest, SplitFramesAreReassembled) {
     RawSocket s(port);
     const auto bytes = frame({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest"}, {"password", ""}});
     for (char c : bytes) s.write(std::string(1, c));
-    auto frames = s.readFor(300);
-    ASSERT_EQ(frames.size(), 1u);
+    s.send({{"t", "getRoomList"}});  // answered after the login, and after anything else
+    auto frames = s.readFrames(2, kWaitMs);
+    ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(nlohmann::json::parse(frames[0])["data"]["error"], "");
+    EXPECT_EQ(nlohmann::json::parse(frames[1])["t"], "roomList");
 }
 
 class ShortLimitsTest : public ServerFixture {
@@ -132,13 +138,16 @@ TEST_F(ShortLimitsTest, SilentConnectionsAreClosedAndKeepAliveKeepsThemOpen) {
     TestClient silent, alive;
     alive.guest(port);
     ASSERT_TRUE(silent.connect(port));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (std::chrono::steady_clock::now() < until) {
+    // A second of the server's clock, with a keep-alive read every quarter.
+    HeldServerClock clock;
+    for (int i = 0; i < 4; ++i) {
+        clock.advance(std::chrono::milliseconds(250));
+        const auto read = server->framesRead();
         alive.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
-        alive.next([](const ServerEvent&) { return false; }, 100);
+        ASSERT_TRUE(serverReadFrames(*server, read + 1));
     }
-    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost, 10));
-    EXPECT_FALSE(alive.next(ServerEventType::ConnectionLost, 10));
+    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost));
+    EXPECT_TRUE(alive.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::ConnectionLost; }));
     EXPECT_TRUE(alive.client.isConnected());
 }
 
@@ -266,8 +275,8 @@ TEST_F(FuzzTest, EveryRequestSurvivesFieldsOfEveryType) {
             c->client.sendRawBytesForTests(platform::encodeFrame(m.dump()));
         }
     }
-    a.drain(100);
-    b.drain(100);
+    a.drain();
+    b.drain();
     EXPECT_TRUE(serverStillServes(port));
     // The fuzzing connections themselves are still served.
     EXPECT_TRUE(a.client.isConnected());

@@ -14,6 +14,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,25 @@ inline vxserver::ServerConfig testConfig() {
     c.workerThreads = 1;
     c.networkThreads = 4;  // several, so that the tests run across threads as the service does
     return c;
+}
+
+// Holds the server's clock still for one test, which moves it by hand; then back to the machine's.
+struct HeldServerClock {
+    HeldServerClock() { vxserver::ServerClock::useManualTime(); }
+    ~HeldServerClock() { vxserver::ServerClock::useRealTime(); }
+    HeldServerClock(const HeldServerClock&) = delete;
+    HeldServerClock& operator=(const HeldServerClock&) = delete;
+    void advance(std::chrono::milliseconds ms) { vxserver::ServerClock::advance(ms); }
+};
+
+// Waits until the server has read `count` frames in all, or the deadline passes.
+inline bool serverReadFrames(const vxserver::Server& server, std::uint64_t count, int ms = kWaitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (server.framesRead() < count) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 // A temporary database file, removed with the fixture.
@@ -188,16 +208,30 @@ public:
             },
             timeoutMs);
     }
-    // Pumps for a while and reports whether nothing matching arrived.
-    bool quietFor(const std::function<bool(const ServerEvent&)>& match, int ms = 150) {
-        return !next(match, ms).has_value();
+    // Asks for the room list and pumps until the answer: the server answers a client in
+    // order, after what it had for it, so whatever was coming has come by then. Returns the
+    // events that came before the answer (and were not taken yet).
+    std::vector<ServerEvent> untilPing() {
+        const std::size_t from = cursor;
+        client.getRoomList();
+        auto answer = next([](const ServerEvent& e) {
+            return e.type == ServerEventType::RoomListUpdate ||
+                   (e.type == ServerEventType::ExtensionResponse && !e.stringForm &&
+                    e.object.value("cmd", "") == "getRoomList");
+        });
+        if (!answer) {
+            ADD_FAILURE() << "no answer to a room-list request";
+            return {events.begin() + static_cast<std::ptrdiff_t>(from), events.end()};
+        }
+        return {events.begin() + static_cast<std::ptrdiff_t>(from), events.begin() + static_cast<std::ptrdiff_t>(cursor - 1)};
+    }
+    // True when nothing matching came before the answer to a ping.
+    bool quietFor(const std::function<bool(const ServerEvent&)>& match) {
+        const auto before = untilPing();
+        return std::none_of(before.begin(), before.end(), match);
     }
     // Skips everything received so far.
-    void drain(int settleMs = 50) {
-        nextAny(settleMs);
-        while (nextAny(settleMs)) {
-        }
-    }
+    void drain() { untilPing(); }
 
     bool connect(std::uint16_t port) {
         client.connect("127.0.0.1", port);

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,23 +128,39 @@ TEST(VX_MainProcessTest, SigtermTakesTheExitRoadOfTheRunningProgram) {
     const std::string dir = testing::TempDir() + "vx_sigterm_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     const std::string exe = std::string(VX_BIN_DIR) + "/vexmoor";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
         ::execl(exe.c_str(), exe.c_str(), "--headless", "--store", dir.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    // The signal goes once the program catches it (a loaded machine starts slowly; before
-    // the handler is in place the default action would end the process unasked).
-    auto catchesSigterm = [&] {
-        std::ifstream status("/proc/" + std::to_string(child) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
-        return 0ull;
-    };
-    for (int i = 0; i < 400 && !catchesSigterm(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::close(out[1]);
+    // The signal goes once the program runs its main screen (a loaded machine starts slowly;
+    // before the handler is in place the default action would end the process unasked): it
+    // says so when it asks the desktop to keep awake, after the handler is installed.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (said.find("Desktop: keep awake") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char buf[512];
+        const auto n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        said.append(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(said.find("Desktop: keep awake"), std::string::npos) << said;
     ::kill(child, SIGTERM);
+    // What it says on the way out is read, so that it never blocks on a full pipe.
+    char buf[512];
+    while (::read(out[0], buf, sizeof buf) > 0) {
+    }
+    ::close(out[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));

@@ -14,7 +14,10 @@ using platform::ServerEventType;
 
 namespace {
 
-// Accepts one connection and writes the given bytes to it, then waits.
+// The fake server's last frame: what it sent before has been handled once this is in.
+constexpr const char* kEndOfScript = "end of script";
+
+// Accepts one connection and writes the given bytes to it, then its end mark, then waits.
 class FakeServer {
 public:
     explicit FakeServer(std::string bytes) : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
@@ -25,6 +28,7 @@ public:
             acceptor_.accept(s, ec);
             if (ec) return;
             asio::write(s, asio::buffer(bytes), ec);
+            asio::write(s, asio::buffer(platform::encodeFrame(std::string("{\"t\":\"adminMsg\",\"text\":\"") + kEndOfScript + "\"}")), ec);
             char c;
             s.read_some(asio::buffer(&c, 1), ec);  // until the client closes
         });
@@ -42,6 +46,8 @@ private:
     std::thread thread_;
 };
 
+// The events until one of type `until`, or (with Count) until the fake server's end mark,
+// which is left out; within `ms`.
 std::vector<ServerEvent> collect(ServerClient& c, int ms, ServerEventType until) {
     std::vector<ServerEvent> events;
     for (int i = 0; i < static_cast<int>(ServerEventType::Count); ++i)
@@ -49,6 +55,10 @@ std::vector<ServerEvent> collect(ServerClient& c, int ms, ServerEventType until)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
         c.dispatchEvents();
+        if (!events.empty() && events.back().type == ServerEventType::AdminMessage && events.back().text == kEndOfScript) {
+            events.pop_back();
+            if (until == ServerEventType::Count) break;
+        }
         if (!events.empty() && events.back().type == until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -88,7 +98,7 @@ TEST(ServerClient, SecondConnectWhileConnectingIsIgnored) {
     ServerClient client;
     client.connect("127.0.0.1", fake.port);
     client.connect("127.0.0.1", fake.port);
-    const auto events = collect(client, 300, ServerEventType::Count);
+    const auto events = collect(client, 3000, ServerEventType::Count);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].success);
     client.disconnect();

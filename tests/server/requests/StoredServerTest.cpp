@@ -136,7 +136,10 @@ TEST_F(StoredServerTest, RecordedLiveGameFromStartToStats) {
     auto dropped = eve.nextCmd("Error");
     ASSERT_TRUE(dropped);
     EXPECT_EQ(dropped->strings.at(2), "Spectators cannot send battle commands.");
-    EXPECT_FALSE(bob.nextCmd("cT=uA|x=9", 200));
+    EXPECT_TRUE(bob.quietFor([](const ServerEvent& e) {
+        return e.type == ServerEventType::ExtensionResponse && e.stringForm && !e.strings.empty() &&
+               e.strings[0].rfind("cT=uA|x=9", 0) == 0;
+    }));
 
     Json refused = request(eve, "Load Game", {{"gId", gameId}, {"gIndex", 0}});
     EXPECT_NE(refused["error"], "");

@@ -50,8 +50,6 @@ protected:
                                                                {"g2HId", bo.heroOfClass(6)}});
             ASSERT_EQ(answer.value("error", "?"), "") << answer.dump();
         }
-        // The children are forked: the server's log reader must be past its own start-up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     // One role run to its end: its process has ended when this returns.
     std::map<std::string, std::string> run(const std::string& role, std::function<void(Player&)> act) {
@@ -259,7 +257,7 @@ TEST_F(AsyncTurnLiveTest, TurnsSubmittedDaysApartMeetInOneBattle) {
         p.until("the end of the battle", [&] { return p.program().engine()->gameOver; }, 60000);
         settled(p);
         p.report("dump", VX_StateDump::dump(*p.program().engine()).dump());
-        p.settle(2000);  // the end-of-game report reaches the server
+        p.until("the end-of-game report recorded", [&] { return p.answered("RecordGameStats"); }, 180000);
     });
     ASSERT_EQ(bodric["done"], "1");
     EXPECT_EQ(bodric["status"], "Ready to attack!");

@@ -28,8 +28,6 @@ protected:
         ASSERT_TRUE(server.createAccount("Ilse", "ally pass"));
         ASSERT_TRUE(server.createAccount("Corvin", "watch pass"));
         ASSERT_TRUE(server.start());
-        // The children are forked: the server's log reader must be past its own start-up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         signals =
             std::filesystem::path(testing::TempDir()) / ("vx_battleusers_" + std::to_string(::getpid()));
         std::filesystem::remove_all(signals);
@@ -222,7 +220,7 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
         p.frames(3);
         raise(guestChecked);
         waitFor(p, hostChecked);
-        p.settle(1000);
+        p.until("the host gone", [&] { return !p.inRoom("Harrow"); });
     }));
 
     children.push_back(livetest::spawn("spectator", port, [&](Player& p) {

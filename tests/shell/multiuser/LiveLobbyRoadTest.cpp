@@ -65,6 +65,12 @@ void reportBattleEnd(livetest::Player& p) {
     }());
 }
 
+// The first player named in "statsRecorded" has sent the results once the name is in; the
+// test reads them from the server afterwards.
+void untilResultsNamed(livetest::Player& p) {
+    p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
+}
+
 }  // namespace
 
 TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
@@ -99,6 +105,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.onUser(visitor, boot);
         p.until("the visitor booted", [&] { return !p.inRoom(visitor); });
         p.report("booted", visitor);
+        p.mark("saw the boot");
         p.until("the visitor back", [&] { return p.inRoom(visitor); });
         p.onUser(visitor, ban);
         p.report("banQuestion", p.promptShown());
@@ -109,7 +116,9 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("bannedIDs", p.roomVar("bannedIDs"));
         p.say("banned");
 
-        // A six-player map and a ranked game in the options editor.
+        // A six-player map and a ranked game in the options editor, once the spectator has
+        // read the options the forgery left.
+        p.waitForMark("spectator", "read the options");
         p.tapOn(*lobby.gameOptionsArea);
         auto* editor = dynamic_cast<VX_GameOptionsEditor*>(&lobby.gameOptionsEditor());
         p.expect(editor && editor->isOpen(), "the options editor did not open");
@@ -140,11 +149,12 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.until("Ilse ready", [&] { return lobby.playerBox(2).readySelected(); });
         p.tapOn(*lobby.startGameButton);
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; });
+        p.mark("battle");
         p.report("sG", startCommandOf(p.program()));
         p.report("gId", std::to_string(p.program().engine()->gameRecordId()));
         reportBattleEnd(p);
-        p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
-        p.settle(2000);  // the report reaches the server
+        untilResultsNamed(p);
+        p.meet("end", {"player", "spectator"});
     }));
 
     children.push_back(livetest::spawn("player", port, [&](livetest::Player& p) {
@@ -153,7 +163,9 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.enterChatLobby();
         p.joinGame(room, false);
         auto& lobby = p.lobby();
-        p.until("a seat", [&] { return lobby.myPlayerBoxNumber == 2 && p.inRoom("Corvin"); });
+        p.until("a seat", [&] { return lobby.myPlayerBoxNumber == 2; });
+        p.mark("seated");
+        p.until("the spectator", [&] { return p.inRoom("Corvin"); });
         p.frames(20);
 
         // Options only the host may send: the server refuses them.
@@ -188,7 +200,8 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.tapOn(*lobby.activeSlotEditor->acceptButton);
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; });
         p.report("sG", startCommandOf(p.program()));
-        p.settle(1500);
+        p.waitForMark("host", "battle");
+        p.waitForMark("spectator", "battle");
 
         // Dropped, then back: the host hands over the command list before the rejoin.
         std::vector<std::string> arrivals;
@@ -215,36 +228,41 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         std::string order;
         for (const auto& a : arrivals) order += (order.empty() ? "" : ",") + a;
         p.report("arrivals", order);
+        p.watchRooms();  // the kit's own watch again, which keeps the server's answers
         p.report("sGAgain", startCommandOf(p.program()));
         p.frames(40);
         for (const auto& player : p.program().engine()->players)
             if (player->playerName == "Ilse") player->surrender();
         reportBattleEnd(p);
-        p.settle(2000);
+        untilResultsNamed(p);
+        p.meet("end", {"host", "spectator"});
     }));
 
     children.push_back(livetest::spawn("spectator", port, [&](livetest::Player& p) {
         p.logIn("Corvin", "watch pass");
         p.enterChatLobby();
-        p.settle(1500);  // the player takes its seat first
+        p.waitForMark("player", "seated");
         p.joinGame(room, true);
         auto& lobby = p.lobby();
+        // The forged options came before the player's chat line, had the server passed them on.
         p.waitForCue("forged");
-        p.frames(20);
         p.report("optionsAfterForgery", optionPositions(lobby));
+        p.mark("read the options");
         p.until("the six-player map", [&] { return lobby.maxPlayers == 6; });
+        p.until("the host's new options", [&] { return optionPositions(lobby) == "0,5,0,0,0,0,0"; });
         p.frames(10);
         p.report("startZones", startZoneChoices(lobby));
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
+        p.mark("battle");
         p.report("sG", startCommandOf(p.program()));
         reportBattleEnd(p);
-        p.settle(1500);
+        p.meet("end", {"host", "player"});
     }));
 
     children.push_back(livetest::spawn("visitor", port, [&](livetest::Player& p) {
         p.logIn();
         p.enterChatLobby();
-        p.settle(3000);  // after the player and the spectator
+        p.waitForMark("spectator", "read the options");  // after the player and the spectator
         p.joinGame(room, true);
         p.until("the boot", [&] { return p.promptShown() == "Booted"; });
         p.report("booted", p.program().activePrompt->messageText());
@@ -253,7 +271,8 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
             return p.program().activeScreen == p.mu().chatRoomScreen && p.client().getActiveRoom() &&
                    p.client().getActiveRoom()->name == "Main Lobby";
         });
-        p.settle(1500);  // the way out of the room is over
+        p.untilScreenAtRest();
+        p.waitForMark("host", "saw the boot");  // back only once the host has seen it go
         p.joinGame(room, true);
         p.until("the ban", [&] { return p.promptShown() == "Banned"; });
         p.report("banned", p.program().activePrompt->messageText());
@@ -271,7 +290,7 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
         p.report("refused", p.program().activePrompt->messageText());
     }));
 
-    livetest::collect(children, 240000);
+    livetest::collect(children, 420000);
     for (const auto& c : children)
         if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
     ASSERT_EQ(livetest::failures(children), "");
@@ -314,18 +333,27 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
     // The server recorded the ranked result.
     mutest::Instance reader;
     ASSERT_TRUE(reader.logIn(port));
-    auto statsOf = [&](const std::string& vxId) {
-        reader.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game Stats",
-                                           nlohmann::json{{"op", "Player"}, {"vxId", std::stoll(vxId)}, {"loadTo", "prompt"}});
+    // Asked again until the count shows the game: the server plays the recorded commands
+    // through before it takes the results.
+    auto statsOf = [&](const std::string& vxId, const char* count) {
         nlohmann::json stats;
-        reader.until([&] {
-            for (const auto& r : reader.host.screenReplies)
-                if (r.handler == "showPlayerStats" && r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId)) stats = r.reply["stats"];
-            return !stats.is_null();
-        });
-        return stats;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        do {
+            reader.host.screenReplies.clear();
+            reader.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game Stats",
+                                               nlohmann::json{{"op", "Player"}, {"vxId", std::stoll(vxId)}, {"loadTo", "prompt"}});
+            stats = nullptr;
+            reader.until([&] {
+                for (const auto& r : reader.host.screenReplies)
+                    if (r.handler == "showPlayerStats" && r.reply["stats"].is_object() &&
+                        r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId))
+                        stats = r.reply["stats"];
+                return !stats.is_null();
+            }, 30000);
+        } while ((!stats.is_object() || stats.value(count, 0) == 0) && std::chrono::steady_clock::now() < deadline);
+        return stats.is_object() ? stats : nlohmann::json::object();
     };
-    const auto winner = statsOf(host["vxId"]), loser = statsOf(player["vxId"]);
+    const auto winner = statsOf(host["vxId"], "wins"), loser = statsOf(player["vxId"], "losses");
     EXPECT_EQ(winner.value("wins", -1), 1);
     EXPECT_EQ(loser.value("losses", -1), 1);
     EXPECT_GT(winner.value("rating", 0), loser.value("rating", 0));

@@ -22,6 +22,7 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
+#include "shell/screens/VX_Screen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
@@ -30,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -103,13 +105,25 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
-    // Frames for a while (the others go on meanwhile).
-    void settle(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            program_tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
+    // Marks between roles, one file per role and name, for an order the roles cannot see in
+    // the game room (one is elsewhere, or must not take part there).
+    static std::filesystem::path markFile(const std::string& role, const std::string& name) {
+        return storeFor("mark_" + role + "_" + name);
+    }
+    void mark(const std::string& name) { std::ofstream(markFile(role_, name)) << "1"; }
+    // Frames until `role` has marked `name`.
+    void waitForMark(const std::string& role, const std::string& name, int timeoutMs = 60000) {
+        until(role + " to mark " + name, [&] { return std::filesystem::exists(markFile(role, name)); }, timeoutMs);
+    }
+    // Marks `name`, then frames until every role of `roles` has marked it: no role ends before
+    // the others are through with it.
+    void meet(const std::string& name, const std::vector<std::string>& roles, int timeoutMs = 200000) {
+        mark(name);
+        for (const auto& r : roles) waitForMark(r, name, timeoutMs);
+    }
+    // True once the server has answered the extension request `cmd` of this program.
+    bool answered(const std::string& cmd) const {
+        return std::find(answers_.begin(), answers_.end(), cmd) != answers_.end();
     }
     void frames(int n) { ProgramTest::frames(n); }
     void tapOn(const platform::DisplayObject& obj) { tap(obj); }
@@ -136,6 +150,13 @@ public:
         frames(60);
         main().hidePrompt();
         frames(5);
+    }
+    // Frames until the active screen has slid in and stands still: a tap before that may miss.
+    void untilScreenAtRest() {
+        until("the screen at rest", [&] {
+            auto* screen = dynamic_cast<VX_Screen*>(main().activeScreen.get());
+            return screen && screen->parent() && screen->y == 0 && screen->takesInput();
+        });
     }
     bool onScreen(const std::string& field) {
         auto screen = main().screenNamed(field);
@@ -263,6 +284,7 @@ public:
             if (e.stringForm && !e.strings.empty())
                 for (const char* type : {"bootPlayer", "banPlayer", "makeSpectator", "makePlayer", "cT=mH"})
                     if (e.strings[0].find(type) != std::string::npos) report("event", "got " + e.strings[0]);
+            if (!e.stringForm && e.object.is_object()) answers_.push_back(e.object.value("cmd", ""));
             client().onExtensionResponse(e);
         });
     }
@@ -285,6 +307,7 @@ private:
     void program_tick() { ProgramTest::frames(1); }
     std::string role_;
     int fd_;
+    std::vector<std::string> answers_;
 };
 
 // One child process and what it reported.
@@ -391,6 +414,10 @@ inline void collect(std::vector<Child>& children, int timeoutMs) {
         std::error_code ec;
         std::filesystem::remove_all(Player::storeFor(c.role), ec);
     }
+    const std::string marks = Player::storeFor("mark_").filename().string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::TempDir(), ec))
+        if (entry.path().filename().string().rfind(marks, 0) == 0) std::filesystem::remove(entry.path(), ec);
 }
 
 }  // namespace livetest

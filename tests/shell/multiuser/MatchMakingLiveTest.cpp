@@ -23,9 +23,6 @@ protected:
         ASSERT_TRUE(server.createAccount("Ardent", "first pass"));
         ASSERT_TRUE(server.createAccount("Bodric", "second pass"));
         ASSERT_TRUE(server.start());
-        // The children are forked: the server's log reader must be past its own start-up,
-        // or a child may inherit the allocator's lock held by that half-started thread.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         signal = std::filesystem::path(testing::TempDir()) / ("vx_match_" + std::to_string(::getpid()));
         std::filesystem::remove(signal);
     }
@@ -71,7 +68,7 @@ protected:
         reportBattle(p);
         p.until("the waiting player in the room", [&] { return p.client().getActiveRoom()->users.size() == 2; }, 60000);
         p.report("usersInRoom", std::to_string(p.client().getActiveRoom()->users.size()));
-        p.settle(3000);
+        p.meet("end", {"waiting"});
     }
 
     mutest::ServerProcess server;
@@ -91,7 +88,7 @@ TEST_F(MatchMakingLiveTest, TheWaitingPlayerJoinsTheMatchedGameFromTheWaitScreen
         p.untilInLoadedBattle();
         p.report("promptInBattle", p.promptShown());
         reportBattle(p);
-        p.settle(3000);
+        p.meet("end", {"taker"});
     }));
     children.push_back(livetest::spawn("taker", port, [file](Player& p) { matchedTaker(p, file); }));
     livetest::collect(children, 150000);
@@ -140,7 +137,7 @@ TEST_F(MatchMakingLiveTest, ElsewhereTheWaitingPlayerIsAskedAndTheCancelledSearc
         p.report("step", "join");
         p.untilInLoadedBattle();
         reportBattle(p);
-        p.settle(3000);
+        p.meet("end", {"taker"});
     }));
     children.push_back(livetest::spawn("taker", port, [file](Player& p) { matchedTaker(p, file); }));
     livetest::collect(children, 150000);

@@ -105,17 +105,17 @@ public:
             if (at == std::string::npos) continue;
             const auto colon = text.find(':', at + 13);
             port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
-            // Keep reading its log so the server never blocks on a full pipe.
+            // Keep reading its log so the server never blocks on a full pipe. A test may fork
+            // its roles next: the reader must be past its own start-up first, or a child may
+            // inherit the allocator's lock held by that half-started thread.
             std::promise<void> running;
             auto started = running.get_future();
-            reader_ = std::thread([f = stderr_, &running] {
+            reader_ = std::thread([f = stderr_, running = std::move(running)]() mutable {
                 running.set_value();
                 char rest[512];
                 while (std::fgets(rest, sizeof rest, f)) {
                 }
             });
-            // A test that forks its programs next must not fork while this thread is still
-            // being set up: a child can inherit the sanitizer's allocator locked and hang.
             started.wait();
             return true;
         }
@@ -387,9 +387,16 @@ struct Instance {
         }
         return true;
     }
-    // Pumps for a while, for checks that something did not happen.
-    void settle(int ms = 200) {
-        until([] { return false; }, ms);
+    // A chat line to the room and back: what the server had for this client before it has
+    // been handled once the line is in, for checks that something did not happen.
+    bool roundTrip() {
+        static int count = 0;
+        const std::string text = "round trip " + std::to_string(++count);
+        client.sendPublicMessage(text);
+        return until([&] {
+            return std::any_of(host.messages.begin(), host.messages.end(),
+                               [&](const RecordingHost::Message& m) { return m.html == text; });
+        });
     }
     bool onScreen(const std::string& name) const { return host.activeScreenName() == name; }
     // Connect screen to the hub (or the chat lobby, by the gateway room) as a member or a guest.

@@ -33,6 +33,7 @@ std::vector<std::string> loginScript(const Json& m) {
         return {xtObject({{"cmd", "Game List"}, {"error", ""}, {"games", Json::array()}})};
     if (t == "xt" && m.value("cmd", "") == "Load Game")
         return {xtObject({{"cmd", "Load Game"}, {"error", ""}, {"rId", 7}})};
+    if (t == "marker") return {Json{{"t", "adminMsg"}, {"text", "marker " + m.value("n", std::string())}}.dump()};
     return {};
 }
 
@@ -50,6 +51,17 @@ protected:
         i.client.logUserIn("guest");
         ASSERT_TRUE(
             i.until([&] { return i.client.getActiveRoom() && i.client.getActiveRoom()->name == "Access"; }));
+    }
+    // A marker frame to the peer and the peer's answer back: whatever the client wrote before
+    // has reached the peer, and whatever the peer sent before has been handled, once it is in.
+    void roundTrip(Instance& i) {
+        static int count = 0;
+        const std::string text = "marker " + std::to_string(++count);
+        i.client.sendRawBytesForTests(platform::encodeFrame(Json{{"t", "marker"}, {"n", std::to_string(count)}}.dump()));
+        ASSERT_TRUE(i.until([&] {
+            return std::any_of(i.host.messages.begin(), i.host.messages.end(),
+                               [&](const RecordingHost::Message& m) { return m.html == text; });
+        })) << "no answer to " << text;
     }
     ScriptedPeer peer{loginScript};
 };
@@ -79,13 +91,13 @@ TEST_F(PeerTest, KeepAliveEveryThirtySecondsOnlyWithARoomList) {
     i.client.openConnection();
     ASSERT_TRUE(i.until([&] { return i.onScreen("multiplayerAccessScreen"); }));
     tickAfter(30'000);  // connected, no room list
-    i.settle(100);
+    roundTrip(i);
     EXPECT_EQ(peer.count(isKeepAlive), 0);
 
     i.client.logUserIn("guest");
     ASSERT_TRUE(i.until([&] { return i.client.hasRoomList; }));
     tickAfter(29'999);
-    i.settle(100);
+    roundTrip(i);
     EXPECT_EQ(peer.count(isKeepAlive), 0);
     tickAfter(1);
     ASSERT_TRUE(i.until([&] { return peer.count(isKeepAlive) == 1; }));
@@ -104,13 +116,13 @@ TEST_F(PeerTest, KeepAliveEveryThirtySecondsOnlyWithARoomList) {
     peer.send(platform::encodeFrame(R"({"t":"logout"})"));
     ASSERT_TRUE(i.until([&] { return !i.client.hasRoomList; }));
     tickAfter(60'000);
-    i.settle(100);
+    roundTrip(i);
     EXPECT_EQ(peer.count(isKeepAlive), 2);
 }
 
 TEST_F(PeerTest, HostsAreTriedInTurn) {
     // A second peer on another loopback address and the same port.
-    ScriptedPeer second({}, "127.0.0.2", peer.port);
+    ScriptedPeer second(loginScript, "127.0.0.2", peer.port);
     Instance i;
     i.client.ips = {"127.0.0.1", "127.0.0.2"};
     i.client.portNumber = peer.port;
@@ -128,10 +140,13 @@ TEST_F(PeerTest, HostsAreTriedInTurn) {
         i.client.disconnect();
         ASSERT_TRUE(i.until([&] { return !i.client.isConnected(); }));
     }
-    i.settle(100);  // no stray connection comes after
-    EXPECT_EQ(peer.accepted(), 2);
-    EXPECT_EQ(second.accepted(), 1);
     EXPECT_EQ(i.client.ipIndex, 1);
+    // No stray connection came after: one more attempt takes one more connection, no other.
+    i.client.openConnection();
+    ASSERT_TRUE(i.until([&] { return i.client.isConnected(); }));
+    ASSERT_TRUE(i.until([&] { return peer.accepted() + second.accepted() >= 4; }));
+    roundTrip(i);
+    EXPECT_EQ(peer.accepted() + second.accepted(), 4) << peer.accepted() << " and " << second.accepted();
     EXPECT_FALSE(i.host.hasPrompt("Connection Lost"));
 }
 
@@ -146,11 +161,21 @@ TEST_F(PeerTest, FailedConnectionShowsTheRetryAndALateResultAfterBackChangesNoth
     EXPECT_EQ(i.host.activeScreenName(), "connectScreen");
 
     i.client.portNumber = peer.port;
+    // The result of every attempt is counted as the client takes it.
+    int results = 0;
+    i.client.on(platform::ServerEventType::Connection, [&](const platform::ServerEvent& e) {
+        ++results;
+        i.client.onConnection(e);
+    });
     i.client.openConnection();
     i.client.disconnect();  // the connect screen's back button, before the result
-    i.settle(300);
+    ASSERT_TRUE(i.until([&] { return results == 1; }));
     EXPECT_TRUE(i.host.screens.size() == 1u);
     EXPECT_FALSE(i.client.isConnected());
+    // And the next attempt goes through.
+    i.client.openConnection();
+    ASSERT_TRUE(i.until([&] { return i.client.isConnected(); }));
+    EXPECT_EQ(i.host.screens.back(), "multiplayerAccessScreen");
 }
 
 TEST_F(PeerTest, CommandChannelShapes) {
@@ -219,7 +244,7 @@ TEST_F(PeerTest, OnlyTheLastOfTwoRequestsIsAnsweredAndAGivenUpWaitDropsItsReply)
     i.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game List", Json{{"vxId", 0}});
     i.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game List", Json{{"vxId", 0}});
     ASSERT_TRUE(i.until([&] { return i.client.pendingRequests("Game List") == 0; }));
-    i.settle(100);
+    roundTrip(i);
     ASSERT_EQ(i.host.screenReplies.size(), 1u);
     EXPECT_EQ(i.host.screenReplies[0].screen, "gameListScreen");
     EXPECT_EQ(i.host.screenReplies[0].handler, "receiveGameList");
@@ -228,7 +253,8 @@ TEST_F(PeerTest, OnlyTheLastOfTwoRequestsIsAnsweredAndAGivenUpWaitDropsItsReply)
     i.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Load Game", Json{{"gId", 12}});
     i.client.abandonPendingRequests();
     ASSERT_TRUE(i.until([&] { return i.client.pendingRequests("Load Game") == 0; }));
-    i.settle(100);
+    roundTrip(i);  // the late reply is in
+    roundTrip(i);  // and what the client sent on it has reached the peer
     EXPECT_EQ(peer.count([](const Json& m) { return m.value("t", "") == "joinRoom" && m["room"] == 7; }), 0);
 
     // Asked again and waited for, it switches rooms.

@@ -234,11 +234,11 @@ TEST_F(ServerRoadTest, WantedDisconnectsShowNoPromptButTheNextLossDoes) {
     guest.client.disconnect();  // the access screen's back button
     ASSERT_TRUE(guest.until(
         [&] { return !guest.client.isConnected() && guest.host.activeScreenName() == "launchScreen"; }));
-    guest.settle(100);
-    EXPECT_FALSE(guest.host.hasPrompt("Connection Lost"));
     EXPECT_FALSE(guest.client.disconnectOnPurpose);
 
+    // The next connection: what the wanted disconnect still had to bring came before it.
     ASSERT_TRUE(guest.logIn(server.port));
+    EXPECT_FALSE(guest.host.hasPrompt("Connection Lost"));
     server.stop();
     ASSERT_TRUE(guest.until([&] { return guest.host.hasPrompt("Connection Lost"); }));
 }
@@ -248,19 +248,21 @@ TEST_F(ServerRoadTest, HubLogoutClosesTheConnectionButNotOnTheRegistrationRoad) 
     ASSERT_TRUE(guest.logIn(server.port));
     guest.host.registering = true;
     guest.client.logUserOut();
-    guest.settle(200);
-    EXPECT_TRUE(guest.client.isConnected());
+    ASSERT_TRUE(guest.until([&] { return !guest.client.hasRoomList; }));  // the logout event
     EXPECT_FALSE(guest.client.isLoggedIn);
-    EXPECT_FALSE(guest.client.hasRoomList);  // the logout event
     EXPECT_NE(guest.host.activeScreenName(), "launchScreen");
 
+    // Logged in again on the same connection: it stayed open.
     guest.host.registering = false;
     guest.client.logUserIn("guest");
     ASSERT_TRUE(guest.until([&] { return guest.client.isLoggedIn && guest.client.hasRoomList; }));
+    EXPECT_TRUE(guest.client.isConnected());
+    EXPECT_FALSE(guest.host.hasPrompt("Connection Lost"));
     guest.client.logUserOut();
     ASSERT_TRUE(guest.until([&] { return !guest.client.isConnected(); }));
     EXPECT_EQ(guest.host.activeScreenName(), "launchScreen");
-    guest.settle(100);
+    // The next connection: a loss the logout still had to bring came before it.
+    ASSERT_TRUE(guest.logIn(server.port));
     EXPECT_FALSE(guest.host.hasPrompt("Connection Lost"));
 }
 
@@ -358,6 +360,6 @@ TEST_F(ServerRoadTest, BattleCommandsTravelThroughTheServerApiToTheOthersInTheRo
     const auto received = battleCommands();
     EXPECT_EQ(received[received.size() - 2], "cT=eT|id=0");
     EXPECT_EQ(received.back(), "cT=cS|t=5");
-    member.settle(100);
+    ASSERT_TRUE(member.roundTrip());
     EXPECT_EQ(std::count(member.host.commands.begin(), member.host.commands.end(), "cT=eT|id=0"), 0);
 }
