@@ -1,6 +1,7 @@
 #include "GameReferee.hpp"
 
 #include "foundation/RM.hpp"
+#include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
@@ -23,6 +24,10 @@ server::requests::BattleOutcome GameReferee::replay(const std::string& commandLi
     // server's operator nothing.
     platform::setTraceQuiet(true);
     server::requests::BattleOutcome outcome;
+    // The battle's own clocks (turn clock, drop allowance) run on its frames, as in every
+    // headless run: a replay never waits for the machine's time.
+    platform::Clock::useManualTime(0);
+    platform::Clock::setAdvancePerFrame(true);
     try {
         VX_HeadlessMain main;
         // Only watching: nobody starts a turn after the last recorded command.
@@ -48,6 +53,8 @@ server::requests::BattleOutcome GameReferee::replay(const std::string& commandLi
     }
     // What the battle released is freed now, before another replay's frames run.
     RM::flushDeferredReleases();
+    platform::Clock::setAdvancePerFrame(false);
+    platform::Clock::useRealTime();
     return outcome;
 }
 

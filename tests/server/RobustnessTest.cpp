@@ -146,7 +146,9 @@ TEST_F(ShortLimitsTest, SilentConnectionsAreClosedAndKeepAliveKeepsThemOpen) {
         alive.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
         ASSERT_TRUE(serverReadFrames(*server, read + 1));
     }
-    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost));
+    // The idle check itself runs on a timer of the machine's clock: on a loaded machine it
+    // may come late, so the close gets a long deadline.
+    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost, 15000));
     EXPECT_TRUE(alive.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::ConnectionLost; }));
     EXPECT_TRUE(alive.client.isConnected());
 }

@@ -184,7 +184,6 @@ TEST_F(ProgramBattleScreenTest, TheTurnClockStopsWhenTheBattleEnds) {
     play("tap \"Surrender\"");
     play("until \"Are you sure you want to surrender?\" 5");
     play("tap \"OK\"");
-    play("tap \"Close Menu\"");
     ASSERT_TRUE(waitFor([&] { return promptTitle() == "Defeat!"; }, 4000));
     settleBattle();
     ASSERT_TRUE(engine().gameOver);

@@ -9,6 +9,8 @@
 namespace {
 constexpr double kTitleSize = 22;
 constexpr double kDescriptionSize = 14;
+// The texts keep this far from the frame's sides, at the reference size.
+constexpr double kTextMargin = 10;
 constexpr double kPictureInset = 5;
 constexpr std::uint32_t kBandColor = 0x000000;
 constexpr double kBandAlpha = 0.75;
@@ -82,17 +84,19 @@ void VX_MissionButton::handleDraw() {
     auto band = vxhud::box(w, std::trunc(h * p.blackPaneHeight / rh), kBandColor, kBandAlpha);
     band->y = at(p.blackPaneTop);
     parts->addChild(band);
-    // 3. The texts, scaled by the smaller scale and as wide as the button.
+    // 3. The texts, scaled by the smaller scale and as wide as the button inside its frame.
     const double t = std::min(rw > 0 ? w / rw : 1, fy);
+    const double margin = kTextMargin * t;
     auto text = [&](const std::string& s, double size, bool bold, std::uint32_t color, double top) {
         auto f = vxhud::textField(size, color, bold, vxhud::SERIF, "center");
         f->setAutoSize(platform::TextField::AutoSize::None);
         f->setWordWrap(true);
         f->setMultiline(true);
-        f->setWidth(std::round(w / t));
+        f->setWidth(std::round(std::max(1.0, w - 2 * margin) / t));
         f->setHeight(std::max(1.0, (h - top) / t));
         f->setText(s);
         f->scaleX = f->scaleY = t;
+        f->x = margin;
         f->y = top;
         parts->addChild(f);
     };

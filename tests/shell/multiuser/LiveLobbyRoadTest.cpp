@@ -65,10 +65,13 @@ void reportBattleEnd(livetest::Player& p) {
     }());
 }
 
-// The first player named in "statsRecorded" has sent the results once the name is in; the
-// test reads them from the server afterwards.
+// The first player named in "statsRecorded" sends the results; that one stays until the server
+// has answered them (it plays the recorded commands through first), so the test can read them
+// from the server once every role has ended.
 void untilResultsNamed(livetest::Player& p) {
     p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
+    if (p.roomVar("statsRecorded") == p.client().myName())
+        p.until("the server's answer to the results", [&] { return p.answered("RecordGameStats"); }, 180000);
 }
 
 }  // namespace
@@ -333,27 +336,21 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
     // The server recorded the ranked result.
     mutest::Instance reader;
     ASSERT_TRUE(reader.logIn(port));
-    // Asked again until the count shows the game: the server plays the recorded commands
-    // through before it takes the results.
-    auto statsOf = [&](const std::string& vxId, const char* count) {
+    auto statsOf = [&](const std::string& vxId) {
         nlohmann::json stats;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        do {
-            reader.host.screenReplies.clear();
-            reader.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game Stats",
-                                               nlohmann::json{{"op", "Player"}, {"vxId", std::stoll(vxId)}, {"loadTo", "prompt"}});
-            stats = nullptr;
-            reader.until([&] {
-                for (const auto& r : reader.host.screenReplies)
-                    if (r.handler == "showPlayerStats" && r.reply["stats"].is_object() &&
-                        r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId))
-                        stats = r.reply["stats"];
-                return !stats.is_null();
-            }, 30000);
-        } while ((!stats.is_object() || stats.value(count, 0) == 0) && std::chrono::steady_clock::now() < deadline);
+        reader.host.screenReplies.clear();
+        reader.client.sendExtensionMessage(VX_GameServerClient::EXTENSION, "Game Stats",
+                                           nlohmann::json{{"op", "Player"}, {"vxId", std::stoll(vxId)}, {"loadTo", "prompt"}});
+        reader.until([&] {
+            for (const auto& r : reader.host.screenReplies)
+                if (r.handler == "showPlayerStats" && r.reply["stats"].is_object() &&
+                    r.reply["stats"].value("vxId", 0LL) == std::stoll(vxId))
+                    stats = r.reply["stats"];
+            return !stats.is_null();
+        });
         return stats.is_object() ? stats : nlohmann::json::object();
     };
-    const auto winner = statsOf(host["vxId"], "wins"), loser = statsOf(player["vxId"], "losses");
+    const auto winner = statsOf(host["vxId"]), loser = statsOf(player["vxId"]);
     EXPECT_EQ(winner.value("wins", -1), 1);
     EXPECT_EQ(loser.value("losses", -1), 1);
     EXPECT_GT(winner.value("rating", 0), loser.value("rating", 0));
