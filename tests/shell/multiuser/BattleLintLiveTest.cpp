@@ -85,9 +85,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.createAccount("Harrow", "host pass"));
         ASSERT_TRUE(server.createAccount("Ilse", "ally pass"));
+        // The children are forked next: start() returns once the server's log reader runs.
         ASSERT_TRUE(server.start());
-        // The children are forked: the server's log reader must be past its own start-up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         signals = std::filesystem::path(testing::TempDir()) / ("vx_battlelint_" + std::to_string(::getpid()));
         std::filesystem::remove_all(signals);
         std::filesystem::create_directories(signals);
