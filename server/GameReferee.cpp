@@ -36,7 +36,9 @@ server::requests::BattleOutcome GameReferee::replay(const std::string& commandLi
         if (!main.runCommandList(commandList, error)) {
             outcome.error = "damaged command list: " + error;
         } else {
-            for (int i = 0; i < kMaxFrames && main.engine && main.engine->queueRunning(); ++i)
+            // Once the battle is over its outcome is known: what is still queued after it (the
+            // result's pacing, a leaver's drop) changes nothing of it.
+            for (int i = 0; i < kMaxFrames && main.engine && main.engine->queueRunning() && !main.engine->gameOver; ++i)
                 platform::FrameClock::instance().tick();
             if (!main.engine || !main.engine->gameStarted) {
                 outcome.error = "the battle did not start";
