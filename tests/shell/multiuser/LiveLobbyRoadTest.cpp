@@ -65,15 +65,6 @@ void reportBattleEnd(livetest::Player& p) {
     }());
 }
 
-// The own user variable as the room shows it.
-std::string ownVariable(livetest::Player& p, const std::string& name) {
-    const auto* room = p.client().getActiveRoom();
-    const auto* me = room ? room->user(p.client().myUserId()) : nullptr;
-    if (!me) return "";
-    const auto& v = me->variable(name);
-    return v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 // The first player named in "statsRecorded" sends the results, and the server plays the
 // recorded commands through before it takes them; once taken, every player's new rating
 // shows in the room (the game is ranked, every member starts at 1000). Each player stays
@@ -81,7 +72,7 @@ std::string ownVariable(livetest::Player& p, const std::string& name) {
 void untilResultsNamed(livetest::Player& p) {
     p.until("the results named", [&] { return !p.roomVar("statsRecorded").empty(); });
     p.until("the results taken", [&] {
-        const std::string rating = ownVariable(p, "rating");
+        const std::string rating = livetest::ownVariable(p, "rating");
         return !rating.empty() && rating != "1000";
     }, 180000);
 }

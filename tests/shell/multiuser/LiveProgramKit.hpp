@@ -420,4 +420,13 @@ inline void collect(std::vector<Child>& children, int timeoutMs) {
         if (entry.path().filename().string().rfind(marks, 0) == 0) std::filesystem::remove(entry.path(), ec);
 }
 
+// The own user variable as the room shows it.
+inline std::string ownVariable(Player& p, const std::string& name) {
+    const auto* room = p.client().getActiveRoom();
+    const auto* me = room ? room->user(p.client().myUserId()) : nullptr;
+    if (!me) return "";
+    const auto& v = me->variable(name);
+    return v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump();
+}
+
 }  // namespace livetest

@@ -26,15 +26,6 @@ std::string startCommandOf(VX_Main& main) {
     return end == std::string::npos ? "" : list.substr(0, end);
 }
 
-// The own user variable as the room shows it.
-std::string ownVariable(livetest::Player& p, const std::string& name) {
-    const auto* room = p.client().getActiveRoom();
-    const auto* me = room ? room->user(p.client().myUserId()) : nullptr;
-    if (!me) return "";
-    const auto& v = me->variable(name);
-    return v.is_null() ? "" : v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 // The battle's end, then the server's new rating in the room: the result was taken.
 void reportResult(livetest::Player& p, const std::string& expectedRating) {
     p.until("the end of the battle", [&] { return p.program().engine() && p.program().engine()->gameOver; }, 120000);
@@ -43,9 +34,9 @@ void reportResult(livetest::Player& p, const std::string& expectedRating) {
         ratings += player->playerName + ":" + std::to_string(player->rating) + ":" +
                    std::to_string(player->gameTypeRating) + ";";
     p.report("engineRatings", ratings);
-    p.until("the new rating", [&] { return ownVariable(p, "rating") == expectedRating; }, 60000);
-    p.report("ratingAfter", ownVariable(p, "rating"));
-    p.report("duelRatingAfter", ownVariable(p, "duelRating"));
+    p.until("the new rating", [&] { return livetest::ownVariable(p, "rating") == expectedRating; }, 60000);
+    p.report("ratingAfter", livetest::ownVariable(p, "rating"));
+    p.report("duelRatingAfter", livetest::ownVariable(p, "duelRating"));
 }
 
 }  // namespace
