@@ -33,10 +33,16 @@ public:
     virtual nlohmann::json loginReplyFields(const Account&) { return nlohmann::json::object(); }
     // Server-owned user variables of a logged-in member (ratings, wins...).
     virtual nlohmann::json userVariables(const Account&) { return nlohmann::json::object(); }
-    // Appends a command to a recorded game's command list; false when refused.
-    virtual bool appendGameCommand(int /*recordId*/, int /*accountId*/, const std::string& /*command*/) {
-        return false;
+    // Appends a command, or a "<c>" list of them, to a recorded game's command list; the
+    // refusal a player reads, or empty when kept.
+    virtual std::string appendGameCommand(int recordId, int /*accountId*/, const std::string& /*command*/) {
+        return "The command was not kept in game #" + std::to_string(recordId) + ".";
     }
+    // True when that recorded game is an asynchronous one, whose turns the server checks.
+    virtual bool isAsyncGame(int /*recordId*/) { return false; }
+    // Why the rules refuse what a player sent for an asynchronous game now (not its turn, not its
+    // seat); empty when it may be kept. Plays the game again: slow, called on a worker.
+    virtual std::string turnRefusal(int /*recordId*/, int /*accountId*/, const std::string& /*command*/) { return {}; }
     // True when the member plays that recorded game.
     virtual bool isGamePlayer(int /*recordId*/, int /*accountId*/) { return false; }
     // The players' names of a recorded game, in the order of its start command; empty when

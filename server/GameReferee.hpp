@@ -2,6 +2,7 @@
 
 #include "requests/StoreRequests.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace vxserver {
@@ -14,6 +15,13 @@ namespace GameReferee {
 // releases), so replays take turns: one at a time, on whichever thread calls. The zone's thread
 // never calls it; the server's workers do.
 server::requests::BattleOutcome replay(const std::string& commandList);
+
+// Whether the commands a player sent (one, or a "<c>" list) may join an asynchronous game whose
+// recorded list is `commandList`: each is played after the record, and only the player whose
+// turn the rules say it is acts, for its own units and cards, and names as next the player the
+// rules hand the turn to. A player may surrender for itself at any time. Empty when they may;
+// else the refusal the sender reads.
+std::string turnRefusal(const std::string& commandList, std::int64_t senderAccountId, const std::string& sent);
 
 }  // namespace GameReferee
 

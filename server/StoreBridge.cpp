@@ -119,6 +119,10 @@ void StoreBridge::startRegistration(Zone& zone, const requests::Caller& caller, 
 void StoreBridge::startPasswordChange(Zone& zone, const requests::Caller& caller, const Json& params) {
     const std::string oldDigest = requests::textParam(params, "oldPassword");
     const std::string newDigest = requests::textParam(params, "newPassword");
+    if (const int wait = zone.passwordCheckWaitMs(caller.userId); wait > 0 && caller.accountId != 0)
+        return zone.replyObject(caller.userId, Json{{"cmd", "Account Change"}, {"op", "Password"},
+                                                    {"error", "Too many wrong passwords. Try again in " +
+                                                                  std::to_string((wait + 999) / 1000) + " seconds."}});
     zone.runSlow(
         caller.userId, "Account Change",
         [this, accountId = caller.accountId, oldDigest, newDigest] {
@@ -134,6 +138,7 @@ void StoreBridge::startPasswordChange(Zone& zone, const requests::Caller& caller
             return Json{{"matches", matches}, {"hash", fresh}};
         },
         [this, caller, params](Zone& z, int userId, const Json& result) {
+            if (caller.accountId != 0) z.notePasswordCheck(userId, result.value("matches", false));
             std::optional<Json> reply;
             {
                 std::lock_guard lock(mutex_);
@@ -175,7 +180,8 @@ void StoreBridge::startGameReport(Zone& zone, const requests::Caller& caller, co
         caller.userId, "RecordGameStats",
         [list = std::move(list)] {
             const requests::BattleOutcome outcome = GameReferee::replay(list);
-            return Json{{"ended", outcome.ended}, {"results", outcome.results}, {"error", outcome.error}};
+            return Json{{"ended", outcome.ended}, {"results", outcome.results}, {"error", outcome.error},
+                        {"report", outcome.report}};
         },
         [this, caller, params, fault](Zone& z, int userId, const Json& result) {
             requests::BattleOutcome outcome;
@@ -183,6 +189,7 @@ void StoreBridge::startGameReport(Zone& zone, const requests::Caller& caller, co
             outcome.error = result.value("failed", false) ? "the replay failed" : result.value("error", "");
             if (result.contains("results") && result["results"].is_array())
                 for (const auto& r : result["results"]) outcome.results.push_back(r.is_number_integer() ? r.get<int>() : 0);
+            if (result.contains("report")) outcome.report = result["report"];
             std::optional<Json> taken;
             {
                 ZoneAdapter view(z);
@@ -286,9 +293,34 @@ nlohmann::json StoreBridge::userVariables(const Account& account) {
     }
 }
 
-bool StoreBridge::appendGameCommand(int recordId, int accountId, const std::string& command) {
+std::string StoreBridge::appendGameCommand(int recordId, int accountId, const std::string& command) {
     std::lock_guard lock(mutex_);
-    return requests_.appendGameCommand(recordId, accountId, command);
+    return requests_.keepGameCommand(recordId, accountId, command);
+}
+
+bool StoreBridge::isAsyncGame(int recordId) {
+    std::lock_guard lock(mutex_);
+    try {
+        const auto game = storage_.game(recordId);
+        return game && game->async;
+    } catch (const storage::StorageError&) {
+        return false;
+    }
+}
+
+std::string StoreBridge::turnRefusal(int recordId, int accountId, const std::string& command) {
+    std::string list;
+    {
+        std::lock_guard lock(mutex_);
+        try {
+            list = storage_.commandList(recordId);
+        } catch (const storage::StorageError&) {
+            return "The server could not read game #" + std::to_string(recordId) + ". Please try again later.";
+        }
+    }
+    // An asynchronous game is played without a clock, as its players' programs run it.
+    if (list.rfind("<c>", 0) == 0) list.insert(3, "async=1|");
+    return GameReferee::turnRefusal(list, accountId, command);
 }
 
 std::optional<int> StoreBridge::createAccount(const std::string& name, const std::string& loginDigest,

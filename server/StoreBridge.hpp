@@ -27,7 +27,9 @@ public:
     void markLogin(int accountId, std::int64_t when) override;
     nlohmann::json loginReplyFields(const Account& account) override;
     nlohmann::json userVariables(const Account& account) override;
-    bool appendGameCommand(int recordId, int accountId, const std::string& command) override;
+    std::string appendGameCommand(int recordId, int accountId, const std::string& command) override;
+    bool isAsyncGame(int recordId) override;
+    std::string turnRefusal(int recordId, int accountId, const std::string& command) override;
     bool isGamePlayer(int recordId, int accountId) override;
     std::vector<std::string> gamePlayerNames(int recordId) override;
 

@@ -215,6 +215,14 @@ void Zone::removeConnection(ConnId connId) {
 void Zone::handle(ConnId connId, const Json& message) {
     auto it = conns_.find(connId);
     if (it == conns_.end() || it->second.closed) return;
+    if (it->second.turnCheckPending) {
+        // Far more than a player's program sends while one command is checked.
+        constexpr std::size_t kMaxHeld = 64;
+        if (it->second.held.size() >= kMaxHeld)
+            return protocolError(connId, message.at("t").get<std::string>(), "The server is busy. Please try again in a moment.", false);
+        it->second.held.push_back(message);
+        return;
+    }
     const auto& type = message.at("t").get_ref<const std::string&>();
     auto handler = handlers_.find(type);
     if (handler == handlers_.end()) {
@@ -1049,6 +1057,27 @@ bool Zone::runSlow(int userId, const std::string& cmd, std::function<Json()> wor
     return true;
 }
 
+int Zone::passwordCheckWaitMs(int userId) const {
+    const auto user = users_.find(userId);
+    if (user == users_.end()) return 0;
+    const auto conn = conns_.find(user->second.conn);
+    const int byAddress = conn == conns_.end() ? 0 : loginWaitMs("a:" + conn->second.address);
+    return std::max(byAddress, loginWaitMs("u:" + foldName(user->second.name)));
+}
+
+void Zone::notePasswordCheck(int userId, bool matched) {
+    const auto user = users_.find(userId);
+    if (user == users_.end()) return;
+    const std::string key = "u:" + foldName(user->second.name);
+    if (matched) {
+        loginFailures_.erase(key);
+        return;
+    }
+    countLoginFailure(key);
+    if (const auto conn = conns_.find(user->second.conn); conn != conns_.end())
+        countLoginFailure("a:" + conn->second.address);
+}
+
 bool Zone::takeRegistrationSlot(int userId) {
     const auto user = userSummary(userId);
     if (!user) return false;
@@ -1100,27 +1129,105 @@ void Zone::onCmd(User& user, const Json& params) {
     for (const auto& command : *commands)
         if (const auto refusal = commandRefusal(user, *room, command); !refusal.empty())
             return replyCmdError(user, refusal);
+    const bool seated = user.seat > 0 && !user.spectator;
+    if (recordId && store_ && seated && store_->isAsyncGame(*recordId))
+        return queueTurnCheck(user, *room, *recordId, targetText, text);
     // Only a seated player adds to a game's record; the sender hears when a command is not kept.
     if (recordId && store_) {
-        const bool kept = user.seat > 0 && !user.spectator && bindRecord(*room, user, *recordId) &&
-                          store_->appendGameCommand(*recordId, user.vxId, text);
-        if (!kept) replyCmdError(user, "The command was not kept in game #" + std::to_string(*recordId) + ".");
+        std::string refusal = "The command was not kept in game #" + std::to_string(*recordId) + ".";
+        if (seated && bindRecord(*room, user, *recordId)) refusal = store_->appendGameCommand(*recordId, user.vxId, text);
+        if (!refusal.empty()) replyCmdError(user, refusal);
     }
+    deliverCommand(user, *room, targetText, text);
+}
+
+void Zone::deliverCommand(User& user, Room& room, const std::string& targetText, const std::string& text) {
+    const auto target = parseCmdTarget(targetText);
+    const auto commands = readCommandText(text);
+    if (!target || !commands) return;
     const auto frame = frameOf(xtString({text}));
     if (target->others)
-        for (int id : room->users)
+        for (int id : room.users)
             if (id != user.id)
                 if (User* u = findUser(id)) sendFrame(*u, frame);
     for (int id : target->userIds) {
         if (id == user.id) continue;  // never back to the sender
         User* u = findUser(id);
-        if (u && u->roomId == room->id) sendFrame(*u, frame);
+        if (u && u->roomId == room.id) sendFrame(*u, frame);
     }
-    const int roomId = room->id;
+    const int roomId = room.id;
     for (const auto& command : *commands) {
         Room* current = findRoom(roomId);
         if (!current) break;
         followLobbyCommand(user, *current, command);
+    }
+}
+
+void Zone::queueTurnCheck(const User& user, const Room& room, int recordId, const std::string& targetText,
+                          const std::string& text) {
+    auto& queue = turnChecks_[recordId];
+    // Each check plays the game again: a sender cannot keep the workers on one game for long.
+    constexpr std::size_t kMaxWaitingChecks = 32;
+    if (queue.size() >= kMaxWaitingChecks) return replyCmdError(user, "The server is busy. Please try again in a moment.");
+    queue.push_back(PendingTurn{user.conn, user.id, room.id, targetText, text});
+    if (auto conn = conns_.find(user.conn); conn != conns_.end()) conn->second.turnCheckPending = true;
+    if (queue.size() == 1) startTurnCheck(recordId);
+}
+
+void Zone::startTurnCheck(int recordId) {
+    const PendingTurn& next = turnChecks_.at(recordId).front();
+    const User* user = findUser(next.userId);
+    const int accountId = user ? user->vxId : 0;
+    auto job = [this, recordId, accountId, text = next.text] {
+        std::string refusal;
+        try {
+            refusal = store_->turnRefusal(recordId, accountId, text);
+        } catch (const std::exception& e) {
+            std::cerr << "vexmoor-server: turn check failed: " << e.what() << "\n";
+            refusal = "The command could not be checked. Please try again.";
+        }
+        asio::post(io_, [this, recordId, refusal = std::move(refusal)] { finishTurnCheck(recordId, refusal); });
+    };
+    if (workers_) asio::post(*workers_, std::move(job));
+    else asio::post(io_, std::move(job));
+}
+
+void Zone::finishTurnCheck(int recordId, const std::string& refusal) {
+    auto found = turnChecks_.find(recordId);
+    if (found == turnChecks_.end() || found->second.empty()) return;
+    const PendingTurn done = std::move(found->second.front());
+    found->second.pop_front();
+    User* user = findUser(done.userId);
+    Room* room = findRoom(done.roomId);
+    const ConnId connId = done.conn;
+    // A sender who has left its seat or the room meanwhile sent nothing that is kept.
+    if (user && room && user->roomId == room->id && user->seat > 0 && !user->spectator) {
+        std::string notKept = refusal;
+        if (notKept.empty()) {
+            notKept = "The command was not kept in game #" + std::to_string(recordId) + ".";
+            // The rules said it is this player's turn: the game is played from its room now.
+            if (auto run = runs_.find(recordId); room->recordId != recordId || run == runs_.end() || run->second.roomId != room->id)
+                attachRecord(*room, recordId);
+            notKept = store_->appendGameCommand(recordId, user->vxId, done.text);
+        } else {
+            notKept = "The command was not kept in game #" + std::to_string(recordId) + ": " + notKept;
+        }
+        if (notKept.empty()) deliverCommand(*user, *room, done.targetText, done.text);
+        else replyCmdError(*user, notKept);
+    }
+    found = turnChecks_.find(recordId);
+    if (found != turnChecks_.end()) {
+        if (found->second.empty()) turnChecks_.erase(found);
+        else startTurnCheck(recordId);
+    }
+    // What the sender sent meanwhile is handled now, in order, up to its next command that waits.
+    auto conn = conns_.find(connId);
+    if (conn == conns_.end()) return;
+    conn->second.turnCheckPending = false;
+    while (conns_.count(connId) && !conns_.at(connId).turnCheckPending && !conns_.at(connId).held.empty()) {
+        Json next = std::move(conns_.at(connId).held.front());
+        conns_.at(connId).held.pop_front();
+        handle(connId, next);
     }
 }
 

@@ -87,6 +87,10 @@ public:
                  std::function<void(Zone&, int userId, Json result)> done);
     // Counts a registration from the user's address; false when the address had its hourly share.
     bool takeRegistrationSlot(int userId);
+    // A logged-in member's old password is guessed as a login's is: the same count, per account
+    // and per address, and the same back-off. The wait before the next check, 0 when none.
+    int passwordCheckWaitMs(int userId) const;
+    void notePasswordCheck(int userId, bool matched);
     // The user's room now plays this recorded game (its record was just created there).
     void bindRoomToRecord(int userId, int recordId);
     // True when the recorded game really ran on this server: the reporter and every named
@@ -116,6 +120,10 @@ private:
         int errors = 0;
         bool closed = false;  // closed for its errors: what it sent after them is not handled
         bool slowPending = false;  // a password hash of this client is on a worker
+        // A command of this client waits for its turn check: what it sends meanwhile waits
+        // here, so that its requests are still answered in the order sent.
+        bool turnCheckPending = false;
+        std::deque<Json> held;
     };
     struct User {
         int id = -1;
@@ -216,6 +224,14 @@ private:
     void onCmd(User& user, const Json& params);
     // The refusal of one command of a game room, or empty when the sender may send it.
     std::string commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const;
+    // Delivers a command text to the users its target names and follows its lobby commands.
+    void deliverCommand(User& user, Room& room, const std::string& targetText, const std::string& text);
+    // An asynchronous game's command waits for the rules to say whose turn it is; the game's
+    // commands are checked one after another, on a worker, and kept and delivered in order.
+    void queueTurnCheck(const User& user, const Room& room, int recordId, const std::string& targetText,
+                        const std::string& text);
+    void startTurnCheck(int recordId);
+    void finishTurnCheck(int recordId, const std::string& refusal);
     // What the server does itself on a relayed lobby command (boot, ban, host hand-over).
     void followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command);
     void noteSeated(Room& room, const User& user);
@@ -257,6 +273,13 @@ private:
     std::unordered_map<std::string, LoginFailures> loginFailures_;  // "a:" + address, "u:" + folded name
     std::unordered_map<std::string, std::deque<Clock::time_point>> registrations_;  // by address
     std::unordered_map<int, RecordRun> runs_;  // by record id
+    struct PendingTurn {
+        ConnId conn = 0;
+        int userId = -1;
+        int roomId = -1;
+        std::string targetText, text;
+    };
+    std::unordered_map<int, std::deque<PendingTurn>> turnChecks_;  // by record id, the first in check
     int slowPending_ = 0;
     ConnId nextConn_ = 1;
     int nextUserId = 1;

@@ -4,6 +4,7 @@
 
 #include "Names.hpp"
 #include "storage/CommandText.hpp"
+#include "vx/static/VX_AvatarArt.hpp"
 
 namespace server::requests {
 
@@ -108,6 +109,8 @@ bool isAcceptableAvatar(const std::string& avatar) {
         char c = avatar[i];
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     }
+    // The default emblem has no art name; any other must be a portrait the program draws.
+    if (dash > 0 && !VX_AvatarArt::isKnownPortrait(avatar.substr(0, dash))) return false;
     std::string rest = avatar.substr(dash + 1);
     if (rest.size() != 2 + 6 + tail.size() || rest.compare(0, 2, "0x") != 0 || rest.compare(8, 4, tail) != 0)
         return false;

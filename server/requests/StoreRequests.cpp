@@ -4,6 +4,7 @@
 
 #include "requests/BuiltInMaps.hpp"
 #include "requests/Params.hpp"
+#include "platform/text/NameRule.hpp"
 #include "storage/GameSetup.hpp"
 
 namespace server::requests {
@@ -29,6 +30,9 @@ bool speaksForOther(const Caller& caller, const Json& params) {
 }
 
 const char* kNotYours = "That account is not yours.";
+const char* kUnclearMapName =
+    "A map name may not hold invisible or control characters, direction marks, letters of several alphabets, "
+    "spaces at its ends or two spaces in a row.";
 const char* kMembersOnly = "Only members can do that. Register to play as a member.";
 
 // A list parameter, whether it came as a list or as a record keyed "0", "1", ...
@@ -260,10 +264,18 @@ Json StoreRequests::userVariables(Id accountId) {
 }
 
 bool StoreRequests::appendGameCommand(Id gameId, Id accountId, const std::string& text) {
+    return keepGameCommand(gameId, accountId, text).empty();
+}
+
+std::string StoreRequests::keepGameCommand(Id gameId, Id accountId, const std::string& text) {
+    const std::string notKept = "The command was not kept in game #" + std::to_string(gameId);
     try {
-        return store_.appendCommand(gameId, accountId, text, clock_()).access == AccessResult::Ok;
+        const AppendResult result = store_.appendCommand(gameId, accountId, text, clock_());
+        if (result.listFull)
+            return notKept + ": its command list is full (" + std::to_string(kMaxCommandListBytes / 1024) + " KiB).";
+        return result.access == AccessResult::Ok ? std::string() : notKept + ".";
     } catch (const StorageError&) {
-        return false;
+        return notKept + ": the server could not store it.";
     }
 }
 
@@ -552,18 +564,37 @@ std::optional<NewGame> callersGame(const Caller& caller, const Json& record, Gam
         error = "You are not one of the game's players.";
         return std::nullopt;
     }
+    for (const GamePlayer& p : game->players)
+        if (holdsMapRefused(p.name) || p.name.empty()) {
+            error = "A player record's name cannot be shown.";
+            return std::nullopt;
+        }
     return game;
 }
 
 }  // namespace
 
+std::optional<Json> StoreRequests::playerRecordsRefusal(const std::vector<GamePlayer>& players) {
+    // Accounts are what the server knows, not what a player record claims: a member is named as
+    // registered, and nobody else takes a member's name.
+    for (const GamePlayer& p : players) {
+        if (p.isBot) continue;
+        if (p.accountId == 0) {
+            if (store_.accountByName(p.name)) return failure("A player record gives a guest the name of a member.");
+            continue;
+        }
+        const auto account = store_.accountById(p.accountId);
+        if (!account) return failure("A player record names no member.");
+        if (account->name != p.name) return failure("A player record names member #" + std::to_string(p.accountId) + " by another name.");
+    }
+    return std::nullopt;
+}
+
 std::optional<Json> StoreRequests::createGameRecord(const Caller& caller, const Json& params, ZoneView&) {
     std::string error;
     auto game = callersGame(caller, params, GameStatus::Running, false, clock_(), error);
     if (!game) return failure(error);
-    // Accounts are what the server knows, not what a player record claims.
-    for (const GamePlayer& p : game->players)
-        if (p.accountId != 0 && !store_.accountById(p.accountId)) return failure("A player record names no member.");
+    if (auto refused = playerRecordsRefusal(game->players)) return refused;
     return Json{{"id", store_.createGame(*game)}};
 }
 
@@ -578,6 +609,7 @@ std::optional<Json> StoreRequests::createCustomAsync(const Caller& caller, const
             return failure("Only members can be invited to an asynchronous game.");
         if (p.accountId == caller.accountId) p.inviteAnswer = 1;
     }
+    if (auto refused = playerRecordsRefusal(game->players)) return refused;
     store_.createGame(*game);
     return Json::object();
 }
@@ -604,6 +636,8 @@ std::optional<Json> StoreRequests::matchMake(const Caller& caller, const Json& p
         if (!game) return failure(error);
         if (game->players.size() != 2 || game->players[0].accountId != caller.accountId)
             return failure("A match-making request holds the own player first and one opponent.");
+        // The opponent's record is a placeholder until the match is made: only the own is checked.
+        if (auto refused = playerRecordsRefusal({game->players[0]})) return refused;
         game->matchMade = true;
         MatchOffer offer = store_.offerMatch(caller.accountId, *game, now);
         if (!offer.matched) return Json{{"matched", false}};
@@ -611,6 +645,13 @@ std::optional<Json> StoreRequests::matchMake(const Caller& caller, const Json& p
     }
     Id gameId = intParam(params, "gId", 0);
     auto text = recordText(record);
+    if (text) {
+        auto taken = newGameFromStart(*text, GameStatus::Running, true, caller.accountId, now);
+        if (!taken) return failure("The start command could not be read.");
+        for (const GamePlayer& p : taken->players)
+            if (p.name.empty() || holdsMapRefused(p.name)) return failure("A player record's name cannot be shown.");
+        if (auto refused = playerRecordsRefusal(taken->players)) return refused;
+    }
     AccessResult access = text ? store_.completeMatch(gameId, caller.accountId, *text, now) : AccessResult::Refused;
     if (access != AccessResult::Ok) return failure(accessError(access, gameId));
     // The taker loads the game at once: the reply is the one a "Load Game" request gets.
@@ -708,6 +749,23 @@ std::optional<Json> StoreRequests::takeGameReport(const Caller& caller, const Js
     for (std::size_t i = 0; i < report.players.size(); ++i)
         if ((report.players[i].result == 1 ? 1 : 0) != outcome.results[i])
             return failure("The results of " + game + " cannot be taken: they are not those of its recorded battle.");
+    // Valor and the heroes' counters are the battle's own: a report claiming others is refused.
+    if (outcome.report.is_object()) {
+        const std::vector<Json> played = listParam(outcome.report, "players");
+        for (std::size_t i = 0; i < report.players.size() && i < played.size(); ++i)
+            report.players[i].valor = std::max<std::int64_t>(0, intParam(played[i], "vE", 0));
+        std::vector<ReportedHero> heroes;
+        for (const Json& h : listParam(outcome.report, "heroes"))
+            if (intParam(h, "id", 0) > 0) heroes.push_back({intParam(h, "id", 0), readCounters(h), intParam(h, "bW", 0) == 1});
+        for (const ReportedHero& claimed : report.heroes) {
+            const auto same = std::find_if(heroes.begin(), heroes.end(), [&](const ReportedHero& h) {
+                return h.heroId == claimed.heroId && h.won == claimed.won && h.counters == claimed.counters;
+            });
+            if (same == heroes.end())
+                return failure("The results of " + game + " cannot be taken: its heroes' figures are not those of its recorded battle.");
+        }
+        report.heroes = std::move(heroes);
+    }
     ReportResult result = store_.recordGameStats(report);
     if (result.alreadyRecorded) return failure("The results of game #" + std::to_string(report.gameId) + " were already recorded.");
     if (result.playersMismatch) return failure("The report does not match the players of the game.");
@@ -740,6 +798,9 @@ std::optional<Json> StoreRequests::mapRequest(const Caller& caller, const Json& 
         return reply;
     }
     if (op != "saveNew" && op != "saveSelected") return failure("Unknown map request.");
+    // A map's name is shown to others as a member's name is, and follows the same rule.
+    if (const std::string name = textParam(item, "name"); !name.empty() && !platform::isUnambiguousName(name))
+        return failure(kUnclearMapName);
     auto map = readMap(item);
     if (!map) return failure("The map could not be saved: a field is empty, too long or holds | = ; : , < > or &.");
     MapResult result = op == "saveNew" ? store_.saveNewMap(caller.accountId, *map) : store_.overwriteMap(caller.accountId, *map);

@@ -47,6 +47,9 @@ struct BattleOutcome {
     bool ended = false;        // the battle reached its end
     std::vector<int> results;  // per player of the start command: 1 won, 0 lost
     std::string error;         // not empty when the list could not be played
+    // The battle's own end-of-game report, as the players' programs make it ("players" with
+    // "vE", "heroes" with their counters); null when the rules gave none.
+    Json report;
 };
 
 // The settings of the stored part of the server.
@@ -84,6 +87,8 @@ public:
     Json userVariables(Id accountId);
     // A command of a recorded game sent on the "cmd" channel; false when refused.
     bool appendGameCommand(Id gameId, Id accountId, const std::string& text);
+    // The same, with the reason a player reads when it is refused; empty when kept.
+    std::string keepGameCommand(Id gameId, Id accountId, const std::string& text);
 
     // ---- "RecordGameStats", in two steps around a replay of the battle ----
     // Plays a command list with the battle rules; set by the server, and by tests.
@@ -127,6 +132,8 @@ private:
     std::optional<Json> loadMap(const Caller&, const Json&, ZoneView&);
     std::optional<Json> notifyUpdate(const Caller&, const Json&, ZoneView&);
 
+    // A failure when a start command's player records name members otherwise than the accounts.
+    std::optional<Json> playerRecordsRefusal(const std::vector<storage::GamePlayer>& players);
     Json friendsJson(Id accountId);
     Json rosterJson(Id accountId);
     Json loadGameReply(const storage::LoadedGame& loaded, int roomId);

@@ -151,4 +151,30 @@ std::string wrapCommandList(const std::vector<std::string>& commands) {
     return list;
 }
 
+std::optional<std::vector<std::string_view>> commandEntries(std::string_view text) {
+    constexpr std::string_view kOpen = "<c>", kClose = "</c>";
+    std::vector<std::string_view> entries;
+    if (!text.starts_with(kOpen)) {
+        entries.push_back(text);
+        return entries;
+    }
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text.substr(pos, kOpen.size()) != kOpen) return std::nullopt;
+        pos += kOpen.size();
+        const auto end = text.find(kClose, pos);
+        if (end == std::string_view::npos) return std::nullopt;
+        entries.push_back(text.substr(pos, end - pos));
+        pos = end + kClose.size();
+    }
+    return entries;
+}
+
+bool holdsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7f;
+    });
+}
+
 }  // namespace server::storage

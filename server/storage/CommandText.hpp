@@ -48,4 +48,12 @@ bool isImmediateCommand(std::string_view type);
 // "<c>" + text + "</c>" for each text.
 std::string wrapCommandList(const std::vector<std::string>& commands);
 
+// The commands of a text sent for a game's record: the entries of a "<c>" list, or the text
+// itself. Nothing when a list is damaged.
+std::optional<std::vector<std::string_view>> commandEntries(std::string_view text);
+
+// A byte that is neither shown nor read as part of a command: control characters, which the
+// replies that carry a command list would have to spell six times as long.
+bool holdsControlCharacter(std::string_view text);
+
 }  // namespace server::storage

@@ -883,6 +883,11 @@ std::optional<GameRecord> PostgresStorage::game(Id gameId) {
     return db_->transaction([&] { return loadGameRow(*db_, gameId); }, Mode::Snapshot);
 }
 
+std::string PostgresStorage::commandList(Id gameId) {
+    auto lock = enter();
+    return db_->transaction([&] { return commandListOf(*db_, gameId); }, Mode::Snapshot);
+}
+
 bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
     auto lock = enter();
     return db_->prepare("SELECT 1 FROM game_players WHERE game_id = $1 AND account_id = $2 AND is_bot = 0")
@@ -892,53 +897,77 @@ bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
 
 AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
     auto lock = enter();
-    FlatRecord command = FlatRecord::parse(text);
-    std::string type = command.getOr("cT", "");
+    // Each command of a list is an entry of its own, as the players' programs record it.
+    const auto entries = commandEntries(text);
+    if (!entries || entries->empty()) return {AccessResult::Refused, false};
+    std::vector<FlatRecord> commands;
+    std::int64_t addedBytes = 0;
+    for (std::string_view entry : *entries) {
+        if (holdsControlCharacter(entry)) return {AccessResult::Refused, false};
+        FlatRecord command = FlatRecord::parse(entry);
+        if (!isImmediateCommand(command.getOr("cT", ""))) {
+            // The fields meant for the server only are not part of the recorded command.
+            FlatRecord kept = command;
+            kept.remove("lC");
+            kept.remove("nId");
+            addedBytes += static_cast<std::int64_t>(kept.write().size() + 7);
+        }
+        commands.push_back(std::move(command));
+    }
     return db_->transaction([&]() -> AppendResult {
         // The game row is locked: appends to one game from any server follow each other.
         auto game = loadGameRow(*db_, gameId, RowLock::Update);
         if (!game) return {AccessResult::NoSuchGame, false};
         if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
-        std::int64_t nextId = command.getInt("nId", -1);
-
-        if (isImmediateCommand(type)) {
-            // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
-            if (type == "uWT" && nextId >= 0)
-                db_->prepare("UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3")
+        if (addedBytes > 0) {
+            auto size = db_->prepare("SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1");
+            size.bind(gameId);
+            const std::int64_t held = size.step() ? size.i64(0) : 0;
+            if (held + addedBytes > kMaxCommandListBytes) return {AccessResult::Refused, false, true};
+        }
+        bool recorded = false;
+        std::int64_t seq = game->commandCount;
+        for (FlatRecord& command : commands) {
+            const std::string type = command.getOr("cT", "");
+            const std::int64_t nextId = command.getInt("nId", -1);
+            if (isImmediateCommand(type)) {
+                // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
+                if (type == "uWT" && nextId >= 0)
+                    db_->prepare("UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3")
+                        .bind(nextId, now, gameId)
+                        .run();
+                continue;
+            }
+            command.remove("lC");
+            command.remove("nId");
+            ++seq;
+            recorded = true;
+            db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)")
+                .bind(gameId, seq, command.write())
+                .run();
+            std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
+            db_->prepare("UPDATE games SET command_count = $1, duration = GREATEST(duration, $2) WHERE id = $3")
+                .bind(seq, gameSeconds, gameId)
+                .run();
+            db_->prepare("UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0")
+                .bind(seq, gameId, senderAccountId)
+                .run();
+            if (type == "sT") {
+                db_->prepare("UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3")
+                    .bind(senderAccountId, now, gameId)
+                    .run();
+            } else if (type == "eT") {
+                // Without a turn clock the playing time is the sum of the turns as the server saw them.
+                db_->prepare(
+                       "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
+                       "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
+                       "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3")
                     .bind(nextId, now, gameId)
                     .run();
-            return {AccessResult::Ok, false};
+            }
         }
-
-        // The fields meant for the server only are not part of the recorded command.
-        command.remove("lC");
-        command.remove("nId");
-        std::int64_t seq = game->commandCount + 1;
-        db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)")
-            .bind(gameId, seq, command.write())
-            .run();
-        std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
-        db_->prepare("UPDATE games SET command_count = $1, duration = GREATEST(duration, $2) WHERE id = $3")
-            .bind(seq, gameSeconds, gameId)
-            .run();
-        db_->prepare("UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0")
-            .bind(seq, gameId, senderAccountId)
-            .run();
-        if (type == "sT") {
-            db_->prepare("UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3")
-                .bind(senderAccountId, now, gameId)
-                .run();
-        } else if (type == "eT") {
-            // Without a turn clock the playing time is the sum of the turns as the server saw them.
-            db_->prepare(
-                   "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
-                   "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
-                   "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3")
-                .bind(nextId, now, gameId)
-                .run();
-        }
-        return {AccessResult::Ok, true};
+        return {AccessResult::Ok, recorded};
     });
 }
 

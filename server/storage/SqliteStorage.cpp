@@ -722,6 +722,11 @@ std::optional<GameRecord> SqliteStorage::game(Id gameId) {
     return detail::loadGameRow(*db_, gameId);
 }
 
+std::string SqliteStorage::commandList(Id gameId) {
+    std::lock_guard lock(mutex_);
+    return detail::commandListOf(*db_, gameId);
+}
+
 bool SqliteStorage::isParticipant(Id gameId, Id accountId) {
     std::lock_guard lock(mutex_);
     return db_->prepare("SELECT 1 FROM game_players WHERE game_id = ? AND account_id = ? AND is_bot = 0")
@@ -731,52 +736,76 @@ bool SqliteStorage::isParticipant(Id gameId, Id accountId) {
 
 AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    FlatRecord command = FlatRecord::parse(text);
-    std::string type = command.getOr("cT", "");
+    // Each command of a list is an entry of its own, as the players' programs record it.
+    const auto entries = commandEntries(text);
+    if (!entries || entries->empty()) return {AccessResult::Refused, false};
+    std::vector<FlatRecord> commands;
+    std::int64_t addedBytes = 0;
+    for (std::string_view entry : *entries) {
+        if (holdsControlCharacter(entry)) return {AccessResult::Refused, false};
+        FlatRecord command = FlatRecord::parse(entry);
+        if (!isImmediateCommand(command.getOr("cT", ""))) {
+            // The fields meant for the server only are not part of the recorded command.
+            FlatRecord kept = command;
+            kept.remove("lC");
+            kept.remove("nId");
+            addedBytes += static_cast<std::int64_t>(kept.write().size() + 7);
+        }
+        commands.push_back(std::move(command));
+    }
     return db_->transaction([&]() -> AppendResult {
         auto game = detail::loadGameRow(*db_, gameId);
         if (!game) return {AccessResult::NoSuchGame, false};
         if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
-        std::int64_t nextId = command.getInt("nId", -1);
-
-        if (isImmediateCommand(type)) {
-            // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
-            if (type == "uWT" && nextId >= 0)
-                db_->prepare("UPDATE games SET whose_turn = ?, last_turn = ? WHERE id = ?")
-                    .bind(nextId, now, gameId)
+        if (addedBytes > 0) {
+            auto size = db_->prepare("SELECT COALESCE(SUM(LENGTH(CAST(text AS BLOB)) + 7), 0) FROM game_commands WHERE game_id = ?");
+            size.bind(gameId);
+            const std::int64_t held = size.step() ? size.i64(0) : 0;
+            if (held + addedBytes > kMaxCommandListBytes) return {AccessResult::Refused, false, true};
+        }
+        bool recorded = false;
+        std::int64_t seq = game->commandCount;
+        for (FlatRecord& command : commands) {
+            const std::string type = command.getOr("cT", "");
+            const std::int64_t nextId = command.getInt("nId", -1);
+            if (isImmediateCommand(type)) {
+                // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
+                if (type == "uWT" && nextId >= 0)
+                    db_->prepare("UPDATE games SET whose_turn = ?, last_turn = ? WHERE id = ?")
+                        .bind(nextId, now, gameId)
+                        .run();
+                continue;
+            }
+            command.remove("lC");
+            command.remove("nId");
+            ++seq;
+            recorded = true;
+            db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES(?, ?, ?)")
+                .bind(gameId, seq, command.write())
+                .run();
+            std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
+            db_->prepare("UPDATE games SET command_count = ?, duration = MAX(duration, ?) WHERE id = ?")
+                .bind(seq, gameSeconds, gameId)
+                .run();
+            db_->prepare("UPDATE game_players SET last_seen = ? WHERE game_id = ? AND account_id = ? AND is_bot = 0")
+                .bind(seq, gameId, senderAccountId)
+                .run();
+            if (type == "sT") {
+                db_->prepare("UPDATE games SET whose_turn = ?, turn_started = ? WHERE id = ?")
+                    .bind(senderAccountId, now, gameId)
                     .run();
-            return {AccessResult::Ok, false};
+            } else if (type == "eT") {
+                // Without a turn clock the playing time is the sum of the turns as the server saw them.
+                db_->prepare(
+                       "UPDATE games SET whose_turn = CASE WHEN ? >= 0 THEN ? ELSE whose_turn END, last_turn = ?, "
+                       "duration = duration + CASE WHEN turn_started > 0 AND ? > turn_started THEN ? - turn_started "
+                       "ELSE 0 END, turn_started = 0 WHERE id = ?")
+                    .bind(nextId, nextId, now, now, now, gameId)
+                    .run();
+            }
         }
-
-        // The fields meant for the server only are not part of the recorded command.
-        command.remove("lC");
-        command.remove("nId");
-        std::int64_t seq = game->commandCount + 1;
-        db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES(?, ?, ?)")
-            .bind(gameId, seq, command.write())
-            .run();
-        std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
-        db_->prepare("UPDATE games SET command_count = ?, duration = MAX(duration, ?) WHERE id = ?")
-            .bind(seq, gameSeconds, gameId)
-            .run();
-        db_->prepare("UPDATE game_players SET last_seen = ? WHERE game_id = ? AND account_id = ? AND is_bot = 0")
-            .bind(seq, gameId, senderAccountId)
-            .run();
-        if (type == "sT") {
-            db_->prepare("UPDATE games SET whose_turn = ?, turn_started = ? WHERE id = ?")
-                .bind(senderAccountId, now, gameId)
-                .run();
-        } else if (type == "eT") {
-            // Without a turn clock the playing time is the sum of the turns as the server saw them.
-            db_->prepare(
-                   "UPDATE games SET whose_turn = CASE WHEN ? >= 0 THEN ? ELSE whose_turn END, last_turn = ?, "
-                   "duration = duration + CASE WHEN turn_started > 0 AND ? > turn_started THEN ? - turn_started "
-                   "ELSE 0 END, turn_started = 0 WHERE id = ?")
-                .bind(nextId, nextId, now, now, now, gameId)
-                .run();
-        }
-        return {AccessResult::Ok, true};
+        return {AccessResult::Ok, recorded};
     });
 }
 

@@ -61,6 +61,7 @@ public:
 
     Id createGame(const NewGame& game) override;
     std::optional<GameRecord> game(Id gameId) override;
+    std::string commandList(Id gameId) override;
     bool isParticipant(Id gameId, Id accountId) override;
     AppendResult appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) override;
     GameListPage gameList(Id viewerId, std::int64_t lowerLimit, std::int64_t span, std::int64_t now) override;

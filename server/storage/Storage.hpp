@@ -180,7 +180,13 @@ struct LoadedGame {
 struct AppendResult {
     AccessResult access = AccessResult::Ok;
     bool recorded = false;  // false for commands that are followed but not kept
+    bool listFull = false;  // refused: the game's list would grow past kMaxCommandListBytes
 };
+
+// The most a game's command list may hold, in bytes of its "<c>" entries: a long battle keeps
+// some hundred kilobytes. Every reply that carries the list ("Load Game") stays far below the
+// frame and queue limits of a reader with it.
+constexpr std::int64_t kMaxCommandListBytes = 1024 * 1024;
 
 // The three heroes an invited player brings.
 struct PartyHeroes {
@@ -222,6 +228,7 @@ struct HeroCounters {
     std::int64_t attacks = 0, diceRolled = 0, diceAgainst = 0, damageDealt = 0, damageTaken = 0;
     std::int64_t defeated = 0, creatureKills = 0, guardianKills = 0, mageKills = 0, abilitiesUsed = 0;
     std::array<std::int64_t, 5> spellsCast{};
+    bool operator==(const HeroCounters&) const = default;
 };
 
 struct HeroStats {
@@ -340,8 +347,11 @@ public:
     // Recorded games.
     virtual Id createGame(const NewGame& game) = 0;
     virtual std::optional<GameRecord> game(Id gameId) = 0;
+    // A game's command list as loading it gives, without marking it seen; empty for no game.
+    virtual std::string commandList(Id gameId) = 0;
     virtual bool isParticipant(Id gameId, Id accountId) = 0;
-    // Appends one command sent on the "cmd" channel by a player of the game and follows the turn.
+    // Appends what a player of the game sent on the "cmd" channel, one command or a "<c>" list
+    // of them, each as an entry of its own, and follows the turn; all or nothing.
     virtual AppendResult appendCommand(Id gameId, Id senderAccountId, const std::string& text,
                                        std::int64_t now) = 0;
     virtual GameListPage gameList(Id viewerId, std::int64_t lowerLimit, std::int64_t span, std::int64_t now) = 0;

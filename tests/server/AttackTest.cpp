@@ -3,14 +3,18 @@
 #include "ServerTestKit.hpp"
 #include "storage/StorageFixture.hpp"
 
+#include "maps/VX_BuiltInMapData.hpp"
+
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <deque>
 #include <future>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -186,6 +190,44 @@ Json startRecord(const std::vector<std::pair<std::string, int>>& players) {
                 {"mId", 267}, {"pS", list},   {"rTO", "0,1"}, {"sS", "0,1"}, {"sT", "0"}};
 }
 
+// A start command the battle rules can play: the map Solace whole and every card of the deck.
+// Each player is (name, account id, hero ids of its party); account id -1 is a computer player.
+struct Seat {
+    std::string name;
+    int vxId = 0;
+    std::array<int, 3> heroes{};
+};
+Json playableStart(const std::vector<Seat>& seats, const std::string& turnOrder = "0,1") {
+    std::string list;
+    int team = 0;
+    for (const Seat& s : seats) {
+        if (!list.empty()) list += ",";
+        list += "n:" + s.name + ";iB:" + (s.vxId < 0 ? "1" : "0") + ";sZ:0;t:" + std::to_string(team++) +
+                ";c:0;vxCId:1;g1CId:5;g2CId:6;vxHId:" + std::to_string(s.heroes[0]) +
+                ";g1HId:" + std::to_string(s.heroes[1]) + ";g2HId:" + std::to_string(s.heroes[2]) +
+                ";vxId:" + std::to_string(std::max(s.vxId, 0));
+    }
+    const VX_BuiltInMapData& solace = VX_BuiltInMapData::all().front();
+    std::string deck;
+    for (int i = 0; i < 50; ++i) deck += (i ? "," : "") + std::to_string(i);
+    return Json{{"cT", "sG"}, {"v", "1.8.7"}, {"sZ", 0},  {"tT", 0},    {"dE", 1},   {"r", "1"},
+                {"o", 1},     {"t", 0},       {"hS", 2},  {"mL", solace.layout}, {"mT", solace.tileset},
+                {"mP", 2},    {"mN", solace.name}, {"mId", solace.id}, {"pS", list}, {"rTO", turnOrder},
+                {"sS", deck}, {"sT", "0"}};
+}
+
+// The hero ids of the classes a playable start's party has (1, 5, 6), from a "Login" reply.
+std::array<int, 3> partyOf(const Json& login) {
+    std::array<int, 3> ids{};
+    for (const auto& h : login.value("heroesList", Json::array())) {
+        const int classId = h.value("classId", 0), id = h.value("id", 0);
+        if (classId == 1) ids[0] = id;
+        if (classId == 5) ids[1] = id;
+        if (classId == 6) ids[2] = id;
+    }
+    return ids;
+}
+
 Json report(int gameId, int winner, int loser) {
     return Json{{"gId", gameId},
                 {"d", 60},
@@ -297,6 +339,286 @@ TEST_F(AttackTest, AMemberCannotBindAnotherGamesNewRecord) {
     EXPECT_FALSE(ann.cmdTextBeforePing("Error"));
     const Json loaded = ann.request("Load Game", {{"gId", created["id"]}, {"gIndex", 0}});
     EXPECT_NE(loaded.value("cL", "").find("mine=1"), std::string::npos);
+}
+
+// ---- recorded games ----
+
+// Annwyn and Bodric seated in a live game room with a new record; its id.
+struct RecordedDuel {
+    Raw ann, bob;
+    int room = -1;
+    int id = -1;
+    RecordedDuel(std::uint16_t port, int annId, int bobId) : ann(port), bob(port) {
+        ann.member("Annwyn", "a");
+        bob.member("Bodric", "b");
+        room = ann.createGame("Duel");
+        if (!bob.join(room)) return;
+        const Json created = ann.request("CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}));
+        id = created.value("id", -1);
+        bob.forget();
+    }
+    std::string idText() const { return std::to_string(id); }
+    std::string commandList() {
+        const Json loaded = bob.request("Load Game", {{"gId", id}, {"gIndex", 0}});
+        return loaded.value("cL", "(no list: " + loaded.value("error", "") + ")");
+    }
+};
+
+TEST_F(AttackTest, ACommandListSentWithARecordIdIsKeptEntryByEntry) {
+    RecordedDuel duel(port, addMember("Annwyn", "a"), addMember("Bodric", "b"));
+    ASSERT_GT(duel.id, 0);
+    const std::string two = "<c>cT=mv|pN=1|u=1</c><c>cT=at|pN=1|u=2</c>";
+    duel.ann.cmd("#E", two, duel.idText());
+    std::string many;
+    for (int i = 0; i < 17'066; ++i) many += "<c>cT=uA</c>";
+    duel.ann.cmd("#E", many, duel.idText());
+    EXPECT_FALSE(duel.ann.cmdTextBeforePing("Error"));
+    const std::string list = duel.commandList();
+    // The start command, then what was played, as it was played.
+    ASSERT_EQ(list.rfind("<c>cT=sG|", 0), 0u) << list.substr(0, 200);
+    const std::string played = list.substr(list.find("</c>") + 4);
+    EXPECT_EQ(played, two + many) << played.substr(0, 200);
+}
+
+TEST_F(AttackTest, AGamesCommandListHasALimitAndStaysLoadable) {
+    RecordedDuel duel(port, addMember("Annwyn", "a"), addMember("Bodric", "b"));
+    ASSERT_GT(duel.id, 0);
+    std::string block;  // a command list close to the longest command the server takes
+    for (int i = 0; block.size() < 190 * 1024; ++i) block += "<c>cT=uA|uId=3|aId=1|tX=4|tY=" + std::to_string(i) + "</c>";
+    std::string error;
+    int kept = 0;
+    for (; kept < 40; ++kept) {
+        duel.ann.cmd("#E", block, duel.idText());
+        // A kept list brings no answer: the answer to a room list asked for after it tells so.
+        duel.ann.socket.send({{"t", "getRoomList"}});
+        const auto answer = duel.ann.waitFor(
+            [](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; });
+        ASSERT_TRUE(answer);
+        if (Raw::isCmdText(*answer, "Error")) {
+            error = (*answer)["data"].back().get<std::string>();
+            break;
+        }
+    }
+    EXPECT_GE(kept, 4);  // far above a real battle's list
+    EXPECT_LT(kept, 40);
+    EXPECT_EQ(error, "The command was not kept in game #" + duel.idText() + ": its command list is full (1024 KiB).");
+    // The other player still loads the game whole and stays connected.
+    const std::string list = duel.commandList();
+    EXPECT_EQ(list.size(), list.rfind("</c>") + 4);
+    EXPECT_GT(list.size(), 4u * block.size());
+    EXPECT_LE(list.size(), 1024u * 1024u);
+    EXPECT_FALSE(duel.bob.closed);
+}
+
+// An asynchronous game between Annwyn (on turn first) and Bodric, invited and accepted.
+struct AsyncDuel {
+    Raw ann, bob, mallory;
+    int annId = 0, bobId = 0, malloryId = 0;
+    int id = -1;
+    AsyncDuel(std::uint16_t port, int a, int b, int m) : ann(port), bob(port), mallory(port), annId(a), bobId(b), malloryId(m) {
+        const Json annLogin = ann.member("Annwyn", "a");
+        const Json bobLogin = bob.member("Bodric", "b");
+        mallory.member("Mallory", "m");
+        const std::array<int, 3> bobs = partyOf(bobLogin);
+        if (!ann.request("CreateCustomAsync", playableStart({{"Annwyn", annId, partyOf(annLogin)}, {"Bodric", bobId, bobs}}))
+                 .value("error", "?").empty())
+            return;
+        const Json list = bob.request("Game List", {{"vxId", bobId}, {"LL", 1}});
+        for (const auto& g : list.value("gameList", Json::array()))
+            if (g.value("s", 0) == -2) id = g.value("ID_GAME", -1);
+        const Json answer = bob.request("GameInviteReply", {{"gId", id}, {"vxId", bobId}, {"accept", 1},
+                                                            {"vxHId", bobs[0]}, {"g1HId", bobs[1]}, {"g2HId", bobs[2]}});
+        if (!answer.value("error", "?").empty()) id = -1;
+    }
+    std::string idText() const { return std::to_string(id); }
+    // Each player plays from a room of its own, as the program does for an asynchronous game.
+    bool seat() { return ann.createGame("Ann's table") > 0 && bob.createGame("Bob's table") > 0 && mallory.createGame("Mallory's") > 0; }
+    // The refusal a command gets, or "kept".
+    static std::string send(Raw& who, const std::string& text, const std::string& id) {
+        who.cmd("#E", text, id);
+        who.socket.send({{"t", "getRoomList"}});
+        const auto answer = who.waitFor([](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; });
+        if (!answer) return "(no answer)";
+        if (!Raw::isCmdText(*answer, "Error")) return "kept";
+        const std::string error = (*answer)["data"].back().get<std::string>();
+        if (!who.waitFor([](const Json& m) { return m.value("t", "") == "roomList"; })) return "(no room list)";
+        return error;
+    }
+    std::string played() {
+        const Json loaded = ann.request("Load Game", {{"gId", id}, {"gIndex", 0}});
+        const std::string list = loaded.value("cL", "");
+        const auto start = list.find("</c>");
+        return start == std::string::npos ? "(no list: " + loaded.value("error", "") + ")" : list.substr(start + 4);
+    }
+};
+
+TEST_F(AttackTest, AnAsynchronousGameTakesOnlyTheTurnOfThePlayerOnTurn) {
+    AsyncDuel game(port, addMember("Annwyn", "a"), addMember("Bodric", "b"), addMember("Mallory", "m"));
+    ASSERT_GT(game.id, 0);
+    ASSERT_TRUE(game.seat());
+    const std::string id = game.idText();
+    const std::string notKept = "The command was not kept in game #" + id + ": ";
+    const std::string toBob = "cT=eT|lC=3|nId=" + std::to_string(game.bobId);
+    struct Step {
+        const char* what;
+        Raw* who;
+        std::string text;
+        std::string answer;
+    };
+    const std::vector<Step> steps = {
+        {"Bodric starts Annwyn's turn", &game.bob, "cT=sT", notKept + "It is not your turn."},
+        {"Bodric ends it", &game.bob, "cT=eT|nId=" + std::to_string(game.bobId), notKept + "It is not your turn."},
+        {"a stranger plays", &game.mallory, "cT=sT", notKept + "You are not a player of this game."},
+        {"Annwyn acts before her turn starts", &game.ann, "cT=uA|uId=1|aId=1|tX=1|tY=1", notKept + "The turn has not started yet."},
+        {"Annwyn starts her turn", &game.ann, "cT=sT|lC=1", "kept"},
+        {"and starts it again", &game.ann, "cT=sT|lC=2", notKept + "The turn has already started."},
+        {"moves Bodric's thaumarch", &game.ann, "cT=uA|uId=4|aId=1|tX=1|tY=1", notKept + "That unit is not yours to move."},
+        {"surrenders for Bodric", &game.ann, "cT=sP|playerId=1", "A player can surrender only for itself."},
+        {"passes the turn to Mallory", &game.ann, "cT=eT|lC=3|nId=" + std::to_string(game.malloryId),
+         notKept + "The turn does not pass to that player."},
+        {"passes the turn to Bodric", &game.ann, toBob, "kept"},
+        {"ends the turn a second time", &game.ann, toBob, notKept + "It is not your turn."},
+        {"Bodric starts his own turn", &game.bob, "cT=sT|lC=4", "kept"},
+    };
+    for (const Step& step : steps) EXPECT_EQ(AsyncDuel::send(*step.who, step.text, id), step.answer) << step.what;
+    // What was kept is exactly the turns played, in their order.
+    EXPECT_EQ(game.played(), "<c>cT=sT</c><c>cT=eT</c><c>cT=sT</c>");
+    // Nobody was told a game waits for Mallory.
+    EXPECT_EQ(game.mallory.request("Notify Update", {{"vxId", game.malloryId}}).value("numActiveGames", -1), 0);
+}
+
+TEST_F(AttackTest, APlayerOffTurnCannotHoldAnAsynchronousGame) {
+    AsyncDuel game(port, addMember("Annwyn", "a"), addMember("Bodric", "b"), addMember("Mallory", "m"));
+    ASSERT_GT(game.id, 0);
+    const std::string id = game.idText();
+    // Bodric, not on turn, sends one command from a room of his own before Annwyn opens the game.
+    ASSERT_GT(game.bob.createGame("Bob's table"), 0);
+    EXPECT_NE(AsyncDuel::send(game.bob, "cT=sT", id), "kept");
+    EXPECT_NE(AsyncDuel::send(game.bob, "cT=cR", id), "kept");
+    // Annwyn is sent to no room of his: she opens the game's own room and plays her turn.
+    const Json loaded = game.ann.request("Load Game", {{"gId", game.id}, {"gIndex", 0}});
+    EXPECT_EQ(loaded.value("rId", -2), -1);
+    ASSERT_GT(game.ann.createGame("Game #" + id), 0) << game.ann.lastError;
+    EXPECT_EQ(AsyncDuel::send(game.ann, "cT=sT", id), "kept");
+    EXPECT_EQ(AsyncDuel::send(game.ann, "cT=eT|nId=" + std::to_string(game.bobId), id), "kept");
+}
+
+TEST_F(AttackTest, ResultsCountOnlyForABattlePlayedToItsEndWithItsOwnFigures) {
+    const int annId = addMember("Annwyn", "a"), bobId = addMember("Bodric", "b");
+    addMember("Mallory", "m");
+    // A ranked live game reported won the moment the other member sat down.
+    {
+        Raw ann(port), bob(port);
+        ann.member("Annwyn", "a");
+        bob.member("Bodric", "b");
+        const int room = ann.createGame("At once");
+        ASSERT_TRUE(bob.join(room));
+        const Json created = ann.request("CreateGameRecord", playableStart({{"Annwyn", annId, {}}, {"Bodric", bobId, {}}}));
+        ASSERT_EQ(created.value("error", "?"), "");
+        ann.setRoomVars(room, Json::array({Json::array({"gameStatus", 2})}));
+        ann.forget();
+        EXPECT_NE(ann.request("RecordGameStats", report(created["id"], annId, bobId)).value("error", ""), "");
+        ann.socket.send({{"t", "leaveRoom"}, {"roomId", room}});
+        bob.socket.send({{"t", "leaveRoom"}, {"roomId", room}});
+    }
+    // An asynchronous game reported won right after the invitation was accepted.
+    {
+        AsyncDuel game(port, annId, bobId, 0);
+        ASSERT_GT(game.id, 0);
+        ASSERT_GT(game.ann.createGame("Game #" + game.idText()), 0);
+        EXPECT_NE(game.ann.request("RecordGameStats", report(game.id, annId, bobId)).value("error", ""), "");
+    }
+    EXPECT_EQ(losses(bobId), 0);
+    // A battle that did end, reported with counters no battle produces.
+    Raw ann(port), bob(port);
+    const std::array<int, 3> party = partyOf(ann.member("Annwyn", "a"));
+    bob.member("Bodric", "b");
+    const int room = ann.createGame("Short");
+    ASSERT_TRUE(bob.join(room));
+    const Json created =
+        ann.request("CreateGameRecord", playableStart({{"Annwyn", annId, party}, {"Bodric", bobId, std::array<int, 3>{}}}));
+    const int id = created.value("id", -1);
+    ASSERT_GT(id, 0);
+    bob.forget();
+    ann.cmd("#E", "cT=sT", std::to_string(id));
+    ASSERT_TRUE(bob.cmdText("cT=sT"));
+    bob.cmd("#E", "cT=sP|playerId=1", std::to_string(id));  // Bodric gives up
+    ASSERT_TRUE(ann.cmdText("cT=sP"));
+    ann.setRoomVars(room, Json::array({Json::array({"statsRecorded", "Annwyn"})}));
+    ann.forget();
+    constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
+    Json forged = report(id, annId, bobId);
+    forged["players"][0]["vE"] = kHuge;
+    forged["heroes"] = Json::array({{{"id", party[0]}, {"aM", kHuge}, {"dD", kHuge}, {"mD", kHuge}, {"bW", 1}}});
+    EXPECT_EQ(ann.request("RecordGameStats", forged).value("error", ""),
+              "The results of game #" + std::to_string(id) + " cannot be taken: its heroes' figures are not those of its recorded battle.");
+    Json claimed = report(id, annId, bobId);
+    claimed["players"][0]["vE"] = kHuge;  // valor is the battle's, whatever the report says
+    EXPECT_EQ(ann.request("RecordGameStats", claimed).value("error", "?"), "");
+    const auto hero = storage->heroStats(party[0]);
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->battlesFought, 1);
+    EXPECT_EQ(hero->counters.attacks, 0);
+    EXPECT_EQ(hero->counters.damageDealt, 0);
+    const auto stats = storage->playerStats(annId);
+    ASSERT_TRUE(stats);
+    EXPECT_LT(stats->valor, 1000);
+    EXPECT_EQ(stats->overall.wins, 1);
+    EXPECT_EQ(losses(bobId), 1);
+}
+
+TEST_F(AttackTest, PlayerRecordsNameMembersAsTheirAccountsDo) {
+    const int annId = addMember("Annwyn", "a"), bobId = addMember("Bodric", "b"), malloryId = addMember("Mallory", "m");
+    Raw mallory(port), guest(port);
+    mallory.member("Mallory", "m");
+    guest.guest();
+    struct Case {
+        const char* what;
+        Raw* who;
+        const char* request;
+        std::vector<std::pair<std::string, int>> players;
+    };
+    const std::vector<Case> cases = {
+        {"the inviter as another member", &mallory, "CreateCustomAsync", {{"Annwyn", malloryId}, {"Bodric", bobId}}},
+        {"the invitee under another name", &mallory, "CreateCustomAsync", {{"Mallory", malloryId}, {"Annwyn", bobId}}},
+        {"the inviter as markup", &mallory, "CreateCustomAsync", {{"<b>Mallory</b>", malloryId}, {"Bodric", bobId}}},
+        {"a live game's member by another name", &mallory, "CreateGameRecord", {{"Mallory", malloryId}, {"Annwyn", bobId}}},
+        {"a guest named as a member", &guest, "CreateGameRecord", {{"", 0}, {"Annwyn", 0}}},
+    };
+    ASSERT_GT(mallory.createGame("Mine"), 0);
+    ASSERT_GT(guest.createGame("Guest's"), 0);
+    for (const Case& c : cases) {
+        auto players = c.players;
+        if (players[0].first.empty()) players[0].first = c.who->name;
+        EXPECT_NE(c.who->request(c.request, startRecord(players)).value("error", ""), "") << c.what;
+    }
+    // Nothing reached the game lists of those it names.
+    Raw bob(port);
+    bob.member("Bodric", "b");
+    EXPECT_TRUE(bob.request("Game List", {{"vxId", bobId}, {"LL", 1}}).value("gameList", Json::array()).empty());
+    EXPECT_EQ(mallory.request("CreateCustomAsync", startRecord({{"Mallory", malloryId}, {"Bodric", bobId}})).value("error", "?"), "");
+    EXPECT_EQ(bob.request("Game List", {{"vxId", bobId}, {"LL", 1}}).value("gameList", Json::array()).size(), 1u);
+    (void)annId;
+}
+
+TEST_F(AttackTest, MapNamesFollowTheRuleOfMemberNames) {
+    addMember("Mapper", "p");
+    Raw mapper(port);
+    ASSERT_EQ(mapper.member("Mapper", "p").value("error", "?"), "");
+    const VX_BuiltInMapData& solace = VX_BuiltInMapData::all().front();
+    auto save = [&](const std::string& name) {
+        const Json item{{"id", -1},         {"name", name}, {"layout", solace.layout}, {"tileset", solace.tileset},
+                        {"teams", "0"},     {"maxPlayers", 2}, {"description", "A map."}};
+        return mapper.request("Map", {{"op", "saveNew"}, {"mapIndex", 0}, {"mapItem", item}}).value("error", "?");
+    };
+    for (const std::string unclear : {"Moor\xe2\x80\xae" "dlo",  // a right-to-left override
+                                      "Mo\xe2\x80\x8b" "or",      // a zero-width space
+                                      "Moor\x07", "Mo\tor",         // control characters
+                                      "M\xd0\xbe" "or"})           // a Cyrillic "о" among Latin letters
+        EXPECT_EQ(save(unclear), "A map name may not hold invisible or control characters, direction marks, letters "
+                                 "of several alphabets, spaces at its ends or two spaces in a row.") << unclear;
+    EXPECT_EQ(save("Moor of Ash"), "");
+    EXPECT_EQ(storage->maps(storage->accountByName("Mapper")->id).size(), 1u);
 }
 
 TEST_F(AttackTest, GameRoomNamesAndRecordIdsAreTheServers) {
@@ -509,6 +831,45 @@ TEST_F(AttackTest, GuessesSentAtOnceAreNotAllChecked) {
         if ((*r)["data"]["error"] == "Invalid user name or password.") ++checked;
     }
     EXPECT_LE(checked, 3);
+}
+
+TEST_F(AttackTest, AnAvatarNamesArtTheGameDraws) {
+    addMember("Painter", "p");
+    Raw painter(port);
+    ASSERT_EQ(painter.member("Painter", "p").value("error", "?"), "");
+    auto choose = [&](const std::string& avatar) {
+        return painter.request("Account Change", {{"op", "Avatar"}, {"avatar", avatar}}).value("error", "?");
+    };
+    for (const std::string unknown : {"nothingDrawn_Profile-0x112233.jpg", "warrior-0x112233.jpg", "a-0x000000.jpg"})
+        EXPECT_EQ(choose(unknown), "That avatar is not one the game offers.") << unknown;
+    EXPECT_EQ(choose("ironGolem_Profile-0x336699.jpg"), "");
+    EXPECT_EQ(choose("randomHero_Profile-0x000000.jpg"), "");
+    EXPECT_EQ(storage->playerStats(storage->accountByName("Painter")->id)->avatar, "randomHero_Profile-0x000000.jpg");
+}
+
+TEST_F(AttackTest, WrongOldPasswordsBackOffAsLoginsDo) {
+    addMember("Victim", "secret");
+    Raw session(port);
+    ASSERT_EQ(session.member("Victim", "secret").value("error", "?"), "");
+    auto change = [&](const std::string& old) {
+        return session
+            .request("Account Change", {{"op", "Password"},
+                                        {"oldPassword", platform::SHA1::getHashedPassword("Victim", old)},
+                                        {"newPassword", platform::SHA1::getHashedPassword("Victim", "fresh")}})
+            .value("error", "?");
+    };
+    HeldServerClock clock;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(change("guess" + std::to_string(i)), "Your old password is not correct.");
+    EXPECT_EQ(change("secret"), "Too many wrong passwords. Try again in 1 seconds.");
+    // The guesses count for the account's logins too.
+    Raw elsewhere(port, "127.0.0.2");
+    EXPECT_EQ(elsewhere.member("Victim", "secret").value("error", "").rfind("Too many failed logins.", 0), 0u);
+    clock.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(change("guess3"), "Your old password is not correct.");
+    clock.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(change("secret"), "Too many wrong passwords. Try again in 1 seconds.");
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(change("secret"), "");
 }
 
 // Password hashing at its service cost, to see where it runs.

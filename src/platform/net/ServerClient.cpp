@@ -297,9 +297,15 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         } else {
             event.object = m.at("data");
             // Only the answer to this client's own login names its user.
-            if (loginsPending_ > 0 && event.object.value("cmd", "") == "Login") {
+            const auto cmd = event.object.find("cmd");
+            if (loginsPending_ > 0 && cmd != event.object.end() && *cmd == "Login") {
                 --loginsPending_;
-                if (event.object.value("error", "").empty()) myUserId_ = event.object.value("myUserId", -1);
+                // Read without throwing: a reply of the wrong types still reaches the program,
+                // which tells the player.
+                const auto error = event.object.find("error");
+                const auto id = event.object.find("myUserId");
+                const bool refused = error != event.object.end() && *error != "";
+                if (!refused) myUserId_ = id != event.object.end() && id->is_number_integer() ? id->get<int>() : -1;
             }
         }
     } else if (t == "roomList") {

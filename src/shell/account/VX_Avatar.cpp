@@ -1,26 +1,15 @@
 #include "shell/account/VX_Avatar.hpp"
 
 #include "foundation/Utils.hpp"
+#include "vx/static/VX_AvatarArt.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 
 namespace {
 
-constexpr const char* kPortraitSuffix = "_Profile";
-constexpr const char* kRandomHeroPortrait = "randomHero_Profile";
-
-const std::set<std::string>& knownPortraits() {
-    static const std::set<std::string> known = [] {
-        std::set<std::string> s{kRandomHeroPortrait};
-        for (const auto& row : VX_StaticData::heroTable) s.insert(row.asset + kPortraitSuffix);
-        for (const auto& c : VX_Avatar::fixedChoices()) s.insert(c.data);
-        return s;
-    }();
-    return known;
-}
+using VX_AvatarArt::kPortraitSuffix;
 
 int classIdOf(const nlohmann::json& entry) {
     if (!entry.is_object() || !entry.contains("classId")) return 0;
@@ -32,18 +21,9 @@ int classIdOf(const nlohmann::json& entry) {
 
 }  // namespace
 
-const std::vector<VX_Avatar::Choice>& VX_Avatar::fixedChoices() {
-    static const std::vector<Choice> fixed{
-        {"Air Elemental", "airElemental_Profile"},     {"Earth Elemental", "earthElemental_Profile"},
-        {"Fire Elemental", "fireElemental_Profile"},   {"Water Elemental", "waterElemental_Profile"},
-        {"Crystal Golem", "crystalGolem_Profile"},     {"Flesh Golem", "fleshGolem_Profile"},
-        {"Iron Golem", "ironGolem_Profile"},           {"Skeleton Warrior", "skeletonWarrior_Profile"}};
-    return fixed;
-}
+const std::vector<VX_Avatar::Choice>& VX_Avatar::fixedChoices() { return VX_AvatarArt::fixedChoices(); }
 
-bool VX_Avatar::isKnownPortrait(const std::string& art) {
-    return knownPortraits().count(art) != 0;
-}
+bool VX_Avatar::isKnownPortrait(const std::string& art) { return VX_AvatarArt::isKnownPortrait(art); }
 
 std::string VX_Avatar::safe(const std::string& avatar) {
     const auto dash = avatar.find('-');

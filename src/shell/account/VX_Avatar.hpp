@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vx/static/VX_AvatarArt.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -15,10 +17,7 @@ class VX_Avatar {
 public:
     VX_Avatar() = delete;
 
-    struct Choice {
-        std::string label;
-        std::string data;  // the art name
-    };
+    using Choice = VX_AvatarArt::Choice;
 
     // The portraits a player may show: every hero table row's, the eight fixed choices and
     // the random hero's.

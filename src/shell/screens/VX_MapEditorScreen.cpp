@@ -6,6 +6,7 @@
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/text/NameRule.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
@@ -336,6 +337,11 @@ bool VX_MapEditorScreen::saveMapCheck() {
     const std::string typed = mapName->text();
     if (typed.empty()) {
         message("Invalid Map Name", "Your map name must contain at least 1 character.");
+        return false;
+    }
+    // The name is shown to other players as a member's name is, and follows the same rule.
+    if (!platform::isUnambiguousName(typed)) {
+        message("Invalid Map Name", kUnclearNameMessage);
         return false;
     }
     if (holdsRefusedCharacter(typed) || holdsRefusedCharacter(mapDescription->text())) {

@@ -33,6 +33,9 @@ public:
     // The characters a map name or description may not hold: the lobby's record codec
     // has no escaping, and the texts are shown as markup.
     static inline const std::string kRefusedCharacters = "|=;:,<>&";
+    static inline const std::string kUnclearNameMessage =
+        "A map name may not hold invisible or control characters, direction marks, letters of several "
+        "alphabets, spaces at its ends or two spaces in a row.";
 
     VX_MapEditorScreen();
     void transitionIn(bool animate = true) override;

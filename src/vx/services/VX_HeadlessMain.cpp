@@ -148,6 +148,7 @@ void VX_HeadlessMain::runQuedVXEngineCommands() {
         pendingList_.pop_front();
         keep->addToCommandQue(Utils::stringToObject(text));
     }
+    if (refereeing) return;
     if (runningCommandList_) {
         FlatRecord end;
         end.set("cT", "endSessionLoad");

@@ -31,6 +31,9 @@ public:
     bool activated = true;
     bool resumingGame = false;
     bool replaying = false;
+    // Plays only what a record holds, as the server's referee: the list stays running after its
+    // last command, so nobody starts a turn and no computer player moves of its own.
+    bool refereeing = false;
     bool loadingAsync = false;
     bool host = true;
     std::string hostName = "Player";

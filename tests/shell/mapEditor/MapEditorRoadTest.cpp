@@ -111,6 +111,16 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     EXPECT_EQ(promptText(), "Your map name must contain at least 1 character.");
     ASSERT_TRUE(closePrompt());
 
+    // A name that would read otherwise than it is, as no member's name may: a right-to-left
+    // override, a zero-width space, a control character.
+    for (const std::string unclear : {"Zed\xe2\x80\xae" "dam", "Z\xe2\x80\x8b" "ed", "Zed\x07"}) {
+        type(*ed.mapName, unclear);
+        tap(*ed.saveAsNewButton);
+        EXPECT_EQ(promptTitle(), "Invalid Map Name");
+        EXPECT_EQ(promptText(), VX_MapEditorScreen::kUnclearNameMessage);
+        ASSERT_TRUE(closePrompt());
+    }
+
     // A refused character is taken back where it is typed.
     type(*ed.mapName, "Z|e<d");
     EXPECT_EQ(promptTitle(), VX_MapEditorScreen::kBadTextTitle);

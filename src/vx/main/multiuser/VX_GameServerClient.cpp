@@ -740,9 +740,40 @@ const std::map<std::string, VX_GameServerClient::RouteEntry>& VX_GameServerClien
     return table;
 }
 
+namespace {
+
+// Whether a "Login" reply holds its fields in the types the login steps read; a reply that does
+// not cannot be taken, and a player waiting at the login must be told so.
+bool isReadableLogin(const Json& r) {
+    auto is = [&](const char* key, bool (Json::*type)() const noexcept, bool required) {
+        const auto it = r.find(key);
+        return it == r.end() ? !required : ((*it).*type)();
+    };
+    if (r.contains("error") && !r["error"].is_string()) return false;
+    if (!r.value("error", "").empty()) return true;  // a refusal needs only its message
+    return is("name", &Json::is_string, true) && is("myUserId", &Json::is_number_integer, true) &&
+           is("vxId", &Json::is_number_integer, false) && is("heroesList", &Json::is_array, false) &&
+           is("defaultMapList", &Json::is_array, false) && is("mapList", &Json::is_array, false) &&
+           is("mapSlots", &Json::is_number_integer, false) && is("friends", &Json::is_array, false) &&
+           is("newsItems", &Json::is_array, false);
+}
+
+}  // namespace
+
 void VX_GameServerClient::handleObjectReply(const Json& reply) {
-    if (!reply.is_object() || !reply.contains("cmd") || !reply["cmd"].is_string() ||
-        (reply.contains("error") && !reply["error"].is_string())) {
+    if (!reply.is_object() || !reply.contains("cmd") || !reply["cmd"].is_string()) {
+        platform::trace("VX_GameServerClient: extension reply without a text cmd and error; ignored");
+        return;
+    }
+    if (reply["cmd"] == "Login" && !isReadableLogin(reply)) {
+        if (!takeReply("Login")) return;
+        // Whatever the server made of the login, this program cannot go on with it.
+        leaveZone();
+        showMessage("Login Error", "The server's answer to the login could not be read. Please try again later.");
+        host_.switchScreen("multiplayerAccessScreen");
+        return;
+    }
+    if (reply.contains("error") && !reply["error"].is_string()) {
         platform::trace("VX_GameServerClient: extension reply without a text cmd and error; ignored");
         return;
     }
