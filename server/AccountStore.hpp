@@ -42,7 +42,9 @@ public:
     virtual bool isAsyncGame(int /*recordId*/) { return false; }
     // Why the rules refuse what a player sent for an asynchronous game now (not its turn, not its
     // seat); empty when it may be kept. Plays the game again: slow, called on a worker.
-    virtual std::string turnRefusal(int /*recordId*/, int /*accountId*/, const std::string& /*command*/) { return {}; }
+    virtual std::string turnRefusal(int /*recordId*/, int /*accountId*/, const std::string& /*command*/) {
+        return {};
+    }
     // True when the member plays that recorded game.
     virtual bool isGamePlayer(int /*recordId*/, int /*accountId*/) { return false; }
     // The players' names of a recorded game, in the order of its start command; empty when

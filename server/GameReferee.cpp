@@ -47,7 +47,8 @@ struct ReplayScope {
 // Ticks until what is queued has run; once the battle is over its outcome is known: what is
 // still queued after it (the result's pacing, a leaver's drop) changes nothing of it.
 void settle(VX_HeadlessMain& main) {
-    for (int i = 0; i < kMaxFrames && main.engine && main.engine->queueRunning() && !main.engine->gameOver; ++i)
+    for (int i = 0; i < kMaxFrames && main.engine && main.engine->queueRunning() && !main.engine->gameOver;
+         ++i)
         platform::FrameClock::instance().tick();
 }
 
@@ -67,7 +68,8 @@ std::string refusalOf(VX_Engine& engine, std::int64_t sender, const FlatRecord& 
     if (engine.gameOver) return "The game is over.";
     if (type == "sP") {
         auto player = playerAt(engine, cmd, "playerId");
-        if (!player || player->isBot || player->vxId != sender) return "A player can surrender only for itself.";
+        if (!player || player->isBot || player->vxId != sender)
+            return "A player can surrender only for itself.";
         if (player->isEliminated()) return "That player is out of the game.";
         return {};
     }
@@ -90,7 +92,8 @@ std::string refusalOf(VX_Engine& engine, std::int64_t sender, const FlatRecord& 
     }
     if (!sendersTurn) return "It is not your turn.";
     if (type == "sT") return onTurn->hasStartedTurn ? "The turn has already started." : "";
-    if ((type == "uA" || type == "dS" || type == "eT") && !onTurn->hasStartedTurn) return "The turn has not started yet.";
+    if ((type == "uA" || type == "dS" || type == "eT") && !onTurn->hasStartedTurn)
+        return "The turn has not started yet.";
     // The next player an "eT" names is the one the rules hand the turn to.
     if (type == "eT" && cmd.has("nId") && cmd.getInt("nId") != engine.getNextTurnId())
         return "The turn does not pass to that player.";

@@ -21,7 +21,8 @@ server::requests::BattleOutcome replay(const std::string& commandList);
 // turn the rules say it is acts, for its own units and cards, and names as next the player the
 // rules hand the turn to. A player may surrender for itself at any time. Empty when they may;
 // else the refusal the sender reads.
-std::string turnRefusal(const std::string& commandList, std::int64_t senderAccountId, const std::string& sent);
+std::string turnRefusal(const std::string& commandList, std::int64_t senderAccountId,
+                        const std::string& sent);
 
 }  // namespace GameReferee
 

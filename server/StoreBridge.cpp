@@ -120,9 +120,11 @@ void StoreBridge::startPasswordChange(Zone& zone, const requests::Caller& caller
     const std::string oldDigest = requests::textParam(params, "oldPassword");
     const std::string newDigest = requests::textParam(params, "newPassword");
     if (const int wait = zone.passwordCheckWaitMs(caller.userId); wait > 0 && caller.accountId != 0)
-        return zone.replyObject(caller.userId, Json{{"cmd", "Account Change"}, {"op", "Password"},
-                                                    {"error", "Too many wrong passwords. Try again in " +
-                                                                  std::to_string((wait + 999) / 1000) + " seconds."}});
+        return zone.replyObject(caller.userId,
+                                Json{{"cmd", "Account Change"},
+                                     {"op", "Password"},
+                                     {"error", "Too many wrong passwords. Try again in " +
+                                                   std::to_string((wait + 999) / 1000) + " seconds."}});
     zone.runSlow(
         caller.userId, "Account Change",
         [this, accountId = caller.accountId, oldDigest, newDigest] {
@@ -180,7 +182,9 @@ void StoreBridge::startGameReport(Zone& zone, const requests::Caller& caller, co
         caller.userId, "RecordGameStats",
         [list = std::move(list)] {
             const requests::BattleOutcome outcome = GameReferee::replay(list);
-            return Json{{"ended", outcome.ended}, {"results", outcome.results}, {"error", outcome.error},
+            return Json{{"ended", outcome.ended},
+                        {"results", outcome.results},
+                        {"error", outcome.error},
                         {"report", outcome.report}};
         },
         [this, caller, params, fault](Zone& z, int userId, const Json& result) {
@@ -315,7 +319,8 @@ std::string StoreBridge::turnRefusal(int recordId, int accountId, const std::str
         try {
             list = storage_.commandList(recordId);
         } catch (const storage::StorageError&) {
-            return "The server could not read game #" + std::to_string(recordId) + ". Please try again later.";
+            return "The server could not read game #" + std::to_string(recordId) +
+                   ". Please try again later.";
         }
     }
     // An asynchronous game is played without a clock, as its players' programs run it.

@@ -219,7 +219,8 @@ void Zone::handle(ConnId connId, const Json& message) {
         // Far more than a player's program sends while one command is checked.
         constexpr std::size_t kMaxHeld = 64;
         if (it->second.held.size() >= kMaxHeld)
-            return protocolError(connId, message.at("t").get<std::string>(), "The server is busy. Please try again in a moment.", false);
+            return protocolError(connId, message.at("t").get<std::string>(),
+                                 "The server is busy. Please try again in a moment.", false);
         it->second.held.push_back(message);
         return;
     }
@@ -1135,7 +1136,8 @@ void Zone::onCmd(User& user, const Json& params) {
     // Only a seated player adds to a game's record; the sender hears when a command is not kept.
     if (recordId && store_) {
         std::string refusal = "The command was not kept in game #" + std::to_string(*recordId) + ".";
-        if (seated && bindRecord(*room, user, *recordId)) refusal = store_->appendGameCommand(*recordId, user.vxId, text);
+        if (seated && bindRecord(*room, user, *recordId))
+            refusal = store_->appendGameCommand(*recordId, user.vxId, text);
         if (!refusal.empty()) replyCmdError(user, refusal);
     }
     deliverCommand(user, *room, targetText, text);
@@ -1168,7 +1170,8 @@ void Zone::queueTurnCheck(const User& user, const Room& room, int recordId, cons
     auto& queue = turnChecks_[recordId];
     // Each check plays the game again: a sender cannot keep the workers on one game for long.
     constexpr std::size_t kMaxWaitingChecks = 32;
-    if (queue.size() >= kMaxWaitingChecks) return replyCmdError(user, "The server is busy. Please try again in a moment.");
+    if (queue.size() >= kMaxWaitingChecks)
+        return replyCmdError(user, "The server is busy. Please try again in a moment.");
     queue.push_back(PendingTurn{user.conn, user.id, room.id, targetText, text});
     if (auto conn = conns_.find(user.conn); conn != conns_.end()) conn->second.turnCheckPending = true;
     if (queue.size() == 1) startTurnCheck(recordId);
@@ -1186,10 +1189,13 @@ void Zone::startTurnCheck(int recordId) {
             std::cerr << "vexmoor-server: turn check failed: " << e.what() << "\n";
             refusal = "The command could not be checked. Please try again.";
         }
-        asio::post(io_, [this, recordId, refusal = std::move(refusal)] { finishTurnCheck(recordId, refusal); });
+        asio::post(io_,
+                   [this, recordId, refusal = std::move(refusal)] { finishTurnCheck(recordId, refusal); });
     };
-    if (workers_) asio::post(*workers_, std::move(job));
-    else asio::post(io_, std::move(job));
+    if (workers_)
+        asio::post(*workers_, std::move(job));
+    else
+        asio::post(io_, std::move(job));
 }
 
 void Zone::finishTurnCheck(int recordId, const std::string& refusal) {
@@ -1202,23 +1208,27 @@ void Zone::finishTurnCheck(int recordId, const std::string& refusal) {
     const ConnId connId = done.conn;
     // A sender who has left its seat or the room meanwhile sent nothing that is kept.
     if (user && room && user->roomId == room->id && user->seat > 0 && !user->spectator) {
-        std::string notKept = refusal;
-        if (notKept.empty()) {
-            notKept = "The command was not kept in game #" + std::to_string(recordId) + ".";
+        std::string notKept;
+        if (refusal.empty()) {
             // The rules said it is this player's turn: the game is played from its room now.
-            if (auto run = runs_.find(recordId); room->recordId != recordId || run == runs_.end() || run->second.roomId != room->id)
+            const auto run = runs_.find(recordId);
+            if (room->recordId != recordId || run == runs_.end() || run->second.roomId != room->id)
                 attachRecord(*room, recordId);
             notKept = store_->appendGameCommand(recordId, user->vxId, done.text);
         } else {
-            notKept = "The command was not kept in game #" + std::to_string(recordId) + ": " + notKept;
+            notKept = "The command was not kept in game #" + std::to_string(recordId) + ": " + refusal;
         }
-        if (notKept.empty()) deliverCommand(*user, *room, done.targetText, done.text);
-        else replyCmdError(*user, notKept);
+        if (notKept.empty())
+            deliverCommand(*user, *room, done.targetText, done.text);
+        else
+            replyCmdError(*user, notKept);
     }
     found = turnChecks_.find(recordId);
     if (found != turnChecks_.end()) {
-        if (found->second.empty()) turnChecks_.erase(found);
-        else startTurnCheck(recordId);
+        if (found->second.empty())
+            turnChecks_.erase(found);
+        else
+            startTurnCheck(recordId);
     }
     // What the sender sent meanwhile is handled now, in order, up to its next command that waits.
     auto conn = conns_.find(connId);

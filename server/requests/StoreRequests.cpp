@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/text/NameRule.hpp"
 #include "requests/BuiltInMaps.hpp"
 #include "requests/Params.hpp"
-#include "platform/text/NameRule.hpp"
 #include "storage/GameSetup.hpp"
 
 namespace server::requests {
@@ -272,7 +272,8 @@ std::string StoreRequests::keepGameCommand(Id gameId, Id accountId, const std::s
     try {
         const AppendResult result = store_.appendCommand(gameId, accountId, text, clock_());
         if (result.listFull)
-            return notKept + ": its command list is full (" + std::to_string(kMaxCommandListBytes / 1024) + " KiB).";
+            return notKept + ": its command list is full (" + std::to_string(kMaxCommandListBytes / 1024) +
+                   " KiB).";
         return result.access == AccessResult::Ok ? std::string() : notKept + ".";
     } catch (const StorageError&) {
         return notKept + ": the server could not store it.";
@@ -534,6 +535,9 @@ std::optional<Json> StoreRequests::loadGame(const Caller& caller, const Json& pa
     AccessResult access = store_.loadGame(gameId, caller.accountId, clock_(), loaded);
     if (caller.accountId == 0) access = AccessResult::NotParticipant;
     if (access != AccessResult::Ok) return failure(accessError(access, gameId));
+    // A list kept before lists had their limit may be too long for a reply any reader takes.
+    if (loaded.commandList.size() > 2 * static_cast<std::size_t>(kMaxCommandListBytes))
+        return failure("Game #" + std::to_string(gameId) + " holds more commands than a game can load.");
     return loadGameReply(loaded, zone.roomOfGame(gameId));
 }
 
@@ -580,12 +584,15 @@ std::optional<Json> StoreRequests::playerRecordsRefusal(const std::vector<GamePl
     for (const GamePlayer& p : players) {
         if (p.isBot) continue;
         if (p.accountId == 0) {
-            if (store_.accountByName(p.name)) return failure("A player record gives a guest the name of a member.");
+            if (store_.accountByName(p.name))
+                return failure("A player record gives a guest the name of a member.");
             continue;
         }
         const auto account = store_.accountById(p.accountId);
         if (!account) return failure("A player record names no member.");
-        if (account->name != p.name) return failure("A player record names member #" + std::to_string(p.accountId) + " by another name.");
+        if (account->name != p.name)
+            return failure("A player record names member #" + std::to_string(p.accountId) +
+                           " by another name.");
     }
     return std::nullopt;
 }
@@ -649,7 +656,8 @@ std::optional<Json> StoreRequests::matchMake(const Caller& caller, const Json& p
         auto taken = newGameFromStart(*text, GameStatus::Running, true, caller.accountId, now);
         if (!taken) return failure("The start command could not be read.");
         for (const GamePlayer& p : taken->players)
-            if (p.name.empty() || holdsMapRefused(p.name)) return failure("A player record's name cannot be shown.");
+            if (p.name.empty() || holdsMapRefused(p.name))
+                return failure("A player record's name cannot be shown.");
         if (auto refused = playerRecordsRefusal(taken->players)) return refused;
     }
     AccessResult access = text ? store_.completeMatch(gameId, caller.accountId, *text, now) : AccessResult::Refused;
@@ -756,13 +764,15 @@ std::optional<Json> StoreRequests::takeGameReport(const Caller& caller, const Js
             report.players[i].valor = std::max<std::int64_t>(0, intParam(played[i], "vE", 0));
         std::vector<ReportedHero> heroes;
         for (const Json& h : listParam(outcome.report, "heroes"))
-            if (intParam(h, "id", 0) > 0) heroes.push_back({intParam(h, "id", 0), readCounters(h), intParam(h, "bW", 0) == 1});
+            if (intParam(h, "id", 0) > 0)
+                heroes.push_back({intParam(h, "id", 0), readCounters(h), intParam(h, "bW", 0) == 1});
         for (const ReportedHero& claimed : report.heroes) {
             const auto same = std::find_if(heroes.begin(), heroes.end(), [&](const ReportedHero& h) {
                 return h.heroId == claimed.heroId && h.won == claimed.won && h.counters == claimed.counters;
             });
             if (same == heroes.end())
-                return failure("The results of " + game + " cannot be taken: its heroes' figures are not those of its recorded battle.");
+                return failure("The results of " + game +
+                               " cannot be taken: its heroes' figures are not those of its recorded battle.");
         }
         report.heroes = std::move(heroes);
     }

@@ -759,7 +759,9 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
         if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
         if (addedBytes > 0) {
-            auto size = db_->prepare("SELECT COALESCE(SUM(LENGTH(CAST(text AS BLOB)) + 7), 0) FROM game_commands WHERE game_id = ?");
+            auto size = db_->prepare(
+                "SELECT COALESCE(SUM(LENGTH(CAST(text AS BLOB)) + 7), 0) FROM game_commands WHERE game_id = "
+                "?");
             size.bind(gameId);
             const std::int64_t held = size.step() ? size.i64(0) : 0;
             if (held + addedBytes > kMaxCommandListBytes) return {AccessResult::Refused, false, true};
@@ -788,7 +790,9 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
             db_->prepare("UPDATE games SET command_count = ?, duration = MAX(duration, ?) WHERE id = ?")
                 .bind(seq, gameSeconds, gameId)
                 .run();
-            db_->prepare("UPDATE game_players SET last_seen = ? WHERE game_id = ? AND account_id = ? AND is_bot = 0")
+            db_->prepare(
+                   "UPDATE game_players SET last_seen = ? WHERE game_id = ? AND account_id = ? AND is_bot = "
+                   "0")
                 .bind(seq, gameId, senderAccountId)
                 .run();
             if (type == "sT") {
@@ -798,8 +802,10 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
             } else if (type == "eT") {
                 // Without a turn clock the playing time is the sum of the turns as the server saw them.
                 db_->prepare(
-                       "UPDATE games SET whose_turn = CASE WHEN ? >= 0 THEN ? ELSE whose_turn END, last_turn = ?, "
-                       "duration = duration + CASE WHEN turn_started > 0 AND ? > turn_started THEN ? - turn_started "
+                       "UPDATE games SET whose_turn = CASE WHEN ? >= 0 THEN ? ELSE whose_turn END, last_turn "
+                       "= ?, "
+                       "duration = duration + CASE WHEN turn_started > 0 AND ? > turn_started THEN ? - "
+                       "turn_started "
                        "ELSE 0 END, turn_started = 0 WHERE id = ?")
                     .bind(nextId, nextId, now, now, now, gameId)
                     .run();

@@ -210,10 +210,24 @@ Json playableStart(const std::vector<Seat>& seats, const std::string& turnOrder 
     const VX_BuiltInMapData& solace = VX_BuiltInMapData::all().front();
     std::string deck;
     for (int i = 0; i < 50; ++i) deck += (i ? "," : "") + std::to_string(i);
-    return Json{{"cT", "sG"}, {"v", "1.8.7"}, {"sZ", 0},  {"tT", 0},    {"dE", 1},   {"r", "1"},
-                {"o", 1},     {"t", 0},       {"hS", 2},  {"mL", solace.layout}, {"mT", solace.tileset},
-                {"mP", 2},    {"mN", solace.name}, {"mId", solace.id}, {"pS", list}, {"rTO", turnOrder},
-                {"sS", deck}, {"sT", "0"}};
+    return Json{{"cT", "sG"},
+                {"v", "1.8.7"},
+                {"sZ", 0},
+                {"tT", 0},
+                {"dE", 1},
+                {"r", "1"},
+                {"o", 1},
+                {"t", 0},
+                {"hS", 2},
+                {"mL", solace.layout},
+                {"mT", solace.tileset},
+                {"mP", 2},
+                {"mN", solace.name},
+                {"mId", solace.id},
+                {"pS", list},
+                {"rTO", turnOrder},
+                {"sS", deck},
+                {"sT", "0"}};
 }
 
 // The hero ids of the classes a playable start's party has (1, 5, 6), from a "Login" reply.
@@ -353,7 +367,8 @@ struct RecordedDuel {
         bob.member("Bodric", "b");
         room = ann.createGame("Duel");
         if (!bob.join(room)) return;
-        const Json created = ann.request("CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}));
+        const Json created =
+            ann.request("CreateGameRecord", startRecord({{"Annwyn", annId}, {"Bodric", bobId}}));
         id = created.value("id", -1);
         bob.forget();
     }
@@ -384,7 +399,8 @@ TEST_F(AttackTest, AGamesCommandListHasALimitAndStaysLoadable) {
     RecordedDuel duel(port, addMember("Annwyn", "a"), addMember("Bodric", "b"));
     ASSERT_GT(duel.id, 0);
     std::string block;  // a command list close to the longest command the server takes
-    for (int i = 0; block.size() < 190 * 1024; ++i) block += "<c>cT=uA|uId=3|aId=1|tX=4|tY=" + std::to_string(i) + "</c>";
+    for (int i = 0; block.size() < 190 * 1024; ++i)
+        block += "<c>cT=uA|uId=3|aId=1|tX=4|tY=" + std::to_string(i) + "</c>";
     std::string error;
     int kept = 0;
     for (; kept < 40; ++kept) {
@@ -401,7 +417,8 @@ TEST_F(AttackTest, AGamesCommandListHasALimitAndStaysLoadable) {
     }
     EXPECT_GE(kept, 4);  // far above a real battle's list
     EXPECT_LT(kept, 40);
-    EXPECT_EQ(error, "The command was not kept in game #" + duel.idText() + ": its command list is full (1024 KiB).");
+    EXPECT_EQ(error, "The command was not kept in game #" + duel.idText() +
+                         ": its command list is full (1024 KiB).");
     // The other player still loads the game whole and stays connected.
     const std::string list = duel.commandList();
     EXPECT_EQ(list.size(), list.rfind("</c>") + 4);
@@ -415,40 +432,53 @@ struct AsyncDuel {
     Raw ann, bob, mallory;
     int annId = 0, bobId = 0, malloryId = 0;
     int id = -1;
-    AsyncDuel(std::uint16_t port, int a, int b, int m) : ann(port), bob(port), mallory(port), annId(a), bobId(b), malloryId(m) {
+    AsyncDuel(std::uint16_t port, int a, int b, int m)
+        : ann(port), bob(port), mallory(port), annId(a), bobId(b), malloryId(m) {
         const Json annLogin = ann.member("Annwyn", "a");
         const Json bobLogin = bob.member("Bodric", "b");
         mallory.member("Mallory", "m");
         const std::array<int, 3> bobs = partyOf(bobLogin);
-        if (!ann.request("CreateCustomAsync", playableStart({{"Annwyn", annId, partyOf(annLogin)}, {"Bodric", bobId, bobs}}))
-                 .value("error", "?").empty())
+        if (!ann.request("CreateCustomAsync",
+                         playableStart({{"Annwyn", annId, partyOf(annLogin)}, {"Bodric", bobId, bobs}}))
+                 .value("error", "?")
+                 .empty())
             return;
         const Json list = bob.request("Game List", {{"vxId", bobId}, {"LL", 1}});
         for (const auto& g : list.value("gameList", Json::array()))
             if (g.value("s", 0) == -2) id = g.value("ID_GAME", -1);
-        const Json answer = bob.request("GameInviteReply", {{"gId", id}, {"vxId", bobId}, {"accept", 1},
-                                                            {"vxHId", bobs[0]}, {"g1HId", bobs[1]}, {"g2HId", bobs[2]}});
+        const Json answer = bob.request("GameInviteReply", {{"gId", id},
+                                                            {"vxId", bobId},
+                                                            {"accept", 1},
+                                                            {"vxHId", bobs[0]},
+                                                            {"g1HId", bobs[1]},
+                                                            {"g2HId", bobs[2]}});
         if (!answer.value("error", "?").empty()) id = -1;
     }
     std::string idText() const { return std::to_string(id); }
     // Each player plays from a room of its own, as the program does for an asynchronous game.
-    bool seat() { return ann.createGame("Ann's table") > 0 && bob.createGame("Bob's table") > 0 && mallory.createGame("Mallory's") > 0; }
+    bool seat() {
+        return ann.createGame("Ann's table") > 0 && bob.createGame("Bob's table") > 0 &&
+               mallory.createGame("Mallory's") > 0;
+    }
     // The refusal a command gets, or "kept".
     static std::string send(Raw& who, const std::string& text, const std::string& id) {
         who.cmd("#E", text, id);
         who.socket.send({{"t", "getRoomList"}});
-        const auto answer = who.waitFor([](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; });
+        const auto answer = who.waitFor(
+            [](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; });
         if (!answer) return "(no answer)";
         if (!Raw::isCmdText(*answer, "Error")) return "kept";
         const std::string error = (*answer)["data"].back().get<std::string>();
-        if (!who.waitFor([](const Json& m) { return m.value("t", "") == "roomList"; })) return "(no room list)";
+        if (!who.waitFor([](const Json& m) { return m.value("t", "") == "roomList"; }))
+            return "(no room list)";
         return error;
     }
     std::string played() {
         const Json loaded = ann.request("Load Game", {{"gId", id}, {"gIndex", 0}});
         const std::string list = loaded.value("cL", "");
         const auto start = list.find("</c>");
-        return start == std::string::npos ? "(no list: " + loaded.value("error", "") + ")" : list.substr(start + 4);
+        return start == std::string::npos ? "(no list: " + loaded.value("error", "") + ")"
+                                          : list.substr(start + 4);
     }
 };
 
@@ -467,12 +497,15 @@ TEST_F(AttackTest, AnAsynchronousGameTakesOnlyTheTurnOfThePlayerOnTurn) {
     };
     const std::vector<Step> steps = {
         {"Bodric starts Annwyn's turn", &game.bob, "cT=sT", notKept + "It is not your turn."},
-        {"Bodric ends it", &game.bob, "cT=eT|nId=" + std::to_string(game.bobId), notKept + "It is not your turn."},
+        {"Bodric ends it", &game.bob, "cT=eT|nId=" + std::to_string(game.bobId),
+         notKept + "It is not your turn."},
         {"a stranger plays", &game.mallory, "cT=sT", notKept + "You are not a player of this game."},
-        {"Annwyn acts before her turn starts", &game.ann, "cT=uA|uId=1|aId=1|tX=1|tY=1", notKept + "The turn has not started yet."},
+        {"Annwyn acts before her turn starts", &game.ann, "cT=uA|uId=1|aId=1|tX=1|tY=1",
+         notKept + "The turn has not started yet."},
         {"Annwyn starts her turn", &game.ann, "cT=sT|lC=1", "kept"},
         {"and starts it again", &game.ann, "cT=sT|lC=2", notKept + "The turn has already started."},
-        {"moves Bodric's thaumarch", &game.ann, "cT=uA|uId=4|aId=1|tX=1|tY=1", notKept + "That unit is not yours to move."},
+        {"moves Bodric's thaumarch", &game.ann, "cT=uA|uId=4|aId=1|tX=1|tY=1",
+         notKept + "That unit is not yours to move."},
         {"surrenders for Bodric", &game.ann, "cT=sP|playerId=1", "A player can surrender only for itself."},
         {"passes the turn to Mallory", &game.ann, "cT=eT|lC=3|nId=" + std::to_string(game.malloryId),
          notKept + "The turn does not pass to that player."},
@@ -480,11 +513,13 @@ TEST_F(AttackTest, AnAsynchronousGameTakesOnlyTheTurnOfThePlayerOnTurn) {
         {"ends the turn a second time", &game.ann, toBob, notKept + "It is not your turn."},
         {"Bodric starts his own turn", &game.bob, "cT=sT|lC=4", "kept"},
     };
-    for (const Step& step : steps) EXPECT_EQ(AsyncDuel::send(*step.who, step.text, id), step.answer) << step.what;
+    for (const Step& step : steps)
+        EXPECT_EQ(AsyncDuel::send(*step.who, step.text, id), step.answer) << step.what;
     // What was kept is exactly the turns played, in their order.
     EXPECT_EQ(game.played(), "<c>cT=sT</c><c>cT=eT</c><c>cT=sT</c>");
     // Nobody was told a game waits for Mallory.
-    EXPECT_EQ(game.mallory.request("Notify Update", {{"vxId", game.malloryId}}).value("numActiveGames", -1), 0);
+    EXPECT_EQ(game.mallory.request("Notify Update", {{"vxId", game.malloryId}}).value("numActiveGames", -1),
+              0);
 }
 
 TEST_F(AttackTest, APlayerOffTurnCannotHoldAnAsynchronousGame) {
@@ -513,7 +548,8 @@ TEST_F(AttackTest, ResultsCountOnlyForABattlePlayedToItsEndWithItsOwnFigures) {
         bob.member("Bodric", "b");
         const int room = ann.createGame("At once");
         ASSERT_TRUE(bob.join(room));
-        const Json created = ann.request("CreateGameRecord", playableStart({{"Annwyn", annId, {}}, {"Bodric", bobId, {}}}));
+        const Json created =
+            ann.request("CreateGameRecord", playableStart({{"Annwyn", annId, {}}, {"Bodric", bobId, {}}}));
         ASSERT_EQ(created.value("error", "?"), "");
         ann.setRoomVars(room, Json::array({Json::array({"gameStatus", 2})}));
         ann.forget();
@@ -536,7 +572,8 @@ TEST_F(AttackTest, ResultsCountOnlyForABattlePlayedToItsEndWithItsOwnFigures) {
     const int room = ann.createGame("Short");
     ASSERT_TRUE(bob.join(room));
     const Json created =
-        ann.request("CreateGameRecord", playableStart({{"Annwyn", annId, party}, {"Bodric", bobId, std::array<int, 3>{}}}));
+        ann.request("CreateGameRecord",
+                    playableStart({{"Annwyn", annId, party}, {"Bodric", bobId, std::array<int, 3>{}}}));
     const int id = created.value("id", -1);
     ASSERT_GT(id, 0);
     bob.forget();
@@ -549,9 +586,11 @@ TEST_F(AttackTest, ResultsCountOnlyForABattlePlayedToItsEndWithItsOwnFigures) {
     constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
     Json forged = report(id, annId, bobId);
     forged["players"][0]["vE"] = kHuge;
-    forged["heroes"] = Json::array({{{"id", party[0]}, {"aM", kHuge}, {"dD", kHuge}, {"mD", kHuge}, {"bW", 1}}});
+    forged["heroes"] =
+        Json::array({{{"id", party[0]}, {"aM", kHuge}, {"dD", kHuge}, {"mD", kHuge}, {"bW", 1}}});
     EXPECT_EQ(ann.request("RecordGameStats", forged).value("error", ""),
-              "The results of game #" + std::to_string(id) + " cannot be taken: its heroes' figures are not those of its recorded battle.");
+              "The results of game #" + std::to_string(id) +
+                  " cannot be taken: its heroes' figures are not those of its recorded battle.");
     Json claimed = report(id, annId, bobId);
     claimed["players"][0]["vE"] = kHuge;  // valor is the battle's, whatever the report says
     EXPECT_EQ(ann.request("RecordGameStats", claimed).value("error", "?"), "");
@@ -568,7 +607,8 @@ TEST_F(AttackTest, ResultsCountOnlyForABattlePlayedToItsEndWithItsOwnFigures) {
 }
 
 TEST_F(AttackTest, PlayerRecordsNameMembersAsTheirAccountsDo) {
-    const int annId = addMember("Annwyn", "a"), bobId = addMember("Bodric", "b"), malloryId = addMember("Mallory", "m");
+    const int annId = addMember("Annwyn", "a"), bobId = addMember("Bodric", "b"),
+              malloryId = addMember("Mallory", "m");
     Raw mallory(port), guest(port);
     mallory.member("Mallory", "m");
     guest.guest();
@@ -579,10 +619,22 @@ TEST_F(AttackTest, PlayerRecordsNameMembersAsTheirAccountsDo) {
         std::vector<std::pair<std::string, int>> players;
     };
     const std::vector<Case> cases = {
-        {"the inviter as another member", &mallory, "CreateCustomAsync", {{"Annwyn", malloryId}, {"Bodric", bobId}}},
-        {"the invitee under another name", &mallory, "CreateCustomAsync", {{"Mallory", malloryId}, {"Annwyn", bobId}}},
-        {"the inviter as markup", &mallory, "CreateCustomAsync", {{"<b>Mallory</b>", malloryId}, {"Bodric", bobId}}},
-        {"a live game's member by another name", &mallory, "CreateGameRecord", {{"Mallory", malloryId}, {"Annwyn", bobId}}},
+        {"the inviter as another member",
+         &mallory,
+         "CreateCustomAsync",
+         {{"Annwyn", malloryId}, {"Bodric", bobId}}},
+        {"the invitee under another name",
+         &mallory,
+         "CreateCustomAsync",
+         {{"Mallory", malloryId}, {"Annwyn", bobId}}},
+        {"the inviter as markup",
+         &mallory,
+         "CreateCustomAsync",
+         {{"<b>Mallory</b>", malloryId}, {"Bodric", bobId}}},
+        {"a live game's member by another name",
+         &mallory,
+         "CreateGameRecord",
+         {{"Mallory", malloryId}, {"Annwyn", bobId}}},
         {"a guest named as a member", &guest, "CreateGameRecord", {{"", 0}, {"Annwyn", 0}}},
     };
     ASSERT_GT(mallory.createGame("Mine"), 0);
@@ -595,9 +647,13 @@ TEST_F(AttackTest, PlayerRecordsNameMembersAsTheirAccountsDo) {
     // Nothing reached the game lists of those it names.
     Raw bob(port);
     bob.member("Bodric", "b");
-    EXPECT_TRUE(bob.request("Game List", {{"vxId", bobId}, {"LL", 1}}).value("gameList", Json::array()).empty());
-    EXPECT_EQ(mallory.request("CreateCustomAsync", startRecord({{"Mallory", malloryId}, {"Bodric", bobId}})).value("error", "?"), "");
-    EXPECT_EQ(bob.request("Game List", {{"vxId", bobId}, {"LL", 1}}).value("gameList", Json::array()).size(), 1u);
+    EXPECT_TRUE(
+        bob.request("Game List", {{"vxId", bobId}, {"LL", 1}}).value("gameList", Json::array()).empty());
+    EXPECT_EQ(mallory.request("CreateCustomAsync", startRecord({{"Mallory", malloryId}, {"Bodric", bobId}}))
+                  .value("error", "?"),
+              "");
+    EXPECT_EQ(bob.request("Game List", {{"vxId", bobId}, {"LL", 1}}).value("gameList", Json::array()).size(),
+              1u);
     (void)annId;
 }
 
@@ -607,16 +663,23 @@ TEST_F(AttackTest, MapNamesFollowTheRuleOfMemberNames) {
     ASSERT_EQ(mapper.member("Mapper", "p").value("error", "?"), "");
     const VX_BuiltInMapData& solace = VX_BuiltInMapData::all().front();
     auto save = [&](const std::string& name) {
-        const Json item{{"id", -1},         {"name", name}, {"layout", solace.layout}, {"tileset", solace.tileset},
-                        {"teams", "0"},     {"maxPlayers", 2}, {"description", "A map."}};
-        return mapper.request("Map", {{"op", "saveNew"}, {"mapIndex", 0}, {"mapItem", item}}).value("error", "?");
+        const Json item{
+            {"id", -1},     {"name", name},    {"layout", solace.layout}, {"tileset", solace.tileset},
+            {"teams", "0"}, {"maxPlayers", 2}, {"description", "A map."}};
+        return mapper.request("Map", {{"op", "saveNew"}, {"mapIndex", 0}, {"mapItem", item}})
+            .value("error", "?");
     };
-    for (const std::string unclear : {"Moor\xe2\x80\xae" "dlo",  // a right-to-left override
-                                      "Mo\xe2\x80\x8b" "or",      // a zero-width space
-                                      "Moor\x07", "Mo\tor",         // control characters
-                                      "M\xd0\xbe" "or"})           // a Cyrillic "о" among Latin letters
-        EXPECT_EQ(save(unclear), "A map name may not hold invisible or control characters, direction marks, letters "
-                                 "of several alphabets, spaces at its ends or two spaces in a row.") << unclear;
+    for (const std::string unclear : {"Moor\xe2\x80\xae"
+                                      "dlo",  // a right-to-left override
+                                      "Mo\xe2\x80\x8b"
+                                      "or",                  // a zero-width space
+                                      "Moor\x07", "Mo\tor",  // control characters
+                                      "M\xd0\xbe"
+                                      "or"})  // a Cyrillic "о" among Latin letters
+        EXPECT_EQ(save(unclear),
+                  "A map name may not hold invisible or control characters, direction marks, letters "
+                  "of several alphabets, spaces at its ends or two spaces in a row.")
+            << unclear;
     EXPECT_EQ(save("Moor of Ash"), "");
     EXPECT_EQ(storage->maps(storage->accountByName("Mapper")->id).size(), 1u);
 }
@@ -840,11 +903,13 @@ TEST_F(AttackTest, AnAvatarNamesArtTheGameDraws) {
     auto choose = [&](const std::string& avatar) {
         return painter.request("Account Change", {{"op", "Avatar"}, {"avatar", avatar}}).value("error", "?");
     };
-    for (const std::string unknown : {"nothingDrawn_Profile-0x112233.jpg", "warrior-0x112233.jpg", "a-0x000000.jpg"})
+    for (const std::string unknown :
+         {"nothingDrawn_Profile-0x112233.jpg", "warrior-0x112233.jpg", "a-0x000000.jpg"})
         EXPECT_EQ(choose(unknown), "That avatar is not one the game offers.") << unknown;
     EXPECT_EQ(choose("ironGolem_Profile-0x336699.jpg"), "");
     EXPECT_EQ(choose("randomHero_Profile-0x000000.jpg"), "");
-    EXPECT_EQ(storage->playerStats(storage->accountByName("Painter")->id)->avatar, "randomHero_Profile-0x000000.jpg");
+    EXPECT_EQ(storage->playerStats(storage->accountByName("Painter")->id)->avatar,
+              "randomHero_Profile-0x000000.jpg");
 }
 
 TEST_F(AttackTest, WrongOldPasswordsBackOffAsLoginsDo) {
@@ -853,17 +918,20 @@ TEST_F(AttackTest, WrongOldPasswordsBackOffAsLoginsDo) {
     ASSERT_EQ(session.member("Victim", "secret").value("error", "?"), "");
     auto change = [&](const std::string& old) {
         return session
-            .request("Account Change", {{"op", "Password"},
-                                        {"oldPassword", platform::SHA1::getHashedPassword("Victim", old)},
-                                        {"newPassword", platform::SHA1::getHashedPassword("Victim", "fresh")}})
+            .request("Account Change",
+                     {{"op", "Password"},
+                      {"oldPassword", platform::SHA1::getHashedPassword("Victim", old)},
+                      {"newPassword", platform::SHA1::getHashedPassword("Victim", "fresh")}})
             .value("error", "?");
     };
     HeldServerClock clock;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(change("guess" + std::to_string(i)), "Your old password is not correct.");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(change("guess" + std::to_string(i)), "Your old password is not correct.");
     EXPECT_EQ(change("secret"), "Too many wrong passwords. Try again in 1 seconds.");
     // The guesses count for the account's logins too.
     Raw elsewhere(port, "127.0.0.2");
-    EXPECT_EQ(elsewhere.member("Victim", "secret").value("error", "").rfind("Too many failed logins.", 0), 0u);
+    EXPECT_EQ(elsewhere.member("Victim", "secret").value("error", "").rfind("Too many failed logins.", 0),
+              0u);
     clock.advance(std::chrono::milliseconds(1000));
     EXPECT_EQ(change("guess3"), "Your old password is not correct.");
     clock.advance(std::chrono::milliseconds(1999));

@@ -305,7 +305,8 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
                 const auto error = event.object.find("error");
                 const auto id = event.object.find("myUserId");
                 const bool refused = error != event.object.end() && *error != "";
-                if (!refused) myUserId_ = id != event.object.end() && id->is_number_integer() ? id->get<int>() : -1;
+                if (!refused)
+                    myUserId_ = id != event.object.end() && id->is_number_integer() ? id->get<int>() : -1;
             }
         }
     } else if (t == "roomList") {

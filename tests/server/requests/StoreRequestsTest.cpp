@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <sqlite3.h>
+
 #include "../storage/StorageFixture.hpp"
 #include "requests/StoreRequests.hpp"
 
@@ -298,6 +300,32 @@ protected:
     }
     Caller ann, bob, eve;
 };
+
+TEST_F(GameRequestsTest, AListKeptBeforeItsLimitTooLongToLoadIsRefusedWithAMessage) {
+    Id id = liveGame();
+    // A database from before the limit: the rows are written as that server wrote them.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.path().c_str(), &raw), SQLITE_OK);
+        const std::string big = "cT=uA|pad=" + std::string(1024 * 1024, 'x');
+        for (int seq = 2; seq <= 4; ++seq) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(raw, "INSERT INTO game_commands(game_id, seq, text) VALUES(?, ?, ?)", -1,
+                               &stmt, nullptr);
+            sqlite3_bind_int64(stmt, 1, id);
+            sqlite3_bind_int(stmt, 2, seq);
+            sqlite3_bind_text(stmt, 3, big.c_str(), static_cast<int>(big.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(raw);
+    }
+    Json r = call("Load Game", bob, {{"gId", id}});
+    EXPECT_EQ(r["error"], "Game #" + std::to_string(id) + " holds more commands than a game can load.");
+    EXPECT_FALSE(r.contains("cL"));
+    // Nothing more is kept in it.
+    EXPECT_NE(requests->keepGameCommand(id, ann.accountId, "cT=sT"), "");
+}
 
 TEST_F(GameRequestsTest, LiveGameIsRecordedAndLoadedOnlyByItsPlayers) {
     Id id = liveGame();

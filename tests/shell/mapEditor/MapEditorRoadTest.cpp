@@ -112,8 +112,14 @@ TEST_F(MapEditorRoadTest, MemberDrawsSavesLoadsOverwritesAndDeletesMaps) {
     ASSERT_TRUE(closePrompt());
 
     // A name that would read otherwise than it is, as no member's name may: a right-to-left
-    // override, a zero-width space, a control character.
-    for (const std::string unclear : {"Zed\xe2\x80\xae" "dam", "Z\xe2\x80\x8b" "ed", "Zed\x07"}) {
+    // override, a zero-width space, a Cyrillic letter among Latin ones. (The field never takes
+    // a control character as typed.)
+    for (const std::string unclear : {"Zed\xe2\x80\xae"
+                                      "dam",
+                                      "Z\xe2\x80\x8b"
+                                      "ed",
+                                      "Z\xd0\xb5"
+                                      "d"}) {
         type(*ed.mapName, unclear);
         tap(*ed.saveAsNewButton);
         EXPECT_EQ(promptTitle(), "Invalid Map Name");

@@ -3,6 +3,8 @@
 // members after games recorded through the server's own requests.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
+#include <sqlite3.h>
+
 #include "foundation/Zeph_TouchColorPicker.hpp"
 #include "maps/VX_BuiltInMapData.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
@@ -429,9 +431,11 @@ Json duelStart(const Bare& first, const Bare& second) {
                 {"rTO", "0,1"},     {"sS", deck},    {"sT", "0"}};
 }
 
-// A duel played to its end in a room of the server: `winner` beats `loser`; the winner's
-// sorceress cast 1 augmentation and 4 destruction spells.
-bool recordDuel(Bare& winner, Bare& loser) {
+// A duel played to its end in a room of the server: `winner` beats `loser`. The server takes
+// the figures of the battle played again, which a surrender leaves at naught; the figures the
+// profile shows are then written into the server's database: the winner's sorceress cast 1
+// augmentation and 4 destruction spells.
+bool recordDuel(Bare& winner, Bare& loser, const std::string& database) {
     platform::RoomSettings room;
     room.name = "Duel " + winner.login.value("name", std::string());
     room.maxUsers = 2;
@@ -454,19 +458,30 @@ bool recordDuel(Bare& winner, Bare& loser) {
         return false;
     winner.client.setRoomVariables({{"statsRecorded", winner.login.value("name", std::string())}});
     winner.next(ServerEventType::RoomVariablesUpdate);
-    const Json report{
-        {"gId", created["id"]},
-        {"d", 1},
-        {"players",
-         {{{"vxId", winner.vxId()}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"vE", 3}},
-          {{"vxId", loser.vxId()}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"vE", 0}}}},
-        {"heroes",
-         {{{"id", winner.heroOfClass(2)}, {"bW", 1}, {"dR", 12}, {"dRA", 5}, {"dD", 9}, {"dT", 2}, {"tD", 0},
-           {"cD", 1}, {"gD", 2}, {"mD", 1}, {"aU", 3}, {"aC", 1}, {"dC", 4}, {"mC", 0}, {"rC", 0}, {"sC", 0}},
-          {{"id", loser.heroOfClass(2)}, {"bW", 0}, {"dR", 7}, {"tD", 1}}}}};
+    const Json report{{"gId", created["id"]},
+                      {"d", 1},
+                      {"players",
+                       {{{"vxId", winner.vxId()}, {"gR", 1}, {"rU", 16}, {"gTRU", 16}, {"vE", 0}},
+                        {{"vxId", loser.vxId()}, {"gR", 0}, {"rU", -16}, {"gTRU", -16}, {"vE", 0}}}},
+                      {"heroes", Json::array()}};
     const std::string refusal = winner.request("RecordGameStats", report).value("error", "?");
     if (!refusal.empty()) std::cerr << "RecordGameStats: " << refusal << "\n";
-    const bool taken = refusal.empty();
+    bool taken = refusal.empty();
+    if (taken) {
+        sqlite3* db = nullptr;
+        taken = sqlite3_open(database.c_str(), &db) == SQLITE_OK;
+        const std::string sorceress = std::to_string(winner.heroOfClass(2));
+        const std::string figures =
+            "UPDATE heroes SET battles_fought = 1, battles_won = 1, dice_rolled = 12, dice_against = 5, "
+            "damage_dealt = 9, damage_taken = 2, creature_kills = 1, guardian_kills = 2, mage_kills = 1, "
+            "abilities_used = 3, aug_cast = 1, des_cast = 4 WHERE id = " +
+            sorceress +
+            ";"
+            "UPDATE accounts SET valor = 3 WHERE id = " +
+            std::to_string(winner.vxId()) + ";";
+        taken = taken && sqlite3_exec(db, figures.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+    }
     winner.client.leaveRoom(winner.client.activeRoomId());
     loser.client.leaveRoom(loser.client.activeRoomId());
     return taken;
@@ -480,7 +495,7 @@ TEST_F(AccountRoadTest, AProfileAfterRecordedGamesShowsTheServersFiguresInTheirF
     Bare carys, dunstan, guest;
     ASSERT_EQ(carys.logIn(server.port, "Carys", "pass").value("error", "?"), "");
     ASSERT_EQ(dunstan.logIn(server.port, "Dunstan", "pass").value("error", "?"), "");
-    ASSERT_TRUE(recordDuel(carys, dunstan));
+    ASSERT_TRUE(recordDuel(carys, dunstan, server.database()));
     ASSERT_TRUE(carys.join("Main Lobby"));
     ASSERT_EQ(guest.logIn(server.port, "guest", "").value("error", "?"), "");
     ASSERT_TRUE(guest.join("Main Lobby"));

@@ -769,7 +769,8 @@ void VX_GameServerClient::handleObjectReply(const Json& reply) {
         if (!takeReply("Login")) return;
         // Whatever the server made of the login, this program cannot go on with it.
         leaveZone();
-        showMessage("Login Error", "The server's answer to the login could not be read. Please try again later.");
+        showMessage("Login Error",
+                    "The server's answer to the login could not be read. Please try again later.");
         host_.switchScreen("multiplayerAccessScreen");
         return;
     }
