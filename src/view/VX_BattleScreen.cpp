@@ -9,7 +9,7 @@
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
+#include "view/animations/VX_UnitModel.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"

@@ -1,8 +1,8 @@
 #include "view/VX_GameViewClasses.hpp"
 
-#include "vx/animations/VX_BoardPictures.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/animations/VX_BoardPictures.hpp"
+#include "view/animations/VX_UnitModel.hpp"
+#include "view/VX_LogWindow.hpp"
 
 namespace VX_GameViewClasses {
 

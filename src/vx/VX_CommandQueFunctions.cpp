@@ -15,7 +15,7 @@
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_Text.hpp"
-#include "vx/tutorials/VX_MissionCommands.hpp"
+#include "missions/VX_MissionCommands.hpp"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
-#include "vx/chat/VX_ChatMessage.hpp"
+#include "view/chat/VX_ChatMessage.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 using namespace platform;

@@ -24,9 +24,9 @@
 #include "vx/VX_StatusEffect.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "view/VX_SpellButton.hpp"
-#include "vx/chat/VX_ChatMessage.hpp"
+#include "view/chat/VX_ChatMessage.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/VX_LogWindow.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 using namespace platform;

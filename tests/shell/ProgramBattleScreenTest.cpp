@@ -19,7 +19,7 @@
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
 #include "platform/render/Renderer.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
+#include "view/animations/VX_UnitModel.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 

@@ -1,7 +1,7 @@
 // A player's road from the title screen to the chat lobby and into a game room, against
 // a vexmoor-server of this build, with a second player on a bare client beside it.
 #include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchCheckBox.hpp"
@@ -22,7 +22,7 @@
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "view/VX_UnitTeamMarker.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
+#include "view/animations/VX_UnitModel.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_DeckCard.hpp"
