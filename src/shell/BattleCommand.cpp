@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/Utils.hpp"
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 #include "shell/VX_SP_MapList.hpp"
 #include "shell/VX_StartCommand.hpp"
 #include "platform/core/FrameClock.hpp"

@@ -7,7 +7,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 #include "platform/net/SHA1.hpp"
 #include "shell/multiuser/VX_GameServerClient.hpp"
 #include "shell/multiuser/VX_MultiuserHost.hpp"

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 
 namespace platform {
 

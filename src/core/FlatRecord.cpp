@@ -1,4 +1,4 @@
-#include "platform/core/FlatRecord.hpp"
+#include "core/FlatRecord.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 #include <algorithm>
 

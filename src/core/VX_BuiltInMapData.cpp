@@ -1,4 +1,4 @@
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 
 // The one table of the maps every client and the server carry.
 const std::vector<VX_BuiltInMapData>& VX_BuiltInMapData::all() {

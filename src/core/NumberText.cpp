@@ -1,4 +1,4 @@
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 
 #include <cctype>
 #include <charconv>
