@@ -36,7 +36,10 @@ constexpr int kZoomFrames = 15;
 constexpr int kHintButtonWide = 80, kHintButtonHigh = 60, kHintReference = 72;
 }  // namespace
 
-VX_Tutorial::VX_Tutorial() = default;
+// A mission made without the registry (the tests make them so) still runs its own commands.
+VX_Tutorial::VX_Tutorial() {
+    VX_TutorialRegistry::commandRunner() = &VX_MissionCommands::run;
+}
 
 VX_Tutorial::~VX_Tutorial() = default;
 
@@ -89,7 +92,7 @@ void VX_Tutorial::destruct() {
 }
 
 VX_BattleScreen* VX_Tutorial::battleScreen() const {
-    return engine_ ? dynamic_cast<VX_BattleScreen*>(engine_->view()) : nullptr;
+    return VX_BattleScreen::of(engine_);
 }
 
 VX_GameInterface* VX_Tutorial::gameInterface() const {

@@ -17,7 +17,7 @@
 #include "view/VX_UnitActionsPane.hpp"
 #include "view/VX_UnitProfilePane.hpp"
 #include "view/VX_UserActionsPane.hpp"
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 #include "view/card/VX_UnitDetailsPane.hpp"
 #include "view/chat/VX_ChatInputBox.hpp"
 

@@ -23,7 +23,7 @@
 #include "view/VX_ResourceBar.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
@@ -64,7 +64,7 @@ protected:
         std::vector<VX_SpellButton*> out;
         for (const auto& c : engine().activePlayer()->spellHand().spells())
             if (auto* card = dynamic_cast<VX_SpellAction*>(c.get()); card && card->spellButton())
-                out.push_back(card->spellButton().get());
+                out.push_back(dynamic_cast<VX_SpellButton*>(card->spellButton().get()));
         return out;
     }
 

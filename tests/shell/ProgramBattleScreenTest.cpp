@@ -10,7 +10,7 @@
 #include "view/VX_BattleScreen.hpp"
 #include "view/VX_EventIndicator.hpp"
 #include "view/VX_GameInterface.hpp"
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 #include "foundation/FlatRecord.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"

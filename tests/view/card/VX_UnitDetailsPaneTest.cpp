@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../vx/support/UnitBattle.hpp"
+#include "../../vx/support/DrawnPieces.hpp"
 #include "foundation/RM.hpp"
 #include "platform/display/Stage.hpp"
 #include "view/VX_ProfilePane.hpp"
@@ -128,7 +129,8 @@ TEST_F(UnitCardTest, CardSheetRenders) {
     root->addChild(actions);
     actions->setCardUser(&unit(3));
     actions->draw();
-    auto spell = engine().spellDetailsPane;
+    auto spell = drawn<VX_SpellDetailsPane>(engine().spellDetailsPane);
+    ASSERT_NE(spell, nullptr);
     spell->engine = &engine();
     spell->setSize(234, 234);
     spell->setItemSize(70, 70);

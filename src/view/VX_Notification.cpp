@@ -1,4 +1,4 @@
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 
 #include <algorithm>
 #include <cmath>
