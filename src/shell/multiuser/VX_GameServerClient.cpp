@@ -356,8 +356,17 @@ void VX_GameServerClient::onRoomListUpdate(const ServerEvent& e) {
     } else {
         joinRoom("Registration", "");
     }
-    if (!gameRooms.empty() && isConnected())
-        sendRoomVars(roomSummaryRequest(gameRooms), {std::to_string(myUserId())});
+    if (isConnected()) requestSummaries(gameRooms);
+}
+
+// Asked in parts, as the server answers at most kSummariesPerRequest rooms a request.
+void VX_GameServerClient::requestSummaries(const std::vector<int>& gameRooms) {
+    for (std::size_t from = 0; from < gameRooms.size(); from += kSummariesPerRequest) {
+        const auto to = std::min(gameRooms.size(), from + kSummariesPerRequest);
+        sendRoomVars(roomSummaryRequest({gameRooms.begin() + static_cast<std::ptrdiff_t>(from),
+                                         gameRooms.begin() + static_cast<std::ptrdiff_t>(to)}),
+                     {std::to_string(myUserId())});
+    }
 }
 
 void VX_GameServerClient::onJoinRoom(const ServerEvent& e) {
@@ -395,6 +404,14 @@ void VX_GameServerClient::onJoinRoom(const ServerEvent& e) {
         for (const auto& user : room->users) activeRoom->addUser(user.name, user.id, user.variables);
         activeRoom->sortUsers();
         activeRoom->enterRoom(room->name, room->id);
+    }
+    // The games' summaries reach only the chat lobby's users: a game that came or changed
+    // while this client stood elsewhere (the hub) is asked for on entering.
+    if (room->name == "Main Lobby") {
+        std::vector<int> gameRooms;
+        for (const auto* listed : roomList())
+            if (listed->isGame) gameRooms.push_back(listed->id);
+        requestSummaries(gameRooms);
     }
 }
 

@@ -79,6 +79,10 @@ public:
     bool handingOverGameHost() const override;
     // The room summary request for these room ids, "cT=rV~rIds=...".
     static std::string roomSummaryRequest(const std::vector<int>& roomIds);
+    // The most rooms the server summarises in one answer.
+    static constexpr std::size_t kSummariesPerRequest = 500;
+    // Asks this client the summaries of those game rooms.
+    void requestSummaries(const std::vector<int>& gameRooms);
 
     // ---- Requests and replies ----
     // Object-form requests are remembered by name until their reply; `wait` marks one
