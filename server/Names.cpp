@@ -1,6 +1,6 @@
 #include "Names.hpp"
 
-#include "platform/text/NameRule.hpp"
+#include "core/NameRule.hpp"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/NameRule.hpp"
+#include "core/NameRule.hpp"
 #include "requests/BuiltInMaps.hpp"
 #include "requests/Params.hpp"
 #include "storage/GameSetup.hpp"

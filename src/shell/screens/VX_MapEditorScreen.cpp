@@ -6,7 +6,7 @@
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Trace.hpp"
-#include "platform/text/NameRule.hpp"
+#include "core/NameRule.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
@@ -14,7 +14,7 @@
 #include "shell/mapEditor/VX_GridEditor.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 namespace {
