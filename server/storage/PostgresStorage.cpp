@@ -922,8 +922,7 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
         if (addedBytes > 0) {
             auto size = db_->prepare(
-                "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = "
-                "$1");
+                "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1");
             size.bind(gameId);
             const std::int64_t held = size.step() ? size.i64(0) : 0;
             if (held + addedBytes > kMaxCommandListBytes) return {AccessResult::Refused, false, true};
@@ -948,16 +947,11 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
             db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)")
                 .bind(gameId, seq, command.write())
                 .run();
-            std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
-            db_->prepare(
-                   "UPDATE games SET command_count = $1, duration = GREATEST(duration, $2) WHERE id = $3")
-                .bind(seq, gameSeconds, gameId)
-                .run();
-            db_->prepare(
-                   "UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot "
-                   "= 0")
-                .bind(seq, gameId, senderAccountId)
-                .run();
+            // The game's time, where a command carries it (a timed game's turns).
+            if (const std::int64_t gameSeconds = command.getInt("tE", 0) / 1000; gameSeconds > 0)
+                db_->prepare("UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2")
+                    .bind(gameSeconds, gameId)
+                    .run();
             if (type == "sT") {
                 db_->prepare("UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3")
                     .bind(senderAccountId, now, gameId)
@@ -965,14 +959,19 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
             } else if (type == "eT") {
                 // Without a turn clock the playing time is the sum of the turns as the server saw them.
                 db_->prepare(
-                       "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE "
-                       "whose_turn END, "
-                       "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > "
-                       "turn_started "
+                       "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
+                       "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
                        "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3")
                     .bind(nextId, now, gameId)
                     .run();
             }
+        }
+        if (recorded) {
+            db_->prepare("UPDATE games SET command_count = $1 WHERE id = $2").bind(seq, gameId).run();
+            db_->prepare(
+                   "UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0")
+                .bind(seq, gameId, senderAccountId)
+                .run();
         }
         return {AccessResult::Ok, recorded};
     });

@@ -760,8 +760,7 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
         if (addedBytes > 0) {
             auto size = db_->prepare(
-                "SELECT COALESCE(SUM(LENGTH(CAST(text AS BLOB)) + 7), 0) FROM game_commands WHERE game_id = "
-                "?");
+                "SELECT COALESCE(SUM(LENGTH(CAST(text AS BLOB)) + 7), 0) FROM game_commands WHERE game_id = ?");
             size.bind(gameId);
             const std::int64_t held = size.step() ? size.i64(0) : 0;
             if (held + addedBytes > kMaxCommandListBytes) return {AccessResult::Refused, false, true};
@@ -786,15 +785,11 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
             db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES(?, ?, ?)")
                 .bind(gameId, seq, command.write())
                 .run();
-            std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
-            db_->prepare("UPDATE games SET command_count = ?, duration = MAX(duration, ?) WHERE id = ?")
-                .bind(seq, gameSeconds, gameId)
-                .run();
-            db_->prepare(
-                   "UPDATE game_players SET last_seen = ? WHERE game_id = ? AND account_id = ? AND is_bot = "
-                   "0")
-                .bind(seq, gameId, senderAccountId)
-                .run();
+            // The game's time, where a command carries it (a timed game's turns).
+            if (const std::int64_t gameSeconds = command.getInt("tE", 0) / 1000; gameSeconds > 0)
+                db_->prepare("UPDATE games SET duration = MAX(duration, ?) WHERE id = ?")
+                    .bind(gameSeconds, gameId)
+                    .run();
             if (type == "sT") {
                 db_->prepare("UPDATE games SET whose_turn = ?, turn_started = ? WHERE id = ?")
                     .bind(senderAccountId, now, gameId)
@@ -802,14 +797,19 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
             } else if (type == "eT") {
                 // Without a turn clock the playing time is the sum of the turns as the server saw them.
                 db_->prepare(
-                       "UPDATE games SET whose_turn = CASE WHEN ? >= 0 THEN ? ELSE whose_turn END, last_turn "
-                       "= ?, "
-                       "duration = duration + CASE WHEN turn_started > 0 AND ? > turn_started THEN ? - "
-                       "turn_started "
-                       "ELSE 0 END, turn_started = 0 WHERE id = ?")
+                       "UPDATE games SET whose_turn = CASE WHEN ? >= 0 THEN ? ELSE whose_turn END, last_turn = ?, "
+                       "duration = duration + CASE WHEN turn_started > 0 AND ? > turn_started "
+                       "THEN ? - turn_started ELSE 0 END, turn_started = 0 WHERE id = ?")
                     .bind(nextId, nextId, now, now, now, gameId)
                     .run();
             }
+        }
+        if (recorded) {
+            db_->prepare("UPDATE games SET command_count = ? WHERE id = ?").bind(seq, gameId).run();
+            db_->prepare(
+                   "UPDATE game_players SET last_seen = ? WHERE game_id = ? AND account_id = ? AND is_bot = 0")
+                .bind(seq, gameId, senderAccountId)
+                .run();
         }
         return {AccessResult::Ok, recorded};
     });

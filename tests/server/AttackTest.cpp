@@ -373,8 +373,8 @@ struct RecordedDuel {
         bob.forget();
     }
     std::string idText() const { return std::to_string(id); }
-    std::string commandList() {
-        const Json loaded = bob.request("Load Game", {{"gId", id}, {"gIndex", 0}});
+    std::string commandList(Raw& loader) {
+        const Json loaded = loader.request("Load Game", {{"gId", id}, {"gIndex", 0}});
         return loaded.value("cL", "(no list: " + loaded.value("error", "") + ")");
     }
 };
@@ -387,8 +387,14 @@ TEST_F(AttackTest, ACommandListSentWithARecordIdIsKeptEntryByEntry) {
     std::string many;
     for (int i = 0; i < 17'066; ++i) many += "<c>cT=uA</c>";
     duel.ann.cmd("#E", many, duel.idText());
-    EXPECT_FALSE(duel.ann.cmdTextBeforePing("Error"));
-    const std::string list = duel.commandList();
+    // Seventeen thousand entries take the server a while: the answer to a room list asked for
+    // after them tells they were kept.
+    duel.ann.socket.send({{"t", "getRoomList"}});
+    const auto answer = duel.ann.waitFor(
+        [](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; }, 60'000);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->value("t", ""), "roomList") << answer->dump().substr(0, 200);
+    const std::string list = duel.commandList(duel.ann);
     // The start command, then what was played, as it was played.
     ASSERT_EQ(list.rfind("<c>cT=sG|", 0), 0u) << list.substr(0, 200);
     const std::string played = list.substr(list.find("</c>") + 4);
@@ -404,11 +410,13 @@ TEST_F(AttackTest, AGamesCommandListHasALimitAndStaysLoadable) {
     std::string error;
     int kept = 0;
     for (; kept < 40; ++kept) {
+        duel.bob.socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"},
+                              {"params", Json::object()}});  // Bodric's program keeps its connection alive
         duel.ann.cmd("#E", block, duel.idText());
         // A kept list brings no answer: the answer to a room list asked for after it tells so.
         duel.ann.socket.send({{"t", "getRoomList"}});
         const auto answer = duel.ann.waitFor(
-            [](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; });
+            [](const Json& m) { return Raw::isCmdText(m, "Error") || m.value("t", "") == "roomList"; }, 60'000);
         ASSERT_TRUE(answer);
         if (Raw::isCmdText(*answer, "Error")) {
             error = (*answer)["data"].back().get<std::string>();
@@ -420,7 +428,7 @@ TEST_F(AttackTest, AGamesCommandListHasALimitAndStaysLoadable) {
     EXPECT_EQ(error, "The command was not kept in game #" + duel.idText() +
                          ": its command list is full (1024 KiB).");
     // The other player still loads the game whole and stays connected.
-    const std::string list = duel.commandList();
+    const std::string list = duel.commandList(duel.bob);
     EXPECT_EQ(list.size(), list.rfind("</c>") + 4);
     EXPECT_GT(list.size(), 4u * block.size());
     EXPECT_LE(list.size(), 1024u * 1024u);
