@@ -106,8 +106,6 @@ public:
 
     const std::shared_ptr<VX_Main>& mainController() const { return main_; }
     const std::shared_ptr<VX_ProgressBar>& progressBar() const { return progressBar_; }
-    // Whether every bundle is in.
-    bool bundlesLoaded() const { return loader_ && loader_->state() == platform::BundleLoader::State::Done; }
     bool splashShown() const { return vexmoorLogo_ != nullptr; }
     // The message shown when a bundle failed to load ("" while none failed).
     const std::string& loadError() const { return loadError_; }

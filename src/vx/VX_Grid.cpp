@@ -318,26 +318,25 @@ void VX_Grid::stampSpace(int x, int y) {
     spacesLayer_->setBitmapData(overlay);  // tells the renderer the pixels changed
 }
 
+namespace {
+void dropOverlay(platform::Bitmap& layer) {
+    if (auto old = layer.bitmapData()) old->dispose();
+    layer.setBitmapData(nullptr);
+}
+}  // namespace
+
 // The overlay is as large as the board's picture: it exists only while it is shown, drawn
 // from the squares' marks when it appears.
 void VX_Grid::rebuildOverlay(int width, int height) {
     if (litSpaceBD_) litSpaceBD_->dispose();
     if (darkSpaceBD_) darkSpaceBD_->dispose();
-    dropOverlay();
+    dropOverlay(*spacesLayer_);
     litSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, LIT_SPACE_COLOR);
     darkSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, DARK_SPACE_COLOR);
-    if (isSpaceLayerShown()) drawOverlay(width, height);
-}
-
-void VX_Grid::drawOverlay(int width, int height) {
+    if (!isSpaceLayerShown()) return;
     spacesLayer_->setBitmapData(platform::BitmapData::create(width, height, true, DARK_SPACE_COLOR));
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y) stampSpace(x, y);
-}
-
-void VX_Grid::dropOverlay() {
-    if (auto old = spacesLayer_->bitmapData()) old->dispose();
-    spacesLayer_->setBitmapData(nullptr);
 }
 
 void VX_Grid::darken() {
@@ -349,14 +348,14 @@ void VX_Grid::toggleSpaceLayer(bool show) {
     if (released_) return;
     if (!show) {
         spacesLayer_->removeFromParent();
-        dropOverlay();
+        dropOverlay(*spacesLayer_);
         return;
     }
     if (isSpaceLayerShown()) return;  // it stays just below the indicator layer
     auto* tutorial = getLayer("tutorialLayer");
     const int index = tutorial ? getChildIndex(tutorial) - 1 : numChildren();
     addChildAt(spacesLayer_, index);
-    if (hasSpaceStamps()) drawOverlay(background_.tilesWidth, background_.tilesHeight);
+    if (hasSpaceStamps()) rebuildOverlay(background_.tilesWidth, background_.tilesHeight);
 }
 
 void VX_Grid::disableTools() {
@@ -648,7 +647,7 @@ void VX_Grid::drawBackgroundBase(const BackgroundKey& key) {
         tilesetGridBM_->setBitmapData(nullptr);
     }
     background_ = {};
-    dropOverlay();
+    dropOverlay(*spacesLayer_);
     tileset_->forceDraw();
     const auto& scratch = drawContainer();
     scratch->addChild(tileset_);

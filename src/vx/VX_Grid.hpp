@@ -167,8 +167,6 @@ private:
     void readLayout(const std::string& layout);
     void stampSpace(int x, int y);
     void rebuildOverlay(int width, int height);
-    void drawOverlay(int width, int height);
-    void dropOverlay();
     struct BackgroundKey {
         std::string tileset;
         int spaceSize = 0;

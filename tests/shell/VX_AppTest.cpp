@@ -9,6 +9,7 @@
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_SplashClips.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
 
 namespace {
 
@@ -192,9 +193,11 @@ TEST_F(VX_AppTest, TheBundlesLoadForAFramesTimeAtATimeAndAClockThatStandsStillTa
         o.loadBudgetMs = c.budgetMs;
         app = std::make_shared<VX_App>(*stage, o);
         stage->addChild(app);
+        VX_SoundEffects::setFilePath("");
         app->start();
+        // The sound service learns where the files lie once every bundle is in.
         int frames = 0;
-        while (!app->bundlesLoaded() && frames < 10 * chunkSteps) {
+        while (VX_SoundEffects::filePath().empty() && frames < 10 * chunkSteps) {
             platform::FrameClock::instance().tick();
             ++frames;
         }
