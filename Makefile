@@ -6,7 +6,7 @@ BENCH_BUILD ?= build-bench
 RUN_ARGS ?=
 
 CLANG_BUILD ?= build-clang
-.PHONY: deps build run test test-only clang-libs bench clean
+.PHONY: deps build run test test-only layers clang-libs bench clean
 
 deps:
 	tools/install-deps
@@ -33,8 +33,12 @@ run: deps build
 $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
 
-# The whole check: the sanitized tests, then the libraries built with clang too.
-test: deps test-only clang-libs
+# The whole check: no include runs up the layers, the sanitized tests, then the libraries
+# built with clang too.
+test: deps layers test-only clang-libs
+
+layers:
+	tools/layers.sh
 
 # Every test runs once: a test that fails has found something, in the code or in itself.
 test-only: $(TEST_BUILD)/CMakeCache.txt
