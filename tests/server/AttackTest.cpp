@@ -374,7 +374,11 @@ struct RecordedDuel {
     }
     std::string idText() const { return std::to_string(id); }
     std::string commandList(Raw& loader) {
-        const Json loaded = loader.request("Load Game", {{"gId", id}, {"gIndex", 0}});
+        // The reply comes after all that was relayed to the loader meanwhile: a longer deadline.
+        loader.socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "Load Game"}, {"form", "object"},
+                            {"params", {{"gId", id}, {"gIndex", 0}}}});
+        const auto reply = loader.reply("Load Game", 60'000);
+        const Json loaded = reply ? (*reply)["data"] : Json{{"error", "(no reply)"}};
         return loaded.value("cL", "(no list: " + loaded.value("error", "") + ")");
     }
 };
