@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<SqliteStorage> store;
     std::unique_ptr<StoreRequests> requests;
     FakeZone zone;
-    BattleOutcome battle{true, {1, 0}, ""};
+    BattleOutcome battle{true, {1, 0}, "", nullptr};
     std::vector<std::string> refereed;
     std::int64_t now = 100000;
     Caller guest{1, 0, "guest_1"};
