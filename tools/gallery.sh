@@ -34,24 +34,35 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$out"
 
-# shot NAME: the screen as a PNG of the run's folder (named by the size too, for the sheet's
-# captions), then what lint finds on it.
-shot() { printf 'screenshot %s/%s-%s.png\nlint?\n' "$shots" "$size" "$1"; }
+# settle: waits until the screen shown has ended its entrance, so that nothing is caught
+# sliding (a shot, or a tap on a button still on its way).
+settle() { printf 'settle %d\n' "$patience"; }
+
+# shot NAME: once the screen stands still, the screen as a PNG of the run's folder (named by
+# the size too, for the sheet's captions), then what lint finds on it.
+shot() {
+  settle
+  printf 'screenshot %s/%s-%s.png\nlint?\n' "$shots" "$size" "$1"
+}
 
 to_single_player() {
-  printf 'until "Single Player" %d\nwait 90\n' "$patience"
+  printf 'until "Single Player" %d\n' "$patience"
+  settle
 }
 
 road_menus() {
   to_single_player
   shot 01-title
-  printf 'tap "playButton"\nwait 80\n'
+  printf 'tap "playButton"\n'
+  settle
   shot 02-single-player
 }
 
 road_battle() {
   to_single_player
-  printf 'tap "playButton"\nwait 80\ntap "quickBattleButton"\nwait 2500\n'
+  printf 'tap "playButton"\n'
+  settle
+  printf 'tap "quickBattleButton"\nwait 2500\n'
   shot 01-battle
   printf 'key F2\nwait 20\n'
   shot 02-select
@@ -83,7 +94,10 @@ road_missions() {
   local n i
   for n in 1 2 3 4 5 6; do
     to_single_player
-    printf 'tap "playButton"\nwait 80\ntap "tutorialButton"\nwait 80\n'
+    printf 'tap "playButton"\n'
+    settle
+    printf 'tap "tutorialButton"\n'
+    settle
     for ((i = 1; i < n; i++)); do printf 'tap "nextButton"\nwait 35\n'; done
     [ "$n" = 1 ] && shot 00-missions
     printf 'tap "tutorial_0%d"\nwait 400\n' "$n"
@@ -97,11 +111,13 @@ road_missions() {
 
 road_online() {
   to_single_player
-  printf 'tap "multiplayerButton"\nwait 200\n'
+  printf 'tap "multiplayerButton"\nuntil "Play as Guest" %d\n' "$patience"
+  settle
   shot 01-access
   printf 'tap "Register"\nwait 60\n'
   shot 02-register
-  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nwait 300\n'
+  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nuntil "Main Lobby" %d\n' "$patience"
+  settle
   shot 03-lobby
   printf 'type Hello from the gallery\nkey Enter\nwait 60\n'
   shot 04-lobby-chat
