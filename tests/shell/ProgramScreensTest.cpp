@@ -16,8 +16,8 @@
 #include "shell/screens/VX_ConnectScreen.hpp"
 #include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/VX_Player.hpp"
-#include "vx/main/VX_LogWindow.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_LogWindow.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 #include <chrono>
 #include <cmath>
