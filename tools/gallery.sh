@@ -124,7 +124,7 @@ road_online() {
   shot 01-access
   printf 'tap "Register"\nwait 60\n'
   shot 02-register
-  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nuntil "Main Lobby" %d\n' "$server_patience"
+  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nuntil "Users" %d\n' "$server_patience"
   settle
   shot 03-lobby
   printf 'type Hello from the gallery\nkey Enter\nwait 60\n'
