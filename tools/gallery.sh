@@ -2,12 +2,14 @@
 # Plays the program's roads headless from the title screen at five screen sizes and writes
 # their screenshots, one contact sheet a road and what `lint?` found on each screen under
 # out/gallery/, for a person to look at:
-#   menus     the title and the single-player menu
+#   menus     the title, the single-player menu, the settings and the custom battle's lobby
 #   battle    a quick battle: select, move, attack with its dice, a spell through the cost
 #             panel, the log, the chat, the menu, the result prompt and the replay
 #   missions  the first steps of each tutorial mission
 #   online    the access screen, the registration form and the chat lobby as a guest,
 #             against a vexmoor-server of the build on a free port with a new database
+#   member    a new member's welcome, the hub, the account screen, the game list, the
+#             leaderboards, the map editor, the new-game hub and the party builder
 # Usage: tools/gallery.sh [BUILD_DIR]   (default build-test; needs vexmoor and vexmoor-server)
 #        GALLERY_ROADS="battle online" tools/gallery.sh   plays only those roads
 set -euo pipefail
@@ -18,8 +20,10 @@ bin=$build/bin/vexmoor
 server=$build/bin/vexmoor-server
 out=$root/out/gallery
 sizes=("800x480 96" "1280x720 96" "1920x1080 96" "1024x768 132" "480x800 96")
-# Frames a scripted step may take before the road gives up on it.
+# Frames a scripted step may take before the road gives up on it; a step that waits for the
+# server's answer runs its frames as fast as the machine goes, so it may take many more.
 readonly patience=600
+readonly server_patience=400000
 
 for tool in "$bin" "$server"; do
   [ -x "$tool" ] || { echo "gallery: $tool is not built" >&2; exit 2; }
@@ -34,24 +38,39 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$out"
 
-# shot NAME: the screen as a PNG of the run's folder (named by the size too, for the sheet's
-# captions), then what lint finds on it.
-shot() { printf 'screenshot %s/%s-%s.png\nlint?\n' "$shots" "$size" "$1"; }
+# settle: waits until the screen shown has ended its entrance, so that nothing is caught
+# sliding (a shot, or a tap on a button still on its way).
+settle() { printf 'settle %d\n' "$patience"; }
+
+# shot NAME: once the screen stands still, the screen as a PNG of the run's folder (named by
+# the size too, for the sheet's captions), then what lint finds on it.
+shot() {
+  settle
+  printf 'screenshot %s/%s-%s.png\nlint?\n' "$shots" "$size" "$1"
+}
 
 to_single_player() {
-  printf 'until "Single Player" %d\nwait 90\n' "$patience"
+  printf 'until "Single Player" %d\n' "$patience"
+  settle
 }
 
 road_menus() {
   to_single_player
   shot 01-title
-  printf 'tap "playButton"\nwait 80\n'
+  printf 'tap "playButton"\n'
+  settle
   shot 02-single-player
+  printf 'key Home\nwait 20\ntap "Settings"\nwait 20\n'
+  shot 03-settings
+  printf 'tap "mainMenuButton"\ntap "Close Menu"\nwait 20\ntap "Custom Battle"\nuntil "Start" %d\n' "$patience"
+  shot 04-game-lobby
 }
 
 road_battle() {
   to_single_player
-  printf 'tap "playButton"\nwait 80\ntap "quickBattleButton"\nwait 2500\n'
+  printf 'tap "playButton"\n'
+  settle
+  printf 'tap "quickBattleButton"\nwait 2500\n'
   shot 01-battle
   printf 'key F2\nwait 20\n'
   shot 02-select
@@ -83,7 +102,10 @@ road_missions() {
   local n i
   for n in 1 2 3 4 5 6; do
     to_single_player
-    printf 'tap "playButton"\nwait 80\ntap "tutorialButton"\nwait 80\n'
+    printf 'tap "playButton"\n'
+    settle
+    printf 'tap "tutorialButton"\n'
+    settle
     for ((i = 1; i < n; i++)); do printf 'tap "nextButton"\nwait 35\n'; done
     [ "$n" = 1 ] && shot 00-missions
     printf 'tap "tutorial_0%d"\nwait 400\n' "$n"
@@ -97,14 +119,48 @@ road_missions() {
 
 road_online() {
   to_single_player
-  printf 'tap "multiplayerButton"\nwait 200\n'
+  printf 'tap "multiplayerButton"\nuntil "Play as Guest" %d\n' "$server_patience"
+  settle
   shot 01-access
   printf 'tap "Register"\nwait 60\n'
   shot 02-register
-  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nwait 300\n'
+  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nuntil "Users" %d\n' "$server_patience"
+  settle
   shot 03-lobby
   printf 'type Hello from the gallery\nkey Enter\nwait 60\n'
   shot 04-lobby-chat
+}
+
+# back_to_hub: Back from a screen of the hub, once the hub is in place again.
+back_to_hub() { printf 'tap "Back"\nuntil "Friends & Account" %d\n' "$server_patience"; settle; }
+
+road_member() {
+  to_single_player
+  printf 'tap "multiplayerButton"\nuntil "Play as Guest" %d\n' "$server_patience"
+  settle
+  # A new member for each size: the server keeps the names.
+  printf 'tap "Register"\nwait 5\ntype Gallery%s\nkey Tab\ntype pass word\nkey Tab\ntype pass word\nkey Tab\n' "${size/x/}"
+  printf 'type gallery%s@example.org\ntap "check box 1"\ntap "Register"\n' "${size/x/}"
+  printf 'until "Registration Successful" %d\n' "$server_patience"
+  shot 01-welcome
+  printf 'tap "OK"\nuntil "Friends & Account" %d\n' "$server_patience"
+  shot 02-hub
+  printf 'tap "Friends & Account"\nuntil "No friends yet" %d\n' "$server_patience"
+  shot 03-account
+  back_to_hub
+  printf 'tap "My Games"\nuntil "You have no games yet" %d\n' "$server_patience"
+  shot 04-game-list
+  back_to_hub
+  printf 'tap "Leaderboards"\nuntil "Nobody is on this board yet" %d\n' "$server_patience"
+  shot 05-leaderboards
+  back_to_hub
+  printf 'tap "Map Editor"\nuntil "Map List" %d\n' "$server_patience"
+  shot 06-map-editor
+  back_to_hub
+  printf 'tap "New Game"\nuntil "Choose Heroes" %d\n' "$server_patience"
+  shot 07-new-game
+  printf 'tap "Choose Heroes"\nuntil "Accept" %d\n' "$server_patience"
+  shot 08-party-builder
 }
 
 start_server() {
@@ -133,7 +189,7 @@ play() {
 }
 
 start_server
-for road in ${GALLERY_ROADS:-menus battle missions online}; do
+for road in ${GALLERY_ROADS:-menus battle missions online member}; do
   rm -rf "${out:?}/$road"
   : > "$out/lint-$road.txt"
   for entry in "${sizes[@]}"; do

@@ -45,6 +45,22 @@ public:
     // A new transparent bitmap of the object in its own coordinates (art above or
     // left of its origin included), without smoothing. Empty art gives 0 x 0 data.
     static std::shared_ptr<platform::BitmapData> snapClip(const platform::DisplayObject& obj);
+    // The same picture made with `density` device pixels to one of the object's units, into
+    // `shown`, which is scaled back so that it stands exactly where and as large as snapClip's
+    // would: only the pixels are finer. Returns the new data.
+    static std::shared_ptr<platform::BitmapData> snapClipAt(const platform::DisplayObject& obj, double density,
+                                                            platform::Bitmap& shown);
+    // Draws the children of `parts` (their own position ignored) into a w x h picture of
+    // `density` device pixels to a unit, shown in `shown` at w x h.
+    static std::shared_ptr<platform::BitmapData> flattenAt(const platform::DisplayObject& parts, unsigned w,
+                                                           unsigned h, double density, platform::Bitmap& shown);
+    // How many device pixels one of this clip's units covers on the stage now, in quarter
+    // steps from 1 to 4 (1 off the stage): what a clip drawn at its density is drawn for.
+    double deviceScale() const;
+    // The density the cached picture was last drawn at (1 for clips that do not follow it).
+    double drawnScale() const { return drawnScale_; }
+    // Draws again every clip under root that follows the density and was drawn for another.
+    static void redrawForScale(platform::DisplayObject& root);
     // The colour tint of Utils.
     static void tintClip(platform::DisplayObject* obj, std::uint32_t colour, double amount);
     // The shared off-screen scratch container; empty between drawings.
@@ -71,6 +87,10 @@ protected:
     // rounds x and y to whole pixels and calls convertToBitmap().
     virtual void handleDraw();
     virtual void convertToBitmap() {}
+    // Clips whose cached picture is made at the stage's density say so: a screen fitted to a
+    // larger stage then shows them sharp instead of stretched.
+    virtual bool followsDensity() const { return false; }
+    double drawnScale_ = 1;
     void dropDrawListener();
 
     std::uint32_t myWidth = 0;

@@ -399,10 +399,13 @@ void VX_TouchButton::convertToBitmap() {
     }
     if (orangeBM->bitmapData()) orangeBM->bitmapData()->dispose();
     if (blueBM->bitmapData()) blueBM->bitmapData()->dispose();
+    // The faces are made at the density they are shown at, so a fitted screen shows them sharp.
+    const double k = deviceScale();
+    drawnScale_ = k;
     blue->visible = false;
-    orangeBM->setBitmapData(snapClip(*scratch));
+    snapClipAt(*scratch, k, *orangeBM);
     blue->visible = true;
-    blueBM->setBitmapData(snapClip(*scratch));
+    snapClipAt(*scratch, k, *blueBM);
     orangeBM->y = blueBM->y = bitmapY;
     orangeBM->x = blueBM->x = 0;
 

@@ -60,6 +60,7 @@ protected:
     std::uint32_t origHeight() const override { return kReference; }
     void handleDraw() override;
     void convertToBitmap() override;
+    bool followsDensity() const override { return true; }
     void showDisabledState() override;
     void showUpState() override;
     void showDownState() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "foundation/RTButton.hpp"
@@ -127,6 +128,17 @@ bool drawsBackdrop(const RDrawClip& clip) {
     return false;
 }
 
+// What a piece draws behind its texts, on the stage: every drawn part under it but the texts.
+Rectangle backdropOnStage(const DisplayObject& node) {
+    if (!node.visible || node.alpha <= 0 || node.isMask() || dynamic_cast<const platform::TextField*>(&node))
+        return {};
+    Rectangle own;
+    if (const Rectangle c = node.contentBounds(); !c.isEmpty()) own = node.concatenatedMatrix().apply(c);
+    if (auto* box = dynamic_cast<const DisplayObjectContainer*>(&node))
+        for (const auto& child : box->children()) own = own.united(backdropOnStage(*child));
+    return own;
+}
+
 // A shown text: its box and drawn glyphs on the stage, and what stands around it.
 struct ShownText {
     std::string text;
@@ -237,14 +249,23 @@ private:
                                    " touches its border (" + where(face) + ")");
             return;
         }
-        if (overreach(ink, face) > ScreenLint::kTolerance)
+        // A piece sized in other units than pixels (a board in squares) still draws its backdrop
+        // where its texts stand: the face is as large as what it shows behind them.
+        if (overreach(ink, face) > ScreenLint::kTolerance && overreach(ink, backdropOf(*frame)) > ScreenLint::kTolerance)
             findings.push_back("text " + quote(t.text) + " runs over its frame " + frame->describe() + " (" + where(face) +
                                ")");
+    }
+
+    const Rectangle& backdropOf(const RDrawClip& frame) {
+        auto found = backdrops_.find(&frame);
+        if (found == backdrops_.end()) found = backdrops_.emplace(&frame, backdropOnStage(frame)).first;
+        return found->second;
     }
 
     const platform::Stage& stage_;
     const ScreenLint::ControlLabel& controlLabel_;
     Rectangle stageRect_;
+    std::map<const RDrawClip*, Rectangle> backdrops_;
 };
 
 }  // namespace

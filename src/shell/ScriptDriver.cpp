@@ -313,6 +313,19 @@ bool ScriptDriver::runLine(const std::string& rawLine, std::string& error) {
         }
         return true;
     }
+    if (verb == "settle") {
+        int frames = 0;
+        if (args != 1 || !toCount(w[1], frames, kMaxFrames)) return wrongArgs("settle N (frames, 0 to 1000000)");
+        for (int i = 0; hooks_.settled && !hooks_.settled(); ++i) {
+            if (hooks_.finished && hooks_.finished()) return true;
+            if (i >= frames) {
+                error = "the screen still moves after " + std::to_string(frames) + " frames";
+                return false;
+            }
+            tickFrames(1);
+        }
+        return true;
+    }
     if (verb == "touchpoints") {
         int count = 0;
         if (args != 1 || !toCount(w[1], count, kMaxTouchPoints)) return wrongArgs("touchpoints N (0 to 10)");

@@ -55,7 +55,7 @@ void writeScreenReport(const platform::DisplayObject& root, std::ostream& out, c
 //
 // Lines (blank lines and lines starting with "#" are skipped):
 //   tap X Y | tap "Label" | tap? "Label" | key NAME | type TEXT | drag X1 Y1 X2 Y2
-//   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | resize W H
+//   pinch X Y FACTOR | wheel X Y N | wait N | until "TEXT" N | settle N | resize W H
 //   screenshot FILE | texts | digest | layout | touchpoints N | commands FILE | point | point? | target N | target? N
 //   lint | lint? | kill
 //   (a "?" form does nothing when there is nothing to tap)
@@ -81,6 +81,8 @@ public:
         // True once the program has ended itself (its own Exit): the run stops there, with
         // the lines after it left unrun and no more frames ticked.
         std::function<bool()> finished;
+        // "settle": whether the screen shown stands still (its entrance over); empty hook: always.
+        std::function<bool()> settled;
         // "lint": the pieces the screen shown now places from its layout (empty: none).
         ScreenLint::Pieces pieces;
     };

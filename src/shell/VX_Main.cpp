@@ -1,4 +1,6 @@
 #include "shell/VX_Main.hpp"
+
+#include "foundation/RDrawClip.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_HeroLists.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
@@ -360,7 +362,16 @@ void VX_Main::transitionInActiveScreen(bool animate) {
     if (previousScreen) RM::removeFromDisplay(previousScreen.get());
     auto keep = activeScreen;
     keep->transitionIn(animate);
-    if (keep == activeScreen) screenLayer->addChild(keep);
+    if (keep == activeScreen) {
+        screenLayer->addChild(keep);
+        // What was drawn off the stage was drawn for no density.
+        RDrawClip::redrawForScale(*keep);
+    }
+}
+
+bool VX_Main::screenStandsStill() const {
+    if (!activeScreen || !activeScreen->parent() || activeScreen->inTransition()) return false;
+    return !previousScreen || previousScreen == activeScreen || !previousScreen->parent();
 }
 
 void VX_Main::resizeScreen() {
@@ -384,6 +395,7 @@ void VX_Main::resizeActiveScreen() {
     if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
         (added != addedScreens_.end() && added->second.laysItselfOut)) {
         activeScreen->resizeScreen();
+        RDrawClip::redrawForScale(*activeScreen);
         return;
     }
     const double sw = VX_App::stageWidth, sh = VX_App::stageHeight;
@@ -396,6 +408,8 @@ void VX_Main::resizeActiveScreen() {
     activeScreen->scaleX = activeScreen->scaleY = s;
     activeScreen->x = (sw - VX_App::origScreenWidth * s) / 2;
     activeScreen->y = (sh - VX_App::origScreenHeight * s) / 2;
+    // A fitted screen's pictures are drawn at the density they are shown at, not stretched.
+    RDrawClip::redrawForScale(*activeScreen);
 }
 
 // ---- prompts ----
@@ -463,6 +477,7 @@ void VX_Main::centerPrompt() {
     activePrompt->forceDraw();
     activePrompt->x = static_cast<int>((sw - activePrompt->drawWidth()) / 2);
     activePrompt->y = static_cast<int>((sh - activePrompt->drawHeight()) / 2);
+    RDrawClip::redrawForScale(*activePrompt);
 }
 
 // ---- command routing ----

@@ -115,6 +115,8 @@ public:
     void showPrompt(const VX_PromptRequest& request) override;
     void hidePrompt() override;
     bool promptShowing() const;
+    // The screen shown stands on the display with its entrance over, and no screen is leaving.
+    bool screenStandsStill() const;
     bool hasActivePrompt() const override { return activePrompt != nullptr; }
     std::shared_ptr<VX_Prompt> activePrompt;
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/Animate.hpp"
+#include "foundation/RDrawClip.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/RSystemCheck.hpp"
 #include "foundation/VX_TouchButton.hpp"
@@ -135,6 +136,7 @@ void VX_Main::centerMenu() {
     gameMenu->draw();
     gameMenu->x = static_cast<int>((sw - gameMenu->drawWidth()) / 2);
     gameMenu->y = static_cast<int>((sh - gameMenu->drawHeight()) / 2);
+    RDrawClip::redrawForScale(*gameMenu);
 }
 
 void VX_Main::openWebPage(const std::string& url) { platform::Desktop::openWebPage(url); }

@@ -131,6 +131,10 @@ int runProgram(const ProgramRunOptions& o, std::ostream& out, std::ostream& err)
             if (exitRequested()) program.requestExit();
             return program.finished();
         };
+        hooks.settled = [&program] {
+            auto* m = program.main();
+            return !m || m->screenStandsStill();
+        };
         hooks.controlLabel = pictureButtonLabel;
         hooks.commandList = [&program] {
             auto* m = program.main();

@@ -1,8 +1,10 @@
 // Where the program's screens meet: the overlay menu over a battle, the prompts' messages,
-// the panels on narrow stages and the screens a battle lets go, played from the title on.
+// the panels on narrow stages, the screens a battle lets go and the menu buttons on large
+// stages, played from the title on.
 #include "ProgramTestKit.hpp"
 
 #include "foundation/RSystemCheck.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_PlayerSlot.hpp"
@@ -12,11 +14,13 @@
 #include "shell/menu/VX_SettingsMenu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
+#include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/VX_Player.hpp"
 #include "view/VX_LogWindow.hpp"
 #include "shell/multiuser/VX_GameServerClient.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -229,4 +233,60 @@ TEST_F(ProgramScreensTest, AMessageLongerThanItsBoxScrollsAndAShortOneShowsNoBar
     EXPECT_NE(main().activePrompt->scrollBar()->parent(), nullptr);  // in place, not removed
     // Every prompt's links take the program's link look.
     EXPECT_EQ(main().activePrompt->message()->styleSheet(), main().style);
+}
+
+namespace {
+// The picture a menu button shows and the box it fills on the stage.
+struct ShownPicture {
+    std::string name;
+    const platform::Bitmap* bitmap = nullptr;
+    platform::Rectangle onStage;
+};
+void collectPictures(const platform::DisplayObject& node, std::vector<ShownPicture>& out) {
+    if (!node.visible) return;
+    const platform::Bitmap* shown = nullptr;
+    if (auto* b = dynamic_cast<const VX_TouchButton*>(&node)) shown = b->shownBitmap().get();
+    if (auto* m = dynamic_cast<const VX_MissionButton*>(&node)) shown = m->snapshot().get();
+    if (shown && shown->bitmapData() && shown->bitmapData()->width() > 0) {
+        out.push_back({node.name, shown, shown->getBounds(node.stage())});
+        return;
+    }
+    if (auto* box = dynamic_cast<const platform::DisplayObjectContainer*>(&node))
+        for (const auto& child : box->children()) collectPictures(*child, out);
+}
+}  // namespace
+
+// On a stage larger than the menus' own, their buttons are drawn as finely as they are shown:
+// each device pixel of a button's face and label comes from a pixel of its own, never from a
+// stretched smaller picture, on the title and the single-player menu alike.
+TEST_F(ProgramScreensTest, TheMenuButtonsAreDrawnAtTheSizeTheyAreShownAt) {
+    for (const auto& [w, h] : {std::pair{800, 480}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{480, 800}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        VX_Program::Options o;
+        o.width = w, o.height = h;
+        startProgram(storeDir, o);
+        ASSERT_TRUE(waitFor([&] {
+            return program->main() && main().activeScreen == main().launchScreen && !program->app().splashShown() &&
+                   main().screenStandsStill();
+        }));
+        auto sharp = [&](const std::string& where) {
+            std::vector<ShownPicture> pictures;
+            collectPictures(*main().activeScreen, pictures);
+            ASSERT_GE(pictures.size(), 3u) << where;
+            for (const auto& p : pictures) {
+                SCOPED_TRACE(where + ": " + p.name);
+                EXPECT_GE(p.bitmap->bitmapData()->width(), std::floor(p.onStage.width) - 1);
+                EXPECT_GE(p.bitmap->bitmapData()->height(), std::floor(p.onStage.height) - 1);
+            }
+        };
+        sharp("title");
+        tap(*main().launchScreen->playButton);
+        ASSERT_TRUE(waitFor(
+            [&] { return main().activeScreen == main().singlePlayerMenuScreen && main().screenStandsStill(); }));
+        sharp("single-player menu");
+        // Back on the title, which was drawn before: still as fine.
+        tap(*main().singlePlayerMenuScreen->backButton);
+        ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().launchScreen && main().screenStandsStill(); }));
+        sharp("title again");
+    }
 }

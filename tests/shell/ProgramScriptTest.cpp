@@ -307,3 +307,29 @@ texts
     // The custom battle's picture leads on to the lobby, with its start button.
     EXPECT_EQ(count(r.out.substr(r.out.rfind("Custom Battle")), "Start"), 1) << r.out;
 }
+
+// "settle" waits for the screen shown to end its entrance: what follows meets it at rest (lint
+// finds no button still on its way in), and a screen that is still moving fails the line.
+TEST_F(ProgramScriptTest, SettleWaitsUntilTheScreenShownHasEndedItsEntrance) {
+    const Run moving = play(R"(until "Single Player" 600
+settle 600
+tap "playButton"
+settle 3
+)");
+    EXPECT_EQ(moving.status, 1);
+    EXPECT_NE(errors().find(":4: the screen still moves after 3 frames"), std::string::npos) << errors();
+
+    const Run still = play(R"(until "Single Player" 600
+settle 600
+lint
+tap "playButton"
+settle 600
+lint
+texts
+tap "Back"
+settle 600
+lint
+)");
+    ASSERT_EQ(still.status, 0) << errors() << still.out;
+    EXPECT_EQ(count(still.out, "Custom Battle"), 1) << still.out;
+}

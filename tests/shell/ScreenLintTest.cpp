@@ -86,6 +86,16 @@ TEST_F(ScreenLintTest, ACleanScreenHasNoFindings) {
     said->setAutoSize(TextField::AutoSize::Left);
     line->addChild(said);
     stage->addChild(line);
+    // A board sized in squares, not pixels (13 x 11), with its numbers on the squares it draws.
+    auto board = std::make_shared<RDrawClip>();
+    board->setSize(13, 11);
+    board->x = 220, board->y = 150;
+    auto squares = std::make_shared<Shape>();
+    squares->graphics().beginFill(0x305030);
+    squares->graphics().drawRect(0, 0, 130, 110);
+    board->addChild(squares);
+    board->addChild(textField("2", 100, 80, 20, 24));
+    stage->addChild(board);
     EXPECT_EQ(joined(lint()), "");
 }
 
@@ -115,6 +125,18 @@ TEST_F(ScreenLintTest, EachKindOfFaultIsFoundAndNamed) {
              s.addChild(card);
          },
          "text \"Fire Elemental\" runs over its frame"},
+        {"a number past the squares of a board sized in squares",
+         [](Stage& s) {
+             auto board = std::make_shared<RDrawClip>();
+             board->setSize(13, 11);
+             auto squares = std::make_shared<Shape>();
+             squares->graphics().beginFill(0x305030);
+             squares->graphics().drawRect(0, 0, 130, 110);
+             board->addChild(squares);
+             board->addChild(textField("2", 125, 50, 30, 24));
+             s.addChild(board);
+         },
+         "text \"2\" runs over its frame"},
         {"a text past the stage's edge",
          [](Stage& s) { s.addChild(textField("is the winner", -30, 100, 200, 40)); },
          "text \"is the winner\" is cut by the stage's edge"},

@@ -342,7 +342,8 @@ void VX_PartyBuilder::deconstruct() {
     listeners_.clear();
     acceptButton->setOnClick({});
     cancelButton->setOnClick({});
-    auto back = std::move(screenToGoBackTo_);
+    auto back = screenToGoBackTo_.lock();
+    screenToGoBackTo_.reset();
     if (VX_Main::VXMain && back)
         VX_Main::VXMain->switchScreen(back, false);
     else

@@ -140,7 +140,9 @@ private:
     void wire(platform::DisplayObject& target, const std::shared_ptr<VX_PartyCard>& card);
 
     VX_PartyBuilderHost* host_;
-    std::shared_ptr<VX_Screen> screenToGoBackTo_;
+    // Not owned: the screen that opened the builder owns it, and a shared hold both ways would
+    // keep the two alive for ever when the program ends on the builder.
+    std::weak_ptr<VX_Screen> screenToGoBackTo_;
     bool setUp_ = false;
     bool closing_ = false;
     struct Hold {

@@ -132,6 +132,7 @@ void VX_LaunchScreen::blitSorceress() {
 void VX_LaunchScreen::transitionIn(bool) {
     VX_SoundEffects::playSound(kTorchSound, kTorchLoops);
     killTransitionAnimations();
+    Animate::killProcess(flameProcess_);
     setTakesInput(true);
     vexmoorLogo->y = -vexmoorLogo->height();
     for (auto& p : rightParts()) p->x = kRightEdge;
@@ -157,9 +158,10 @@ void VX_LaunchScreen::transitionIn(bool) {
     transitionAnimations.push_back(Animate::onFramesElapsed(kSorceressDelay, [self] {
         auto s = self.lock();
         if (!s) return;
-        s->transitionAnimations.push_back(Animate::onFrame([self] {
+        Animate::killProcess(s->flameProcess_);
+        s->flameProcess_ = Animate::onFrame([self] {
             if (auto s2 = self.lock()) s2->blitSorceress();
-        }));
+        });
         s->sorceress->visible = true;
         s->transitionAnimations.push_back(Animate::changeMyPropToOverTime(s->sorceress, "x", s->sorceressHomeX_,
                                                                           kSlideIn, {}, platform::Easing::quadraticOut));
@@ -169,6 +171,7 @@ void VX_LaunchScreen::transitionIn(bool) {
 void VX_LaunchScreen::transitionOut(bool animate) {
     animateTransition = animate;
     killTransitionAnimations();
+    Animate::killProcess(flameProcess_);
     setTakesInput(false);
     if (!animate) {
         transitionOutComplete();
@@ -203,8 +206,14 @@ void VX_LaunchScreen::transitionOut(bool animate) {
     }));
 }
 
+void VX_LaunchScreen::killTransition() {
+    Animate::killProcess(flameProcess_);
+    VX_Screen::killTransition();
+}
+
 void VX_LaunchScreen::destruct() {
     killTransitionAnimations();
+    Animate::killProcess(flameProcess_);
     if (vexmoorLogo) vexmoorLogo->removeEventListener(vexmoorLogoClick_);
     if (quillstoneLogo) quillstoneLogo->removeEventListener(quillstoneLogoClick_);
     RM::destruct(playButton);

@@ -27,6 +27,7 @@ public:
     VX_LaunchScreen();
     void transitionIn(bool animate = true) override;
     void transitionOut(bool animate = true) override;
+    void killTransition() override;
     void destruct() override;
 
     std::shared_ptr<VX_TouchButton> playButton, multiplayerButton, menuButton, versionButton;
@@ -48,4 +49,6 @@ private:
     std::vector<std::shared_ptr<platform::BitmapData>> flames_;
     int flameIndex_ = 0;
     int flameHold_ = 0;
+    // The torch burns for as long as the title is shown: apart from the entrance, which ends.
+    AnimateProcessPtr flameProcess_;
 };

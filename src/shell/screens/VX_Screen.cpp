@@ -50,6 +50,12 @@ void VX_Screen::killTransition() {
     RM::stopAllInClip(this);
 }
 
+bool VX_Screen::inTransition() const {
+    for (const auto& a : transitionAnimations)
+        if (a && a->isActive()) return true;
+    return false;
+}
+
 void VX_Screen::killTransitionAnimations() { Animate::killProcessArray(transitionAnimations); }
 
 void VX_Screen::destruct() {

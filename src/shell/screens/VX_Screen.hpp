@@ -26,6 +26,8 @@ public:
 
     // Whether the screen takes input now (its children's input is on).
     bool takesInput() const { return mouseChildren; }
+    // Whether an entrance or an exit of the screen is still moving it or its parts.
+    bool inTransition() const;
 
 protected:
     // The end of every exit: off the display, clips stopped, the next screen brought in.

@@ -12,6 +12,8 @@ constexpr double kDescriptionSize = 14;
 // The texts keep this far from the frame's sides, at the reference size.
 constexpr double kTextMargin = 10;
 constexpr double kPictureInset = 5;
+// A text field's own gutters, left and right together, in its units.
+constexpr double kFieldGutters = 4;
 constexpr std::uint32_t kBandColor = 0x000000;
 constexpr double kBandAlpha = 0.75;
 }  // namespace
@@ -87,23 +89,36 @@ void VX_MissionButton::handleDraw() {
     // 3. The texts, scaled by the smaller scale and as wide as the button inside its frame.
     const double t = std::min(rw > 0 ? w / rw : 1, fy);
     const double margin = kTextMargin * t;
-    auto text = [&](const std::string& s, double size, bool bold, std::uint32_t color, double top) {
+    // A title stays on its one line in the band, drawn smaller where it is too long for it.
+    auto text = [&](const std::string& s, double size, bool bold, std::uint32_t color, double top, bool oneLine) {
         auto f = vxhud::textField(size, color, bold, vxhud::SERIF, "center");
         f->setAutoSize(platform::TextField::AutoSize::None);
-        f->setWordWrap(true);
-        f->setMultiline(true);
-        f->setWidth(std::round(std::max(1.0, w - 2 * margin) / t));
+        f->setWordWrap(!oneLine);
+        f->setMultiline(!oneLine);
+        const double room = std::max(1.0, w - 2 * margin);
+        f->setWidth(std::round(room / t));
         f->setHeight(std::max(1.0, (h - top) / t));
         f->setText(s);
-        f->scaleX = f->scaleY = t;
+        double k = t;
+        if (oneLine) {
+            const double natural = (f->textWidth() + kFieldGutters) * t;
+            if (natural > room) {
+                k = t * room / natural;
+                f->setWidth(std::round(room / k));
+                // Shrunk, it keeps to the middle of the line it had.
+                top += (f->textHeight() * (t - k)) / 2;
+            }
+            f->setHeight(std::max(1.0, (h - top) / k));
+        }
+        f->scaleX = f->scaleY = k;
         f->x = margin;
         f->y = top;
         parts->addChild(f);
     };
     descriptionTop_ = at(p.descriptionTop);
     titleTop_ = at(p.titleTop);
-    text(description_, kDescriptionSize, false, vxhud::PARCHMENT, descriptionTop_ + 4 * fy);
-    text(title_, kTitleSize, true, vxhud::GOLD, titleTop_);
+    text(description_, kDescriptionSize, false, vxhud::PARCHMENT, descriptionTop_ + 4 * fy, false);
+    text(title_, kTitleSize, true, vxhud::GOLD, titleTop_, true);
     // 4. The frame on top.
     auto border = std::make_shared<platform::Shape>();
     border->graphics().lineStyle(3, vxhud::GOLD_DARK);
@@ -111,7 +126,12 @@ void VX_MissionButton::handleDraw() {
     border->graphics().lineStyle(1, vxhud::GOLD, 0.8);
     border->graphics().drawRoundRect(4, 4, std::max(0.0, w - 8), std::max(0.0, borderHeight - 8), 6);
     parts->addChild(border);
-    vxhud::replaceBitmap(*snapshot_, vxhud::flatten(*parts, static_cast<unsigned>(w), static_cast<unsigned>(h)));
+    // Made at the density it is shown at, so a fitted menu shows it sharp.
+    const double k = deviceScale();
+    drawnScale_ = k;
+    auto old = snapshot_->bitmapData();
+    flattenAt(*parts, static_cast<unsigned>(w), static_cast<unsigned>(h), k, *snapshot_);
+    if (old && old != snapshot_->bitmapData()) old->dispose();
     RDrawClip::handleDraw();
 }
 

@@ -47,6 +47,7 @@ protected:
     std::uint32_t origWidth() const override { return useAltSize_ ? kAltWidth : kWidth; }
     std::uint32_t origHeight() const override { return useAltSize_ ? kAltHeight : kHeight; }
     void handleDraw() override;
+    bool followsDensity() const override { return true; }
 
 private:
     void changed();

@@ -3,6 +3,7 @@
 // and what the server refuses a member who reaches for another member's game.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
+#include "shell/ScreenLint.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
 #include "shell/screens/VX_FindingPlayerScreen.hpp"
@@ -256,4 +257,33 @@ TEST_F(NewGameHubRoadTest, InviteFriendsOpensTheLobbyAsTheInvitationsOrganiser) 
     // Seated from the gateway room: nothing went to the server's command channel.
     EXPECT_NE(promptTitle(), "Communication Error");
     EXPECT_TRUE(hub()->takesInput());
+}
+
+// A program that ends while the party builder is open lets go of the builder and of the hub
+// it would go back to: neither keeps the other alive.
+TEST_F(NewGameHubRoadTest, EndingOnThePartyBuilderLetsGoOfItAndOfTheHub) {
+    ASSERT_TRUE(toNewGameHub());
+    tap(*hub()->multiplayerOptions->chooseHeroesButton);
+    ASSERT_TRUE(live([&] { return hub()->partyBuilder && main().activeScreen == hub()->partyBuilder; }));
+    std::weak_ptr<VX_Screen> hubHeld = hub(), builderHeld = hub()->partyBuilder;
+    program.reset();
+    RM::flushDeferredReleases();
+    EXPECT_TRUE(builderHeld.expired());
+    EXPECT_TRUE(hubHeld.expired());
+}
+
+// The new-game hub as lint sees it: the picture buttons' titles and descriptions keep off
+// their faces' rims, each title on one line inside its band.
+TEST_F(NewGameHubRoadTest, TheHubsPictureButtonsKeepTheirTextsInsideTheirFaces) {
+    ASSERT_TRUE(toNewGameHub());
+    std::string found;
+    for (const auto& f : shell::ScreenLint::check(program->stage(), {})) found += f + "\n";
+    EXPECT_EQ(found, "");
+    for (auto* b : {hub()->multiplayerOptions->randomOpponentButton.get(), hub()->multiplayerOptions->liveGameButton.get(),
+                    hub()->multiplayerOptions->inviteFriendsButton.get()}) {
+        const auto& baked = b->snapshot()->bitmapData()->bakedTexts;
+        ASSERT_FALSE(baked.empty()) << b->name;
+        EXPECT_EQ(baked.front().text, b->title());
+        EXPECT_LT(baked.front().ink.height, 2 * 15 * b->snapshot()->bitmapData()->height() / 300.0) << b->name;
+    }
 }

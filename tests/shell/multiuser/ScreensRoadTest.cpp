@@ -1,6 +1,7 @@
 // Where the online screens meet the menu, the prompts and the keyboard, played against a
 // vexmoor-server of this build: the menu over the hub and the chat lobby, Tab through the
-// forms, keys that go to one place, and forms that outlast the server's login clock.
+// forms, keys that go to one place, forms that outlast the server's login clock, and the
+// hub's slides.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include "platform/input/KeyCodes.hpp"
@@ -13,7 +14,9 @@
 #include "shell/screens/multiplayerAccessScreenAssets/VX_RegistrationForm.hpp"
 #include "shell/screens/myAccountScreenAssets/VX_MyAccountOptions.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sqlite3.h>
 
 using namespace muroad;
@@ -223,4 +226,67 @@ TEST_F(ScreensRoadTest, FormsOutlastTheServersLoginClockAndAFilledFieldTakesTypi
     EXPECT_EQ(focus(), password->oldPassword->inputField.get());
     for (auto* field : {password->oldPassword.get(), password->newPassword.get(), password->newPasswordConfirm.get()})
         EXPECT_EQ(field->text(), "abc");
+}
+
+// The hub as a player watches it come and go: from the title it rises from below the stage
+// into place, frame by frame, and at Log Out it leaves upwards, off the stage, for the title.
+TEST_F(ScreensRoadTest, TheHubSlidesUpIntoPlaceAndOutOverTheTopBackToTheTitle) {
+    ASSERT_TRUE(server.createAccount("Wanderer", "Secret Pass"));
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(toAccessScreen(storeDir));
+    auto hub = mu().multiplayerMenuScreen;
+    const double height = VX_App::screen1Height;
+    ASSERT_GT(height, 0);
+    // Where the hub stands on the stage after each frame that shows it.
+    auto shownAt = [&] { return hub->localToGlobal({0, 0}).y; };
+    auto nonIncreasing = [](const std::vector<double>& ys) {
+        return std::adjacent_find(ys.begin(), ys.end(), [](double a, double b) { return b > a; }) == ys.end();
+    };
+
+    loginForm().username->setText("Wanderer");
+    loginForm().password->setText("Secret Pass");
+    tap(*loginForm().loginButton);
+    std::vector<double> in;
+    ASSERT_TRUE(live([&] {
+        if (hub->parent()) in.push_back(shownAt());
+        return main().activeScreen == hub && main().screenStandsStill();
+    }));
+    ASSERT_FALSE(in.empty());
+    SCOPED_TRACE(::testing::PrintToString(in));
+    // It comes in from the foot of the stage and never steps back down.
+    EXPECT_GT(in.front(), height / 2);
+    EXPECT_LE(in.front(), height);
+    EXPECT_TRUE(nonIncreasing(in));
+    EXPECT_GE(std::set<double>(in.begin(), in.end()).size(), 10u) << "a slide, not a jump";
+    // At rest: in place, taking taps, the whole panel on the stage.
+    EXPECT_EQ(in.back(), 0);
+    EXPECT_EQ(hub->x, 0);
+    EXPECT_TRUE(hub->takesInput());
+    for (auto* b : {hub->backButton.get(), hub->chatLobbyButton.get(), hub->menuButton.get()}) {
+        const auto box = b->getBounds(b->stage());
+        EXPECT_GE(box.y, 0) << b->label();
+        EXPECT_LE(box.bottom(), height) << b->label();
+    }
+
+    // A first log-in is greeted; the greeting is closed before the hub is used.
+    if (promptTitle() == "Registration Successful") tapPromptButton("OK");
+    ASSERT_TRUE(live([&] { return main().activePrompt == nullptr; }));
+    tap(*hub->backButton);
+    std::vector<double> out;
+    ASSERT_TRUE(live([&] {
+        if (hub->parent()) out.push_back(shownAt());
+        return main().activeScreen == main().launchScreen && main().screenStandsStill();
+    }));
+    ASSERT_FALSE(out.empty());
+    SCOPED_TRACE(::testing::PrintToString(out));
+    // It rises out of sight: ever higher, until its foot has passed the top of the stage.
+    EXPECT_LE(out.front(), 0);
+    EXPECT_TRUE(nonIncreasing(out));
+    EXPECT_GE(std::set<double>(out.begin(), out.end()).size(), 5u) << "a slide, not a jump";
+    EXPECT_LE(hub->y + height, 0);
+    EXPECT_EQ(hub->parent(), nullptr);
+    EXPECT_FALSE(hub->takesInput());
+    // The title is back, in place and taking taps.
+    EXPECT_TRUE(main().launchScreen->takesInput());
+    EXPECT_TRUE(main().launchScreen->multiplayerButton->visible);
 }

@@ -140,3 +140,29 @@ TEST_F(VX_MissionPaneTest, AButtonOfTheAlternativeSizePlacesItsTitleAndDescripti
     EXPECT_EQ(b->numChildren(), 1);
     RM::destruct(b);
 }
+
+// A title too long for the band stays on its one line inside it, drawn smaller; a short one
+// keeps its size.
+TEST_F(VX_MissionPaneTest, ALongTitleStaysOnOneLineInsideTheBand) {
+    for (const bool alt : {true, false}) {
+        SCOPED_TRACE(alt ? "alternative size" : "normal size");
+        auto b = std::make_shared<VX_MissionButton>("tutorialMode_BD", "Tutorial Missions", "Learn to play.");
+        b->setUseAltSize(alt);
+        b->setSize(alt ? VX_MissionButton::kAltWidth : VX_MissionButton::kWidth,
+                   alt ? VX_MissionButton::kAltHeight : VX_MissionButton::kHeight);
+        stage->addChild(b);
+        ticks(1);
+        b->forceDraw();
+        const auto& data = *b->snapshot()->bitmapData();
+        const auto title = std::find_if(data.bakedTexts.begin(), data.bakedTexts.end(),
+                                        [](const platform::BakedText& t) { return t.text == "Tutorial Missions"; });
+        ASSERT_NE(title, data.bakedTexts.end());
+        const auto p = VX_MissionButton::placement(alt);
+        EXPECT_FALSE(title->cut);
+        EXPECT_GE(title->ink.y, p.blackPaneTop);
+        EXPECT_LE(title->ink.bottom(), p.blackPaneTop + p.blackPaneHeight);
+        EXPECT_GE(title->ink.x, 0);
+        EXPECT_LE(title->ink.right(), b->drawWidth());
+        RM::destruct(b);
+    }
+}

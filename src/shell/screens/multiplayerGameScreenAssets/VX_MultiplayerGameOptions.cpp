@@ -17,6 +17,10 @@ constexpr double kTitleSize = 15;
 constexpr double kDescriptionSize = 13;
 constexpr double kPictureHeight = 170;
 constexpr double kBandTop = 172;
+// The texts keep this far from the face's sides, in reference units; a text field's own
+// gutters, left and right together, come inside that.
+constexpr double kTextMargin = 10;
+constexpr double kFieldGutters = 4;
 constexpr std::uint32_t kFaceTop = 0x4A3C2A, kFaceBottom = 0x1C1610;
 constexpr std::uint32_t kSteel = 0xC8CCD8, kSteelDark = 0x6A7080, kEmber = 0xFF8000, kSky = 0x2A4A7A;
 
@@ -135,26 +139,42 @@ void VX_GamePictureButton::handleDraw() {
     drawPicture(picture->graphics(), picture_, kWidth, kPictureHeight);
     picture->scaleX = picture->scaleY = f;
     parts->addChild(picture);
-    auto text = [&](const std::string& s, double size, bool bold, std::uint32_t color, double top, double height) {
+    // The texts keep off the face's rim; the title stays on its one line in the band, drawn
+    // smaller where it is too long for it.
+    auto text = [&](const std::string& s, double size, bool bold, std::uint32_t color, double top, double height,
+                    bool oneLine) {
         auto t = vxhud::textField(size, color, bold, vxhud::SERIF, "center");
         t->setAutoSize(platform::TextField::AutoSize::None);
-        t->setWordWrap(true);
-        t->setMultiline(true);
-        t->setWidth(kWidth - 4);
+        t->setWordWrap(!oneLine);
+        t->setMultiline(!oneLine);
+        const double room = kWidth - 2 * kTextMargin;
+        t->setWidth(room);
         t->setHeight(height);
         t->setText(s);
-        t->x = 2 * f;
+        double k = 1;
+        if (const double natural = t->textWidth() + kFieldGutters; oneLine && natural > room) {
+            k = room / natural;
+            t->setWidth(room / k);
+            top += t->textHeight() * (1 - k) / 2;
+            t->setHeight(height / k);
+        }
+        t->x = kTextMargin * f;
         t->y = top * f;
-        t->scaleX = t->scaleY = f;
+        t->scaleX = t->scaleY = f * k;
         parts->addChild(t);
     };
     auto band = vxhud::box(std::max(0.0, w - 6), 40 * f, 0x000000, 0.6);
     band->x = 3;
     band->y = kBandTop * f;
     parts->addChild(band);
-    text(title_, kTitleSize, true, vxhud::GOLD, kBandTop + 6, 34);
-    text(description_, kDescriptionSize, false, vxhud::PARCHMENT, kBandTop + 46, kHeight - kBandTop - 50);
-    vxhud::replaceBitmap(*snapshot_, vxhud::flatten(*parts, static_cast<unsigned>(w), static_cast<unsigned>(h)));
+    text(title_, kTitleSize, true, vxhud::GOLD, kBandTop + 6, 34, true);
+    text(description_, kDescriptionSize, false, vxhud::PARCHMENT, kBandTop + 46, kHeight - kBandTop - 50, false);
+    // Made at the density it is shown at, so the fitted hub shows it sharp.
+    const double k = deviceScale();
+    drawnScale_ = k;
+    auto old = snapshot_->bitmapData();
+    flattenAt(*parts, static_cast<unsigned>(w), static_cast<unsigned>(h), k, *snapshot_);
+    if (old && old != snapshot_->bitmapData()) old->dispose();
     RDrawClip::handleDraw();
 }
 

@@ -31,6 +31,7 @@ protected:
     std::uint32_t origWidth() const override { return kWidth; }
     std::uint32_t origHeight() const override { return kHeight; }
     void handleDraw() override;
+    bool followsDensity() const override { return true; }
     void showUpState() override;
     void showDownState() override;
 
