@@ -1,10 +1,12 @@
 // The computer player: the time to judge one turn's position in the middle of a battle
 // (six heroes and a few creatures on the board), every whole turn of many seeded battles
-// (median, 99th percentile and slowest), and a whole two-player battle played headless
-// from its start to its winner.
+// of 2, 4 and 8 players (median, 99th percentile and slowest, first turns apart, beside
+// the old risk path), and a whole two-player battle played headless from its start to
+// its winner.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
+#include "vx/ai/VX_AIPositions.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -112,44 +115,95 @@ void BM_WholeTwoPlayerBattle(benchmark::State& state) {
     }
     state.counters["turns"] = benchmark::Counter(turns / static_cast<double>(battles));
 }
-// Every turn of the battles of seeds 1 to N, each timed whole (planning, its commands and
-// the frames between them): the figures are of the turns, not of the iterations, in wall
-// time and (cpu_) in the thread's processor time, which a busy machine does not inflate.
-void BM_TurnsOfSeededBattles(benchmark::State& state) {
-    setUp();
-    const auto battles = static_cast<std::uint64_t>(state.range(0));
-    std::vector<double> turns;
-    std::vector<double> cpu;
-    for (auto _ : state) {
-        turns.clear();
-        cpu.clear();
-        for (std::uint64_t seed = 1; seed <= battles; ++seed) {
-            shell::BattleOptions o;
-            o.headless = true;
-            o.seed = seed;
-            const auto r = shell::playBattle(o);
-            turns.insert(turns.end(), r.turnMilliseconds.begin(), r.turnMilliseconds.end());
-            cpu.insert(cpu.end(), r.turnCpuMilliseconds.begin(), r.turnCpuMilliseconds.end());
-        }
-    }
-    if (turns.empty()) {
-        state.SkipWithError("no turn was played");
-        return;
-    }
-    auto report = [&](std::vector<double>& times, const std::string& prefix) {
+// Seeds 1 to N, N from the benchmark's argument unless VX_BENCH_BATTLES names another
+// (a quick look on a busy machine).
+std::uint64_t battleCount(std::int64_t fallback) {
+    if (const char* v = std::getenv("VX_BENCH_BATTLES"); v && std::atoll(v) > 0)
+        return static_cast<std::uint64_t>(std::atoll(v));
+    return static_cast<std::uint64_t>(fallback);
+}
+
+struct TurnTimes {
+    std::vector<double> all;
+    std::vector<double> first;  // each player's first turn
+};
+
+void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefix) {
+    auto report = [&](std::vector<double>& times, const std::string& name) {
+        if (times.empty()) return;
         std::sort(times.begin(), times.end());
         auto at = [&](double share) {
             return times[static_cast<std::size_t>(share * static_cast<double>(times.size() - 1))];
         };
-        state.counters[prefix + "median_ms"] = at(0.5);
-        state.counters[prefix + "p99_ms"] = at(0.99);
-        state.counters[prefix + "slowest_ms"] = times.back();
+        state.counters[name + "median_ms"] = at(0.5);
+        state.counters[name + "p99_ms"] = at(0.99);
+        state.counters[name + "max_ms"] = times.back();
     };
-    state.counters["turns"] = static_cast<double>(turns.size());
-    report(turns, "");
-    if (!cpu.empty()) report(cpu, "cpu_");
+    report(t.all, prefix);
+    report(t.first, prefix + "first_");
 }
-BENCHMARK(BM_TurnsOfSeededBattles)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Every turn of the battles of seeds 1 to N with P computer players, each timed whole in
+// the thread's processor time (planning, its commands and the frames between them), which
+// a busy machine does not inflate: the figures are of the turns, not of the iterations.
+// Each seed is played twice in a row, with the enemies' reach gathered once for all
+// squares and (old_) asked anew for every square, so both paths meet the same load; the
+// two must play the same battle. own_thaumarchs_lost counts the battles' thaumarchs
+// defeated by their own player.
+void BM_ComputerPlayerTurns(benchmark::State& state) {
+    setUp();
+    const int players = static_cast<int>(state.range(0));
+    const std::uint64_t battles = battleCount(state.range(1));
+    TurnTimes now, old;
+    int lost = 0;
+    int differing = 0;
+    for (auto _ : state) {
+        now = {};
+        old = {};
+        lost = 0;
+        differing = 0;
+        for (std::uint64_t seed = 1; seed <= battles; ++seed) {
+            std::string digest;
+            for (const bool gather : {true, false}) {
+                VX_AIPositions::gatherEnemyReach = gather;
+                shell::BattleOptions o;
+                o.headless = true;
+                o.seed = seed;
+                o.players = players;
+                const auto r = shell::playBattle(o);
+                TurnTimes& t = gather ? now : old;
+                const auto& cpu = r.turnCpuMilliseconds;
+                t.all.insert(t.all.end(), cpu.begin(), cpu.end());
+                t.first.insert(t.first.end(), cpu.begin(),
+                               cpu.begin() + std::min<std::ptrdiff_t>(players, static_cast<std::ptrdiff_t>(cpu.size())));
+                if (gather) {
+                    digest = r.digest;
+                    lost += shell::thaumarchsLostToOwnPlayer(r.log);
+                } else if (r.digest != digest) {
+                    ++differing;
+                }
+            }
+        }
+        VX_AIPositions::gatherEnemyReach = true;
+    }
+    if (now.all.empty()) {
+        state.SkipWithError("no turn was played");
+        return;
+    }
+    state.counters["battles"] = static_cast<double>(battles);
+    state.counters["turns"] = static_cast<double>(now.all.size());
+    state.counters["own_thaumarchs_lost"] = lost;
+    state.counters["paths_differing"] = differing;
+    reportTurns(state, now, "");
+    reportTurns(state, old, "old_");
+}
+BENCHMARK(BM_ComputerPlayerTurns)
+    ->ArgNames({"players", "battles"})
+    ->Args({2, 1000})
+    ->Args({4, 1000})
+    ->Args({8, 1000})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 BENCHMARK(BM_WholeTwoPlayerBattle)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Utils.hpp"
@@ -75,6 +76,37 @@ std::string plainLog(const VX_Engine& engine) {
 }
 
 }  // namespace
+
+int thaumarchsLostToOwnPlayer(const std::string& log) {
+    static const std::array<std::string_view, 4> thaumarchs = {"Fighter Mage", "Sorceress", "Summoner", "Wizard"};
+    constexpr std::string_view owned = "'s ";
+    constexpr std::string_view defeated = " is defeated!";
+    int lost = 0;
+    std::string_view actor;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        std::string_view line(log.data() + start, end - start);
+        start = end + 1;
+        // "012: " numbers every line.
+        if (const std::size_t colon = line.find(": "); colon != std::string_view::npos) line.remove_prefix(colon + 2);
+        const std::size_t mark = line.find(owned);
+        const std::string_view owner = mark == std::string_view::npos ? std::string_view() : line.substr(0, mark);
+        if (line.find(" turn has ") != std::string_view::npos) {
+            actor = {};
+        } else if (line.find(" attacks ") != std::string_view::npos || line.find(" casts ") != std::string_view::npos ||
+                   line.find(" uses ") != std::string_view::npos) {
+            actor = owner;
+        } else if (!owner.empty() && !actor.empty() && owner == actor && line.size() > defeated.size() &&
+                   line.substr(line.size() - defeated.size()) == defeated) {
+            const std::string_view unit = line.substr(mark + owned.size(), line.size() - defeated.size() - mark - owned.size());
+            for (std::string_view t : thaumarchs)
+                if (unit == t) ++lost;
+        }
+    }
+    return lost;
+}
 
 // The processor time of the calling thread in milliseconds.
 double threadCpuMilliseconds() {

@@ -46,6 +46,10 @@ std::string battleStartText(const BattleOptions& options, int seat, const std::s
 // ticked at once, so a seed gives the same battle on every machine.
 BattleResult playBattle(const BattleOptions& options);
 
+// How many thaumarchs the plain game log shows defeated by their own player: defeated
+// right after an attack, cast or ability use of that player's, within one turn.
+int thaumarchsLostToOwnPlayer(const std::string& log);
+
 // `vexmoor battle --headless`: prints the game log and the winner, writes the command
 // list to the --out file. Returns the process exit status.
 int runBattle(const BattleOptions& options, std::ostream& out, std::ostream& err);

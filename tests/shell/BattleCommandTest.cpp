@@ -192,3 +192,45 @@ TEST_F(BattleCommandTest, AnimatedReplayEndsWithTheSameDigestAndBalancedAnimatio
         EXPECT_EQ(a, b) << "seed " << seed;
     }
 }
+
+TEST_F(BattleCommandTest, TheCountOfThaumarchsLostToTheirOwnPlayerReadsWhoActedLast) {
+    struct Case {
+        const char* log;
+        int lost;
+    };
+    const Case cases[] = {
+        // Struck by its own splash within its own player's cast.
+        {"134: Bot 2's Fighter Mage casts Fireball on Bot 1's Warrior\n"
+         "137: Bot 2's Fireball attacks Bot 2's Fighter Mage with  dice roll of [20,13]\n"
+         "173: Bot 2's Fighter Mage is defeated!\n",
+         1},
+        // Defeated by the enemy.
+        {"010: Bot 1's Wizard attacks Bot 2's Sorceress with  dice roll of [16,15]\n"
+         "011: Bot 2's Sorceress is defeated!\n",
+         0},
+        // A creature of its own player's is no thaumarch.
+        {"020: Bot 1's Fireball attacks Bot 1's Water Elemental with  dice roll of [8]\n"
+         "021: Bot 1's Water Elemental is defeated!\n",
+         0},
+        // A turn's end forgets who acted.
+        {"030: Bot 1's Summoner uses Sacrifice\n"
+         "031: Bot 1's turn has ended\n"
+         "032: Bot 1's Summoner is defeated!\n",
+         0},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shell::thaumarchsLostToOwnPlayer(c.log), c.lost) << c.log;
+}
+
+// These seeds' two-player battles once ended with a computer player's thaumarch defeated
+// by its own Fireball's splash (seed 184: the Fighter Mage casts next to the Sorceress).
+TEST_F(BattleCommandTest, AComputerPlayerKeepsItsThaumarchOutOfItsOwnFireball) {
+    for (const std::uint64_t seed : {123, 184, 576, 899}) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = seed;
+        const shell::BattleResult r = shell::playBattle(o);
+        ASSERT_FALSE(r.log.empty()) << seed;
+        EXPECT_EQ(shell::thaumarchsLostToOwnPlayer(r.log), 0) << "seed " << seed << "\n" << r.log;
+    }
+}

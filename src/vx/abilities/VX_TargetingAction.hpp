@@ -160,12 +160,13 @@ protected:
     void showAndResolve();
     void showActionEvent(VX_Engine& e);
     void castStep();
+    // The object searches measure from: the reference point, else the user.
+    std::shared_ptr<VX_GridObject> referenceObject() const;
     int myCost = 0;
 
 private:
     // The square of an offered target answers taps while targets are chosen.
     void enableTapOn(const std::shared_ptr<VX_GridObject>& object);
-    std::shared_ptr<VX_GridObject> referenceObject() const;
     void offer(const std::shared_ptr<VX_GridObject>& object);
     // While the primary method runs only to learn its search, every search records its
     // kind and returns at once.

@@ -91,6 +91,8 @@ public:
     // Whether using the action on that unit (or, with none, on a square) is worth it.
     virtual bool makesSenseToUse(const VX_AIUnit* /*unit*/) const { return true; }
     virtual double getEstDamage(const VX_AIUnit& /*target*/) const { return 0; }
+    // The most life one use could take from the target, every die hitting (0: none).
+    virtual double getMostDamage(const VX_AIUnit& /*target*/) const { return 0; }
     // The action's expected damage weighted by the target's worth, unless it says otherwise.
     virtual double getThreat(const VX_AIUnit& target) const;
     // An attack, a summon or a disruption.

@@ -5,6 +5,7 @@
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_PositionEval.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 
 namespace {
 
@@ -79,7 +80,68 @@ double VX_AIPositions::getSpaceRiskForUnit(const VX_Space* square, const VX_AIUn
     return risk;
 }
 
+namespace {
+
+// One enemy action that could strike the unit: the probe whose reach decides whether it
+// does from a square, and its damage, estimated the first time a square needs it.
+struct ReachingAction {
+    VX_AIAction* action = nullptr;
+    const VX_AIAction* probe = nullptr;
+    bool damageKnown = false;
+    double damage = 0;
+};
+
+class EnemyReach {
+public:
+    explicit EnemyReach(const VX_AIUnit& unit) : unit_(unit) {}
+
+    double riskOn(const VX_Space* square) {
+        // Without a square the estimate asks what the probes list, not what they reach.
+        if (!square) return VX_AIPositions::getSpaceRiskForUnit(square, unit_);
+        if (!gathered_) gather();
+        double risk = 0;
+        for (auto& actions : enemies_) {
+            double sum = 0;
+            for (ReachingAction& r : actions) {
+                if (!r.probe || !r.probe->tD().hasEngageSpace(square)) continue;
+                if (!r.damageKnown) {
+                    r.damage = r.action->getEstDamage(unit_);
+                    r.damageKnown = true;
+                }
+                sum += r.damage;
+            }
+            risk += sum;
+        }
+        return risk;
+    }
+
+private:
+    void gather() {
+        gathered_ = true;
+        for (VX_AIUnit* enemy : unit_.enemyUnits()) {
+            if (!enemy) continue;
+            auto& actions = enemies_.emplace_back();
+            for (VX_AIAction* a : enemy->aiActions()) {
+                if (!a->posesThreat() || !a->canBeUsedByAI(true).empty()) continue;
+                actions.push_back({a, enemy->probe(a->targetingShortcut())});
+            }
+        }
+    }
+
+    const VX_AIUnit& unit_;
+    bool gathered_ = false;
+    std::vector<std::vector<ReachingAction>> enemies_;
+};
+
+}  // namespace
+
 void VX_AIPositions::getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit) {
+    if (!gatherEnemyReach) {
+        for (const auto& p : positions)
+            if (p) p->risk = getSpaceRiskForUnit(p->space(), unit);
+        return;
+    }
+    EnemyReach reach(unit);
     for (const auto& p : positions)
-        if (p) p->risk = getSpaceRiskForUnit(p->space(), unit);
+        if (p) p->risk = reach.riskOn(p->space());
 }

@@ -27,7 +27,13 @@ struct VX_AIPositions {
     static void calculateMovementDistances(VX_Grid& grid, const VX_GridObject& origin);
     // The expected damage the unit would take on the square from its enemies' next turn.
     static double getSpaceRiskForUnit(const VX_Space* square, const VX_AIUnit& unit);
+    // The same risk for every position. The enemies' usable actions, their reach probes and
+    // their damage to the unit are gathered once for all the squares (none depends on the
+    // square); the sums come out as the square-by-square estimate makes them.
     static void getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit);
+    // Off: every square asks every enemy action again, as getSpaceRiskForUnit does (the
+    // benchmarks compare the two).
+    static inline bool gatherEnemyReach = true;
 
 private:
     static Positions reach(VX_AIUnit& unit, const std::vector<VX_AIAction*>& movers,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -186,8 +187,12 @@ VX_AITargeting::Choice VX_AITargeting::chooseTargets(const VX_AIAction& a, const
     }
     if (a.usesSecondaryTargeting() && a.getSecondaryTargetCount() == 0) {
         const auto order = a.sortTargetWithPositionEvals(d.targetWithPositionEvals);
-        if (!order.empty() && order.front()->primaryTarget) {
-            const auto& best = order.front();
+        // A candidate whose splash could defeat its own side's thaumarch is never taken.
+        const auto taken = std::find_if(order.begin(), order.end(), [](const auto& x) {
+            return x && !std::isinf(x->allyActionThreat);
+        });
+        if (taken != order.end() && (*taken)->primaryTarget) {
+            const auto& best = *taken;
             c.targets = {VX_AITarget::of(best->primaryTarget)};
             c.position = best->positionEval;
             c.secondary = best->secondaryTargets;

@@ -1,6 +1,7 @@
 #include "vx/ai/VX_TargetingData.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
@@ -39,7 +40,14 @@ void VX_TargetingData::calculateGreatestThreat() {
             double enemy = 0;
             double ally = 0;
             for (VX_AIUnit* u : c->enemyTargets()) enemy += action->getThreat(*u);
-            for (VX_AIUnit* u : c->allyTargets()) ally += action->getThreat(*u);
+            bool endangersThaumarch = false;
+            for (VX_AIUnit* u : c->allyTargets()) {
+                ally += action->getThreat(*u);
+                if (u->isThaumarch() && action->getMostDamage(*u) >= u->lifeRemaining()) endangersThaumarch = true;
+            }
+            // A splash that could defeat the side's own thaumarch (the caster among them)
+            // costs more than any enemy it strikes is worth.
+            if (endangersThaumarch) ally = std::numeric_limits<double>::infinity();
             c->enemyActionThreat = enemy;
             c->allyActionThreat = ally;
             if (enemy - ally > best) best = enemy - ally;

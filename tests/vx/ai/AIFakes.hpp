@@ -73,6 +73,7 @@ public:
     std::string reasonWithCost;  // given only when costs count
     std::string shortcut = "TS_Surrounding";
     double damage = 0;
+    double mostDamage = 0;
     const VX_AIAttackerStats* attacker = nullptr;
     double choice = 0;
     int targetCount = 1;
@@ -97,6 +98,7 @@ public:
     double getEstDamage(const VX_AIUnit& t) const override {
         return attacker ? VX_AIEstimates::getAverageDamage(*attacker, t) : damage;
     }
+    double getMostDamage(const VX_AIUnit&) const override { return mostDamage; }
     double choicePriority() const override { return choice; }
     int getPrimaryTargetCount() const override { return targetCount; }
     bool usesSecondaryTargeting() const override { return secondary; }

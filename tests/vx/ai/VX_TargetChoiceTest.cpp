@@ -230,3 +230,54 @@ TEST(TargetChoice, SquareTargetsAreScoredByWhatThePlacementJudgesAndTheirCheapes
     EXPECT_EQ(choice.position, walk);
     EXPECT_EQ(choice.targets, (std::vector<VX_AITarget>{VX_AITarget::of(far)}));
 }
+
+// A splash that could defeat its own side's thaumarch (here the caster, standing in it)
+// is passed over for the next candidate and counts for nothing; one that could not is
+// weighed as any ally struck.
+TEST(TargetChoice, ASplashThatCouldDefeatItsOwnThaumarchIsPassedOver) {
+    struct Case {
+        const char* name;
+        int casterLife;
+        bool onlyTheNearSquare;
+        int chosenSquare;  // -1: nothing is chosen
+        double threat;
+    };
+    const Case cases[] = {
+        {"the caster could fall", 4, false, 1, 1.4375},
+        {"the caster outlives every die", 5, false, 0, 1.4375},
+        {"every candidate could fell the caster", 4, true, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = boardWithWalls({});
+        FakeAIUnit me, enemy, otherEnemy;
+        me.mage = true;
+        me.lifeLeft = c.casterLife;
+        enemy.teamNo = otherEnemy.teamNo = 2;
+        FakeAIAction fireball;
+        fireball.user = &me;
+        fireball.group = VX_AIAction::NON_STUNNING_DESTRUCTION;
+        fireball.secondary = true;
+        fireball.damage = 1;
+        fireball.mostDamage = 4;
+        VX_TargetingData d(&fireball);
+        const auto nearSquare = std::make_shared<VX_PositionEval>(grid->getSpace(2, 2));
+        const auto farSquare = std::make_shared<VX_PositionEval>(grid->getSpace(6, 6));
+        // From the near square the splash takes the other enemy and the caster too.
+        auto near = std::make_shared<VX_TargetWithPositionEval>(&me, &enemy, nearSquare);
+        near->secondaryTargets = {&otherEnemy, &me};
+        auto far = std::make_shared<VX_TargetWithPositionEval>(&me, &enemy, farSquare);
+        d.targetWithPositionEvals = {near};
+        if (!c.onlyTheNearSquare) d.targetWithPositionEvals.push_back(far);
+        d.calculateGreatestThreat();
+        EXPECT_DOUBLE_EQ(d.threat, c.threat);
+        const auto choice = VX_AITargeting::chooseTargets(fireball, d);
+        if (c.chosenSquare < 0) {
+            EXPECT_EQ(choice.position, nullptr);
+            EXPECT_TRUE(choice.targets.empty());
+            continue;
+        }
+        EXPECT_EQ(choice.position, c.chosenSquare == 0 ? nearSquare : farSquare);
+        EXPECT_EQ(choice.targets, std::vector<VX_AITarget>{VX_AITarget::of(&enemy)});
+    }
+}

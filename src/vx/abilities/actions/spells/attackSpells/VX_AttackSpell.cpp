@@ -71,6 +71,11 @@ double VX_AttackSpell::getEstDamage(const VX_AIUnit& target) const {
     return VX_AIEstimates::getAverageDamage(attackerStats(), target);
 }
 
+double VX_AttackSpell::getMostDamage(const VX_AIUnit&) const {
+    const VX_AIAttackerStats s = attackerStats();
+    return (s.exactDamage > 0 ? s.exactDamage : s.strengthValue) + s.damageBonus;
+}
+
 void VX_AttackSpell::prepareAttacker() {
     if (!mySpellAttacker) constructAssets();
     mySpellAttacker->resetAttackStats();

@@ -34,6 +34,7 @@ public:
     bool makesSenseToUse(const VX_AIUnit* unit) const override;
     // The average damage of the spell's attacker against the unit.
     double getEstDamage(const VX_AIUnit& target) const override;
+    double getMostDamage(const VX_AIUnit& target) const override;
     // The spell attacker's numbers as the computer player's estimates read them.
     VX_AIAttackerStats attackerStats() const;
 

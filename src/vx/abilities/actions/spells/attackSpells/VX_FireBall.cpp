@@ -24,12 +24,26 @@ VX_FireBall::VX_FireBall() {
 }
 
 // The board's one-step search with diagonals from the primary target's square; the
-// primary target is not taken again, the caster is when it stands there.
+// primary target is not taken again, the caster is when it stands there. A computer
+// query weighs a square the caster would cast from: the caster stands there, not on its
+// own square, so the splash counts it by that square.
 void VX_FireBall::targetAroundPrimary() {
     auto* e = engine();
     if (!e || !e->grid || primaryTargetsToActOn.empty() || !primaryTargetsToActOn[0]) return;
     const auto primary = primaryTargetsToActOn[0];
+    const auto from = referenceObject();
+    const bool castsFromElsewhere = isAITargeting && myAbilityUser && from && from.get() != myAbilityUser &&
+                                    (from->gX() != myAbilityUser->x || from->gY() != myAbilityUser->y);
     e->grid->pathTargeting(
-        *primary, 1, [this, &primary](VX_Space& s) { offerUnitAt(s.gX(), s.gY(), primary.get()); }, true,
-        true);
+        *primary, 1,
+        [this, &primary, &from, castsFromElsewhere](VX_Space& s) {
+            if (castsFromElsewhere && s.gX() == from->gX() && s.gY() == from->gY()) {
+                if (primary.get() != myAbilityUser)
+                    enableTargeting(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock()));
+                return;
+            }
+            if (castsFromElsewhere && s.gX() == myAbilityUser->x && s.gY() == myAbilityUser->y) return;
+            offerUnitAt(s.gX(), s.gY(), primary.get());
+        },
+        true, true);
 }

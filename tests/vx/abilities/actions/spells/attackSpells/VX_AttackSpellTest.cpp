@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../../../../support/UnitBattle.hpp"
 #include "vx/VX_DiceRoller.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
 #include "vx/abilities/actions/spells/attackSpells/VX_Blizzard.hpp"
 #include "vx/abilities/actions/spells/attackSpells/VX_DemonicLash.hpp"
@@ -90,6 +92,30 @@ TEST_F(AttackSpellTest, FireballOffersTheUnitsAroundItsTargetInSearchOrder) {
     const auto dice = fireball->generateDiceRolls();
     ASSERT_EQ(dice.size(), 4u);
     for (const auto& group : dice) EXPECT_EQ(group.size(), 4u);
+}
+
+// A computer query weighs the square the caster would cast from: the caster is in its own
+// splash where that square is next to the target, and out of it where it would have left.
+TEST_F(AttackSpellTest, FireballsComputerQueryCountsTheCasterWhereItWouldCastFrom) {
+    start(fireballSides());
+    VX_Unit& bard = unit(5);  // beside the Paladin, upper left
+    VX_TargetingAction* fireball = bard.getActionAt(give(bard, std::make_shared<VX_FireBall>()));
+    ASSERT_NE(fireball, nullptr);
+    const VX_AITarget paladin = VX_AITarget::of(&unit(2));
+    auto splashFrom = [&](int x, int y) {
+        fireball->aiSelectTargets(engine().grid->getSpace(x, y), true, {paladin});
+        std::set<int> out;
+        for (const VX_AITarget& t : fireball->aiFoundTargets())
+            if (auto* u = dynamic_cast<VX_Unit*>(t.unit)) out.insert(u->unitId);
+        return out;
+    };
+    EXPECT_EQ(splashFrom(5, 4), (std::set<int>{1, 3, 5})) << "where it stands";
+    EXPECT_EQ(splashFrom(5, 6), (std::set<int>{1, 3, 5})) << "another square beside the target";
+    EXPECT_EQ(splashFrom(2, 4), (std::set<int>{1, 3})) << "a square away from it";
+    // A cast measures from where the caster stands.
+    fireball->setPrimaryTargets({std::static_pointer_cast<VX_GridObject>(unit(2).weak_from_this().lock())});
+    fireball->selectTargets(true, true, true);
+    EXPECT_EQ(ids(fireball->potentialTargets), (std::vector<int>{3, 1, 5}));
 }
 
 // One record per target, primary first, each rolling out its own dice; the closing
