@@ -14,6 +14,13 @@ public:
     static constexpr std::int64_t kTickMs = 1000;
     static constexpr std::uint32_t kRunningColor = 0xFFFFFF;
     static constexpr std::uint32_t kPausedColor = 0x999999;
+    // Clock figures that other clients send (game times, pauses, allowances) are taken
+    // within this many ms either way: no battle comes near it, and sums of a few of them
+    // stay far from the limits of the arithmetic.
+    static constexpr std::int64_t kMaxClockMs = std::int64_t{1} << 40;
+    static std::int64_t clampClock(std::int64_t ms) {
+        return ms < -kMaxClockMs ? -kMaxClockMs : ms > kMaxClockMs ? kMaxClockMs : ms;
+    }
 
     explicit VX_TurnTimer(VX_Engine& engine);
     ~VX_TurnTimer();
