@@ -313,7 +313,7 @@ void VX_CommandQueFunctions::cSCommand(VX_Engine& engine, FlatRecord& cmd) {
                                                     VX_TurnTimer::kMaxClockMs / 1000);
     engine.timeAtGameEnd = durationSeconds * 1000 + engine.timeAtGameStart;
     engine.isClockSynced = true;
-    engine.clockAnswered();
+    timer.clockAnswered();
     if (!(engine.VXMain && engine.VXMain->isResumingGame())) engine.initGame();
 }
 

@@ -772,26 +772,7 @@ void VX_Engine::sendClockSyncRequest() {
     cmd.set("uId", server() ? server()->myUserId() : 0);
     processCommand(std::move(cmd), false, true);
     // A host that never answers would leave the loading screen up for good.
-    if (clockRequestTimeout_ != 0) scheduler.cancel(clockRequestTimeout_);
-    clockRequestTimeout_ = scheduler.every(kClockRequestTimeoutMs, [this] { clockRequestUnanswered(); });
-}
-
-void VX_Engine::clockAnswered() {
-    if (clockRequestTimeout_ != 0) scheduler.cancel(clockRequestTimeout_);
-    clockRequestTimeout_ = 0;
-}
-
-void VX_Engine::clockRequestUnanswered() {
-    clockAnswered();
-    if (isClockSynced || destructed_) return;
-    platform::trace("VX_Engine: the game host did not answer the clock request");
-    VX_PromptRequest prompt;
-    prompt.className = "VX_ChoicePrompt";
-    prompt.title = "No Answer From The Host";
-    prompt.text = "The game's host did not send the state of the battle, so it cannot be shown. "
-                  "Leave the game and try to join it again.";
-    prompt.choices.emplace_back("Leave Game", [this] { leaveGame(); });
-    showPrompt(prompt);
+    turnTimer->awaitClockAnswer();
 }
 
 void VX_Engine::initGame() {

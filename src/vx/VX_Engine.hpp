@@ -52,9 +52,6 @@ public:
     static constexpr int kDelayFrames = 20;
     static constexpr int kPromptFrames = 30;
     static constexpr int kTurnStartFrames = 45;
-    // How long a joining client waits for the host's answer to its clock request before it
-    // tells the player; the answer normally takes one round trip.
-    static constexpr std::int64_t kClockRequestTimeoutMs = 30000;
 
     // The running engine; null between battles.
     static VX_Engine* VXEngine;
@@ -281,10 +278,6 @@ public:
     void startGame(const FlatRecord& start);
     void startTutorial(const std::string& number);
     void sendClockSyncRequest();
-    // True while a clock request waits for its answer (its timeout is armed).
-    bool awaitsClockAnswer() const { return clockRequestTimeout_ != 0 && scheduler.isActive(clockRequestTimeout_); }
-    // The clock answer came: its timeout is off.
-    void clockAnswered();
     void destruct() override;
     bool isDestructed() const { return destructed_; }
 
@@ -297,7 +290,6 @@ private:
     void showResultPrompt(const std::string& title, const std::string& message);
     void interleaveTurnOrderByTeam();
     void runEntry(QueueEntry& entry);
-    void clockRequestUnanswered();
 
     std::deque<QueueEntry> queue_;
     bool queueRunning_ = false;
@@ -308,7 +300,6 @@ private:
     std::weak_ptr<VX_Player> activePlayer_;
     bool onStage_ = false;
     bool destructed_ = false;
-    VX_Scheduler::Id clockRequestTimeout_ = 0;
     VX_GameViewApi nullView_;
     VX_GameViewApi* view_ = &nullView_;
     std::unique_ptr<VX_GameViewApi> ownedView_;

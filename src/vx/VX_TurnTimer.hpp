@@ -21,6 +21,9 @@ public:
     static std::int64_t clampClock(std::int64_t ms) {
         return ms < -kMaxClockMs ? -kMaxClockMs : ms > kMaxClockMs ? kMaxClockMs : ms;
     }
+    // How long a joining client waits for the host's answer to its clock request before it
+    // tells the player; the answer normally takes one round trip.
+    static constexpr std::int64_t kClockRequestTimeoutMs = 30000;
 
     explicit VX_TurnTimer(VX_Engine& engine);
     ~VX_TurnTimer();
@@ -48,6 +51,12 @@ public:
     // The time-left text for a number of milliseconds used.
     static std::string timeLeftText(int turnTimeSeconds, std::int64_t usedMs);
 
+    // The clock request: armed when it is sent, off when the answer comes; past its timeout
+    // the player is told, with the way out of the game.
+    void awaitClockAnswer();
+    void clockAnswered();
+    bool awaitsClockAnswer() const;
+
 private:
     void showTime(std::int64_t usedMs);
     void startTicker();
@@ -55,6 +64,7 @@ private:
     VX_Engine& engine_;
     int turnTime_ = 0;
     VX_Scheduler::Id ticker_ = 0;
+    VX_Scheduler::Id clockRequestTimeout_ = 0;
     // Set once this clock has asked to end the running turn; cleared when a new
     // turn starts, so a turn held up in the queue is not ended twice.
     bool endTurnIssued_ = false;

@@ -69,7 +69,7 @@ TEST_F(MultiClientTest, AClockRequestTheHostNeverAnswersEndsInAPromptWithTheWayO
     startFromHost(alice, duel("0,1"));
     room->flush();  // Carol's clock request is answered
     ASSERT_TRUE(engineOf(carol).isClockSynced);
-    EXPECT_FALSE(engineOf(carol).awaitsClockAnswer());
+    EXPECT_FALSE(engineOf(carol).turnTimer->awaitsClockAnswer());
 
     // Bob joins later, and the host's client stops answering.
     bob.main.endGame();
@@ -79,8 +79,8 @@ TEST_F(MultiClientTest, AClockRequestTheHostNeverAnswersEndsInAPromptWithTheWayO
     ASSERT_TRUE(bob.main.engine);
     auto& joined = engineOf(bob);
     EXPECT_FALSE(joined.isClockSynced);
-    EXPECT_TRUE(joined.awaitsClockAnswer());
-    advance(VX_Engine::kClockRequestTimeoutMs - 1);
+    EXPECT_TRUE(joined.turnTimer->awaitsClockAnswer());
+    advance(VX_TurnTimer::kClockRequestTimeoutMs - 1);
     tick();
     EXPECT_TRUE(bob.main.prompts.empty());
     advance(1);
@@ -90,8 +90,8 @@ TEST_F(MultiClientTest, AClockRequestTheHostNeverAnswersEndsInAPromptWithTheWayO
     EXPECT_EQ(prompt.title, "No Answer From The Host");
     ASSERT_EQ(prompt.choices.size(), 1u);
     EXPECT_EQ(prompt.choices[0].first, "Leave Game");
-    EXPECT_FALSE(joined.awaitsClockAnswer());
-    advance(3 * VX_Engine::kClockRequestTimeoutMs);
+    EXPECT_FALSE(joined.turnTimer->awaitsClockAnswer());
+    advance(3 * VX_TurnTimer::kClockRequestTimeoutMs);
     tick();
     EXPECT_EQ(bob.main.prompts.size(), 1u) << "told once";
     EXPECT_TRUE(carol.main.prompts.empty());

@@ -9,6 +9,7 @@
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
+#include "vx/VX_TurnTimer.hpp"
 #include "vx/main/multiuser/VX_GameServerClient.hpp"
 
 #include <atomic>
@@ -99,8 +100,8 @@ TEST_F(HostileHostRoadTest, AClockRequestNeverAnsweredEndsInAPromptThatLeadsOutO
 
     ASSERT_TRUE(live([&] { return promptTitle() == "No Answer From The Host"; }, 60000)) << promptTitle();
     const auto toldAt = platform::Clock::nowMs();
-    EXPECT_GE(toldAt - askedAt, VX_Engine::kClockRequestTimeoutMs);
-    EXPECT_LT(toldAt - askedAt, VX_Engine::kClockRequestTimeoutMs + 1000);
+    EXPECT_GE(toldAt - askedAt, VX_TurnTimer::kClockRequestTimeoutMs);
+    EXPECT_LT(toldAt - askedAt, VX_TurnTimer::kClockRequestTimeoutMs + 1000);
     EXPECT_NE(main().activePrompt->messageText().find("did not send the state of the battle"), std::string::npos)
         << main().activePrompt->messageText();
     shot("hostile_host_prompt");
