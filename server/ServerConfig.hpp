@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // payload, read as the network thread reads it and handed to the game-server client's own
 // handlers, with a host that keeps only what they pass on.
 #include "foundation/Utils.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_MultiuserHost.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_MultiuserHost.hpp"
 
 #include <cstddef>
 #include <cstdint>

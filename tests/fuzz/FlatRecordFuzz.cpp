@@ -1,6 +1,6 @@
 // The flat-record codec on any text: reading never fails, and what it read is written and
 // read back alike, in both the loose and the strict reader.
-#include "platform/core/FlatRecord.hpp"
+#include "core/FlatRecord.hpp"
 
 #include <cstddef>
 #include <cstdint>

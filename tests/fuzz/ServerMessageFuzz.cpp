@@ -5,7 +5,7 @@
 #include "Session.hpp"
 #include "Zone.hpp"
 
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 #include <asio.hpp>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Trace.hpp"
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // A game server of one connection that speaks the protocol only as far as a test scripts
 // it: every message the program sends is handed to the test's answer, which gives the
 // payloads to send back (anything at all, hostile ones too) and whether to close then.
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 #include <asio.hpp>
 #include <nlohmann/json.hpp>
