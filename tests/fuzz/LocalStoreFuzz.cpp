@@ -19,8 +19,11 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// In memory where the machine has it: every save syncs to the device, and a busy disk
+// would make each input slow.
 const fs::path& folder() {
-    static const fs::path dir = fs::temp_directory_path() / ("vx_store_fuzz_" + std::to_string(::getpid()));
+    static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                                ("vx_store_fuzz_" + std::to_string(::getpid()));
     return dir;
 }
 
