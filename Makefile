@@ -9,7 +9,7 @@ CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZERS = FlatRecordFuzz ServerMessageFuzz ClientMessageFuzz LocalStoreFuzz CommandListFuzz
-.PHONY: deps build run test test-only clang-libs fuzz bench clean
+.PHONY: deps build run test test-only layers clang-libs fuzz bench clean
 
 deps:
 	tools/install-deps
@@ -36,9 +36,12 @@ run: deps build
 $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
 
-# The whole check: the sanitized tests, then the libraries built with clang too, then a
-# minute of fuzzing for each reader of outside input.
-test: deps test-only clang-libs fuzz
+# The whole check: no include runs up the layers, the sanitized tests, then the libraries
+# built with clang too, then a minute of fuzzing for each reader of outside input.
+test: deps layers test-only clang-libs fuzz
+
+layers:
+	tools/layers.sh
 
 # Every test runs once: a test that fails has found something, in the code or in itself.
 test-only: $(TEST_BUILD)/CMakeCache.txt

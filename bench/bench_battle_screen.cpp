@@ -11,6 +11,10 @@
 // argument 0 draws every changed frame whole instead of only its changed regions, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "foundation/Animate.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
@@ -167,8 +171,61 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
     frame(state, Kind::OneSmallChange);
 }
 
+// The renderer against the floor of cairo alone: each iteration draws the next frame with a
+// second renderer of the stage that records its paints (untimed), paints the recording with
+// one cairo call onto a frame of the same size (timed, less the clear cairo makes before it,
+// timed alone), then draws the frame with the renderer (timed: the benchmark's time). The two
+// renderers note the same changes, so they draw the same regions, and both timed paints find
+// the same pictures made. Counters: medians of the
+// renderer and of the floor in milliseconds and their ratio. Argument: 0 every piece moved,
+// 1 three spells running.
+void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
+    const bool spells = state.range(0) == 1;
+    MidBattle scene(1920, 1080);
+    platform::Renderer recorder;
+    recorder.renderStage(*scene.stage);
+    auto floorFrame = platform::BitmapData::create(scene.renderer.frame().width(), scene.renderer.frame().height(),
+                                                   false, 0xFF000000);
+    auto& clock = platform::FrameClock::instance();
+    using Ms = std::chrono::duration<double, std::milli>;
+    std::vector<double> real, floor;
+    for (auto _ : state) {
+        if (spells) {
+            scene.keepSpellsInFlight();
+            clock.tick();
+        } else {
+            scene.moveEverything();
+        }
+        scene.session->screen()->refresh();
+        platform::PaintRecording paints;
+        recorder.recordNextFrame(&paints);
+        recorder.renderStage(*scene.stage);
+        const auto t2 = std::chrono::steady_clock::now();
+        paints.replay(*floorFrame);
+        const auto t3 = std::chrono::steady_clock::now();
+        platform::PaintRecording::clear(*floorFrame);
+        const auto t4 = std::chrono::steady_clock::now();
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.renderer.renderStage(*scene.stage);
+        const auto t1 = std::chrono::steady_clock::now();
+        real.push_back(Ms(t1 - t0).count());
+        floor.push_back(std::max(0.0, Ms(t3 - t2).count() - Ms(t4 - t3).count()));
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double r = median(real), f = median(floor);
+    state.counters["rendererMs"] = r;
+    state.counters["cairoFloorMs"] = f;
+    state.counters["ratio"] = f > 0 ? r / f : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_BattleScreenFullFrame)->Args({1920, 1080, 1})->Args({800, 480, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleScreenUnchangedFrame)->Args({1920, 1080, 1})->Args({800, 480, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BattleScreenIdleFrame)->Args({1920, 1080, 1})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -6,6 +6,7 @@
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TouchButton.hpp"
+#include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/ArtLibrary.hpp"
@@ -165,18 +166,23 @@ void VX_App::reportProgress(double bytesOfCurrentBundle) {
 
 void VX_App::stepLoading() {
     if (!loader_) return;
-    const std::uint64_t before = loader_->bytesLoaded();
-    loader_->step();
-    if (loader_->currentFile() != loaderFile_) {
-        loaderFile_ = loader_->currentFile();
-        beginBundle();
-    }
-    if (loader_->bytesLoaded() != before) {
-        // One report per step, with the bytes of the bundle being read.
-        bytesLoadedThisRound_ = static_cast<double>(loader_->bytesLoaded() - before);
-        totalBytesLoaded_ += bytesLoadedThisRound_;
-        if (progressBar_) progressBar_->showStep(progressStep(totalBytesLoaded_, options_.totalBytes));
-    }
+    // As many chunks as fit in the frame's loading time (at least one), so a fast disk does
+    // not wait a frame per chunk and a slow one still lets the splash draw.
+    const std::int64_t start = platform::Clock::nowMs();
+    do {
+        const std::uint64_t before = loader_->bytesLoaded();
+        loader_->step();
+        if (loader_->currentFile() != loaderFile_) {
+            loaderFile_ = loader_->currentFile();
+            beginBundle();
+        }
+        if (loader_->bytesLoaded() != before) {
+            // One report per step, with the bytes of the bundle being read.
+            bytesLoadedThisRound_ = static_cast<double>(loader_->bytesLoaded() - before);
+            totalBytesLoaded_ += bytesLoadedThisRound_;
+            if (progressBar_) progressBar_->showStep(progressStep(totalBytesLoaded_, options_.totalBytes));
+        }
+    } while (!loader_->finished() && platform::Clock::nowMs() - start < options_.loadBudgetMs);
     if (loader_->state() == platform::BundleLoader::State::Failed) {
         loadingFailed(loader_->error());
     } else if (loader_->state() == platform::BundleLoader::State::Done) {

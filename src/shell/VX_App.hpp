@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ public:
     static constexpr unsigned screenCount = 0;
     // Frames after the last resize event before the stage is laid out again.
     static constexpr int kResizeSettleFrames = 40;
+    // The time of a frame (of 25 ms) spent reading bundles while the splash shows; a manual
+    // clock (tests, headless runs) does not move within a frame, so there all of them load at once.
+    static constexpr std::int64_t kLoadBudgetMs = 18;
     static constexpr unsigned kReportedDefaultDpi = 72;
     static constexpr unsigned kDefaultDpi = 96;
 
@@ -84,6 +88,8 @@ public:
         std::function<std::shared_ptr<VX_Main>()> makeMain;
         // Headless runs end the process when loading fails; windows offer Retry and Exit.
         bool headless = false;
+        // Loading time per frame; 0 reads one chunk a frame.
+        std::int64_t loadBudgetMs = kLoadBudgetMs;
         // Asked to end the program (Exit after a failed load; the controller's exit road).
         std::function<void(int code, const std::string& reason)> exit;
     };

@@ -44,6 +44,7 @@ VX_Program::VX_Program(Options options) : options_(std::move(options)) {
     app.files = VX_AppSettings::filesToLoad;
     app.totalBytes = VX_AppSettings::totalBytesToLoad;
     app.headless = options_.headless;
+    if (options_.loadBudgetMs >= 0) app.loadBudgetMs = options_.loadBudgetMs;
     if (options_.dpi > 0) app.reportedDpi = static_cast<unsigned>(options_.dpi);
     app.exit = [this](int code, const std::string& reason) { finish(code, reason); };
     const std::string store = options_.storeDirectory;

@@ -25,6 +25,8 @@ public:
         int height = 480;
         // The screen density the program is told (0: the platform's default).
         int dpi = 0;
+        // Bundle loading time per frame (0: one chunk a frame; below 0: the loader's own).
+        std::int64_t loadBudgetMs = -1;
     };
 
     explicit VX_Program(Options options);

@@ -318,12 +318,22 @@ void VX_Grid::stampSpace(int x, int y) {
     spacesLayer_->setBitmapData(overlay);  // tells the renderer the pixels changed
 }
 
+namespace {
+void dropOverlay(platform::Bitmap& layer) {
+    if (auto old = layer.bitmapData()) old->dispose();
+    layer.setBitmapData(nullptr);
+}
+}  // namespace
+
+// The overlay is as large as the board's picture: it exists only while it is shown, drawn
+// from the squares' marks when it appears.
 void VX_Grid::rebuildOverlay(int width, int height) {
     if (litSpaceBD_) litSpaceBD_->dispose();
     if (darkSpaceBD_) darkSpaceBD_->dispose();
-    if (auto old = spacesLayer_->bitmapData()) old->dispose();
+    dropOverlay(*spacesLayer_);
     litSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, LIT_SPACE_COLOR);
     darkSpaceBD_ = platform::BitmapData::create(backgroundSpaceSize_, backgroundSpaceSize_, true, DARK_SPACE_COLOR);
+    if (!isSpaceLayerShown()) return;
     spacesLayer_->setBitmapData(platform::BitmapData::create(width, height, true, DARK_SPACE_COLOR));
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y) stampSpace(x, y);
@@ -338,12 +348,14 @@ void VX_Grid::toggleSpaceLayer(bool show) {
     if (released_) return;
     if (!show) {
         spacesLayer_->removeFromParent();
+        dropOverlay(*spacesLayer_);
         return;
     }
     if (isSpaceLayerShown()) return;  // it stays just below the indicator layer
     auto* tutorial = getLayer("tutorialLayer");
     const int index = tutorial ? getChildIndex(tutorial) - 1 : numChildren();
     addChildAt(spacesLayer_, index);
+    if (hasSpaceStamps()) rebuildOverlay(background_.tilesWidth, background_.tilesHeight);
 }
 
 void VX_Grid::disableTools() {
@@ -628,6 +640,14 @@ bool VX_Grid::BackgroundKey::operator==(const BackgroundKey& o) const {
 }
 
 void VX_Grid::drawBackgroundBase(const BackgroundKey& key) {
+    // The pictures of the last size go before those of the new one are drawn, so that the
+    // board never holds both (nothing is drawn on the screen in between).
+    if (tilesetGridBM_) {
+        if (auto shown = tilesetGridBM_->bitmapData()) shown->dispose();
+        tilesetGridBM_->setBitmapData(nullptr);
+    }
+    background_ = {};
+    dropOverlay(*spacesLayer_);
     tileset_->forceDraw();
     const auto& scratch = drawContainer();
     scratch->addChild(tileset_);
@@ -717,7 +737,9 @@ std::shared_ptr<platform::BitmapData> VX_Grid::layWalls(platform::DisplayObjectC
             if (!listedSame(now, old)) region.push_back(old);
         for (const WallPatch& p : now)
             if (!listedSame(background_.walls, p)) region.push_back(p);
-        snapshot = background_.last->clone();
+        // The last picture is the one shown, and only this drawing writes it: the region is
+        // drawn anew into it in place.
+        snapshot = background_.last;
         if (!region.empty()) {
             auto touchesRegion = [&](const WallPatch& p) {
                 for (const WallPatch& r : region)
@@ -752,7 +774,7 @@ void VX_Grid::convertToBitmap() {
     if (!background_.base || !(background_.key == key)) drawBackgroundBase(key);
     std::shared_ptr<platform::BitmapData> snapshot;
     if (!isBitmapDrawn_) {
-        snapshot = background_.base->clone();
+        snapshot = background_.base;  // shown as it is: nothing draws into the shown picture but layWalls, on a copy
         background_.last.reset();
         background_.walls.clear();
     } else {
@@ -771,7 +793,10 @@ void VX_Grid::convertToBitmap() {
         }
     }
     if (tilesetGridBM_) {
-        if (auto old = tilesetGridBM_->bitmapData()) old->dispose();
+        // The pixels shown may live on as the base, or as the new picture drawn into in place.
+        auto old = tilesetGridBM_->bitmapData();
+        tilesetGridBM_->setBitmapData(nullptr);
+        if (old && old != snapshot && old != background_.base) old->dispose();
         RM::destruct(tilesetGridBM_);
     }
     tilesetGridBM_ = std::make_shared<platform::Bitmap>(snapshot, true);

@@ -69,35 +69,40 @@ void VX_Tileset::handleDraw() {
     for (auto& tile : tiles_) disposeBitmap(tile);
     tiles_.clear();
     composedArt_.clear();
-    for (const Tile& place : layoutTiles(currentTileset_, spaceSize_, screenWidth_, screenHeight_)) {
-        auto tile = std::make_shared<platform::Bitmap>(
-            VX_BoardArt::pixels(place.art, place.width, place.height, true), true);
-        tile->x = place.x;
-        tile->y = place.y;
-        tiles_.push_back(tile);
+    for (const Tile& place : layoutTiles(currentTileset_, spaceSize_, screenWidth_, screenHeight_))
         composedArt_.push_back(place.art);
-    }
     RDrawClip::handleDraw();
 }
 
 void VX_Tileset::convertToBitmap() {
+    const auto places = layoutTiles(currentTileset_, spaceSize_, screenWidth_, screenHeight_);
+    const bool blend = hasBlend(currentTileset_);
+    if (places.empty() && !blend) return;
     const auto& scratch = drawContainer();
-    for (const auto& tile : tiles_) scratch->addChild(tile);
-    if (hasBlend(currentTileset_)) {
+    disposeBitmap(bitmap_);
+    // Everything left of 0, above 0 or beyond the screen size is cut off. Each tile is made
+    // and drawn in on its own, in the order and at the place a drawing of them all together
+    // gives, so that the screen-sized pixels of only one are held at a time.
+    bitmap_ = snapTileset(*scratch);
+    auto layIn = [&](std::shared_ptr<platform::Bitmap> piece) {
+        scratch->addChild(piece);
+        if (!bitmap_->bitmapData()->disposed()) bitmap_->bitmapData()->draw(*scratch, platform::Matrix{}, nullptr, true);
+        RM::removeAllChildren(scratch.get());
+        disposeBitmap(piece);
+    };
+    for (const Tile& place : places) {
+        auto tile = std::make_shared<platform::Bitmap>(VX_BoardArt::pixels(place.art, place.width, place.height, true), true);
+        tile->x = place.x;
+        tile->y = place.y;
+        layIn(std::move(tile));
+    }
+    if (blend) {
         disposeBitmap(blend_);
         const std::string art = currentTileset_ + "Tileset_Blend";
-        blend_ = std::make_shared<platform::Bitmap>(VX_BoardArt::pixels(art, screenWidth_, screenHeight_, true), true);
-        scratch->addChild(blend_);
+        layIn(std::make_shared<platform::Bitmap>(VX_BoardArt::pixels(art, screenWidth_, screenHeight_, true), true));
         composedArt_.push_back(art);
     }
-    if (scratch->numChildren() == 0) return;
-    disposeBitmap(bitmap_);
-    // Everything left of 0, above 0 or beyond the screen size is cut off.
-    bitmap_ = snapTileset(*scratch);
-    RM::removeAllChildren(scratch.get());
     RM::removeAllChildren(this);
-    for (auto& tile : tiles_) disposeBitmap(tile);
-    tiles_.clear();
     addChild(bitmap_);
 }
 

@@ -287,3 +287,106 @@ TEST(Render, PngRoundTrip) {
     std::remove(path.c_str());
     EXPECT_FALSE(loadImagePng(path));
 }
+
+namespace {
+// A background that shows any blending mistake: every pixel a different colour.
+std::shared_ptr<Bitmap> busyBackground(int w, int h) {
+    auto bd = BitmapData::create(w, h, false, 0xFF000000);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bd->setPixel32(x, y, 0xFF000000u | std::uint32_t((x * 7) & 0xFF) << 16 |
+                                                          std::uint32_t((y * 5) & 0xFF) << 8 | std::uint32_t((x + y) & 0xFF));
+    return std::make_shared<Bitmap>(bd);
+}
+}  // namespace
+
+// A large fill is painted as its one colour inside and from its picture around that: the frame
+// must be the one that painting its whole picture over the same background gives.
+TEST(Render, ALargeFillPaintsThePixelsOfItsWholePicture) {
+    struct Case {
+        std::uint32_t color;
+        double alpha;
+        double radius;
+    };
+    for (const Case c : {Case{0x14101c, 0.92, 10}, Case{0x3a2e4e, 1, 10}, Case{0xC08040, 0.5, 0}, Case{0x2060A0, 1, 0}}) {
+        auto drawing = std::make_shared<Shape>();
+        drawing->graphics().beginFill(c.color, c.alpha);
+        if (c.radius > 0) drawing->graphics().drawRoundRect(0, 0, 230.5, 170, c.radius);
+        else drawing->graphics().drawRect(0.25, 0.5, 230, 170);
+        drawing->graphics().endFill();
+        // Its picture, as the renderer makes it: the drawing alone on transparent pixels.
+        auto picture = BitmapData::create(240, 180, true, 0);
+        picture->draw(*drawing);
+
+        Stage painted(260, 200), copied(260, 200);
+        painted.addChild(busyBackground(260, 200));
+        drawing->x = 11, drawing->y = 7;
+        painted.addChild(drawing);
+        copied.addChild(busyBackground(260, 200));
+        auto copy = std::make_shared<Bitmap>(picture);
+        copy->x = 11, copy->y = 7;
+        copied.addChild(copy);
+        const auto a = vxtest::renderStage(painted), b = vxtest::renderStage(copied);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 260; ++x) differing += a->getPixel32(x, y) != b->getPixel32(x, y);
+        EXPECT_EQ(differing, 0) << std::hex << c.color;
+    }
+}
+
+// A smoothed bitmap shown scaled is resampled once for its scale: moved by any distance it
+// shows the same pixels, at the whole pixel nearest its place.
+TEST(Render, AScaledSmoothedBitmapMovesWithTheSamePixels) {
+    auto art = BitmapData::create(40, 30, true, 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) art->setPixel32(x, y, ((x / 5 + y / 5) % 2 ? 0xFFE04020u : 0x802040C0u));
+    auto figure = std::make_shared<Bitmap>(art, true);
+    figure->scaleX = figure->scaleY = 1.39;
+    Stage stage(200, 120);
+    stage.color = 0x000000;
+    stage.addChild(figure);
+    Renderer renderer;
+    auto at = [&](double x, double y) {
+        figure->x = x, figure->y = y;
+        renderer.renderStage(stage);
+        return renderer.frame().clone();
+    };
+    const auto first = at(10, 10);
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{73.3, 41.2}, {120.6, 50.8}, {9.6, 10.4}}) {
+        const auto moved = at(x, y);
+        const int dx = int(std::lround(x)) - 10, dy = int(std::lround(y)) - 10;
+        int differing = 0;
+        for (int py = 0; py < 60; ++py)
+            for (int px = 0; px < 70; ++px)
+                differing += first->getPixel32(px + 5, py + 5) != moved->getPixel32(px + 5 + dx, py + 5 + dy);
+        EXPECT_EQ(differing, 0) << x << ", " << y;
+    }
+}
+
+// A recording of a frame's paints, painted again by cairo alone, gives the frame.
+TEST(Render, ARecordedFramePaintsTheFrameAgain) {
+    Stage stage(160, 100);
+    stage.color = 0x203040;
+    stage.addChild(busyBackground(120, 80));
+    auto panel = std::make_shared<Shape>();
+    panel->graphics().beginFill(0x14101c, 0.92);
+    panel->graphics().drawRoundRect(20, 10, 120, 70, 10);
+    panel->graphics().endFill();
+    stage.addChild(panel);
+    auto figure = std::make_shared<Bitmap>(BitmapData::create(20, 20, true, 0xC0E08020), true);
+    figure->x = 50.5, figure->y = 30.25;
+    figure->scaleX = figure->scaleY = 1.39;
+    figure->setRotation(15);
+    stage.addChild(figure);
+    Renderer renderer;
+    PaintRecording paints;
+    EXPECT_TRUE(paints.empty());
+    renderer.recordNextFrame(&paints);
+    renderer.renderStage(stage);
+    ASSERT_FALSE(paints.empty());
+    auto again = BitmapData::create(160, 100, false, 0xFF000000);
+    paints.replay(*again);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x) differing += again->getPixel32(x, y) != renderer.frame().getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
+}

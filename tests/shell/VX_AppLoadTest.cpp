@@ -22,7 +22,11 @@ protected:
 }  // namespace
 
 TEST_F(VX_AppLoadTest, TheBarFillsWhileTheBundlesLoadAndTheSplashGoesWhenTheTitleComes) {
-    startProgram();
+    // One chunk a frame: the test clock stands still within a frame, which would take every
+    // bundle in the first one.
+    VX_Program::Options o;
+    o.loadBudgetMs = 0;
+    startProgram(storeDir, o);
     ASSERT_TRUE(program->app().progressBar());
     std::vector<int> steps;
     ASSERT_TRUE(waitFor([&] {

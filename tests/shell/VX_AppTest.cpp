@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "foundation/Animate.hpp"
+#include "foundation/RM.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "shell/VX_App.hpp"
+#include "shell/VX_AppSettings.hpp"
 #include "shell/VX_SplashClips.hpp"
+#include "vx/static/VX_SoundEffects.hpp"
 
 namespace {
 
@@ -161,4 +166,45 @@ TEST_F(VX_AppTest, ProgressReportsOfEachBundleAddOnlyTheirNewBytes) {
     a.reportProgress(1000);
     // 89400 + 1000 bytes in all.
     EXPECT_EQ(a.progressBar()->step(), VX_App::progressStep(90400, 8939930));
+}
+
+TEST_F(VX_AppTest, TheBundlesLoadForAFramesTimeAtATimeAndAClockThatStandsStillTakesThemAtOnce) {
+    // The bundles as the build wrote them; a manual clock does not move within a frame.
+    platform::Clock::useManualTime(0);
+    const std::string dir = VX_BIN_DIR;
+    double total = 0;
+    int chunkSteps = 0;
+    for (const std::string& f : VX_AppSettings::filesToLoad) {
+        const auto size = std::filesystem::file_size(dir + "/" + VX_AppSettings::filePath + f);
+        total += double(size);
+        chunkSteps += int(size / platform::BundleLoader::kDefaultChunkBytes) + 1;  // the last read meets the end
+    }
+    struct Case {
+        std::int64_t budgetMs;
+        int frames;
+    };
+    // No time a frame reads one chunk a frame, as the loader did before it loaded by time.
+    for (const Case c : {Case{VX_App::kLoadBudgetMs, 1}, Case{0, chunkSteps}}) {
+        stage = std::make_shared<platform::Stage>(800, 480);
+        VX_App::Options o;
+        o.bundleDirectory = dir;
+        o.files = VX_AppSettings::filesToLoad;
+        o.totalBytes = total;
+        o.loadBudgetMs = c.budgetMs;
+        app = std::make_shared<VX_App>(*stage, o);
+        stage->addChild(app);
+        VX_SoundEffects::setFilePath("");
+        app->start();
+        // The sound service learns where the files lie once every bundle is in.
+        int frames = 0;
+        while (VX_SoundEffects::filePath().empty() && frames < 10 * chunkSteps) {
+            platform::FrameClock::instance().tick();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames) << c.budgetMs;
+        EXPECT_EQ(app->progressBar()->step(), VX_ProgressBar::kSteps);
+        RM::destruct(app);
+        RM::flushDeferredReleases();
+    }
+    platform::Clock::useRealTime();
 }

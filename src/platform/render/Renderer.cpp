@@ -36,9 +36,21 @@ struct NodeCache : RenderCacheBase {
     std::uint64_t vectorKey = 0;
     int vectorX = 0, vectorY = 0;  // surface origin relative to floor(translation)
     int vInkX0 = 0, vInkY0 = 0, vInkX1 = 0, vInkY1 = 0;
+    // Where the picture is one colour throughout (a fill's inside): painted as that colour
+    // alone, from a pixel of it, instead of compositing the picture's pixels there.
+    int coreX0 = 0, coreY0 = 0, coreX1 = 0, coreY1 = 0;
+    cairo_surface_t* coreColour = nullptr;
+    bool coreOpaque = false;
+    // A smoothed bitmap resampled once for its device transform.
+    cairo_surface_t* scaled = nullptr;
+    std::uint64_t scaledKey = 0;
+    int scaledX = 0, scaledY = 0;  // surface origin relative to floor(translation)
+    int sInkX0 = 0, sInkY0 = 0, sInkX1 = 0, sInkY1 = 0;
     ~NodeCache() override {
         if (surface) cairo_surface_destroy(surface);
         if (vector) cairo_surface_destroy(vector);
+        if (coreColour) cairo_surface_destroy(coreColour);
+        if (scaled) cairo_surface_destroy(scaled);
     }
 };
 
@@ -159,6 +171,65 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
 constexpr int kMaxHalvings = 4;
 constexpr double kHalveBelow = 0.5;
 
+void drawResampled(cairo_t* cr, const BitmapData& data, Matrix mm, bool smooth, double alpha);
+
+// A smoothed bitmap that a frame shows resampled (a figure's art at the board's scale) is
+// resampled once into a picture of its own for the linear part of its device transform, kept
+// while its pixels and that part stay the same, and painted at the whole pixel nearest to its
+// place: a figure that moves, however far, resamples nothing, and a region drawn alone paints
+// what a whole frame paints. Large ones are drawn in place, so that no screen-sized picture is
+// kept twice.
+constexpr double kMaxScaledPicturePixels = 640.0 * 640.0;
+constexpr int kScaledPicturePad = 2;  // bilinear edges fade out over the pixel past the bitmap
+
+Rectangle scaledPictureBounds(const BitmapData& bd, const Matrix& mm) {
+    return Matrix{mm.a, mm.b, mm.c, mm.d, 0, 0}.apply(Rectangle{0, 0, double(bd.width()), double(bd.height())});
+}
+
+bool scaledPictureFits(const BitmapData& bd, const Matrix& mm) {
+    const Rectangle db = scaledPictureBounds(bd, mm);
+    return std::isfinite(db.x + db.y + db.width + db.height + mm.tx + mm.ty) && std::abs(mm.tx) < 1e8 &&
+           std::abs(mm.ty) < 1e8 &&
+           (db.width + 2 * kScaledPicturePad) * (db.height + 2 * kScaledPicturePad) <= kMaxScaledPicturePixels;
+}
+
+void drawScaledPicture(const Ctx& ctx, const Bitmap& b, const Matrix& mm, double alpha) {
+    const BitmapData& bd = *b.bitmapData();
+    NodeCache* nc = cacheOf(b);
+    std::uint64_t key = mixMatrix(mix(mix(reinterpret_cast<std::uintptr_t>(&bd), bd.revision()), 0x736361ull),
+                                  {mm.a, mm.b, mm.c, mm.d, 0, 0});
+    if (!nc->scaled || nc->scaledKey != key) {
+        const Rectangle db = scaledPictureBounds(bd, mm);
+        const int ox = int(std::floor(db.x)) - kScaledPicturePad, oy = int(std::floor(db.y)) - kScaledPicturePad;
+        const int w = int(std::ceil(db.right())) + kScaledPicturePad - ox;
+        const int h = int(std::ceil(db.bottom())) + kScaledPicturePad - oy;
+        if (w <= 0 || h <= 0) return;
+        if (nc->scaled) cairo_surface_destroy(nc->scaled);
+        nc->scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* sub = cairo_create(nc->scaled);
+        drawResampled(sub, bd, Matrix{mm.a, mm.b, mm.c, mm.d, double(-ox), double(-oy)}, true, 1);
+        cairo_destroy(sub);
+        cairo_surface_flush(nc->scaled);
+        detail::inkExtents(nc->scaled, nc->sInkX0, nc->sInkY0, nc->sInkX1, nc->sInkY1);
+        nc->scaledKey = key;
+        nc->scaledX = ox, nc->scaledY = oy;
+    }
+    if (nc->sInkX1 <= nc->sInkX0) return;
+    cairo_t* cr = ctx.cr;
+    const double px = std::round(mm.tx) + nc->scaledX, py = std::round(mm.ty) + nc->scaledY;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, nc->scaled, px, py);
+    cairo_rectangle(cr, px + nc->sInkX0, py + nc->sInkY0, nc->sInkX1 - nc->sInkX0, nc->sInkY1 - nc->sInkY0);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
 void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) {
     const auto& bd = b.bitmapData();
     if (!bd || bd->disposed()) return;
@@ -189,9 +260,14 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
         return;
     }
     const bool smooth = (b.smoothing() || ctx.smoothing) && !unscaled;
-    // Smoothing samples bilinearly; far below the full size it samples the bitmap halved (as
-    // often as needed), so that every pixel drawn still averages the pixels it covers.
-    const BitmapData* src = bd.get();
+    if (smooth && ctx.vectorPictures && scaledPictureFits(*bd, mm)) return drawScaledPicture(ctx, b, mm, alpha);
+    drawResampled(cr, *bd, mm, smooth, alpha);
+}
+
+// Smoothing samples bilinearly; far below the full size it samples the bitmap halved (as
+// often as needed), so that every pixel drawn still averages the pixels it covers.
+void drawResampled(cairo_t* cr, const BitmapData& data, Matrix mm, bool smooth, double alpha) {
+    const BitmapData* src = &data;
     if (smooth) {
         double scale = std::min(std::hypot(mm.a, mm.b), std::hypot(mm.c, mm.d));
         for (int level = 0; level < kMaxHalvings && scale < kHalveBelow && src->width() > 1 && src->height() > 1;
@@ -222,6 +298,44 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
     cairo_surface_destroy(s);
 }
 
+// Below this a picture is painted whole: finding and painting its inside would cost more.
+constexpr int kMinCoreArea = 96 * 96;
+
+// The largest box around the picture's middle row whose pixels all have the colour of the
+// middle pixel (a fill's inside), found from the middle row outwards; none when that colour
+// is transparent or the box is small.
+void findSolidCore(NodeCache& nc) {
+    if (nc.coreColour) cairo_surface_destroy(nc.coreColour);
+    nc.coreColour = nullptr;
+    cairo_surface_t* img = nc.vector;
+    const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+    const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(img));
+    if (!px || std::int64_t(nc.vInkX1 - nc.vInkX0) * (nc.vInkY1 - nc.vInkY0) < kMinCoreArea) return;
+    const int stride = cairo_image_surface_get_stride(img) / 4;
+    auto at = [&](int x, int y) { return px[std::size_t(y) * std::size_t(stride) + std::size_t(x)]; };
+    const int my = (nc.vInkY0 + nc.vInkY1) / 2, mx = (nc.vInkX0 + nc.vInkX1) / 2;
+    const std::uint32_t c = at(mx, my);
+    if ((c >> 24) == 0) return;
+    int x0 = mx, x1 = mx + 1;
+    while (x0 > 0 && at(x0 - 1, my) == c) --x0;
+    while (x1 < w && at(x1, my) == c) ++x1;
+    auto rowSolid = [&](int y) {
+        for (int x = x0; x < x1; ++x)
+            if (at(x, y) != c) return false;
+        return true;
+    };
+    int y0 = my, y1 = my + 1;
+    while (y0 > 0 && rowSolid(y0 - 1)) --y0;
+    while (y1 < h && rowSolid(y1)) ++y1;
+    if (std::int64_t(x1 - x0) * (y1 - y0) < kMinCoreArea) return;
+    nc.coreX0 = x0, nc.coreY0 = y0, nc.coreX1 = x1, nc.coreY1 = y1;
+    nc.coreOpaque = (c >> 24) == 0xFF;
+    nc.coreColour = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_surface_flush(nc.coreColour);
+    *reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(nc.coreColour)) = c;
+    cairo_surface_mark_dirty(nc.coreColour);
+}
+
 // A vector drawing is rasterized into a picture of its own for its device transform (kept
 // while the drawing, the transform's linear part, its fraction of a pixel and the alpha stay
 // the same) and painted at a whole-pixel offset. Rasterized in place, its edge pixels would
@@ -238,9 +352,12 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
     if (db.isEmpty() || !std::isfinite(db.x + db.y + db.width + db.height)) return;
     constexpr int kPad = 2;  // antialiasing and hairlines reach past the exact bounds
     const PixelBox& a = ctx.area;
-    Rectangle vis = Rectangle{db.x - kPad, db.y - kPad, db.width + 2.0 * kPad, db.height + 2.0 * kPad}.intersected(
-        {double(a.x0), double(a.y0), double(a.x1 - a.x0), double(a.y1 - a.y0)});
+    const Rectangle padded{db.x - kPad, db.y - kPad, db.width + 2.0 * kPad, db.height + 2.0 * kPad};
+    Rectangle vis = padded.intersected({double(a.x0), double(a.y0), double(a.x1 - a.x0), double(a.y1 - a.y0)});
     if (vis.isEmpty()) return;
+    // A small drawing is made whole even where it leaves the frame, so that sliding over the
+    // frame's edge does not make it anew.
+    if (padded.width * padded.height <= kMaxScaledPicturePixels) vis = padded;
     const double flx = std::floor(m.tx), fly = std::floor(m.ty);
     const int ox = int(std::floor(vis.x)), oy = int(std::floor(vis.y));
     const int w = std::min(int(std::ceil(vis.right())) - ox, BitmapData::kMaxSide);
@@ -262,6 +379,7 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
         cairo_destroy(sub);
         cairo_surface_flush(nc->vector);
         detail::inkExtents(nc->vector, nc->vInkX0, nc->vInkY0, nc->vInkX1, nc->vInkY1);
+        findSolidCore(*nc);
         nc->vectorKey = key;
         nc->vectorX = relX, nc->vectorY = relY;
     }
@@ -271,8 +389,29 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, nc->vector, px, py);
-    cairo_rectangle(cr, px + nc->vInkX0, py + nc->vInkY0, nc->vInkX1 - nc->vInkX0, nc->vInkY1 - nc->vInkY0);
-    cairo_fill(cr);
+    if (nc->coreColour) {
+        // The picture around its one-colour inside, then the inside as that colour alone:
+        // the same pixels, without reading the picture there.
+        const int x0 = nc->vInkX0, y0 = nc->vInkY0, x1 = nc->vInkX1, y1 = nc->vInkY1;
+        const int cx0 = nc->coreX0, cy0 = nc->coreY0, cx1 = nc->coreX1, cy1 = nc->coreY1;
+        auto box = [&](int bx0, int by0, int bx1, int by1) {
+            if (bx1 > bx0 && by1 > by0) cairo_rectangle(cr, px + bx0, py + by0, bx1 - bx0, by1 - by0);
+        };
+        box(x0, y0, x1, cy0);
+        box(x0, cy1, x1, y1);
+        box(x0, cy0, cx0, cy1);
+        box(cx1, cy0, x1, cy1);
+        cairo_fill(cr);
+        cairo_set_source_surface(cr, nc->coreColour, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (nc->coreOpaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        box(cx0, cy0, cx1, cy1);
+        cairo_fill(cr);
+    } else {
+        cairo_rectangle(cr, px + nc->vInkX0, py + nc->vInkY0, nc->vInkX1 - nc->vInkX0, nc->vInkY1 - nc->vInkY0);
+        cairo_fill(cr);
+    }
     cairo_restore(cr);
 }
 
@@ -364,6 +503,8 @@ void drawCached(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double 
                    double(a.y1 - a.y0) + 2.0 * pad};
     Rectangle vis = want.intersected(clip);
     if (vis.isEmpty()) return;
+    // A small one is made whole even where it leaves the target (as small drawings are).
+    if (want.width * want.height <= kMaxScaledPicturePixels) vis = want;
     bool clipped = !(vis == want);
     double flx = std::floor(m.tx), fly = std::floor(m.ty);
     double fx = m.tx - flx, fy = m.ty - fly;
@@ -532,8 +673,12 @@ public:
             area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
             if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
                 Matrix placed;
-                if (!pixelForPixel(*b, m, placed)) whole_.push_back(area);
-                else if (a >= 1) noteOpaque(*b, placed);
+                if (!pixelForPixel(*b, m, placed)) {
+                    // A resampled bitmap drawn from a picture of its own paints alike whatever the clip.
+                    if (!(b->smoothing() && scaledPictureFits(*b->bitmapData(), placed))) whole_.push_back(area);
+                } else if (a >= 1) {
+                    noteOpaque(*b, placed);
+                }
             } else if (dynamic_cast<const TextField*>(&n) && !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0)) {
                 whole_.push_back(area);  // turned text is drawn as paths, not from its picture
             }
@@ -659,6 +804,34 @@ void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region, c
 
 }  // namespace
 
+PaintRecording::~PaintRecording() {
+    if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+}
+
+void PaintRecording::replay(BitmapData& target) const {
+    if (!surface_ || target.disposed()) return;
+    cairo_surface_t* s = detail::wrapSurface(target);
+    cairo_t* cr = cairo_create(s);
+    // SOURCE over the recording's extents: cairo plays the recorded paints straight onto the target.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(surface_), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    target.touch();
+}
+
+void PaintRecording::clear(BitmapData& target) {
+    if (target.disposed()) return;
+    cairo_surface_t* s = detail::wrapSurface(target);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    target.touch();
+}
+
 PixelBox PixelBox::united(const PixelBox& o) const {
     if (o.empty()) return *this;
     if (empty()) return o;
@@ -719,12 +892,14 @@ bool Renderer::renderStage(const Stage& stage) {
     if (sizeChanged) frame_ = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
     cairo_surface_t* s = detail::wrapSurface(*frame_);
     cairo_t* cr = cairo_create(s);
-    Ctx ctx{cr, base * stage.localMatrix().inverted(), false, whole};
-    ctx.vectorPictures = true;
-    if (drawWhole) {
-        paintBackground(cr, stage.color, whole, collector.opaqueBoxes());
-        drawContent(ctx, stage, base, 1);
-    } else {
+    auto drawFrame = [&](cairo_t* target) {
+        Ctx ctx{target, base * stage.localMatrix().inverted(), false, whole};
+        ctx.vectorPictures = true;
+        if (drawWhole) {
+            paintBackground(target, stage.color, whole, collector.opaqueBoxes());
+            drawContent(ctx, stage, base, 1);
+            return;
+        }
         // One region at a time: a clip of one rectangle keeps cairo on its fast paths, where a
         // clip of many would composite through a mask as large as all of them together.
         std::vector<PixelBox> one(1);
@@ -732,13 +907,25 @@ bool Renderer::renderStage(const Stage& stage) {
         ctx.pass = pass;
         for (const auto& r : regions) {
             one[0] = r;
-            cairo_save(cr);
-            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-            cairo_clip(cr);
-            paintBackground(cr, stage.color, r, collector.opaqueBoxes());
+            cairo_save(target);
+            cairo_rectangle(target, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            cairo_clip(target);
+            paintBackground(target, stage.color, r, collector.opaqueBoxes());
             drawContent(ctx, stage, base, 1);
-            cairo_restore(cr);
+            cairo_restore(target);
         }
+    };
+    drawFrame(cr);
+    if (record_) {
+        // The same drawing once more, into a recording; every picture it paints is made now.
+        if (record_->surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(record_->surface_));
+        const cairo_rectangle_t extents{0, 0, double(w), double(h)};
+        cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+        cairo_t* rc = cairo_create(rec);
+        drawFrame(rc);
+        cairo_destroy(rc);
+        record_->surface_ = rec;
+        record_ = nullptr;
     }
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         // Whatever was drawn after the failure is missing: draw the next frame whole.

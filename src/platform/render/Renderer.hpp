@@ -24,6 +24,27 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
+// The paints of one frame as cairo recorded them: every paint onto the frame, with its source
+// pixels, transform, clip and alpha, to be painted again by cairo alone. What the same frame
+// costs without the renderer's own work (the benchmarks compare both).
+class PaintRecording {
+public:
+    PaintRecording() = default;
+    ~PaintRecording();
+    PaintRecording(const PaintRecording&) = delete;
+    PaintRecording& operator=(const PaintRecording&) = delete;
+
+    bool empty() const { return surface_ == nullptr; }
+    // Paints them again onto `target` with one cairo call, in their order. cairo first clears
+    // what the frame covers (the cost of `clear` alone).
+    void replay(BitmapData& target) const;
+    static void clear(BitmapData& target);
+
+private:
+    friend class Renderer;
+    void* surface_ = nullptr;  // the cairo recording surface
+};
+
 // Draws a display tree with cairo into an ARGB frame. Each frame it notes, per node, the
 // device pixels the node covers and everything that decides its look; only the regions
 // where a node appeared, vanished, moved or changed its look (and everything over or
@@ -58,6 +79,8 @@ public:
     // The device boxes the last drawn frame drew again (the whole frame when it was drawn whole).
     const std::vector<PixelBox>& lastRedrawn() const { return redrawn_; }
     bool lastFrameWhole() const { return lastWhole_; }
+    // The next frame drawn is also recorded into `into`, paint for paint.
+    void recordNextFrame(PaintRecording* into) { record_ = into; }
 
     // Draws `source` and its children (ignoring its own transform) into
     // `target` through `matrix`.
@@ -81,6 +104,7 @@ private:
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;
+    PaintRecording* record_ = nullptr;
 };
 
 // Renders `root` (at its own position, scale and rotation) onto a new opaque

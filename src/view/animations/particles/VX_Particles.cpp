@@ -2,6 +2,7 @@
 
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
+#include "platform/display/Bitmap.hpp"
 #include "view/animations/VX_ViewRandom.hpp"
 #include "view/animations/particles/VX_ExplodingParticle.hpp"
 #include "view/animations/particles/VX_FlameParticle.hpp"
@@ -13,6 +14,14 @@ constexpr double kFlameFade = 0.08;
 constexpr double kFlameGone = 0.05;
 constexpr double kPieceSpeed = 2.5;
 constexpr double kPieceSpin = 15;
+
+// Particles are small and move, turn and fade every frame: their art is sampled at the
+// nearest pixel, a fraction of the cost of smoothing, with no difference to see in motion.
+void sampleNearest(platform::DisplayObject& node) {
+    if (auto* bitmap = dynamic_cast<platform::Bitmap*>(&node); bitmap && bitmap->smoothing()) bitmap->setSmoothing(false);
+    if (auto* box = dynamic_cast<platform::DisplayObjectContainer*>(&node))
+        for (const auto& child : box->children()) sampleNearest(*child);
+}
 
 template <class P>
 void leaveList(std::vector<std::shared_ptr<P>>* list, P* particle) {
@@ -26,6 +35,7 @@ std::shared_ptr<VX_FlameParticle> VX_FlameParticle::create(const std::shared_ptr
                                                            List& list) {
     auto p = std::make_shared<VX_FlameParticle>();
     p->clip_ = clip;
+    if (clip) sampleNearest(*clip);
     p->list_ = &list;
     list.push_back(p);
     std::weak_ptr<VX_FlameParticle> weak = p;
@@ -57,6 +67,7 @@ std::shared_ptr<VX_ExplodingParticle> VX_ExplodingParticle::create(
     const std::shared_ptr<platform::DisplayObject>& clip, List& list) {
     auto p = std::make_shared<VX_ExplodingParticle>();
     p->clip_ = clip;
+    if (clip) sampleNearest(*clip);
     p->list_ = &list;
     p->xVel = VX_ViewRandom::between(-kPieceSpeed, kPieceSpeed);
     p->yVel = VX_ViewRandom::between(-kPieceSpeed, kPieceSpeed);
