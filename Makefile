@@ -6,7 +6,10 @@ BENCH_BUILD ?= build-bench
 RUN_ARGS ?=
 
 CLANG_BUILD ?= build-clang
-.PHONY: deps build run test test-only layers clang-libs bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = FlatRecordFuzz ServerMessageFuzz ClientMessageFuzz LocalStoreFuzz CommandListFuzz
+.PHONY: deps build run test test-only layers clang-libs fuzz bench clean
 
 deps:
 	tools/install-deps
@@ -34,8 +37,8 @@ $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
 
 # The whole check: no include runs up the layers, the sanitized tests, then the libraries
-# built with clang too.
-test: deps layers test-only clang-libs
+# built with clang too, then a minute of fuzzing for each reader of outside input.
+test: deps layers test-only clang-libs fuzz
 
 layers:
 	tools/layers.sh
@@ -62,4 +65,20 @@ bench: deps $(BENCH_BUILD)/CMakeCache.txt
 	for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+
+# libFuzzer targets (tests/fuzz), built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS from its seeds. The seeds stay as
+# they are; what a run finds goes to a corpus in the build folder, kept for the next run,
+# and an input that fails is written beside it and named in the output.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
+
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f && \
+	  $(FUZZ_BUILD)/bin/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/$$f- $(FUZZ_BUILD)/corpus/$$f tests/fuzz/corpus/$$f || exit 1; \
+	done

@@ -13,6 +13,15 @@ if(VX_SANITIZE)
   target_compile_options(vx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(VX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VX_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
+  endif()
+  # Every library carries the fuzzer's coverage; only the fuzz targets link its main.
+  target_compile_options(vx_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # vx_add_layer(<target> DIRS <dir>... [SEES <folder>...] [EXCLUDE <regex>] [DEPS <target>...])
 # One static library per layer, made of every .cpp under the given folders,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Frame.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,7 +35,7 @@ struct ServerConfig {
     int maxDroppedMessages = 200;  // a connection past this many dropped messages is closed
     std::size_t maxQueuedBytesPerConnection = 4 * 1024 * 1024;  // a reader further behind is dropped
     std::size_t maxQueuedBytesTotal = 256 * 1024 * 1024;
-    int maxJsonDepth = 64;
+    int maxJsonDepth = platform::kMaxJsonDepth;  // the client's limit too
     int chatMessagesPerWindow = 6;
     int chatWindowMs = 5'000;
     std::size_t maxChatLength = 500;

@@ -28,26 +28,6 @@ void StallWatch::note(Clock::time_point now) {
     heartbeat = now;
 }
 
-bool jsonNestsDeeperThan(std::string_view text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > limit) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 Session::Session(std::unique_ptr<platform::NetStream> stream, Zone& zone, asio::any_io_executor zoneExecutor,
                  const ServerConfig& config, std::string address, SessionShared& shared, StallWatch& stalls,
                  ClosedHandler onClosed)

@@ -39,9 +39,9 @@ struct SessionShared {
     std::atomic<std::uint64_t> framesRead{0};  // whole frames taken from every client, for tests to wait on
 };
 
-// True when the JSON text nests arrays and objects deeper than `limit`. Copying or destroying
-// a deeply nested value recurses once per level, so such texts are refused before parsing.
-bool jsonNestsDeeperThan(std::string_view text, int limit);
+// Copying or destroying a deeply nested value recurses once per level, so such texts are
+// refused before parsing; the client reads the server's messages with the same rule.
+using platform::jsonNestsDeeperThan;
 
 // One client connection. It lives on one network thread, which reads and decodes its frames,
 // limits their rate and parses them, and writes its output; the parsed requests go in order to

@@ -16,6 +16,26 @@ std::string encodeFrame(std::string_view payload) {
     return out;
 }
 
+bool jsonNestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 void FrameDecoder::feed(const char* data, std::size_t size) {
     if (failed()) return;
     // Drop consumed bytes before growing, so a long-lived connection keeps a small buffer.

@@ -13,6 +13,13 @@ namespace platform {
 // length, then that many bytes of one UTF-8 JSON object.
 constexpr std::size_t kFrameHeaderBytes = 4;
 constexpr std::size_t kDefaultMaxFrameBytes = 256 * 1024;
+// The deepest nesting of arrays and objects either side reads from the other. Copying or
+// writing out JSON goes down it by recursion, so a deeper message could end the reader.
+constexpr int kMaxJsonDepth = 64;
+
+// True when the JSON text nests arrays and objects deeper than `limit` (brackets inside
+// strings do not count). Linear, without recursion, on any text.
+bool jsonNestsDeeperThan(std::string_view text, int limit);
 
 // Header plus payload, ready to write.
 std::string encodeFrame(std::string_view payload);

@@ -1,5 +1,6 @@
 #include "vx/VX_CommandQueFunctions.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <set>
@@ -19,6 +20,11 @@
 namespace {
 
 using F = VX_CommandQueFunctions;
+
+// A clock figure of a command, in the range the clocks can do sums with.
+std::int64_t clockField(const FlatRecord& cmd, std::string_view key) {
+    return VX_TurnTimer::clampClock(cmd.getInt(key));
+}
 
 // Every handler by its name: type code + "Command".
 const std::map<std::string, VX_Engine::Handler>& registry() {
@@ -172,7 +178,7 @@ VX_CommandQueFunctions::Decoded VX_CommandQueFunctions::convertStringToTargetsAr
 }
 
 void VX_CommandQueFunctions::sTCommand(VX_Engine& engine, FlatRecord& cmd) {
-    engine.turnTimer->timeElapsedAtTurnStart = cmd.getInt("tE");
+    engine.turnTimer->timeElapsedAtTurnStart = clockField(cmd, "tE");
     engine.startTurn(cmd.has("gB") && vxFlag(cmd, "gB"));
     if (engine.runningCommandList() && engine.useAnimations()) {
         engine.afterFrames(VX_Engine::kTurnStartFrames, [&engine] { checkForWinnerAndProceed(engine); });
@@ -276,11 +282,11 @@ void VX_CommandQueFunctions::dPCommand(VX_Engine& engine, FlatRecord& cmd) {
 }
 
 void VX_CommandQueFunctions::pTCommand(VX_Engine& engine, FlatRecord& cmd) {
-    engine.turnTimer->pauseTimer(cmd.getInt("tE"), cmd.getInt("tP"));
+    engine.turnTimer->pauseTimer(clockField(cmd, "tE"), clockField(cmd, "tP"));
 }
 
 void VX_CommandQueFunctions::rTCommand(VX_Engine& engine, FlatRecord& cmd) {
-    engine.turnTimer->resumeTimer(cmd.getInt("tP"));
+    engine.turnTimer->resumeTimer(clockField(cmd, "tP"));
 }
 
 void VX_CommandQueFunctions::cRCommand(VX_Engine& engine, FlatRecord& cmd) {
@@ -292,30 +298,33 @@ void VX_CommandQueFunctions::cRCommand(VX_Engine& engine, FlatRecord& cmd) {
 void VX_CommandQueFunctions::cSCommand(VX_Engine& engine, FlatRecord& cmd) {
     const std::int64_t now = platform::Clock::nowMs();
     const std::int64_t transit = engine.timeAtClockRequest != 0 ? (now - engine.timeAtClockRequest) / 2 : 0;
-    engine.timeAtGameStart = now - transit - cmd.getInt("tE");
+    engine.timeAtGameStart = now - transit - clockField(cmd, "tE");
     auto& timer = *engine.turnTimer;
-    timer.timeElapsedAtTurnStart = cmd.getInt("tETS");
-    timer.timePausedThisTurn = cmd.getInt("tP");
-    timer.timeElapsedAtPause = cmd.getInt("tEP");
+    timer.timeElapsedAtTurnStart = clockField(cmd, "tETS");
+    timer.timePausedThisTurn = clockField(cmd, "tP");
+    timer.timeElapsedAtPause = clockField(cmd, "tEP");
     if (vxFlag(cmd, "iP")) {
         timer.pauseTimer(timer.timeElapsedAtPause, timer.timePausedThisTurn);
     } else {
         timer.resumeTimer(timer.timePausedThisTurn);
     }
-    engine.timeAtGameEnd = cmd.getInt("gD") * 1000 + engine.timeAtGameStart;
+    const std::int64_t durationSeconds = std::clamp(cmd.getInt("gD"), -VX_TurnTimer::kMaxClockMs / 1000,
+                                                    VX_TurnTimer::kMaxClockMs / 1000);
+    engine.timeAtGameEnd = durationSeconds * 1000 + engine.timeAtGameStart;
     engine.isClockSynced = true;
+    timer.clockAnswered();
     if (!(engine.VXMain && engine.VXMain->isResumingGame())) engine.initGame();
 }
 
 void VX_CommandQueFunctions::dLCommand(VX_Engine& engine, FlatRecord& cmd) {
     VX_Player* player = playerFrom(engine, cmd, "id");
     if (!player) return;
-    const std::int64_t at = cmd.get("tE").has_value() ? cmd.getInt("tE") : -1;
-    player->setDisconnectTimeLeft(at, cmd.getInt("tL"), vxFlag(cmd, "iDC"));
+    const std::int64_t at = cmd.get("tE").has_value() ? clockField(cmd, "tE") : -1;
+    player->setDisconnectTimeLeft(at, clockField(cmd, "tL"), vxFlag(cmd, "iDC"));
 }
 
 void VX_CommandQueFunctions::dCCommand(VX_Engine& engine, FlatRecord& cmd) {
-    if (VX_Player* player = playerFrom(engine, cmd, "id")) player->disconnect(cmd.getInt("tE"));
+    if (VX_Player* player = playerFrom(engine, cmd, "id")) player->disconnect(clockField(cmd, "tE"));
 }
 
 void VX_CommandQueFunctions::rPRCommand(VX_Engine& engine, FlatRecord& cmd) { engine.sendRejoinPlayerCommand(cmd); }

@@ -771,6 +771,8 @@ void VX_Engine::sendClockSyncRequest() {
     cmd.set("cT", "cR");
     cmd.set("uId", server() ? server()->myUserId() : 0);
     processCommand(std::move(cmd), false, true);
+    // A host that never answers would leave the loading screen up for good.
+    turnTimer->awaitClockAnswer();
 }
 
 void VX_Engine::initGame() {

@@ -1,5 +1,6 @@
 #include "vx/VX_TurnTimer.hpp"
 
+#include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/services/VX_Text.hpp"
 
@@ -110,4 +111,33 @@ std::string VX_TurnTimer::getResumeCommand() const {
     return Utils::objectToString(cmd);
 }
 
-void VX_TurnTimer::destruct() { stopTicker(); }
+void VX_TurnTimer::destruct() {
+    stopTicker();
+    clockAnswered();
+}
+
+void VX_TurnTimer::awaitClockAnswer() {
+    clockAnswered();
+    clockRequestTimeout_ = engine_.scheduler.every(kClockRequestTimeoutMs, [this] {
+        clockAnswered();
+        if (engine_.isClockSynced || engine_.isDestructed()) return;
+        platform::trace("VX_TurnTimer: the game host did not answer the clock request");
+        VX_PromptRequest prompt;
+        prompt.className = "VX_ChoicePrompt";
+        prompt.title = "No Answer From The Host";
+        prompt.text = "The game's host did not send the state of the battle, so it cannot be shown. "
+                      "Leave the game and try to join it again.";
+        VX_Engine* engine = &engine_;
+        prompt.choices.emplace_back("Leave Game", [engine] { engine->leaveGame(); });
+        engine_.showPrompt(prompt);
+    });
+}
+
+void VX_TurnTimer::clockAnswered() {
+    if (clockRequestTimeout_ != 0) engine_.scheduler.cancel(clockRequestTimeout_);
+    clockRequestTimeout_ = 0;
+}
+
+bool VX_TurnTimer::awaitsClockAnswer() const {
+    return clockRequestTimeout_ != 0 && engine_.scheduler.isActive(clockRequestTimeout_);
+}

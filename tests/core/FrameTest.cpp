@@ -75,3 +75,24 @@ TEST(Frame, SkippingDecoderDropsBadFramesAndReadsOn) {
         EXPECT_EQ(d.bufferedBytes(), 0u);
     }
 }
+
+TEST(Frame, NestingIsCountedOutsideStringsOnly) {
+    struct Case {
+        std::string text;
+        int limit;
+        bool deeper;
+    };
+    const Case cases[] = {
+        {"{}", 1, false},
+        {"{\"a\":[]}", 1, true},
+        {"{\"a\":[]}", 2, false},
+        {"{\"a\":\"[[[[\"}", 1, false},
+        {"{\"a\":\"\\\"[[[\"}", 1, false},      // an escaped quote does not end the string
+        {"{\"a\":\"\\\\\",\"b\":[[]]}", 2, true},  // an escaped backslash does
+        {"[][][][]", 1, false},
+        {std::string(65, '[') + std::string(65, ']'), platform::kMaxJsonDepth, true},
+        {std::string(64, '[') + std::string(64, ']'), platform::kMaxJsonDepth, false},
+        {"]]]][[", 1, false},  // closing first never turns into depth later
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::jsonNestsDeeperThan(c.text, c.limit), c.deeper) << c.text;
+}

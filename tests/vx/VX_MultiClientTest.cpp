@@ -60,6 +60,44 @@ TEST_F(MultiClientTest, AJoiningClientTakesTheHostsClockCorrectedByHalfTheRoundT
     EXPECT_EQ(alice.main.list, bob.main.list);
 }
 
+// A host that never answers the clock request: after its timeout the joining player is told
+// so and offered the way out; a host that answers starts no such prompt.
+TEST_F(MultiClientTest, AClockRequestTheHostNeverAnswersEndsInAPromptWithTheWayOut) {
+    auto& alice = room->join("Alice", true);
+    auto& bob = room->join("Bob", false);
+    auto& carol = room->join("Carol", false);
+    startFromHost(alice, duel("0,1"));
+    room->flush();  // Carol's clock request is answered
+    ASSERT_TRUE(engineOf(carol).isClockSynced);
+    EXPECT_FALSE(engineOf(carol).turnTimer->awaitsClockAnswer());
+
+    // Bob joins later, and the host's client stops answering.
+    bob.main.endGame();
+    alice.sendCmdToGroup(alice.main.commandListForJoiningUser(), {bob.userId()});
+    alice.connected = false;
+    room->flush();
+    ASSERT_TRUE(bob.main.engine);
+    auto& joined = engineOf(bob);
+    EXPECT_FALSE(joined.isClockSynced);
+    EXPECT_TRUE(joined.turnTimer->awaitsClockAnswer());
+    advance(VX_TurnTimer::kClockRequestTimeoutMs - 1);
+    tick();
+    EXPECT_TRUE(bob.main.prompts.empty());
+    advance(1);
+    tick();
+    ASSERT_EQ(bob.main.prompts.size(), 1u);
+    const auto& prompt = bob.main.prompts.back();
+    EXPECT_EQ(prompt.title, "No Answer From The Host");
+    ASSERT_EQ(prompt.choices.size(), 1u);
+    EXPECT_EQ(prompt.choices[0].first, "Leave Game");
+    EXPECT_FALSE(joined.turnTimer->awaitsClockAnswer());
+    advance(3 * VX_TurnTimer::kClockRequestTimeoutMs);
+    tick();
+    EXPECT_EQ(bob.main.prompts.size(), 1u) << "told once";
+    EXPECT_TRUE(carol.main.prompts.empty());
+    EXPECT_TRUE(alice.main.prompts.empty());
+}
+
 TEST_F(MultiClientTest, DisconnectRejoinAndDropAcrossThreeClients) {
     auto& alice = room->join("Alice", true);
     auto& bob = room->join("Bob", false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.hpp"
+#include "vx/VX_DropTimer.hpp"
 #include "vx/VX_TurnTimer.hpp"
 
 using namespace vxtest;
@@ -133,4 +134,40 @@ TEST_F(TurnTimerTest, ACommandListRunStartsNoClock) {
     ASSERT_TRUE(makeMain("Nobody").runCommandList(wrap(list), error)) << error;
     EXPECT_EQ(engine().turnTimer->timeElapsedAtTurnStart, 100);
     EXPECT_FALSE(engine().turnTimer->isTicking());
+}
+
+// A hostile or broken client's clock figures at the edges of what a number can hold: every
+// clock keeps doing sums with them (the sanitizer ends the test on an overflow), and the
+// figures shown stay figures.
+TEST_F(TurnTimerTest, ClockFiguresPastAnyBattleAreTakenWithinRange) {
+    const std::string huge = "9223372036854775808", low = "-9223372036854775809";
+    constexpr std::int64_t kYearsOfMs = std::int64_t{1} << 42;
+    const std::vector<std::string> commands = {
+        "cT=pT|tE=" + huge + "|tP=" + low,
+        "cT=rT|tP=" + low,
+        "cT=pT|tE=" + low + "|tP=" + huge,
+        "cT=rT|tP=" + huge,
+        "cT=cS|tE=" + low + "|tETS=" + huge + "|tP=" + low + "|tEP=" + huge + "|iP=1|gD=" + huge,
+        "cT=cS|tE=" + huge + "|tETS=" + low + "|tP=" + huge + "|tEP=" + low + "|iP=0|gD=" + low,
+        "cT=dL|id=0|tE=" + low + "|tL=" + huge + "|iDC=1",
+        "cT=dC|id=1|tE=" + huge,
+    };
+    for (const auto& text : commands) {
+        SCOPED_TRACE(text);
+        auto& e = timedBattle(90);
+        main->addToCommandQue(text);
+        advance(1000);
+        tick();
+        e.turnTimer->tick();
+        e.turnTimer->sendPauseCommand();
+        e.turnTimer->sendResumeCommand();
+        for (const auto& p : e.players)
+            if (p->dropTimer) p->dropTimer->tick();
+        const auto elapsed = e.timeElapsed();
+        EXPECT_LE(elapsed < 0 ? -elapsed : elapsed, kYearsOfMs);
+        const auto duration = e.gameDuration();
+        EXPECT_LE(duration < 0 ? -duration : duration, kYearsOfMs / 1000);
+        const auto& shown = e.resourceBar.timeField;
+        EXPECT_TRUE(shown == "" || shown.find(':') != std::string::npos) << shown;
+    }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/Trace.hpp"
+#include "core/Frame.hpp"
 
 namespace platform {
 
@@ -24,6 +27,27 @@ constexpr const char* kFormatName = "vexmoor-store";
 constexpr const char* kValuesKey = "values";
 // A store far larger than anything the program writes is not ours.
 constexpr std::uintmax_t kMaxStoreBytes = 64u << 20;
+// Values nest no deeper than what a server may send (the roster of a login reply), and the
+// file adds its own two levels. Writing out goes down the nesting by recursion, so a value
+// nested deeper is never kept, and a file nested deeper is set aside.
+constexpr int kMaxValueDepth = kMaxJsonDepth;
+constexpr int kMaxFileDepth = kMaxValueDepth + 2;
+
+// How deep a value nests (a number or a text is 0), without recursion; stops counting
+// past `limit`.
+int nestingOf(const nlohmann::json& value, int limit) {
+    int deepest = 0;
+    std::vector<std::pair<const nlohmann::json*, int>> open{{&value, 0}};
+    while (!open.empty()) {
+        auto [v, depth] = open.back();
+        open.pop_back();
+        if (!v->is_structured()) continue;
+        deepest = std::max(deepest, depth + 1);
+        if (deepest > limit) return deepest;
+        for (const auto& child : *v) open.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
 
 const nlohmann::json& nullValue() {
     static const nlohmann::json v;
@@ -80,8 +104,12 @@ LocalStore::OpenResult LocalStore::open(const std::string& directory, const std:
         std::ifstream in(path_, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-        if (parsed.is_discarded()) {
+        const std::string bytes = text.str();
+        const bool tooDeep = jsonNestsDeeperThan(bytes, kMaxFileDepth);
+        nlohmann::json parsed = tooDeep ? nlohmann::json() : nlohmann::json::parse(bytes, nullptr, false);
+        if (tooDeep) {
+            why = "it nests deeper than any store Vexmoor writes";
+        } else if (parsed.is_discarded()) {
             why = "it is not readable JSON";
         } else if (!parsed.is_object() || parsed.value(kFormatKey, std::string()) != kFormatName ||
                    !parsed.contains(kValuesKey) || !parsed[kValuesKey].is_object()) {
@@ -115,7 +143,14 @@ std::string LocalStore::getText(const std::string& key, const std::string& fallb
     return v.is_string() ? v.get<std::string>() : fallback;
 }
 
-void LocalStore::set(const std::string& key, nlohmann::json value) { data_[key] = std::move(value); }
+bool LocalStore::set(const std::string& key, nlohmann::json value) {
+    if (nestingOf(value, kMaxValueDepth) > kMaxValueDepth) {
+        trace("LocalStore: the value of " + key + " nests too deep to be kept; not stored");
+        return false;
+    }
+    data_[key] = std::move(value);
+    return true;
+}
 
 void LocalStore::remove(const std::string& key) { data_.erase(key); }
 
@@ -124,14 +159,20 @@ bool LocalStore::flush() {
     nlohmann::json file = {{kFormatKey, kFormatName}, {kValuesKey, data_}};
     const std::string bytes = file.dump();
     const std::string tmp = path_ + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Whatever stands under the temporary name (the leftover of a crash, or a link put there
+    // to have the store written through it) goes first: unlink takes a link away, never what
+    // it points to. The file is then made new, and a link made in between is refused.
+    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
+        trace("LocalStore: cannot remove " + tmp + ": " + std::strerror(errno));
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool made = fd >= 0;
     bool ok = fd >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (fd >= 0) ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(tmp.c_str(), path_.c_str()) == 0;
     if (!ok) {
         message_ = "The local store " + path_ + " cannot be written: " + std::strerror(errno);
         trace("LocalStore: " + message_);
-        ::unlink(tmp.c_str());
+        if (made) ::unlink(tmp.c_str());
         return false;
     }
     syncDirectory(fs::path(path_).parent_path());

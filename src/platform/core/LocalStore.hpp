@@ -32,7 +32,9 @@ public:
     // The value, or null when absent.
     const nlohmann::json& get(const std::string& key) const;
     std::string getText(const std::string& key, const std::string& fallback = "") const;
-    void set(const std::string& key, nlohmann::json value);
+    // Keeps the value; a value nested deeper than any record of the program is refused
+    // (false), so the store can always be written out and read again.
+    bool set(const std::string& key, nlohmann::json value);
     void remove(const std::string& key);
 
     // Writes the store out; false (with `message()` set) when the file cannot be written.

@@ -125,13 +125,9 @@ struct ServerClient::Net {
                                                                    : "ServerClient: empty frame from the server; skipped");
                     continue;
                 }
-                auto message = Json::parse(payload, nullptr, false);
-                if (message.is_discarded() || !message.is_object() || !message.contains("t") ||
-                    !message["t"].is_string()) {
-                    trace("ServerClient: unreadable message from the server; ignored");
-                    continue;
-                }
-                owner.push({Incoming::Kind::Message, std::move(message)});
+                auto message = readMessage(payload);
+                if (!message) continue;
+                owner.push({Incoming::Kind::Message, std::move(*message)});
             }
             read(l);
         });
@@ -189,6 +185,15 @@ RoomRecord readRoom(const Json& j) {
     return r;
 }
 
+// The text cut to at most `limit` bytes, never inside a character.
+std::string cutText(std::string text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text;
+}
+
 std::vector<std::string> readStrings(const Json& j) {
     std::vector<std::string> out;
     if (j.is_array())
@@ -203,6 +208,23 @@ Json varList(const ServerVariableList& vars) {
 }
 
 }  // namespace
+
+std::optional<Json> ServerClient::readMessage(const std::string& payload) {
+    if (jsonNestsDeeperThan(payload, kMaxJsonDepth)) {
+        trace("ServerClient: message from the server nests too deep; ignored");
+        return std::nullopt;
+    }
+    auto message = Json::parse(payload, nullptr, false);
+    if (message.is_discarded() || !message.is_object() || !message.contains("t") || !message["t"].is_string()) {
+        trace("ServerClient: unreadable message from the server; ignored");
+        return std::nullopt;
+    }
+    return message;
+}
+
+void ServerClient::receivePayloadForTests(const std::string& payload) {
+    if (auto message = readMessage(payload)) push({Incoming::Kind::Message, std::move(*message)});
+}
 
 ServerClient::ServerClient() : ServerClient(Settings{}) {}
 
@@ -315,6 +337,11 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         std::map<int, RoomRecord> fresh;
         for (const auto& r : list) {
             if (!r.is_object()) continue;
+            if (fresh.size() >= settings_.maxRooms) {
+                trace("ServerClient: the server's room list is longer than " + std::to_string(settings_.maxRooms) +
+                      " rooms; the rest is left out");
+                break;
+            }
             auto room = readRoom(r);
             // The joined room keeps its users and variables.
             if (room.id == activeRoomId_ && active) {
@@ -361,6 +388,11 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         event.type = ServerEventType::RoomVariablesUpdate;
         event.roomId = m.value("roomId", -1);
         event.changed = readStrings(m.at("changed"));
+        if (!rooms_.count(event.roomId) && rooms_.size() >= settings_.maxRooms) {
+            trace("ServerClient: variables of a room past the rooms kept; ignored");
+            event.type = ServerEventType::Count;
+            return;
+        }
         auto& room = rooms_[event.roomId];
         room.id = event.roomId;
         room.variables = readVars(m.at("vars"));
@@ -369,16 +401,21 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         event.type = t == "pubMsg"    ? ServerEventType::PublicMessage
                      : t == "privMsg" ? ServerEventType::PrivateMessage
                                       : ServerEventType::ModeratorMessage;
-        event.text = m.value("text", "");
+        event.text = cutText(m.value("text", ""), settings_.maxChatBytes);
         event.roomId = m.value("roomId", -1);
         event.user = readUser(m.at("sender"));
     } else if (t == "adminMsg") {
         event.type = ServerEventType::AdminMessage;
-        event.text = m.value("text", "");
+        event.text = cutText(m.value("text", ""), settings_.maxChatBytes);
     } else if (t == "roomAdd") {
         event.type = ServerEventType::RoomAdded;
         event.room = readRoom(m.at("room"));
         event.roomId = event.room.id;
+        if (!rooms_.count(event.room.id) && rooms_.size() >= settings_.maxRooms) {
+            trace("ServerClient: a room past the rooms kept; ignored");
+            event.type = ServerEventType::Count;
+            return;
+        }
         rooms_[event.room.id] = event.room;
     } else if (t == "roomDel") {
         event.type = ServerEventType::RoomDeleted;

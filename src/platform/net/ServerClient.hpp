@@ -72,6 +72,11 @@ public:
         std::string caFile;  // extra trusted certificates (PEM); the system's are trusted too
         std::size_t maxFrameBytes = 16 * 1024 * 1024;  // larger frames are skipped unread
         int connectTimeoutMs = 10'000;
+        // What the client keeps of what a server sends, whatever the server sends: the
+        // rooms it knows (a server holds a few thousand), and the bytes of one chat line (a
+        // server cuts lines at a few hundred characters).
+        std::size_t maxRooms = 10'000;
+        std::size_t maxChatBytes = 8 * 1024;
     };
 
     ServerClient();
@@ -124,6 +129,13 @@ public:
 
     // Sends raw bytes, for tests of the server's handling of bad input.
     void sendRawBytesForTests(std::string bytes);
+    // Takes a frame's payload as if the server had sent it (tests and fuzzing); the events
+    // come with the next dispatchEvents().
+    void receivePayloadForTests(const std::string& payload);
+
+    // A payload as the client reads it: nothing when it is no JSON object with a text "t",
+    // or nests deeper than the server itself reads.
+    static std::optional<nlohmann::json> readMessage(const std::string& payload);
 
 private:
     struct Net;

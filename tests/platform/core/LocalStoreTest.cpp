@@ -106,3 +106,67 @@ TEST_F(LocalStoreTest, AFolderThatCannotBeMadeLeavesTheStoreUnavailableAndUnwrit
     EXPECT_FALSE(store.message().empty());
     EXPECT_FALSE(store.flush());
 }
+
+// A store nested far deeper than the program writes would end the program at its first
+// save (writing it out recurses once a level), every start again: it is set aside at once,
+// and the store goes on empty and writable.
+TEST_F(LocalStoreTest, AStoreNestedDeeperThanTheProgramWritesIsSetAsideAndTheNextSaveWorks) {
+    const int depth = 200000;
+    writeStoreFile("{\"format\":\"vexmoor-store\",\"values\":{\"stats\":" + std::string(depth, '[') +
+                   std::string(depth, ']') + "}}");
+    LocalStore store;
+    EXPECT_EQ(store.open(dir.string()), LocalStore::OpenResult::Damaged);
+    EXPECT_NE(store.message().find("nests deeper"), std::string::npos) << store.message();
+    EXPECT_EQ(asideFiles().size(), 1u);
+    EXPECT_FALSE(store.has("stats"));
+    store.set("spn", "Alia");
+    ASSERT_TRUE(store.flush());
+    LocalStore again;
+    EXPECT_EQ(again.open(dir.string()), LocalStore::OpenResult::Loaded);
+    EXPECT_EQ(again.getText("spn"), "Alia");
+}
+
+// What the program may keep nests a good way down; a value past that is refused when
+// assigned, so no flush is ever asked to write it.
+TEST_F(LocalStoreTest, AValueNestedPastTheLimitIsRefusedAndOneWithinIsKept) {
+    auto nested = [](int depth) {
+        nlohmann::json v = 1;
+        for (int i = 0; i < depth; ++i) v = nlohmann::json::array({std::move(v)});
+        return v;
+    };
+    LocalStore store;
+    store.open(dir.string());
+    EXPECT_TRUE(store.set("heroesList", nested(64)));
+    EXPECT_FALSE(store.set("stats", nested(65)));
+    EXPECT_FALSE(store.has("stats"));
+    ASSERT_TRUE(store.flush());
+    LocalStore again;
+    EXPECT_EQ(again.open(dir.string()), LocalStore::OpenResult::Loaded);
+    EXPECT_EQ(again.get("heroesList"), nested(64));
+}
+
+// The temporary file of a save is made new: a link standing under its name (put there to
+// have the store written over another file) or a leftover of a crash is removed first and
+// never written through.
+TEST_F(LocalStoreTest, ASaveNeverWritesThroughWhatStandsUnderTheTemporaryName) {
+    LocalStore store;
+    store.open(dir.string());
+    const auto victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    fs::create_symlink(victim, dir / "vexmoor.json.tmp");
+    store.set("spn", "Alia");
+    ASSERT_TRUE(store.flush()) << store.message();
+    std::ifstream in(victim);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_FALSE(fs::is_symlink(dir / "vexmoor.json"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "vexmoor.json.tmp")));
+
+    std::ofstream(dir / "vexmoor.json.tmp") << "half a store";
+    store.set("spn", "Brann");
+    ASSERT_TRUE(store.flush()) << store.message();
+    LocalStore again;
+    EXPECT_EQ(again.open(dir.string()), LocalStore::OpenResult::Loaded);
+    EXPECT_EQ(again.getText("spn"), "Brann");
+    EXPECT_FALSE(fs::exists(dir / "vexmoor.json.tmp"));
+}

@@ -119,3 +119,90 @@ TEST(ServerClient, ARoomListOfTheWrongShapeKeepsTheRoomsKnown) {
     EXPECT_EQ(client.roomList().size(), 1u);
     client.disconnect();
 }
+
+// Frames no server of ours sends, nested far past what the server itself reads (an extension
+// reply of either form, user variables): copying them would run off the stack. They are
+// left unread; the connection and the messages after them are not.
+TEST(ServerClient, MessagesNestedPastTheServersLimitAreLeftOutAndTheLinkStays) {
+    const int depth = 100000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    std::string bytes =
+        platform::encodeFrame("{\"t\":\"xt\",\"form\":\"object\",\"data\":{\"cmd\":\"x\",\"v\":" + deep + "}}") +
+        platform::encodeFrame("{\"t\":\"xt\",\"form\":\"string\",\"data\":" + deep + "}") +
+        platform::encodeFrame("{\"t\":\"userVars\",\"roomId\":1,\"changed\":[],\"user\":{\"id\":1,\"vars\":{\"a\":" +
+                              deep + "}}}") +
+        // Within the limit: the outer object and 63 arrays.
+        platform::encodeFrame("{\"t\":\"xt\",\"form\":\"object\",\"data\":{\"cmd\":\"within\",\"v\":" +
+                              std::string(62, '[') + std::string(62, ']') + "}}");
+    FakeServer fake(bytes);
+    ServerClient client;
+    client.connect("127.0.0.1", fake.port);
+    const auto events = collect(client, 20000, ServerEventType::Count);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, ServerEventType::Connection);
+    EXPECT_EQ(events[1].type, ServerEventType::ExtensionResponse);
+    EXPECT_EQ(events[1].object.value("cmd", ""), "within");
+    EXPECT_TRUE(client.isConnected());
+    client.disconnect();
+}
+
+// A chat line of 15 MiB (a server cuts lines at a few hundred characters) is kept only as far
+// as the client's bound, cut between characters; every kind of line alike.
+TEST(ServerClient, AnOverlongChatLineIsCutBetweenCharactersAtTheBound) {
+    auto line = [](std::size_t bytes) {
+        std::string text = "x";
+        text.reserve(bytes + 2);
+        while (text.size() < bytes) text += "\xC3\xA9";  // é, after one byte: the bound falls inside one
+        return text;
+    };
+    const std::string sender = ",\"sender\":{\"id\":2,\"name\":\"Tam\"}";
+    std::string bytes = platform::encodeFrame("{\"t\":\"pubMsg\",\"roomId\":1,\"text\":\"" + line(15u << 20) + "\"" +
+                                              sender + "}");
+    for (const char* type : {"privMsg", "modMsg"})
+        bytes += platform::encodeFrame(std::string("{\"t\":\"") + type + "\",\"roomId\":1,\"text\":\"" +
+                                       line(64 * 1024) + "\"" + sender + "}");
+    bytes += platform::encodeFrame("{\"t\":\"adminMsg\",\"text\":\"" + line(64 * 1024) + "\"}");
+    FakeServer fake(bytes);
+    ServerClient client;
+    client.connect("127.0.0.1", fake.port);
+    const auto events = collect(client, 60000, ServerEventType::Count);
+    ASSERT_EQ(events.size(), 5u);
+    const auto bound = ServerClient::Settings{}.maxChatBytes;
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const auto& text = events[i].text;
+        EXPECT_LE(text.size(), bound);
+        EXPECT_GE(text.size(), bound - 1);
+        EXPECT_EQ(text.substr(0, 3), "x\xC3\xA9");
+        EXPECT_EQ(text.substr(text.size() - 2), "\xC3\xA9") << "no character is split";
+    }
+    client.disconnect();
+}
+
+// A room list of 100,000 rooms, and rooms and room variables announced past it: the client
+// keeps its bound of rooms and drops the rest, so a server cannot make it hold without end.
+TEST(ServerClient, RoomsPastTheBoundAreLeftOutOfTheListAndOfLaterAnnouncements) {
+    std::string list = "{\"t\":\"roomList\",\"rooms\":[";
+    for (int id = 1; id <= 100000; ++id)
+        list += (id > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(id) + ",\"name\":\"R" +
+                std::to_string(id) + "\",\"isGame\":true}";
+    list += "]}";
+    const std::string bytes = platform::encodeFrame(list) +
+                              platform::encodeFrame("{\"t\":\"roomAdd\",\"room\":{\"id\":200001,\"name\":\"Late\"}}") +
+                              platform::encodeFrame("{\"t\":\"roomVars\",\"roomId\":200002,\"changed\":[],\"vars\":{}}") +
+                              platform::encodeFrame("{\"t\":\"roomVars\",\"roomId\":7,\"changed\":[\"a\"],\"vars\":{\"a\":1}}");
+    FakeServer fake(bytes);
+    ServerClient client;
+    client.connect("127.0.0.1", fake.port);
+    const auto events = collect(client, 60000, ServerEventType::Count);
+    const auto bound = ServerClient::Settings{}.maxRooms;
+    ASSERT_EQ(events.size(), 3u);  // the connection, the list, the variables of a room kept
+    ASSERT_EQ(events[1].type, ServerEventType::RoomListUpdate);
+    EXPECT_EQ(events[1].rooms.size(), bound);
+    EXPECT_EQ(events[1].rooms.front().name, "R1");
+    EXPECT_EQ(events[2].type, ServerEventType::RoomVariablesUpdate);
+    EXPECT_EQ(events[2].roomId, 7);
+    EXPECT_EQ(client.roomList().size(), bound);
+    EXPECT_EQ(client.getRoom(200001), nullptr);
+    EXPECT_EQ(client.getRoom(200002), nullptr);
+    client.disconnect();
+}
