@@ -18,6 +18,13 @@ constexpr std::size_t kMaxVarsPerRoom = 96;
 constexpr std::size_t kMaxValueLength = 2048;
 constexpr std::size_t kMaxSummaryIds = 500;
 constexpr std::size_t kMaxPasswordLength = 64;
+// What one user can make every other user of its room receive: its own variables (those the
+// server writes come on top), and their values' bytes in all.
+constexpr std::size_t kMaxOwnUserVars = 16;
+constexpr std::size_t kMaxOwnUserVarBytes = 4096;
+// Users of one page of a room's user list; a user record is bounded by the limits above, so
+// a page stays far below what a client's queue holds.
+constexpr std::size_t kUsersPerPage = 100;
 constexpr const char* kGuestName = "guest";
 
 // Written by the server only: account data, ratings, the seat mirror.
@@ -179,6 +186,7 @@ Zone::Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io
         {"xt", &Zone::onExtension},
         {"becomePlayer", &Zone::onBecomePlayer},
         {"becomeSpectator", &Zone::onBecomeSpectator},
+        {"getRoomUsers", &Zone::onGetRoomUsers},
     };
     // The fixed rooms. Only the chat lobby shows its users to each other; the
     // gateway rooms would otherwise send every login to everybody.
@@ -473,16 +481,24 @@ void Zone::onJoinRoom(ConnId, Conn& conn, const Json& msg) {
 void Zone::joinRoom(User& user, Room& room, bool spectator) {
     leaveRoom(user);
     room.users.push_back(user.id);
+    room.userIds.insert(user.id);
     user.roomId = room.id;
     // Snapshot first, then the seat: the playerIndex update, then the seat variable.
     send(user, Json{{"t", "joinOk"}, {"room", roomInfo(room, true)}});
-    if (room.announce)
-        sendToRoom(room, Json{{"t", "userEnter"}, {"roomId", room.id}, {"user", userInfo(user)}}, user.id);
+    if (room.announce) {
+        // Made from the kept record: in a big lobby every entry goes to everybody.
+        const auto frame = std::make_shared<const std::string>(platform::encodeFrame(
+            "{\"roomId\":" + std::to_string(room.id) + ",\"t\":\"userEnter\",\"user\":" + userRecordText(user) + "}"));
+        for (int id : room.users)
+            if (id != user.id)
+                if (User* u = findUser(id)) sendFrame(*u, frame);
+    }
     if (room.isGame) {
         if (spectator) {
             user.spectator = true;
             if (user.vars["playerIndex"] != Json(-1)) {
                 user.vars["playerIndex"] = -1;
+                varsChanged(user);
                 announceUserVars(user, {"playerIndex"});
             }
             room.vars["spectator"] = user.name;
@@ -490,6 +506,7 @@ void Zone::joinRoom(User& user, Room& room, bool spectator) {
         } else {
             user.seat = freeSeat(room, user.name);
             user.vars["playerIndex"] = user.seat;
+            varsChanged(user);
             announceUserVars(user, {"playerIndex"});
             room.vars[seatVar(user.seat)] = user.name;
             announceRoomVars(room, {seatVar(user.seat)});
@@ -503,6 +520,7 @@ void Zone::leaveRoom(User& user) {
     Room* room = findRoom(user.roomId);
     if (!room) return;
     std::erase(room->users, user.id);
+    room->userIds.erase(user.id);
     user.roomId = -1;
     if (room->announce)
         sendToRoom(*room, Json{{"t", "userLeave"}, {"roomId", room->id}, {"userId", user.id}, {"name", user.name}});
@@ -519,6 +537,7 @@ void Zone::leaveRoom(User& user) {
         user.seat = 0;
         user.spectator = false;
         user.vars["playerIndex"] = -1;
+        varsChanged(user);
         if (!changed.empty() && !room->users.empty()) announceRoomVars(*room, changed);
     }
     if (room->users.empty() && room->isTemp) {
@@ -814,23 +833,38 @@ void Zone::onSetUserVars(ConnId, Conn& conn, const Json& msg) {
     if (!user) return replyError(conn, "setUserVars", "You are not logged in.");
     auto list = readVarList(msg.at("vars"));
     if (!list) return replyError(conn, "setUserVars", "Invalid user variables.");
+    // Judged on what the user would hold after the write, before any of it is taken: a write
+    // past the limits changes nothing.
+    std::map<std::string, Json> after = user->vars;
     std::vector<std::string> changed;
     for (auto& [name, value] : *list) {
         // A client may only give up its seat mirror (playerIndex -1) of the server-owned variables.
         if (isServerOwnedUserVar(name) && !(name == "playerIndex" && valueText(value) == "-1")) continue;
         const Json stored = name == "playerIndex" ? Json(-1) : value;
-        auto it = user->vars.find(name);
+        auto it = after.find(name);
         if (stored.is_null()) {
-            if (it == user->vars.end()) continue;
-            user->vars.erase(it);
+            if (it == after.end()) continue;
+            after.erase(it);
         } else {
-            if (it != user->vars.end() && it->second == stored) continue;
-            if (it == user->vars.end() && user->vars.size() >= kMaxVarsPerRoom) continue;
-            user->vars[name] = stored;
+            if (it != after.end() && it->second == stored) continue;
+            after[name] = stored;
         }
         if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
     }
-    if (!changed.empty()) announceUserVars(*user, changed);
+    if (changed.empty()) return;
+    std::size_t own = 0, bytes = 0;
+    for (const auto& [name, value] : after) {
+        if (isServerOwnedUserVar(name)) continue;
+        ++own;
+        bytes += name.size() + (value.is_string() ? value.get_ref<const std::string&>().size() : 8);
+    }
+    if (own > kMaxOwnUserVars || bytes > kMaxOwnUserVarBytes)
+        return replyError(conn, "setUserVars",
+                          "A user may hold at most " + std::to_string(kMaxOwnUserVars) + " variables of " +
+                              std::to_string(kMaxOwnUserVarBytes) + " bytes in all.");
+    user->vars = std::move(after);
+    varsChanged(*user);
+    announceUserVars(*user, changed);
 }
 
 void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
@@ -842,6 +876,7 @@ void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
     user->spectator = false;
     user->seat = seat;
     user->vars["playerIndex"] = seat;
+    varsChanged(*user);
     announceUserVars(*user, {"playerIndex"});
     room->vars[seatVar(seat)] = user->name;
     announceRoomVars(*room, {seatVar(seat)});
@@ -861,12 +896,27 @@ void Zone::onBecomeSpectator(ConnId, Conn& conn, const Json&) {
     user->seat = 0;
     user->spectator = true;
     user->vars["playerIndex"] = -1;
+    varsChanged(*user);
     announceUserVars(*user, {"playerIndex"});
     room->vars.erase(seatVar(seat));
     room->vars["spectator"] = user->name;
     announceRoomVars(*room, {seatVar(seat), "spectator"});
     send(*user, Json{{"t", "playerSwitched"}, {"success", true}});
     pushSummaryToLobby(*room);
+}
+
+// A page of the user's own room: the users with ids above `after`. What changes between
+// pages comes to the client as entries and exits, so the pages and those together are the room.
+void Zone::onGetRoomUsers(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "getRoomUsers", "You are not logged in.");
+    const auto roomId = intField(msg, "roomId");
+    const auto after = intField(msg, "after");
+    Room* room = findRoom(user->roomId);
+    if (!roomId || !after) return replyError(conn, "getRoomUsers", "Malformed request.");
+    if (!room || room->id != *roomId || !room->announce)
+        return replyError(conn, "getRoomUsers", "You are not in that room.");
+    sendFrame(*user, roomUsersPage(*room, *after));
 }
 
 // ---- chat ----
@@ -979,7 +1029,9 @@ void Zone::setAccountVariables(std::int64_t accountId, const Json& vars) {
         user->vars[name] = value;
         changed.push_back(name);
     }
-    if (!changed.empty()) announceUserVars(*user, changed);
+    if (changed.empty()) return;
+    varsChanged(*user);
+    announceUserVars(*user, changed);
 }
 
 void Zone::sendAdminMessage(const std::string& text) {
@@ -1252,12 +1304,43 @@ Json Zone::roomInfo(const Room& room, bool withUsers) const {
         info["vars"] = std::move(vars);
         Json users = Json::array();
         // A room that hides its users shows the joiner only itself.
-        for (int id : room.users)
-            if (auto it = users_.find(id); it != users_.end() && (room.announce || id == room.users.back()))
-                users.push_back(userInfo(it->second));
+        const int joiner = room.users.empty() ? -1 : room.users.back();
+        if (auto it = users_.find(joiner); it != users_.end()) users.push_back(userInfo(it->second));
+        if (room.announce) {
+            // A big room shows its first page; the client asks for the others ("getRoomUsers").
+            std::size_t shown = 0;
+            int last = -1;
+            for (auto id = room.userIds.begin(); id != room.userIds.end() && shown < kUsersPerPage; ++id, ++shown) {
+                last = *id;
+                if (*id == joiner) continue;
+                if (auto it = users_.find(*id); it != users_.end()) users.push_back(userInfo(it->second));
+            }
+            if (shown < room.userIds.size()) info["usersNext"] = last;
+        }
         info["users"] = std::move(users);
     }
     return info;
+}
+
+const std::string& Zone::userRecordText(const User& user) const {
+    if (user.recordText.empty()) user.recordText = userInfo(user).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return user.recordText;
+}
+
+std::shared_ptr<const std::string> Zone::roomUsersPage(const Room& room, int after) const {
+    std::string text = "{\"roomId\":" + std::to_string(room.id) + ",\"t\":\"roomUsers\",\"users\":[";
+    std::size_t shown = 0;
+    auto id = room.userIds.upper_bound(after);
+    int last = after;
+    for (; id != room.userIds.end() && shown < kUsersPerPage; ++id, ++shown) {
+        auto it = users_.find(*id);
+        if (it == users_.end()) continue;
+        if (shown > 0) text.push_back(',');
+        text += userRecordText(it->second);
+        last = *id;
+    }
+    text += "],\"next\":" + std::to_string(id == room.userIds.end() ? -1 : last) + "}";
+    return std::make_shared<const std::string>(platform::encodeFrame(text));
 }
 
 Json Zone::userInfo(const User& user) const {

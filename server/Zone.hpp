@@ -128,6 +128,9 @@ private:
         bool spectator = false;
         std::map<std::string, Json> vars;
         std::deque<Clock::time_point> chatTimes;
+        // The user's record as sent to others, kept until its variables change: a big lobby
+        // sends it to every newcomer's pages.
+        mutable std::string recordText;
     };
     struct Room {
         int id = -1;
@@ -139,6 +142,7 @@ private:
         int maxUsers = 0;
         int maxSpectators = 0;
         std::vector<int> users;  // in order of arrival
+        std::set<int> userIds;   // the same, by id: pages of a big room's user list follow it
         std::map<std::string, Json> vars;
         std::map<std::string, int> lastSeat;  // by user name, so a returning player gets its seat back
         int pendingHost = -1;  // user named by the host's "mH", allowed to write itself as gameHost
@@ -180,6 +184,7 @@ private:
     void onExtension(ConnId, Conn&, const Json&);
     void onBecomePlayer(ConnId, Conn&, const Json&);
     void onBecomeSpectator(ConnId, Conn&, const Json&);
+    void onGetRoomUsers(ConnId, Conn&, const Json&);
 
     // Login.
     void finishMemberLogin(ConnId conn, std::optional<Account> account);
@@ -227,6 +232,12 @@ private:
     // Output.
     Json roomInfo(const Room& room, bool withUsers) const;
     Json userInfo(const User& user) const;
+    // `userInfo` as JSON text, from the user's kept record.
+    const std::string& userRecordText(const User& user) const;
+    // The user's variables changed: its kept record goes.
+    static void varsChanged(User& user) { user.recordText.clear(); }
+    // A page of a room's users with ids above `after`, as a "roomUsers" frame.
+    std::shared_ptr<const std::string> roomUsersPage(const Room& room, int after) const;
     void sendFrame(const User& user, const std::shared_ptr<const std::string>& frame);
     void send(const User& user, const Json& message);
     void sendConn(Conn& conn, const Json& message);

@@ -127,7 +127,8 @@ private:
     std::optional<Json> loadMap(const Caller&, const Json&, ZoneView&);
     std::optional<Json> notifyUpdate(const Caller&, const Json&, ZoneView&);
 
-    Json friendsJson(Id accountId);
+    // The page of the friends list from `from` on; `next` is where the next page starts, or -1.
+    Json friendsJson(Id accountId, std::int64_t from, std::int64_t& next);
     Json rosterJson(Id accountId);
     Json loadGameReply(const storage::LoadedGame& loaded, int roomId);
 
