@@ -515,10 +515,10 @@ void BM_ServerRelayLoad(benchmark::State& state) {
 BENCHMARK(BM_ServerRelayLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the chat lobby ----
-// VX_BENCH_LOBBY_USERS guests (default 10000) enter "Main Lobby" in waves, each taking the
-// lobby's user list page after page as the game's client does, while a probe logs a new guest
-// in five times a second and times its Login reply: while they enter, once they are all in,
-// and while they all leave.
+// VX_BENCH_LOBBY_USERS guests (default 10000) enter "Main Lobby", VX_BENCH_LOBBY_RATE a second
+// (default 200), each taking the lobby's user list page after page as the game's client does,
+// while a probe logs a new guest in five times a second and times its Login reply: while they
+// enter, once they are all in, and while they all leave.
 
 struct LobbyShared {
     std::atomic<int> entered{0};  // joined and every page of the list taken
@@ -528,31 +528,45 @@ struct LobbyShared {
 
 class LobbyClient : public std::enable_shared_from_this<LobbyClient> {
 public:
-    LobbyClient(asio::io_context& io, LobbyShared& shared, int index) : socket_(io), shared_(shared), index_(index) {}
+    // `address`: the index whose loopback address it comes from (`clientAddress`).
+    LobbyClient(asio::io_context& io, LobbyShared& shared, int index, int address)
+        : socket_(io), keepAlive_(io), shared_(shared), index_(index), address_(address) {}
 
     void start(std::uint16_t port) {
         std::error_code bound;
         socket_.open(asio::ip::tcp::v4(), bound);
-        if (!bound) socket_.bind({clientAddress(index_), 0}, bound);
+        if (!bound) socket_.bind({clientAddress(address_), 0}, bound);
         if (bound) {
             ++shared_.failed;
             return;
         }
         socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, [self = shared_from_this()](auto ec) {
             if (ec) {
-                ++self->shared_.failed;
+                if (self->shared_.failed++ == 0)
+                    std::cerr << "lobby client " << self->index_ << " did not connect: " << ec.message() << "\n";
                 return;
             }
             self->send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
             self->read();
+            self->keepAlive();
         });
     }
     void close() {
         std::error_code ignored;
+        keepAlive_.cancel();
         socket_.close(ignored);
     }
 
 private:
+    // The game's client says it is there every 30 seconds, however long the lobby takes to fill.
+    void keepAlive() {
+        keepAlive_.expires_after(std::chrono::seconds(30));
+        keepAlive_.async_wait([self = shared_from_this()](auto ec) {
+            if (ec || !self->socket_.is_open()) return;
+            self->send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}});
+            self->keepAlive();
+        });
+    }
     void send(const Json& message) {
         writes_.push_back(platform::encodeFrame(message.dump()));
         if (writes_.size() == 1 && inFlight_.empty()) writeNext();
@@ -571,7 +585,8 @@ private:
     void read() {
         socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
             if (ec) {
-                if (!self->done_ && ec != asio::error::operation_aborted) ++self->shared_.failed;
+                if (!self->done_ && ec != asio::error::operation_aborted && self->shared_.failed++ == 0)
+                    std::cerr << "lobby client " << self->index_ << " closed before entering: " << ec.message() << "\n";
                 return;
             }
             self->decoder_.feed(self->buffer_.data(), n);
@@ -599,7 +614,7 @@ private:
             ++shared_.pages;
             nextPage(m.value("next", -1));
         } else if (type == "joinError") {
-            ++shared_.failed;
+            if (shared_.failed++ == 0) std::cerr << "lobby client " << index_ << " refused: " << payload << "\n";
         }
     }
     void nextPage(int after) {
@@ -612,8 +627,10 @@ private:
     }
 
     asio::ip::tcp::socket socket_;
+    asio::steady_timer keepAlive_;
     LobbyShared& shared_;
     int index_;
+    int address_;
     platform::FrameDecoder decoder_{16 * 1024 * 1024};
     std::array<char, 16384> buffer_{};
     std::deque<std::string> writes_;
@@ -675,6 +692,10 @@ double loadAverage() {
 
 void BM_ChatLobbyLogin(benchmark::State& state) {
     const int users = envInt("VX_BENCH_LOBBY_USERS", 10000);
+    const int perSecond = envInt("VX_BENCH_LOBBY_RATE", 200);
+    // Twenty to an address, as in the relay load; one after another the addresses take turns,
+    // so each address stays under the server's connections a second.
+    const int addresses = std::max(1, users / kClientsPerAddress);
     const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
     if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(users) + 256) {
         state.SkipWithError("the open-file limit is too low; raise the hard limit (ulimit -Hn)");
@@ -694,11 +715,10 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
         for (int t = 0; t < clientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
         for (int i = 0; i < users; ++i) {
             const int t = i % clientThreads;
-            auto c = std::make_shared<LobbyClient>(threads[t]->io, shared, i);
+            auto c = std::make_shared<LobbyClient>(threads[t]->io, shared, i, (i % addresses) * kClientsPerAddress);
             clients[t].push_back(c);
-            const int wave = (i % kClientsPerAddress) / kConnectsPerWave;
-            const int turn = (i / kClientsPerAddress) % 10;
-            auto timer = std::make_shared<asio::steady_timer>(threads[t]->io, wave * kWaveGap + turn * kWaveGap / 10);
+            const auto due = std::chrono::microseconds(static_cast<std::int64_t>(i) * 1'000'000 / perSecond);
+            auto timer = std::make_shared<asio::steady_timer>(threads[t]->io, due);
             timer->async_wait([c, port, timer](auto) { c->start(port); });
         }
         for (auto& th : threads) {
@@ -721,7 +741,7 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         };
         const auto setupStart = SteadyClock::now();
-        const auto deadline = setupStart + std::chrono::seconds(kSetupSeconds + 60);
+        const auto deadline = setupStart + std::chrono::seconds(kSetupSeconds + users / perSecond);
         while (shared.entered + shared.failed < users && SteadyClock::now() < deadline) probeOnce(0);
         const double enterSeconds = std::chrono::duration<double>(SteadyClock::now() - setupStart).count();
         const bool ready = shared.entered >= users;
@@ -745,6 +765,7 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
             break;
         }
         state.counters["lobby_users"] = users;
+        state.counters["entries_per_s"] = perSecond;
         state.counters["enter_s"] = enterSeconds;
         state.counters["pages"] = static_cast<double>(shared.pages);
         state.counters["server_peak_MB"] = peakMb;

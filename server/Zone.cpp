@@ -220,6 +220,31 @@ void Zone::removeConnection(ConnId connId) {
     conns_.erase(it);
 }
 
+void Zone::handle(ConnId connId, const Json& message, std::shared_ptr<const PreparedCmd> prepared) {
+    prepared_ = std::move(prepared);
+    handle(connId, message);
+    prepared_.reset();
+}
+
+std::shared_ptr<const Zone::PreparedCmd> Zone::prepareCmd(const Json& message, std::size_t maxCommandLength) {
+    const auto t = message.find("t");
+    if (t == message.end() || *t != "xt") return nullptr;
+    const auto cmd = message.find("cmd"), form = message.find("form"), params = message.find("params");
+    if (cmd == message.end() || *cmd != "cmd" || form == message.end() || *form != "string" ||
+        params == message.end() || !params->is_array() || params->size() < 2 || !(*params)[0].is_string() ||
+        !(*params)[1].is_string())
+        return nullptr;
+    const auto& text = (*params)[1].get_ref<const std::string&>();
+    if (text.size() > maxCommandLength) return nullptr;
+    auto prepared = std::make_shared<PreparedCmd>();
+    prepared->target = parseCmdTarget((*params)[0].get_ref<const std::string&>());
+    if (prepared->target && !prepared->target->summary) {
+        prepared->commands = readCommandText(text);
+        if (prepared->commands) prepared->relayFrame = frameOf(xtString({text}));
+    }
+    return prepared;
+}
+
 void Zone::handle(ConnId connId, const Json& message) {
     auto it = conns_.find(connId);
     if (it == conns_.end() || it->second.closed) return;
@@ -380,6 +405,7 @@ void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, Accou
     User user;
     user.id = nextUserId++;
     user.conn = connId;
+    user.peer = conn.peer.get();
     user.name = name;
     user.vxId = vxId;
     user.role = role;
@@ -1123,7 +1149,9 @@ void Zone::onCmd(User& user, const Json& params) {
     const auto& targetText = params[0].get_ref<const std::string&>();
     const auto& text = params[1].get_ref<const std::string&>();
     if (text.size() > config_.maxCommandLength) return replyCmdError(user, "The command is too long.");
-    const auto target = parseCmdTarget(targetText);
+    // What the network thread read of the same text, when it did.
+    const PreparedCmd* prepared = prepared_ && prepared_->relayFrame ? prepared_.get() : nullptr;
+    const auto target = prepared ? prepared->target : parseCmdTarget(targetText);
     if (!target) return replyCmdError(user, "Unknown command target.");
     if (target->summary) {
         const auto ids = parseSummaryRequest(text, kMaxSummaryIds);
@@ -1137,7 +1165,9 @@ void Zone::onCmd(User& user, const Json& params) {
     if (!room->announce) return replyCmdError(user, "Commands cannot be sent from this room.");
     // Read as every client reads it, or not at all: a text two readers could take apart
     // differently would pass one check and act as another command.
-    const auto commands = readCommandText(text);
+    std::optional<std::vector<platform::FlatRecord>> ownCommands;
+    if (!prepared) ownCommands = readCommandText(text);
+    const auto& commands = prepared ? prepared->commands : ownCommands;
     if (!commands) return replyCmdError(user, "The command cannot be read: a key twice or a second \"=\" in a pair.");
     for (const auto& command : *commands)
         if (const auto type = command.text("cT"); isServerType(type))
@@ -1158,7 +1188,8 @@ void Zone::onCmd(User& user, const Json& params) {
                           store_->appendGameCommand(*recordId, user.vxId, text);
         if (!kept) replyCmdError(user, "The command was not kept in game #" + std::to_string(*recordId) + ".");
     }
-    const auto frame = frameOf(xtString({text}));
+    // Made on the network thread when it could be: the zone only hands it out.
+    const auto frame = prepared ? prepared->relayFrame : frameOf(xtString({text}));
     if (target->others)
         for (int id : room->users)
             if (id != user.id)
@@ -1305,17 +1336,24 @@ Json Zone::roomInfo(const Room& room, bool withUsers) const {
         Json users = Json::array();
         // A room that hides its users shows the joiner only itself.
         const int joiner = room.users.empty() ? -1 : room.users.back();
-        if (auto it = users_.find(joiner); it != users_.end()) users.push_back(userInfo(it->second));
-        if (room.announce) {
-            // A big room shows its first page; the client asks for the others ("getRoomUsers").
+        const auto add = [&](int id) {
+            if (auto it = users_.find(id); it != users_.end()) users.push_back(userInfo(it->second));
+        };
+        if (room.announce && room.users.size() <= kUsersPerPage) {
+            for (int id : room.users) add(id);
+        } else if (room.announce) {
+            // A big room shows its first page and the joiner; the client asks for the others
+            // ("getRoomUsers").
             std::size_t shown = 0;
             int last = -1;
             for (auto id = room.userIds.begin(); id != room.userIds.end() && shown < kUsersPerPage; ++id, ++shown) {
                 last = *id;
-                if (*id == joiner) continue;
-                if (auto it = users_.find(*id); it != users_.end()) users.push_back(userInfo(it->second));
+                if (*id != joiner) add(*id);
             }
-            if (shown < room.userIds.size()) info["usersNext"] = last;
+            add(joiner);
+            info["usersNext"] = last;
+        } else {
+            add(joiner);
         }
         info["users"] = std::move(users);
     }
@@ -1350,7 +1388,7 @@ Json Zone::userInfo(const User& user) const {
 }
 
 void Zone::sendFrame(const User& user, const std::shared_ptr<const std::string>& frame) {
-    if (auto it = conns_.find(user.conn); it != conns_.end()) it->second.peer->send(frame);
+    if (user.peer) user.peer->send(frame);
 }
 
 void Zone::send(const User& user, const Json& message) { sendFrame(user, frameOf(message)); }

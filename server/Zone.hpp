@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.hpp"
+#include "CmdChannel.hpp"
 #include "ServerClock.hpp"
 #include "ServerConfig.hpp"
 
@@ -61,6 +62,17 @@ public:
     void removeConnection(ConnId conn);
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
+    // What a "cmd" request needs that depends on its text alone: read and encoded by the
+    // network thread that took the request, so that the zone only checks and hands it out.
+    struct PreparedCmd {
+        std::optional<CmdTarget> target;
+        std::optional<std::vector<platform::FlatRecord>> commands;
+        std::shared_ptr<const std::string> relayFrame;  // the text as the receivers get it
+    };
+    // Nothing for any other request, or a command text too long to relay.
+    static std::shared_ptr<const PreparedCmd> prepareCmd(const Json& message, std::size_t maxCommandLength);
+    // `handle` with what the network thread prepared of it.
+    void handle(ConnId conn, const Json& message, std::shared_ptr<const PreparedCmd> prepared);
     // A request the zone cannot handle: an error reply, and the connection is closed after
     // too many (`counts`). Frames that cannot be read at all never come here: the session
     // refuses those itself, on its network thread.
@@ -120,6 +132,9 @@ private:
     struct User {
         int id = -1;
         ConnId conn = 0;
+        // The connection's peer, held by its `Conn`, which outlives the user: a broadcast to a
+        // big room reaches each receiver without a look-up.
+        Peer* peer = nullptr;
         std::string name;
         int vxId = 0;
         AccountRole role = AccountRole::Member;
@@ -275,6 +290,8 @@ private:
     int nextGuest_ = 1;
     int gameRooms_ = 0;
     int lobbyRoomId_ = -1;
+    // What the network thread prepared of the request being handled, if anything.
+    std::shared_ptr<const PreparedCmd> prepared_;
 };
 
 }  // namespace vxserver

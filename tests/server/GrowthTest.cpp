@@ -94,11 +94,13 @@ std::vector<std::unique_ptr<Wire>> fillLobby(std::uint16_t port, int count) {
         guests.back()->socket.loginGuest();
         guests.back()->socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
     }
+    // Hundreds of answers under the sanitizers take a while: a deadline of its own.
+    constexpr int kFillMs = 30000;
     for (auto& g : guests) {
-        const auto login = g->reply("Login");
+        const auto login = g->reply("Login", kFillMs);
         EXPECT_TRUE(login);
         g->userId = login ? (*login)["data"].value("myUserId", -1) : -1;
-        EXPECT_TRUE(g->type("joinOk"));
+        EXPECT_TRUE(g->type("joinOk", kFillMs));
     }
     return guests;
 }
