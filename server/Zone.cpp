@@ -3,7 +3,7 @@
 #include "CmdChannel.hpp"
 #include "Names.hpp"
 
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 #include <algorithm>
 #include <cctype>

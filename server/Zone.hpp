@@ -5,7 +5,7 @@
 #include "ServerClock.hpp"
 #include "ServerConfig.hpp"
 
-#include "platform/core/FlatRecord.hpp"
+#include "core/FlatRecord.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "storage/CommandText.hpp"
 
-#include "platform/core/FlatRecord.hpp"
+#include "core/FlatRecord.hpp"
 
 #include <algorithm>
 #include <array>

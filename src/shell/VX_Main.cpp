@@ -6,8 +6,8 @@
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/tutorials/VX_Tutorials.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "missions/VX_Tutorials.hpp"
 
 #include <algorithm>
 #include <cmath>

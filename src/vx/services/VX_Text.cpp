@@ -1,6 +1,7 @@
 #include "vx/services/VX_Text.hpp"
 
 #include <cctype>
+#include <cstdio>
 
 #include "platform/text/HtmlText.hpp"
 
@@ -79,6 +80,12 @@ std::string htmlToPlain(std::string_view html) {
         i = semi;
     }
     return out;
+}
+
+std::string fontColor(std::uint32_t color) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "<font color='#%06X'>", unsigned(color & 0xFFFFFF));
+    return buf;
 }
 
 }  // namespace vxtext
