@@ -514,6 +514,67 @@ void BM_ServerRelayLoad(benchmark::State& state) {
 
 BENCHMARK(BM_ServerRelayLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- the zone thread's share of a relay ----
+// What one relayed command costs the zone thread itself, with no network: a zone of 2,500 game
+// rooms of four, each command handled as the zone handles it, with what the network thread now
+// prepares of it (arg 1: read and encoded there, outside the timing) or without (arg 0: all on
+// the zone thread, as before). Side by side in one run, so the machine's load falls on both.
+
+class CountingPeer : public vxserver::Peer {
+public:
+    void send(std::shared_ptr<const std::string> frame) override { bytes += frame->size(); }
+    void close() override {}
+    std::size_t bytes = 0;
+};
+
+void BM_ZoneRelayTurn(benchmark::State& state) {
+    const bool prepared = state.range(0) == 1;
+    vxserver::ServerConfig config;
+    config.maxGameRooms = 1'000'000;
+    asio::io_context io;
+    vxserver::Zone zone(config, nullptr, io, nullptr);
+    constexpr int kRooms = 2500;
+    std::vector<vxserver::ConnId> senders;
+    std::vector<std::shared_ptr<CountingPeer>> peers;
+    for (int r = 0; r < kRooms; ++r) {
+        for (int m = 0; m < kRoomSize; ++m) {
+            auto peer = std::make_shared<CountingPeer>();
+            peers.push_back(peer);
+            const auto conn = zone.addConnection(peer, "127.0.0.1");
+            zone.handle(conn, Json{{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+            if (m == 0) {
+                zone.handle(conn, Json{{"t", "createRoom"},
+                                       {"room", {{"name", "Bench " + std::to_string(r)}, {"password", ""}, {"maxUsers", kRoomSize},
+                                                 {"maxSpectators", 0}, {"isGame", true}, {"isTemp", true},
+                                                 {"vars", Json::array({Json::array({"gameStatus", 0})})}}}});
+                senders.push_back(conn);
+            } else {
+                zone.handle(conn, Json{{"t", "joinRoom"}, {"room", "Bench " + std::to_string(r)}, {"password", ""}, {"spectator", false}});
+            }
+        }
+    }
+    // One command a sender, as the load clients send them.
+    std::vector<Json> messages;
+    std::vector<std::shared_ptr<const vxserver::Zone::PreparedCmd>> ready;
+    for (std::size_t i = 0; i < senders.size(); ++i) {
+        const std::string text = "cT=uA|t=" + std::to_string(nowNs()) + "|u=" + std::to_string(i) + "|a=5,7";
+        messages.push_back(Json{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
+        ready.push_back(vxserver::Zone::prepareCmd(messages.back(), config.maxCommandLength));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::size_t i = next++ % senders.size();
+        if (prepared) zone.handle(senders[i], messages[i], ready[i]);
+        else zone.handle(senders[i], messages[i]);
+    }
+    std::size_t bytes = 0;
+    for (const auto& p : peers) bytes += p->bytes;
+    if (bytes == 0) state.SkipWithError("nothing was relayed");
+    state.SetItemsProcessed(state.iterations() * (kRoomSize - 1));  // relayed: three receivers a command
+}
+
+BENCHMARK(BM_ZoneRelayTurn)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(false);
+
 // ---- the chat lobby ----
 // VX_BENCH_LOBBY_USERS guests (default 10000) enter "Main Lobby", VX_BENCH_LOBBY_RATE a second
 // (default 200), each taking the lobby's user list page after page as the game's client does,
@@ -744,7 +805,9 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
         const auto deadline = setupStart + std::chrono::seconds(kSetupSeconds + users / perSecond);
         while (shared.entered + shared.failed < users && SteadyClock::now() < deadline) probeOnce(0);
         const double enterSeconds = std::chrono::duration<double>(SteadyClock::now() - setupStart).count();
-        const bool ready = shared.entered >= users;
+        // Guests the server closed before they were in (their login or their pages waited past its
+        // limits) are counted; the figures are taken with the others.
+        const bool ready = shared.entered > 0 && shared.entered + shared.failed >= users;
         if (ready)
             for (int i = 0; i < 25; ++i) probeOnce(1);
         const double peakMb = peakResidentMb(child);
@@ -771,6 +834,7 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
         state.counters["server_peak_MB"] = peakMb;
         state.counters["load_1min"] = loadAverage();
         state.counters["unanswered"] = unanswered;
+        state.counters["closed_before_in"] = shared.failed.load();
         const char* names[] = {"entering", "in", "leaving"};
         for (int p = 0; p < 3; ++p) {
             state.counters[std::string("login_") + names[p] + "_p50_ms"] = percentile(logins[p], 0.50);
