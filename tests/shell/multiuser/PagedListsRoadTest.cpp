@@ -3,7 +3,7 @@
 // longer than the Login reply carries.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_MyAccountScreen.hpp"
 
