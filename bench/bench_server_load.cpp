@@ -13,6 +13,7 @@
 //   VX_BENCH_SERVER_THREADS  the server's network threads (default 0: the server's own
 //                        default, one per hardware thread)
 //   VX_BENCH_CLIENT_THREADS  threads of the load clients (default 4)
+// BM_ChatLobbyLogin (below) times new logins while the chat lobby fills with guests.
 #include <benchmark/benchmark.h>
 
 #include "Server.hpp"
@@ -512,6 +513,341 @@ void BM_ServerRelayLoad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ServerRelayLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the zone thread's share of a relay ----
+// What one relayed command costs the zone thread itself, with no network: a zone of 2,500 game
+// rooms of four, each command handled as the zone handles it, with what the network thread now
+// prepares of it (arg 1: read and encoded there, outside the timing) or without (arg 0: all on
+// the zone thread, as before). Side by side in one run, so the machine's load falls on both.
+
+class CountingPeer : public vxserver::Peer {
+public:
+    void send(std::shared_ptr<const std::string> frame) override { bytes += frame->size(); }
+    void close() override {}
+    std::size_t bytes = 0;
+};
+
+void BM_ZoneRelayTurn(benchmark::State& state) {
+    const bool prepared = state.range(0) == 1;
+    vxserver::ServerConfig config;
+    config.maxGameRooms = 1'000'000;
+    asio::io_context io;
+    vxserver::Zone zone(config, nullptr, io, nullptr);
+    constexpr int kRooms = 2500;
+    std::vector<vxserver::ConnId> senders;
+    std::vector<std::shared_ptr<CountingPeer>> peers;
+    for (int r = 0; r < kRooms; ++r) {
+        for (int m = 0; m < kRoomSize; ++m) {
+            auto peer = std::make_shared<CountingPeer>();
+            peers.push_back(peer);
+            const auto conn = zone.addConnection(peer, "127.0.0.1");
+            zone.handle(conn, Json{{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+            if (m == 0) {
+                zone.handle(conn, Json{{"t", "createRoom"},
+                                       {"room", {{"name", "Bench " + std::to_string(r)}, {"password", ""}, {"maxUsers", kRoomSize},
+                                                 {"maxSpectators", 0}, {"isGame", true}, {"isTemp", true},
+                                                 {"vars", Json::array({Json::array({"gameStatus", 0})})}}}});
+                senders.push_back(conn);
+            } else {
+                zone.handle(conn, Json{{"t", "joinRoom"}, {"room", "Bench " + std::to_string(r)}, {"password", ""}, {"spectator", false}});
+            }
+        }
+    }
+    // One command a sender, as the load clients send them.
+    std::vector<Json> messages;
+    std::vector<std::shared_ptr<const vxserver::Zone::PreparedCmd>> ready;
+    for (std::size_t i = 0; i < senders.size(); ++i) {
+        const std::string text = "cT=uA|t=" + std::to_string(nowNs()) + "|u=" + std::to_string(i) + "|a=5,7";
+        messages.push_back(Json{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
+        ready.push_back(vxserver::Zone::prepareCmd(messages.back(), config.maxCommandLength));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::size_t i = next++ % senders.size();
+        if (prepared) zone.handle(senders[i], messages[i], ready[i]);
+        else zone.handle(senders[i], messages[i]);
+    }
+    std::size_t bytes = 0;
+    for (const auto& p : peers) bytes += p->bytes;
+    if (bytes == 0) state.SkipWithError("nothing was relayed");
+    state.SetItemsProcessed(state.iterations() * (kRoomSize - 1));  // relayed: three receivers a command
+}
+
+BENCHMARK(BM_ZoneRelayTurn)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(false);
+
+// ---- the chat lobby ----
+// VX_BENCH_LOBBY_USERS guests (default 10000) enter "Main Lobby", VX_BENCH_LOBBY_RATE a second
+// (default 200), each taking the lobby's user list page after page as the game's client does,
+// while a probe logs a new guest in five times a second and times its Login reply: while they
+// enter, once they are all in, and while they all leave.
+
+struct LobbyShared {
+    std::atomic<int> entered{0};  // joined and every page of the list taken
+    std::atomic<int> failed{0};
+    std::atomic<std::int64_t> pages{0};
+};
+
+class LobbyClient : public std::enable_shared_from_this<LobbyClient> {
+public:
+    // `address`: the index whose loopback address it comes from (`clientAddress`).
+    LobbyClient(asio::io_context& io, LobbyShared& shared, int index, int address)
+        : socket_(io), keepAlive_(io), shared_(shared), index_(index), address_(address) {}
+
+    void start(std::uint16_t port) {
+        std::error_code bound;
+        socket_.open(asio::ip::tcp::v4(), bound);
+        if (!bound) socket_.bind({clientAddress(address_), 0}, bound);
+        if (bound) {
+            ++shared_.failed;
+            return;
+        }
+        socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, [self = shared_from_this()](auto ec) {
+            if (ec) {
+                if (self->shared_.failed++ == 0)
+                    std::cerr << "lobby client " << self->index_ << " did not connect: " << ec.message() << "\n";
+                return;
+            }
+            self->send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+            self->read();
+            self->keepAlive();
+        });
+    }
+    void close() {
+        std::error_code ignored;
+        keepAlive_.cancel();
+        socket_.close(ignored);
+    }
+
+private:
+    // The game's client says it is there every 30 seconds, however long the lobby takes to fill.
+    void keepAlive() {
+        keepAlive_.expires_after(std::chrono::seconds(30));
+        keepAlive_.async_wait([self = shared_from_this()](auto ec) {
+            if (ec || !self->socket_.is_open()) return;
+            self->send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}});
+            self->keepAlive();
+        });
+    }
+    void send(const Json& message) {
+        writes_.push_back(platform::encodeFrame(message.dump()));
+        if (writes_.size() == 1 && inFlight_.empty()) writeNext();
+    }
+    void writeNext() {
+        inFlight_.assign(std::make_move_iterator(writes_.begin()), std::make_move_iterator(writes_.end()));
+        writes_.clear();
+        buffers_.clear();
+        for (const auto& w : inFlight_) buffers_.push_back(asio::buffer(w));
+        asio::async_write(socket_, buffers_, [self = shared_from_this()](auto ec, std::size_t) {
+            if (ec) return;
+            self->inFlight_.clear();
+            if (!self->writes_.empty()) self->writeNext();
+        });
+    }
+    void read() {
+        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
+            if (ec) {
+                if (!self->done_ && ec != asio::error::operation_aborted && self->shared_.failed++ == 0)
+                    std::cerr << "lobby client " << self->index_ << " closed before entering: " << ec.message() << "\n";
+                return;
+            }
+            self->decoder_.feed(self->buffer_.data(), n);
+            std::string payload;
+            while (self->decoder_.next(payload) == platform::FrameDecoder::Status::Frame) self->onMessage(payload);
+            self->read();
+        });
+    }
+    void onMessage(const std::string& payload) {
+        // The others' entries and exits are most of what comes: passed over unparsed.
+        if (payload.find("\"t\":\"user") != std::string::npos) return;
+        const auto m = Json::parse(payload, nullptr, false);
+        if (m.is_discarded()) return;
+        const std::string type = m.value("t", "");
+        if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
+            if (m["data"].value("error", "?") != "") {
+                ++shared_.failed;
+                return;
+            }
+            send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+        } else if (type == "joinOk") {
+            roomId_ = m["room"].value("id", -1);
+            nextPage(m["room"].contains("usersNext") ? m["room"]["usersNext"].get<int>() : -1);
+        } else if (type == "roomUsers") {
+            ++shared_.pages;
+            nextPage(m.value("next", -1));
+        } else if (type == "joinError") {
+            if (shared_.failed++ == 0) std::cerr << "lobby client " << index_ << " refused: " << payload << "\n";
+        }
+    }
+    void nextPage(int after) {
+        if (after < 0) {
+            if (!done_) ++shared_.entered;
+            done_ = true;
+            return;
+        }
+        send({{"t", "getRoomUsers"}, {"roomId", roomId_}, {"after", after}});
+    }
+
+    asio::ip::tcp::socket socket_;
+    asio::steady_timer keepAlive_;
+    LobbyShared& shared_;
+    int index_;
+    int address_;
+    platform::FrameDecoder decoder_{16 * 1024 * 1024};
+    std::array<char, 16384> buffer_{};
+    std::deque<std::string> writes_;
+    std::vector<std::string> inFlight_;
+    std::vector<asio::const_buffer> buffers_;
+    int roomId_ = -1;
+    bool done_ = false;
+};
+
+// One new guest's login, timed from its connection to its Login reply; -1 when unanswered within `limit`.
+double timeOneLogin(std::uint16_t port, const asio::ip::address& from, std::chrono::seconds limit) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    std::error_code ec;
+    socket.open(asio::ip::tcp::v4(), ec);
+    if (!ec) socket.bind({from, 0}, ec);
+    if (ec) return -1;
+    const auto start = SteadyClock::now();
+    socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
+    if (ec) return -1;
+    const auto request = platform::encodeFrame(
+        Json{{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}}.dump());
+    asio::write(socket, asio::buffer(request), ec);
+    platform::FrameDecoder decoder(16 * 1024 * 1024);
+    std::array<char, 8192> buffer{};
+    socket.non_blocking(true, ec);
+    while (SteadyClock::now() - start < limit) {
+        std::string payload;
+        if (decoder.next(payload) == platform::FrameDecoder::Status::Frame) {
+            if (payload.find("\"Login\"") != std::string::npos)
+                return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+            continue;
+        }
+        const auto n = socket.read_some(asio::buffer(buffer), ec);
+        if (ec == asio::error::would_block) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        if (ec) return -1;
+        decoder.feed(buffer.data(), n);
+    }
+    return -1;
+}
+
+// Peak resident memory of a process, in MB.
+double peakResidentMb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0;
+    in >> one;
+    return one;
+}
+
+void BM_ChatLobbyLogin(benchmark::State& state) {
+    const int users = envInt("VX_BENCH_LOBBY_USERS", 10000);
+    const int perSecond = envInt("VX_BENCH_LOBBY_RATE", 200);
+    // Twenty to an address, as in the relay load; one after another the addresses take turns,
+    // so each address stays under the server's connections a second.
+    const int addresses = std::max(1, users / kClientsPerAddress);
+    const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
+    if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(users) + 256) {
+        state.SkipWithError("the open-file limit is too low; raise the hard limit (ulimit -Hn)");
+        return;
+    }
+    std::uint16_t port = 0;
+    int stopFd = -1;
+    const pid_t child = startServerProcess(port, stopFd, envInt("VX_BENCH_SERVER_THREADS", 0, 0));
+    if (child <= 0 || port == 0) {
+        state.SkipWithError("the server process did not start");
+        return;
+    }
+    for (auto _ : state) {
+        LobbyShared shared;
+        std::vector<std::unique_ptr<ClientThread>> threads;
+        std::vector<std::vector<std::shared_ptr<LobbyClient>>> clients(clientThreads);
+        for (int t = 0; t < clientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
+        for (int i = 0; i < users; ++i) {
+            const int t = i % clientThreads;
+            auto c = std::make_shared<LobbyClient>(threads[t]->io, shared, i, (i % addresses) * kClientsPerAddress);
+            clients[t].push_back(c);
+            const auto due = std::chrono::microseconds(static_cast<std::int64_t>(i) * 1'000'000 / perSecond);
+            auto timer = std::make_shared<asio::steady_timer>(threads[t]->io, due);
+            timer->async_wait([c, port, timer](auto) { c->start(port); });
+        }
+        for (auto& th : threads) {
+            ClientThread* raw = th.get();
+            raw->thread = std::thread([raw] {
+                auto work = asio::make_work_guard(raw->io);
+                raw->io.run();
+            });
+        }
+        // The probe logs in from addresses of its own, one after another.
+        std::array<std::vector<std::int64_t>, 3> logins;  // entering, all in, leaving; microseconds
+        int unanswered = 0, probe = 0;
+        const auto probeOnce = [&](int phase) {
+            const auto from = asio::ip::make_address("127.2." + std::to_string(probe / 250 % 250) + "." +
+                                                      std::to_string(probe % 250 + 1));
+            ++probe;
+            const double ms = timeOneLogin(port, from, std::chrono::seconds(30));
+            if (ms < 0) ++unanswered;
+            else logins[phase].push_back(static_cast<std::int64_t>(ms * 1e6));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        };
+        const auto setupStart = SteadyClock::now();
+        const auto deadline = setupStart + std::chrono::seconds(kSetupSeconds + users / perSecond);
+        while (shared.entered + shared.failed < users && SteadyClock::now() < deadline) probeOnce(0);
+        const double enterSeconds = std::chrono::duration<double>(SteadyClock::now() - setupStart).count();
+        // Guests the server closed before they were in (their login or their pages waited past its
+        // limits) are counted; the figures are taken with the others.
+        const bool ready = shared.entered > 0 && shared.entered + shared.failed >= users;
+        if (ready)
+            for (int i = 0; i < 25; ++i) probeOnce(1);
+        const double peakMb = peakResidentMb(child);
+        for (int t = 0; t < clientThreads; ++t)
+            asio::post(threads[t]->io, [&clients, t] {
+                for (auto& c : clients[t]) c->close();
+            });
+        for (int i = 0; i < 10; ++i) probeOnce(2);
+        for (auto& th : threads) {
+            th->io.stop();
+            th->thread.join();
+        }
+        if (!ready) {
+            state.SkipWithError(("set-up incomplete: " + std::to_string(shared.entered.load()) + " of " +
+                                 std::to_string(users) + " in the lobby, " + std::to_string(shared.failed.load()) +
+                                 " failures")
+                                    .c_str());
+            break;
+        }
+        state.counters["lobby_users"] = users;
+        state.counters["entries_per_s"] = perSecond;
+        state.counters["enter_s"] = enterSeconds;
+        state.counters["pages"] = static_cast<double>(shared.pages);
+        state.counters["server_peak_MB"] = peakMb;
+        state.counters["load_1min"] = loadAverage();
+        state.counters["unanswered"] = unanswered;
+        state.counters["closed_before_in"] = shared.failed.load();
+        const char* names[] = {"entering", "in", "leaving"};
+        for (int p = 0; p < 3; ++p) {
+            state.counters[std::string("login_") + names[p] + "_p50_ms"] = percentile(logins[p], 0.50);
+            state.counters[std::string("login_") + names[p] + "_p99_ms"] = percentile(logins[p], 0.99);
+            state.counters[std::string("login_") + names[p] + "_max_ms"] = logins[p].empty() ? 0.0 : logins[p].back() / 1e6;
+        }
+    }
+    close(stopFd);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+BENCHMARK(BM_ChatLobbyLogin)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

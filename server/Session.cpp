@@ -140,7 +140,7 @@ void Session::toZone(std::vector<Inbound> batch) {
         std::vector<std::shared_ptr<Session>> writers;
         tlWriters = &writers;
         if (self->conn_ == 0) self->conn_ = self->zone_.addConnection(self, self->address_);
-        for (const auto& in : batch) self->zone_.handle(self->conn_, in);
+        for (const auto& in : batch) self->zone_.handle(self->conn_, in.message, in.prepared);
         tlWriters = nullptr;
         startWriters(std::move(writers));
         if (self->inZone_.fetch_sub(n) - n < kMaxInZone && self->paused_.exchange(false))
@@ -209,7 +209,10 @@ void Session::handleFrame(const std::string& payload, std::vector<Inbound>& batc
     if (message.is_discarded() || !message.is_object()) return refuse("frame", "Malformed message.", true);
     auto t = message.find("t");
     if (t == message.end() || !t->is_string()) return refuse("frame", "Message without a type.", true);
-    batch.push_back(std::move(message));
+    // The relay of a command is encoded here, off the zone's thread; the zone still decides
+    // whether and to whom it goes, in the order the room's commands came.
+    auto prepared = Zone::prepareCmd(message, config_.maxCommandLength);
+    batch.push_back(Inbound{std::move(message), std::move(prepared)});
 }
 
 void Session::refuse(const char* what, const char* error, bool counts) {

@@ -66,7 +66,10 @@ public:
 private:
     // What one turn hands to the zone: the parsed requests, in order. Frames that cannot be
     // read are refused here, on the network thread, and never reach the zone.
-    using Inbound = Json;
+    struct Inbound {
+        Json message;
+        std::shared_ptr<const Zone::PreparedCmd> prepared;  // a "cmd" request read and encoded here
+    };
 
     void open();
     void readMore();

@@ -18,6 +18,13 @@ constexpr std::size_t kMaxVarsPerRoom = 96;
 constexpr std::size_t kMaxValueLength = 2048;
 constexpr std::size_t kMaxSummaryIds = 500;
 constexpr std::size_t kMaxPasswordLength = 64;
+// What one user can make every other user of its room receive: its own variables (those the
+// server writes come on top), and their values' bytes in all.
+constexpr std::size_t kMaxOwnUserVars = 16;
+constexpr std::size_t kMaxOwnUserVarBytes = 4096;
+// Users of one page of a room's user list; a user record is bounded by the limits above, so
+// a page stays far below what a client's queue holds.
+constexpr std::size_t kUsersPerPage = 100;
 constexpr const char* kGuestName = "guest";
 
 // Written by the server only: account data, ratings, the seat mirror.
@@ -179,6 +186,7 @@ Zone::Zone(const ServerConfig& config, AccountStore* store, asio::io_context& io
         {"xt", &Zone::onExtension},
         {"becomePlayer", &Zone::onBecomePlayer},
         {"becomeSpectator", &Zone::onBecomeSpectator},
+        {"getRoomUsers", &Zone::onGetRoomUsers},
     };
     // The fixed rooms. Only the chat lobby shows its users to each other; the
     // gateway rooms would otherwise send every login to everybody.
@@ -210,6 +218,31 @@ void Zone::removeConnection(ConnId connId) {
         countLoginFailure("u:" + it->second.pendingLoginName);
     }
     conns_.erase(it);
+}
+
+void Zone::handle(ConnId connId, const Json& message, std::shared_ptr<const PreparedCmd> prepared) {
+    prepared_ = std::move(prepared);
+    handle(connId, message);
+    prepared_.reset();
+}
+
+std::shared_ptr<const Zone::PreparedCmd> Zone::prepareCmd(const Json& message, std::size_t maxCommandLength) {
+    const auto t = message.find("t");
+    if (t == message.end() || *t != "xt") return nullptr;
+    const auto cmd = message.find("cmd"), form = message.find("form"), params = message.find("params");
+    if (cmd == message.end() || *cmd != "cmd" || form == message.end() || *form != "string" ||
+        params == message.end() || !params->is_array() || params->size() < 2 || !(*params)[0].is_string() ||
+        !(*params)[1].is_string())
+        return nullptr;
+    const auto& text = (*params)[1].get_ref<const std::string&>();
+    if (text.size() > maxCommandLength) return nullptr;
+    auto prepared = std::make_shared<PreparedCmd>();
+    prepared->target = parseCmdTarget((*params)[0].get_ref<const std::string&>());
+    if (prepared->target && !prepared->target->summary) {
+        prepared->commands = readCommandText(text);
+        if (prepared->commands) prepared->relayFrame = frameOf(xtString({text}));
+    }
+    return prepared;
 }
 
 void Zone::handle(ConnId connId, const Json& message) {
@@ -381,6 +414,7 @@ void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, Accou
     User user;
     user.id = nextUserId++;
     user.conn = connId;
+    user.peer = conn.peer.get();
     user.name = name;
     user.vxId = vxId;
     user.role = role;
@@ -482,16 +516,24 @@ void Zone::onJoinRoom(ConnId, Conn& conn, const Json& msg) {
 void Zone::joinRoom(User& user, Room& room, bool spectator) {
     leaveRoom(user);
     room.users.push_back(user.id);
+    room.userIds.insert(user.id);
     user.roomId = room.id;
     // Snapshot first, then the seat: the playerIndex update, then the seat variable.
     send(user, Json{{"t", "joinOk"}, {"room", roomInfo(room, true)}});
-    if (room.announce)
-        sendToRoom(room, Json{{"t", "userEnter"}, {"roomId", room.id}, {"user", userInfo(user)}}, user.id);
+    if (room.announce) {
+        // Made from the kept record: in a big lobby every entry goes to everybody.
+        const auto frame = std::make_shared<const std::string>(platform::encodeFrame(
+            "{\"roomId\":" + std::to_string(room.id) + ",\"t\":\"userEnter\",\"user\":" + userRecordText(user) + "}"));
+        for (int id : room.users)
+            if (id != user.id)
+                if (User* u = findUser(id)) sendFrame(*u, frame);
+    }
     if (room.isGame) {
         if (spectator) {
             user.spectator = true;
             if (user.vars["playerIndex"] != Json(-1)) {
                 user.vars["playerIndex"] = -1;
+                varsChanged(user);
                 announceUserVars(user, {"playerIndex"});
             }
             room.vars["spectator"] = user.name;
@@ -499,6 +541,7 @@ void Zone::joinRoom(User& user, Room& room, bool spectator) {
         } else {
             user.seat = freeSeat(room, user.name);
             user.vars["playerIndex"] = user.seat;
+            varsChanged(user);
             announceUserVars(user, {"playerIndex"});
             room.vars[seatVar(user.seat)] = user.name;
             announceRoomVars(room, {seatVar(user.seat)});
@@ -512,6 +555,7 @@ void Zone::leaveRoom(User& user) {
     Room* room = findRoom(user.roomId);
     if (!room) return;
     std::erase(room->users, user.id);
+    room->userIds.erase(user.id);
     user.roomId = -1;
     if (room->announce)
         sendToRoom(*room, Json{{"t", "userLeave"}, {"roomId", room->id}, {"userId", user.id}, {"name", user.name}});
@@ -528,6 +572,7 @@ void Zone::leaveRoom(User& user) {
         user.seat = 0;
         user.spectator = false;
         user.vars["playerIndex"] = -1;
+        varsChanged(user);
         if (!changed.empty() && !room->users.empty()) announceRoomVars(*room, changed);
     }
     if (room->users.empty() && room->isTemp) {
@@ -823,23 +868,38 @@ void Zone::onSetUserVars(ConnId, Conn& conn, const Json& msg) {
     if (!user) return replyError(conn, "setUserVars", "You are not logged in.");
     auto list = readVarList(msg.at("vars"));
     if (!list) return replyError(conn, "setUserVars", "Invalid user variables.");
+    // Judged on what the user would hold after the write, before any of it is taken: a write
+    // past the limits changes nothing.
+    std::map<std::string, Json> after = user->vars;
     std::vector<std::string> changed;
     for (auto& [name, value] : *list) {
         // A client may only give up its seat mirror (playerIndex -1) of the server-owned variables.
         if (isServerOwnedUserVar(name) && !(name == "playerIndex" && valueText(value) == "-1")) continue;
         const Json stored = name == "playerIndex" ? Json(-1) : value;
-        auto it = user->vars.find(name);
+        auto it = after.find(name);
         if (stored.is_null()) {
-            if (it == user->vars.end()) continue;
-            user->vars.erase(it);
+            if (it == after.end()) continue;
+            after.erase(it);
         } else {
-            if (it != user->vars.end() && it->second == stored) continue;
-            if (it == user->vars.end() && user->vars.size() >= kMaxVarsPerRoom) continue;
-            user->vars[name] = stored;
+            if (it != after.end() && it->second == stored) continue;
+            after[name] = stored;
         }
         if (std::find(changed.begin(), changed.end(), name) == changed.end()) changed.push_back(name);
     }
-    if (!changed.empty()) announceUserVars(*user, changed);
+    if (changed.empty()) return;
+    std::size_t own = 0, bytes = 0;
+    for (const auto& [name, value] : after) {
+        if (isServerOwnedUserVar(name)) continue;
+        ++own;
+        bytes += name.size() + (value.is_string() ? value.get_ref<const std::string&>().size() : 8);
+    }
+    if (own > kMaxOwnUserVars || bytes > kMaxOwnUserVarBytes)
+        return replyError(conn, "setUserVars",
+                          "A user may hold at most " + std::to_string(kMaxOwnUserVars) + " variables of " +
+                              std::to_string(kMaxOwnUserVarBytes) + " bytes in all.");
+    user->vars = std::move(after);
+    varsChanged(*user);
+    announceUserVars(*user, changed);
 }
 
 void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
@@ -851,6 +911,7 @@ void Zone::onBecomePlayer(ConnId, Conn& conn, const Json&) {
     user->spectator = false;
     user->seat = seat;
     user->vars["playerIndex"] = seat;
+    varsChanged(*user);
     announceUserVars(*user, {"playerIndex"});
     room->vars[seatVar(seat)] = user->name;
     announceRoomVars(*room, {seatVar(seat)});
@@ -870,12 +931,27 @@ void Zone::onBecomeSpectator(ConnId, Conn& conn, const Json&) {
     user->seat = 0;
     user->spectator = true;
     user->vars["playerIndex"] = -1;
+    varsChanged(*user);
     announceUserVars(*user, {"playerIndex"});
     room->vars.erase(seatVar(seat));
     room->vars["spectator"] = user->name;
     announceRoomVars(*room, {seatVar(seat), "spectator"});
     send(*user, Json{{"t", "playerSwitched"}, {"success", true}});
     pushSummaryToLobby(*room);
+}
+
+// A page of the user's own room: the users with ids above `after`. What changes between
+// pages comes to the client as entries and exits, so the pages and those together are the room.
+void Zone::onGetRoomUsers(ConnId, Conn& conn, const Json& msg) {
+    User* user = userOf(conn);
+    if (!user) return replyError(conn, "getRoomUsers", "You are not logged in.");
+    const auto roomId = intField(msg, "roomId");
+    const auto after = intField(msg, "after");
+    Room* room = findRoom(user->roomId);
+    if (!roomId || !after) return replyError(conn, "getRoomUsers", "Malformed request.");
+    if (!room || room->id != *roomId || !room->announce)
+        return replyError(conn, "getRoomUsers", "You are not in that room.");
+    sendFrame(*user, roomUsersPage(*room, *after));
 }
 
 // ---- chat ----
@@ -988,7 +1064,9 @@ void Zone::setAccountVariables(std::int64_t accountId, const Json& vars) {
         user->vars[name] = value;
         changed.push_back(name);
     }
-    if (!changed.empty()) announceUserVars(*user, changed);
+    if (changed.empty()) return;
+    varsChanged(*user);
+    announceUserVars(*user, changed);
 }
 
 void Zone::sendAdminMessage(const std::string& text) {
@@ -1101,7 +1179,9 @@ void Zone::onCmd(User& user, const Json& params) {
     const auto& targetText = params[0].get_ref<const std::string&>();
     const auto& text = params[1].get_ref<const std::string&>();
     if (text.size() > config_.maxCommandLength) return replyCmdError(user, "The command is too long.");
-    const auto target = parseCmdTarget(targetText);
+    // What the network thread read of the same text, when it did.
+    const PreparedCmd* prepared = prepared_ && prepared_->relayFrame ? prepared_.get() : nullptr;
+    const auto target = prepared ? prepared->target : parseCmdTarget(targetText);
     if (!target) return replyCmdError(user, "Unknown command target.");
     if (target->summary) {
         const auto ids = parseSummaryRequest(text, kMaxSummaryIds);
@@ -1115,7 +1195,9 @@ void Zone::onCmd(User& user, const Json& params) {
     if (!room->announce) return replyCmdError(user, "Commands cannot be sent from this room.");
     // Read as every client reads it, or not at all: a text two readers could take apart
     // differently would pass one check and act as another command.
-    const auto commands = readCommandText(text);
+    std::optional<std::vector<platform::FlatRecord>> ownCommands;
+    if (!prepared) ownCommands = readCommandText(text);
+    const auto& commands = prepared ? prepared->commands : ownCommands;
     if (!commands) return replyCmdError(user, "The command cannot be read: a key twice or a second \"=\" in a pair.");
     for (const auto& command : *commands)
         if (const auto type = command.text("cT"); isServerType(type))
@@ -1140,25 +1222,30 @@ void Zone::onCmd(User& user, const Json& params) {
             refusal = store_->appendGameCommand(*recordId, user.vxId, text);
         if (!refusal.empty()) replyCmdError(user, refusal);
     }
-    deliverCommand(user, *room, targetText, text);
+    // Made on the network thread when it could be: the zone only hands it out.
+    deliverCommand(user, *room, *target, *commands, prepared ? prepared->relayFrame : frameOf(xtString({text})));
 }
 
 void Zone::deliverCommand(User& user, Room& room, const std::string& targetText, const std::string& text) {
     const auto target = parseCmdTarget(targetText);
     const auto commands = readCommandText(text);
-    if (!target || !commands) return;
-    const auto frame = frameOf(xtString({text}));
-    if (target->others)
+    if (target && commands) deliverCommand(user, room, *target, *commands, frameOf(xtString({text})));
+}
+
+void Zone::deliverCommand(User& user, Room& room, const CmdTarget& target,
+                          const std::vector<platform::FlatRecord>& commands,
+                          const std::shared_ptr<const std::string>& frame) {
+    if (target.others)
         for (int id : room.users)
             if (id != user.id)
                 if (User* u = findUser(id)) sendFrame(*u, frame);
-    for (int id : target->userIds) {
+    for (int id : target.userIds) {
         if (id == user.id) continue;  // never back to the sender
         User* u = findUser(id);
         if (u && u->roomId == room.id) sendFrame(*u, frame);
     }
     const int roomId = room.id;
-    for (const auto& command : *commands) {
+    for (const auto& command : commands) {
         Room* current = findRoom(roomId);
         if (!current) break;
         followLobbyCommand(user, *current, command);
@@ -1369,12 +1456,50 @@ Json Zone::roomInfo(const Room& room, bool withUsers) const {
         info["vars"] = std::move(vars);
         Json users = Json::array();
         // A room that hides its users shows the joiner only itself.
-        for (int id : room.users)
-            if (auto it = users_.find(id); it != users_.end() && (room.announce || id == room.users.back()))
-                users.push_back(userInfo(it->second));
+        const int joiner = room.users.empty() ? -1 : room.users.back();
+        const auto add = [&](int id) {
+            if (auto it = users_.find(id); it != users_.end()) users.push_back(userInfo(it->second));
+        };
+        if (room.announce && room.users.size() <= kUsersPerPage) {
+            for (int id : room.users) add(id);
+        } else if (room.announce) {
+            // A big room shows its first page and the joiner; the client asks for the others
+            // ("getRoomUsers").
+            std::size_t shown = 0;
+            int last = -1;
+            for (auto id = room.userIds.begin(); id != room.userIds.end() && shown < kUsersPerPage; ++id, ++shown) {
+                last = *id;
+                if (*id != joiner) add(*id);
+            }
+            add(joiner);
+            info["usersNext"] = last;
+        } else {
+            add(joiner);
+        }
         info["users"] = std::move(users);
     }
     return info;
+}
+
+const std::string& Zone::userRecordText(const User& user) const {
+    if (user.recordText.empty()) user.recordText = userInfo(user).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return user.recordText;
+}
+
+std::shared_ptr<const std::string> Zone::roomUsersPage(const Room& room, int after) const {
+    std::string text = "{\"roomId\":" + std::to_string(room.id) + ",\"t\":\"roomUsers\",\"users\":[";
+    std::size_t shown = 0;
+    auto id = room.userIds.upper_bound(after);
+    int last = after;
+    for (; id != room.userIds.end() && shown < kUsersPerPage; ++id, ++shown) {
+        auto it = users_.find(*id);
+        if (it == users_.end()) continue;
+        if (shown > 0) text.push_back(',');
+        text += userRecordText(it->second);
+        last = *id;
+    }
+    text += "],\"next\":" + std::to_string(id == room.userIds.end() ? -1 : last) + "}";
+    return std::make_shared<const std::string>(platform::encodeFrame(text));
 }
 
 Json Zone::userInfo(const User& user) const {
@@ -1384,7 +1509,7 @@ Json Zone::userInfo(const User& user) const {
 }
 
 void Zone::sendFrame(const User& user, const std::shared_ptr<const std::string>& frame) {
-    if (auto it = conns_.find(user.conn); it != conns_.end()) it->second.peer->send(frame);
+    if (user.peer) user.peer->send(frame);
 }
 
 void Zone::send(const User& user, const Json& message) { sendFrame(user, frameOf(message)); }

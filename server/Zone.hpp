@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountStore.hpp"
+#include "CmdChannel.hpp"
 #include "ServerClock.hpp"
 #include "ServerConfig.hpp"
 
@@ -61,6 +62,17 @@ public:
     void removeConnection(ConnId conn);
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
+    // What a "cmd" request needs that depends on its text alone: read and encoded by the
+    // network thread that took the request, so that the zone only checks and hands it out.
+    struct PreparedCmd {
+        std::optional<CmdTarget> target;
+        std::optional<std::vector<platform::FlatRecord>> commands;
+        std::shared_ptr<const std::string> relayFrame;  // the text as the receivers get it
+    };
+    // Nothing for any other request, or a command text too long to relay.
+    static std::shared_ptr<const PreparedCmd> prepareCmd(const Json& message, std::size_t maxCommandLength);
+    // `handle` with what the network thread prepared of it.
+    void handle(ConnId conn, const Json& message, std::shared_ptr<const PreparedCmd> prepared);
     // A request the zone cannot handle: an error reply, and the connection is closed after
     // too many (`counts`). Frames that cannot be read at all never come here: the session
     // refuses those itself, on its network thread.
@@ -128,6 +140,9 @@ private:
     struct User {
         int id = -1;
         ConnId conn = 0;
+        // The connection's peer, held by its `Conn`, which outlives the user: a broadcast to a
+        // big room reaches each receiver without a look-up.
+        Peer* peer = nullptr;
         std::string name;
         int vxId = 0;
         AccountRole role = AccountRole::Member;
@@ -136,6 +151,9 @@ private:
         bool spectator = false;
         std::map<std::string, Json> vars;
         std::deque<Clock::time_point> chatTimes;
+        // The user's record as sent to others, kept until its variables change: a big lobby
+        // sends it to every newcomer's pages.
+        mutable std::string recordText;
     };
     struct Room {
         int id = -1;
@@ -147,6 +165,7 @@ private:
         int maxUsers = 0;
         int maxSpectators = 0;
         std::vector<int> users;  // in order of arrival
+        std::set<int> userIds;   // the same, by id: pages of a big room's user list follow it
         std::map<std::string, Json> vars;
         std::map<std::string, int> lastSeat;  // by user name, so a returning player gets its seat back
         int pendingHost = -1;  // user named by the host's "mH", allowed to write itself as gameHost
@@ -188,6 +207,7 @@ private:
     void onExtension(ConnId, Conn&, const Json&);
     void onBecomePlayer(ConnId, Conn&, const Json&);
     void onBecomeSpectator(ConnId, Conn&, const Json&);
+    void onGetRoomUsers(ConnId, Conn&, const Json&);
 
     // Login.
     void finishMemberLogin(ConnId conn, std::optional<Account> account);
@@ -226,6 +246,8 @@ private:
     std::string commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const;
     // Delivers a command text to the users its target names and follows its lobby commands.
     void deliverCommand(User& user, Room& room, const std::string& targetText, const std::string& text);
+    void deliverCommand(User& user, Room& room, const CmdTarget& target, const std::vector<platform::FlatRecord>& commands,
+                        const std::shared_ptr<const std::string>& frame);
     // An asynchronous game's command waits for the rules to say whose turn it is; the game's
     // commands are checked one after another, on a worker, and kept and delivered in order.
     void queueTurnCheck(const User& user, const Room& room, int recordId, const std::string& targetText,
@@ -243,6 +265,12 @@ private:
     // Output.
     Json roomInfo(const Room& room, bool withUsers) const;
     Json userInfo(const User& user) const;
+    // `userInfo` as JSON text, from the user's kept record.
+    const std::string& userRecordText(const User& user) const;
+    // The user's variables changed: its kept record goes.
+    static void varsChanged(User& user) { user.recordText.clear(); }
+    // A page of a room's users with ids above `after`, as a "roomUsers" frame.
+    std::shared_ptr<const std::string> roomUsersPage(const Room& room, int after) const;
     void sendFrame(const User& user, const std::shared_ptr<const std::string>& frame);
     void send(const User& user, const Json& message);
     void sendConn(Conn& conn, const Json& message);
@@ -287,6 +315,8 @@ private:
     int nextGuest_ = 1;
     int gameRooms_ = 0;
     int lobbyRoomId_ = -1;
+    // What the network thread prepared of the request being handled, if anything.
+    std::shared_ptr<const PreparedCmd> prepared_;
 };
 
 }  // namespace vxserver

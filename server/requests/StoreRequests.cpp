@@ -20,6 +20,12 @@ constexpr std::size_t kMaxLayoutLength = 286;
 constexpr std::size_t kMaxTeamsLength = 8;
 constexpr std::size_t kMaxPlayersInGame = 8;
 constexpr const char* kChatLobby = "Main Lobby";
+// What one member can make others receive, and the pages of what may still grow.
+constexpr int kMaxOwnFriendRequests = 100;     // asked and not yet answered
+constexpr int kMaxWaitingFriendRequests = 200;  // waiting for one member's answer
+constexpr int kMaxOpenInvitations = 20;         // asynchronous games out to invitees, unanswered
+constexpr int kMaxSearches = 5;                 // match-making searches waiting at once
+constexpr std::size_t kFriendsPerPage = 500;
 
 Json failure(const std::string& message) { return Json{{"error", message}}; }
 
@@ -210,16 +216,23 @@ Json StoreRequests::rosterJson(Id accountId) {
     return list;
 }
 
-Json StoreRequests::friendsJson(Id accountId) {
+Json StoreRequests::friendsJson(Id accountId, std::int64_t from, std::int64_t& next) {
     Json list = Json::array();
+    next = -1;
     if (accountId == 0) return list;
-    for (const FriendEntry& f : store_.friends(accountId))
+    const auto all = store_.friends(accountId);
+    const auto first = static_cast<std::size_t>(std::clamp<std::int64_t>(from, 0, static_cast<std::int64_t>(all.size())));
+    const auto end = std::min(all.size(), first + kFriendsPerPage);
+    if (end < all.size()) next = static_cast<std::int64_t>(end);
+    for (std::size_t i = first; i < end; ++i) {
+        const FriendEntry& f = all[i];
         list.push_back({{"fId", f.friendId},
                         {"n", f.name},
                         {"a", f.avatar},
                         {"s", static_cast<int>(f.state)},
                         {"lo", f.lastOnline},
                         {"g", f.gameInvites}});
+    }
     return list;
 }
 
@@ -247,7 +260,10 @@ Json StoreRequests::loginReplyFields(Id accountId, std::int64_t previousLogin) {
         maps.push_back({{"name", map.name}, {"id", map.id}, {"maxPlayers", map.maxPlayers}});
     reply["mapList"] = maps;
     reply["mapSlots"] = account->mapSlots;
-    reply["friends"] = friendsJson(account->id);
+    std::int64_t next = -1;
+    reply["friends"] = friendsJson(account->id, 0, next);
+    // A long list comes in pages: the client asks for the others with "Get Friends".
+    if (next >= 0) reply["friendsNext"] = next;
     return reply;
 }
 
@@ -318,7 +334,11 @@ std::optional<Json> StoreRequests::registerAccount(const Caller& caller, const J
 
 std::optional<Json> StoreRequests::getFriends(const Caller& caller, const Json& params, ZoneView&) {
     if (speaksForOther(caller, params)) return failure(kNotYours);
-    return Json{{"friends", friendsJson(caller.accountId)}};
+    const std::int64_t from = std::max<std::int64_t>(0, intParam(params, "from", 0));
+    std::int64_t next = -1;
+    Json reply{{"friends", friendsJson(caller.accountId, from, next)}, {"from", from}};
+    if (next >= 0) reply["friendsNext"] = next;
+    return reply;
 }
 
 std::optional<Json> StoreRequests::addFriend(const Caller& caller, const Json& params, ZoneView&) {
@@ -333,6 +353,16 @@ std::optional<Json> StoreRequests::addFriend(const Caller& caller, const Json& p
     }
     auto account = store_.accountById(other);
     std::string otherName = account ? account->name : name;
+    // Only a new request is limited: answering one that waits for the caller makes friends.
+    if (account && other != caller.accountId && !store_.friendState(caller.accountId, other)) {
+        const auto own = store_.friends(caller.accountId);
+        const auto asked = std::count_if(own.begin(), own.end(), [](const FriendEntry& f) { return f.state == FriendState::OwnRequest; });
+        if (asked >= kMaxOwnFriendRequests)
+            return failure("You have " + std::to_string(kMaxOwnFriendRequests) +
+                           " friend requests waiting for an answer. Wait for answers or withdraw some first.");
+        if (store_.friendRequestCount(other) >= kMaxWaitingFriendRequests)
+            return failure(otherName + " has too many friend requests waiting. Try again later.");
+    }
     switch (store_.addFriend(caller.accountId, other)) {
         case AddFriendResult::Requested:
         case AddFriendResult::Accepted: return Json::object();
@@ -617,6 +647,9 @@ std::optional<Json> StoreRequests::createCustomAsync(const Caller& caller, const
         if (p.accountId == caller.accountId) p.inviteAnswer = 1;
     }
     if (auto refused = playerRecordsRefusal(game->players)) return refused;
+    if (store_.createdGameCount(caller.accountId, GameStatus::Invited) >= kMaxOpenInvitations)
+        return failure("You have " + std::to_string(kMaxOpenInvitations) +
+                       " invitations waiting for answers. Wait for answers before inviting again.");
     store_.createGame(*game);
     return Json::object();
 }
@@ -646,6 +679,9 @@ std::optional<Json> StoreRequests::matchMake(const Caller& caller, const Json& p
         // The opponent's record is a placeholder until the match is made: only the own is checked.
         if (auto refused = playerRecordsRefusal({game->players[0]})) return refused;
         game->matchMade = true;
+        if (store_.createdGameCount(caller.accountId, GameStatus::Searching) >= kMaxSearches)
+            return failure("You are already searching for " + std::to_string(kMaxSearches) +
+                           " games. Wait for an opponent before searching again.");
         MatchOffer offer = store_.offerMatch(caller.accountId, *game, now);
         if (!offer.matched) return Json{{"matched", false}};
         return Json{{"matched", true}, {"gId", offer.gameId}, {"cL", offer.commandList}};

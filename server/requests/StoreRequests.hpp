@@ -134,7 +134,8 @@ private:
 
     // A failure when a start command's player records name members otherwise than the accounts.
     std::optional<Json> playerRecordsRefusal(const std::vector<storage::GamePlayer>& players);
-    Json friendsJson(Id accountId);
+    // The page of the friends list from `from` on; `next` is where the next page starts, or -1.
+    Json friendsJson(Id accountId, std::int64_t from, std::int64_t& next);
     Json rosterJson(Id accountId);
     Json loadGameReply(const storage::LoadedGame& loaded, int roomId);
 

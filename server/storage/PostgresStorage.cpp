@@ -1554,6 +1554,13 @@ int PostgresStorage::activeGameCount(Id accountId) {
     return stmt.step() ? stmt.i32(0) : 0;
 }
 
+int PostgresStorage::createdGameCount(Id accountId, GameStatus status) {
+    auto lock = enter();
+    auto stmt = db_->prepare("SELECT COUNT(*) FROM games WHERE creator_id = $1 AND status = $2");
+    stmt.bind(accountId, static_cast<int>(status));
+    return stmt.step() ? stmt.i32(0) : 0;
+}
+
 int PostgresStorage::friendRequestCount(Id accountId) {
     auto lock = enter();
     auto stmt = db_->prepare("SELECT COUNT(*) FROM friends WHERE owner = $1 AND state = $2");

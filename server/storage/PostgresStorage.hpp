@@ -82,6 +82,7 @@ public:
 
     int activeGameCount(Id accountId) override;
     int friendRequestCount(Id accountId) override;
+    int createdGameCount(Id accountId, GameStatus status) override;
     void addNewsItem(const std::string& html, std::int64_t now) override;
     std::vector<std::string> newsItems(int limit) override;
 

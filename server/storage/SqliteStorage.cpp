@@ -1342,6 +1342,13 @@ int SqliteStorage::activeGameCount(Id accountId) {
     return stmt.step() ? stmt.i32(0) : 0;
 }
 
+int SqliteStorage::createdGameCount(Id accountId, GameStatus status) {
+    std::lock_guard lock(mutex_);
+    auto stmt = db_->prepare("SELECT COUNT(*) FROM games WHERE creator_id = ? AND status = ?");
+    stmt.bind(accountId, static_cast<int>(status));
+    return stmt.step() ? stmt.i32(0) : 0;
+}
+
 int SqliteStorage::friendRequestCount(Id accountId) {
     std::lock_guard lock(mutex_);
     auto stmt = db_->prepare("SELECT COUNT(*) FROM friends WHERE owner = ? AND state = ?");

@@ -378,6 +378,8 @@ public:
     // Badge counts and news.
     virtual int activeGameCount(Id accountId) = 0;
     virtual int friendRequestCount(Id accountId) = 0;
+    // Games the account created that are still in this state (invitations out, searches waiting).
+    virtual int createdGameCount(Id accountId, GameStatus status) = 0;
     virtual void addNewsItem(const std::string& html, std::int64_t now) = 0;
     virtual std::vector<std::string> newsItems(int limit) = 0;
 };

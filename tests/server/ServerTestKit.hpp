@@ -132,10 +132,13 @@ public:
         }
         return frames;
     }
-    // Reads frames until the peer closes or `ms` pass; returns the payloads.
+    // Reads frames until the peer closes or `ms` pass; returns the payloads. A frame cut at the
+    // end of one call is finished by the next: the decoder is the socket's own.
     std::vector<std::string> readFor(int ms, bool* closed = nullptr) {
         std::vector<std::string> frames;
-        platform::FrameDecoder decoder(16 * 1024 * 1024);
+        auto& decoder = decoder_;
+        std::string waiting;
+        while (decoder.next(waiting) == platform::FrameDecoder::Status::Frame) frames.push_back(waiting);
         socket_.non_blocking(true);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         char buf[4096];
@@ -160,7 +163,7 @@ public:
 private:
     asio::io_context io_;
     asio::ip::tcp::socket socket_;
-    platform::FrameDecoder decoder_{16 * 1024 * 1024};  // what readFrames read past its count
+    platform::FrameDecoder decoder_{16 * 1024 * 1024};  // what was read past a whole frame
 };
 
 

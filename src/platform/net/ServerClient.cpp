@@ -358,6 +358,25 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         event.room = readRoom(m.at("room"));
         activeRoomId_ = event.room.id;
         rooms_[event.room.id] = event.room;
+        // A big room comes a page at a time: the rest is asked for page after page.
+        if (const auto next = m["room"].find("usersNext"); next != m["room"].end() && next->is_number_integer())
+            sendMessage({{"t", "getRoomUsers"}, {"roomId", event.room.id}, {"after", next->get<int>()}});
+    } else if (t == "roomUsers") {
+        event.type = ServerEventType::RoomUsersPage;
+        event.roomId = m.value("roomId", -1);
+        const auto& list = m.at("users").get_ref<const Json::array_t&>();
+        if (active && event.roomId == active->id) {
+            // Entries and exits since the join came on their own; a page adds only who is not known.
+            for (const auto& u : list) {
+                auto user = readUser(u);
+                if (user.id < 0 || active->user(user.id)) continue;
+                active->users.push_back(user);
+                event.room.users.push_back(std::move(user));
+            }
+            active->userCount = static_cast<int>(active->users.size());
+            if (const int next = m.value("next", -1); next >= 0)
+                sendMessage({{"t", "getRoomUsers"}, {"roomId", event.roomId}, {"after", next}});
+        }
     } else if (t == "joinError" || t == "createRoomError") {
         event.type = t == "joinError" ? ServerEventType::JoinRoomError : ServerEventType::CreateRoomError;
         event.error = m.value("error", "");

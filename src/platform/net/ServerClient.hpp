@@ -40,6 +40,7 @@ enum class ServerEventType {
     ExtensionResponse,    // stringForm, object or strings
     AdminMessage,         // text
     ModeratorMessage,     // text, user (sender)
+    RoomUsersPage,        // roomId, room.users: users of a big room not yet known, after its join
     Count
 };
 

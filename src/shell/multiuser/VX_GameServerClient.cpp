@@ -77,6 +77,7 @@ VX_GameServerClient::VX_GameServerClient(VX_MultiuserHost& host, Settings settin
     bind(T::JoinRoom, &VX_GameServerClient::onJoinRoom);
     bind(T::JoinRoomError, &VX_GameServerClient::onJoinRoomError);
     bind(T::UserEnterRoom, &VX_GameServerClient::onUserEnterRoom);
+    bind(T::RoomUsersPage, &VX_GameServerClient::onRoomUsersPage);
     bind(T::UserLeaveRoom, &VX_GameServerClient::onUserLeaveRoom);
     bind(T::UserVariablesUpdate, &VX_GameServerClient::onUserVariablesUpdate);
     bind(T::PublicMessage, &VX_GameServerClient::onPublicMessage);
@@ -427,6 +428,13 @@ void VX_GameServerClient::onUserEnterRoom(const ServerEvent& e) {
     if (isFakeLimboRoom() || !activeRoom || e.roomId != activeRoomId()) return;
     if (!host_.isRegistering()) VX_SoundEffects::playSound(VX_SoundEffects::USER_JOIN_ROOM);
     activeRoom->addUser(e.user.name, e.user.id, e.user.variables);
+    activeRoom->sortUsers();
+}
+
+// The rest of a big room's users after its join: they were there before, so no sound.
+void VX_GameServerClient::onRoomUsersPage(const ServerEvent& e) {
+    if (isFakeLimboRoom() || !activeRoom || e.roomId != activeRoomId() || e.room.users.empty()) return;
+    for (const auto& user : e.room.users) activeRoom->addUser(user.name, user.id, user.variables);
     activeRoom->sortUsers();
 }
 
@@ -876,7 +884,7 @@ void VX_GameServerClient::loginReply(const Json& r) {
         for (const auto& item : *it)
             if (item.is_string()) news.push_back(VX_OutsideText::news(item.get<std::string>()));
     host_.setNewsItems(news);
-    host_.updateFriendsList(r.value("friends", Json::array()));
+    takeFriendsPage(r, 0);
     getRoomList();
     isLoggedIn = true;
 }
@@ -1012,7 +1020,24 @@ void VX_GameServerClient::loadGameReply(const Json& r) {
 }
 
 void VX_GameServerClient::getFriendsReply(const Json& r) {
-    host_.updateFriendsList(r.value("friends", Json::array()));
+    const auto from = r.find("from");
+    takeFriendsPage(r, from != r.end() && from->is_number_integer() ? from->get<std::int64_t>() : 0);
+}
+
+// A long friends list comes in pages, the first with the Login reply: each page asks for the next.
+void VX_GameServerClient::takeFriendsPage(const Json& r, std::int64_t from) {
+    const auto page = r.find("friends");
+    if (page == r.end() || !page->is_array()) return;
+    if (from == 0) friendsGathered_ = Json::array();
+    else if (from != friendsWanted_) return;  // not the page asked for: a later full fetch follows
+    for (const auto& f : *page) friendsGathered_.push_back(f);
+    host_.updateFriendsList(friendsGathered_);
+    const auto next = r.find("friendsNext");
+    friendsWanted_ = -1;
+    if (next != r.end() && next->is_number_integer() && next->get<std::int64_t>() > from) {
+        friendsWanted_ = next->get<std::int64_t>();
+        sendExtensionMessage(EXTENSION, "Get Friends", Json{{"vxId", host_.vxId()}, {"from", friendsWanted_}});
+    }
 }
 
 // A friend asked for is listed at once: the list is fetched again, as Refresh would.

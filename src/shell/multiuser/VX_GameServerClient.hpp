@@ -115,6 +115,7 @@ public:
     void onJoinRoom(const platform::ServerEvent& e);
     void onJoinRoomError(const platform::ServerEvent& e);
     void onUserEnterRoom(const platform::ServerEvent& e);
+    void onRoomUsersPage(const platform::ServerEvent& e);
     void onUserLeaveRoom(const platform::ServerEvent& e);
     void onUserVariablesUpdate(const platform::ServerEvent& e);
     void onPublicMessage(const platform::ServerEvent& e);
@@ -185,6 +186,7 @@ private:
     void gameListReply(const nlohmann::json& r);
     void loadGameReply(const nlohmann::json& r);
     void getFriendsReply(const nlohmann::json& r);
+    void takeFriendsPage(const nlohmann::json& r, std::int64_t from);
     void addFriendReply(const nlohmann::json& r);
 
     VX_MultiuserHost& host_;
@@ -195,5 +197,7 @@ private:
     int matchTakes_ = 0;
     // The user this host handed the game to, until that is settled; -1 for none.
     int handOverTo_ = -1;
+    nlohmann::json friendsGathered_ = nlohmann::json::array();  // the pages of the friends list so far
+    std::int64_t friendsWanted_ = -1;  // the page asked for, or -1
     bool startingGame_ = false;
 };

@@ -313,8 +313,13 @@ TEST_P(InvitationTest, AllAcceptAndTheGameStarts) {
 }
 
 TEST_P(InvitationTest, ADeclineEndsTheInvitation) {
+    // An invitation out counts for its organiser only, and only while it waits.
+    EXPECT_EQ(store->createdGameCount(ann, GameStatus::Invited), 1);
+    EXPECT_EQ(store->createdGameCount(bob, GameStatus::Invited), 0);
+    EXPECT_EQ(store->createdGameCount(ann, GameStatus::Searching), 0);
     ASSERT_EQ(store->answerInvitation(id, cid, false, {}, 1100), AccessResult::Ok);
     EXPECT_EQ(store->game(id)->status, GameStatus::Declined);
+    EXPECT_EQ(store->createdGameCount(ann, GameStatus::Invited), 0);
     EXPECT_EQ(store->answerInvitation(id, bob, true, {}, 1100), AccessResult::Closed);
     LoadedGame out;
     EXPECT_EQ(store->loadInvite(id, bob, out), AccessResult::Closed);
