@@ -11,6 +11,7 @@
 #include "platform/resources/BundleLoader.hpp"
 #include "platform/resources/ResourceRegistry.hpp"
 #include "shell/ContactSheetCommand.hpp"
+#include "missions/VX_Tutorials.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
@@ -115,6 +116,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     }
     // The battle's pieces are the drawn ones, as in the window, though nothing shows them.
     VX_GameViewClasses::installPieces();
+    // A mission's list replays its own commands too.
+    VX_Tutorials::registerAll();
     VX_HeadlessMain main;
     // A replay only watches: nobody sends a start of turn after its last command.
     main.replaying = true;
