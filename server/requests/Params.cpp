@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Names.hpp"
+#include "platform/core/FlatRecord.hpp"
+#include "platform/core/NumberText.hpp"
 #include "storage/CommandText.hpp"
 
 namespace server::requests {
@@ -35,7 +37,7 @@ std::optional<std::int64_t> intParam(const Json& params, const char* key) {
     if (it == params.end()) return std::nullopt;
     auto text = valueText(*it);
     if (!text) return std::nullopt;
-    auto value = storage::parseInteger(*text);
+    auto value = platform::parseInteger(*text);
     if (!value) return std::nullopt;
     return static_cast<std::int64_t>(*value);
 }
@@ -65,7 +67,8 @@ std::optional<std::string> recordText(const Json& record) {
     std::string text;
     for (const auto& [key, value] : record.items()) {
         auto v = valueText(value);
-        if (!v || key.empty() || holdsAny(key, "|=") || holdsAny(*v, "|=") || v->size() > kMaxRecordValueLength)
+        if (!v || key.empty() || platform::holdsSeparator(key, platform::ValueDepth::Command) ||
+            platform::holdsSeparator(*v, platform::ValueDepth::Command) || v->size() > kMaxRecordValueLength)
             return std::nullopt;
         if (!text.empty()) text += '|';
         text += key + '=' + *v;
@@ -77,7 +80,7 @@ bool isAcceptableUserName(const std::string& name) {
     if (name.size() < kMinNameLength || name.size() > kMaxNameLength) return false;
     if (name.back() == ' ') return false;
     // The name travels inside commands and player records, which escape nothing.
-    if (holdsAny(name, "|=,;:~$<>&\"'\\")) return false;
+    if (platform::holdsSeparator(name) || holdsAny(name, "~$<>&\"'\\")) return false;
     for (unsigned char c : name)
         if (c < 32 || c == 127) return false;
     // Invisible and look-alike characters would let one name pose as another.

@@ -10,6 +10,7 @@
 #include <map>
 #include <type_traits>
 
+#include "platform/core/CommandTypes.hpp"
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
 #include "storage/SkillRating.hpp"
@@ -892,17 +893,17 @@ bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
 
 AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
     auto lock = enter();
-    FlatRecord command = FlatRecord::parse(text);
-    std::string type = command.getOr("cT", "");
+    FlatRecord command = readKeptRecord(text);
+    std::string type = command.text("cT");
     return db_->transaction([&]() -> AppendResult {
         // The game row is locked: appends to one game from any server follow each other.
         auto game = loadGameRow(*db_, gameId, RowLock::Update);
         if (!game) return {AccessResult::NoSuchGame, false};
         if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
-        std::int64_t nextId = command.getInt("nId", -1);
+        std::int64_t nextId = intField(command, "nId", -1);
 
-        if (isImmediateCommand(type)) {
+        if (platform::isImmediateCommand(type)) {
             // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
             if (type == "uWT" && nextId >= 0)
                 db_->prepare("UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3")
@@ -916,9 +917,9 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
         command.remove("nId");
         std::int64_t seq = game->commandCount + 1;
         db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)")
-            .bind(gameId, seq, command.write())
+            .bind(gameId, seq, platform::writeFlatRecord(command))
             .run();
-        std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
+        std::int64_t gameSeconds = intField(command, "tE", 0) / 1000;
         db_->prepare("UPDATE games SET command_count = $1, duration = GREATEST(duration, $2) WHERE id = $3")
             .bind(seq, gameSeconds, gameId)
             .run();

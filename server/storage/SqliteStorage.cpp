@@ -9,6 +9,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/core/CommandTypes.hpp"
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
 #include "storage/Schema.hpp"
@@ -731,16 +732,16 @@ bool SqliteStorage::isParticipant(Id gameId, Id accountId) {
 
 AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    FlatRecord command = FlatRecord::parse(text);
-    std::string type = command.getOr("cT", "");
+    FlatRecord command = readKeptRecord(text);
+    std::string type = command.text("cT");
     return db_->transaction([&]() -> AppendResult {
         auto game = detail::loadGameRow(*db_, gameId);
         if (!game) return {AccessResult::NoSuchGame, false};
         if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
         if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
-        std::int64_t nextId = command.getInt("nId", -1);
+        std::int64_t nextId = intField(command, "nId", -1);
 
-        if (isImmediateCommand(type)) {
+        if (platform::isImmediateCommand(type)) {
             // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
             if (type == "uWT" && nextId >= 0)
                 db_->prepare("UPDATE games SET whose_turn = ?, last_turn = ? WHERE id = ?")
@@ -754,9 +755,9 @@ AppendResult SqliteStorage::appendCommand(Id gameId, Id senderAccountId, const s
         command.remove("nId");
         std::int64_t seq = game->commandCount + 1;
         db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES(?, ?, ?)")
-            .bind(gameId, seq, command.write())
+            .bind(gameId, seq, platform::writeFlatRecord(command))
             .run();
-        std::int64_t gameSeconds = command.getInt("tE", 0) / 1000;
+        std::int64_t gameSeconds = intField(command, "tE", 0) / 1000;
         db_->prepare("UPDATE games SET command_count = ?, duration = MAX(duration, ?) WHERE id = ?")
             .bind(seq, gameSeconds, gameId)
             .run();

@@ -2,9 +2,9 @@
 
 #include <limits>
 #include <map>
-#include <set>
 #include <stdexcept>
 
+#include "platform/core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
@@ -20,6 +20,25 @@
 namespace {
 
 using F = VX_CommandQueFunctions;
+
+// The handlers and the shared table of command types name the same battle commands; a
+// mismatch is a command that one side would run and the other refuse or record wrongly.
+bool namesMatchCommandTypes(const std::map<std::string, VX_Engine::Handler>& table) {
+    bool match = true;
+    for (const platform::CommandType& type : platform::commandTypes())
+        if (type.battle && !table.count(std::string(type.code) + "Command")) {
+            platform::trace("VX_CommandQueFunctions: no handler for command type \"" + std::string(type.code) + "\"");
+            match = false;
+        }
+    for (const auto& [name, fn] : table) {
+        const auto* type = platform::findCommandType(std::string_view(name).substr(0, name.size() - 7));
+        if (!name.ends_with("Command") || !type || !type->battle) {
+            platform::trace("VX_CommandQueFunctions: handler \"" + name + "\" has no battle command type");
+            match = false;
+        }
+    }
+    return match;
+}
 
 // Every handler by its name: type code + "Command".
 const std::map<std::string, VX_Engine::Handler>& registry() {
@@ -47,6 +66,8 @@ const std::map<std::string, VX_Engine::Handler>& registry() {
         {"eECommand", &F::eECommand},
         {"tMCommand", &F::tMCommand},
     };
+    static const bool checked = namesMatchCommandTypes(table);
+    (void)checked;
     return table;
 }
 
@@ -122,11 +143,6 @@ VX_Engine::Handler VX_CommandQueFunctions::findByName(const std::string& name) {
 }
 
 VX_Engine::Handler VX_CommandQueFunctions::find(const std::string& type) { return findByName(type + "Command"); }
-
-bool VX_CommandQueFunctions::isImmediate(const std::string& type) {
-    static const std::set<std::string> immediate = {"pT", "rT", "cR", "cS", "dC", "rPR", "rP", "dL", "uWT"};
-    return immediate.count(type) != 0;
-}
 
 std::vector<std::string> VX_CommandQueFunctions::handlerNames() {
     std::vector<std::string> names;
