@@ -18,7 +18,7 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # With a display the game opens its window; without one two computer players fight a
-# battle headless (its command list goes to out/battle.txt) and a screenshot of the sample
+# battle headless (its command list goes to out/battle.txt) and a screenshot of the title
 # screen is written.
 run: deps build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -47,7 +47,7 @@ $(CLANG_BUILD)/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=OFF
 
 clang-libs: $(CLANG_BUILD)/CMakeCache.txt
-	cmake --build $(CLANG_BUILD) -j $(JOBS) --target vx_platform vx_foundation vx_game vx_shell vx_server
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target vx_core vx_platform vx_window vx_foundation vx_rules vx_view vx_missions vx_shell vx_server
 
 # Benchmarks build optimized and without sanitizers.
 $(BENCH_BUILD)/CMakeCache.txt:

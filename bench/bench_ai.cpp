@@ -17,9 +17,13 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 
 namespace {
+
+// The battles run with the drawn pieces, as the program does.
+[[maybe_unused]] const bool piecesInstalled = (VX_GameViewClasses::installPieces(), true);
 
 constexpr int kHeroes = 6;
 constexpr int kMinCreatures = 2;

@@ -13,10 +13,14 @@
 #include "shell/ReplayCommand.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 #include "vx/services/VX_SpellVisuals.hpp"
 
 namespace {
+
+// The battles run with the drawn pieces, as the program does.
+[[maybe_unused]] const bool piecesInstalled = (VX_GameViewClasses::installPieces(), true);
 
 constexpr int kWidth = 1920, kHeight = 1080;
 

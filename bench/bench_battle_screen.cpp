@@ -24,7 +24,7 @@
 #include "view/VX_BattleScreen.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/VX_LogWindow.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 #include "vx/services/VX_SpellVisuals.hpp"
 

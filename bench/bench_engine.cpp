@@ -14,9 +14,13 @@
 #include "vx/VX_Log.hpp"
 #include "vx/gridObjects/attackers/VX_UnitRoster.hpp"
 #include "vx/services/VX_Text.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 
 namespace {
+
+// The battles run with the drawn pieces, as the program does.
+[[maybe_unused]] const bool piecesInstalled = (VX_GameViewClasses::installPieces(), true);
 
 std::string startCommand() {
     std::string order;

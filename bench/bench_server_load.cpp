@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Server.hpp"
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 
 #include <asio.hpp>
 #include <nlohmann/json.hpp>

@@ -7,7 +7,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(vx_options INTERFACE -Wno-restrict)
 endif()
-target_include_directories(vx_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # Headers written by the build (bundle sizes).
 target_include_directories(vx_options INTERFACE ${CMAKE_BINARY_DIR}/generated)
 if(VX_SANITIZE)
@@ -15,11 +14,15 @@ if(VX_SANITIZE)
   target_link_options(vx_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# vx_add_layer(<target> DIRS <dir>... [EXCLUDE <regex>] [DEPS <target>...])
+# vx_add_layer(<target> DIRS <dir>... [SEES <folder>...] [EXCLUDE <regex>] [DEPS <target>...])
 # One static library per layer, made of every .cpp under the given folders,
 # so that adding a file never means editing a shared CMake list.
+# SEES names the folders of src/ whose headers the layer's code may include: its own and
+# those of the layers below it. They are linked into a folder of the build of their own
+# (layers/<target>/), which is the layer's only include root, so that a header of a layer
+# above is not found and a wrong include stops the build.
 function(vx_add_layer name)
-  cmake_parse_arguments(L "" "EXCLUDE" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "EXCLUDE" "DIRS;SEES;DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS L_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -33,6 +36,16 @@ function(vx_add_layer name)
   endif()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC vx_options ${L_DEPS})
+  if(L_SEES)
+    set(root ${CMAKE_BINARY_DIR}/layers/${name})
+    file(MAKE_DIRECTORY ${root})
+    foreach(folder IN LISTS L_SEES)
+      if(NOT EXISTS ${root}/${folder})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+      endif()
+    endforeach()
+    target_include_directories(${name} PUBLIC ${root})
+  endif()
 endfunction()
 
 # vx_add_test_suite(<target> DIR <dir> DEPS <target>...)

@@ -1,6 +1,6 @@
 #include "CmdChannel.hpp"
 
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/FlatRecord.hpp"
+#include "core/FlatRecord.hpp"
 
 #include <optional>
 #include <string>

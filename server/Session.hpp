@@ -3,7 +3,7 @@
 #include "ServerConfig.hpp"
 #include "Zone.hpp"
 
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 #include "platform/net/NetStream.hpp"
 
 #include <asio.hpp>

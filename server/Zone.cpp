@@ -3,8 +3,8 @@
 #include "CmdChannel.hpp"
 #include "Names.hpp"
 
-#include "platform/core/CommandTypes.hpp"
-#include "platform/net/Frame.hpp"
+#include "core/CommandTypes.hpp"
+#include "core/Frame.hpp"
 
 #include <algorithm>
 #include <cctype>

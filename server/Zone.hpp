@@ -4,7 +4,7 @@
 #include "ServerClock.hpp"
 #include "ServerConfig.hpp"
 
-#include "platform/core/FlatRecord.hpp"
+#include "core/FlatRecord.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "requests/BuiltInMaps.hpp"
 
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 
 namespace server::requests {
 

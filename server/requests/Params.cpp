@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Names.hpp"
-#include "platform/core/FlatRecord.hpp"
-#include "platform/core/NumberText.hpp"
+#include "core/FlatRecord.hpp"
+#include "core/NumberText.hpp"
 #include "storage/CommandText.hpp"
 
 namespace server::requests {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/FlatRecord.hpp"
-#include "platform/core/NumberText.hpp"
+#include "core/FlatRecord.hpp"
+#include "core/NumberText.hpp"
 #include "requests/BuiltInMaps.hpp"
 #include "requests/Params.hpp"
 #include "storage/GameSetup.hpp"

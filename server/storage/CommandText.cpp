@@ -1,6 +1,6 @@
 #include "storage/CommandText.hpp"
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 #include <map>
 #include <type_traits>
 
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
 #include "storage/SkillRating.hpp"

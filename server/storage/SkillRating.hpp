@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/SkillRating.hpp"
+
 namespace server::storage {
 
 // The Elo rule of the end-of-game report, worked out on the server from the players' places.
@@ -14,10 +16,10 @@ struct Entry {
     int rating = 1000;
 };
 
-// 1 when the own place is lower (the pair is won), 0 when higher, 0.5 when equal.
-double statusByPlace(int ownPlace, int opponentPlace);
-int kFactor(int ownRating, int opponentRating, double score);
-int pairChange(int ownRating, int opponentRating, double status);
+// The pair arithmetic is the core's, the same the client reports with.
+using core::SkillRating::kFactor;
+using core::SkillRating::pairChange;
+using core::SkillRating::statusByPlace;
 // The change of every entry against all rated entries of other teams.
 std::vector<int> changes(const std::vector<Entry>& entries);
 // Places from the reported results: the winners 1, everyone else 2; all 0 when nobody won.

@@ -9,7 +9,7 @@
 #include <cctype>
 #include <map>
 
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
 #include "storage/Schema.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/Utils.hpp"
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 #include "shell/VX_SP_MapList.hpp"
 #include "shell/VX_StartCommand.hpp"
 #include "platform/core/FrameClock.hpp"
@@ -19,6 +19,7 @@
 #include "vx/VX_Log.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/services/VX_Fields.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 #include "vx/services/VX_Text.hpp"
 
@@ -94,6 +95,8 @@ std::string battleStartText(const BattleOptions& o, int seat, const std::string&
 
 BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;
+    // The battle's pieces are the drawn ones, as in the window, though nothing shows them.
+    VX_GameViewClasses::installPieces();
     platform::Random::setSeed(o.seed);
     const MapItem map = chooseMap(o);
     VX_HeadlessMain main;

@@ -113,6 +113,8 @@ int runReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             return 2;
         }
     }
+    // The battle's pieces are the drawn ones, as in the window, though nothing shows them.
+    VX_GameViewClasses::installPieces();
     VX_HeadlessMain main;
     // A replay only watches: nobody sends a start of turn after its last command.
     main.replaying = true;

@@ -1,5 +1,5 @@
 #include "shell/VX_Main.hpp"
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_HeroLists.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
@@ -7,8 +7,8 @@
 #include "shell/menu/VX_Menu.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/tutorial/VX_TutorialMissionsScreen.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/tutorials/VX_Tutorials.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "missions/VX_Tutorials.hpp"
 
 #include <algorithm>
 #include <cmath>

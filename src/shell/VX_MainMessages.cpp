@@ -4,8 +4,8 @@
 #include "platform/core/Trace.hpp"
 #include "platform/display/Events.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 
 #include <algorithm>
 #include <array>

@@ -21,7 +21,7 @@
 #include "shell/tutorial/VX_MissionButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_StateDump.hpp"
-#include "vx/tutorials/VX_Tutorial.hpp"
+#include "missions/VX_Tutorial.hpp"
 
 namespace {
 

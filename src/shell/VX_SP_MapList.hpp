@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 #include "shell/MapItem.hpp"
 
 // The built-in maps as map records: all fourteen for a custom single-player battle, and

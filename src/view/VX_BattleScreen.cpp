@@ -1,6 +1,7 @@
 #include "view/VX_BattleScreen.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "foundation/RM.hpp"
 #include "platform/display/Stage.hpp"
@@ -9,7 +10,7 @@
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
+#include "view/animations/VX_UnitModel.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
@@ -48,14 +49,32 @@ std::string badgeArt(const VX_Player& player) {
 
 }  // namespace
 
+namespace {
+// One battle screen per engine; an engine shows at most one.
+std::map<const VX_Engine*, VX_BattleScreen*>& screensByEngine() {
+    static std::map<const VX_Engine*, VX_BattleScreen*> screens;
+    return screens;
+}
+}  // namespace
+
+VX_BattleScreen* VX_BattleScreen::of(const VX_Engine* engine) {
+    auto it = screensByEngine().find(engine);
+    if (it == screensByEngine().end()) return nullptr;
+    // Only while it is the view the engine shows.
+    return engine->view() == it->second ? it->second : nullptr;
+}
+
 VX_BattleScreen::VX_BattleScreen(VX_Engine& engine, std::function<int()> screenDpi)
     : engine_(engine), gameInterface_(std::make_unique<VX_GameInterface>(engine, std::move(screenDpi))) {
+    screensByEngine()[&engine] = this;
     frameId_ = platform::FrameClock::instance().addListener(platform::FrameClock::Phase::FrameProcesses,
                                                             [this] { onFrame(); });
 }
 
 VX_BattleScreen::~VX_BattleScreen() {
     destruct();
+    if (auto it = screensByEngine().find(&engine_); it != screensByEngine().end() && it->second == this)
+        screensByEngine().erase(it);
 }
 
 // ---- set-up and release ----

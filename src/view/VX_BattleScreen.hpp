@@ -29,6 +29,9 @@ public:
 
     VX_BattleScreen(VX_Engine& engine, std::function<int()> screenDpi);
     ~VX_BattleScreen() override;
+    // The drawn screen of a battle, or null (headless, or not made yet): the layers above the
+    // view reach it here rather than through the rules' view interface.
+    static VX_BattleScreen* of(const VX_Engine* engine);
 
     VX_GameInterface& gameInterface() { return *gameInterface_; }
     Zeph_PinchZoom* pinchZoom() { return pinchZoom_.get(); }

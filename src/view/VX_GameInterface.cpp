@@ -10,7 +10,7 @@
 #include "vx/VX_Log.hpp"
 #include "vx/VX_TurnTimer.hpp"
 #include "vx/VX_DiceRoller.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/VX_LogWindow.hpp"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "view/VX_UnitActionsPane.hpp"
 #include "view/VX_UnitProfilePane.hpp"
 #include "view/VX_UserActionsPane.hpp"
-#include "vx/VX_Notification.hpp"
-#include "vx/card/VX_UnitDetailsPane.hpp"
-#include "vx/chat/VX_ChatInputBox.hpp"
+#include "view/VX_Notification.hpp"
+#include "view/card/VX_UnitDetailsPane.hpp"
+#include "view/chat/VX_ChatInputBox.hpp"
 
 class VX_Engine;
 class VX_LogWindow;

@@ -97,9 +97,7 @@ std::shared_ptr<DisplayObject> art(std::string_view name) {
 std::string escape(std::string_view text) { return vxtext::htmlEscape(text); }
 
 std::string fontColor(std::uint32_t color) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "<font color='#%06X'>", unsigned(color & 0xFFFFFF));
-    return buf;
+    return vxtext::fontColor(color);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/RTButton.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 #include "platform/display/Shape.hpp"
 
 // The vector art of the passive ability button, held once for every passive button:
@@ -19,7 +20,7 @@ public:
 
 // One passive ability's tile among a unit's action buttons: dimmed with a valor badge
 // until the passive is unlocked. Its only child after a draw is its bitmap.
-class VX_PassiveAbilityButton : public RTButton {
+class VX_PassiveAbilityButton : public VX_PassiveButtonPiece {
 public:
     static constexpr double STATE_TINT = 0.5;
 
@@ -27,8 +28,8 @@ public:
 
     const std::string& icon() const { return icon_; }
     void setIcon(const std::string& name);
-    bool requiresValor() const { return requiresValor_; }
-    void setRequiresValor(bool on);
+    bool requiresValor() const override { return requiresValor_; }
+    void setRequiresValor(bool on) override;
     unsigned valorAmount() const { return valorAmount_; }
     void setValorAmount(unsigned v);
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "foundation/RTButton.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 #include "platform/text/TextField.hpp"
 
 // One unit's portrait with one of its stats under it: the own-units pane, the event
 // pop-up and the dice display show units through it. Only the bitmap and the live
 // value text stay on display.
-class VX_ProfileButton : public RTButton {
+class VX_ProfileButton : public VX_ProfileButtonPiece {
 public:
     static constexpr double TEAM_TINT = 0.1;
     static constexpr double STATE_TINT = 0.5;
@@ -29,13 +30,14 @@ public:
     void setStat(const std::string& s);
     std::string statText() const { return value->text(); }
     void setStatText(const std::string& html);
-    bool defeated() const { return defeated_; }
+    bool defeated() const override { return defeated_; }
     // Marks and draws at once when shown.
-    void setDefeated(bool on);
+    void setDefeated(bool on) override;
     void addArt(const std::string& name, std::uint32_t color);
     // Alpha 0: no tint; any other alpha tints the portrait at 0.5.
-    void tintProfile(int color, double alpha);
-    int tintColor() const { return tintColor_; }
+    void tintProfile(int color, double alpha) override;
+    int tintColor() const override { return tintColor_; }
+    void setValueHtml(const std::string& html) override { value->setHtmlText(html); }
 
     std::shared_ptr<platform::TextField> value;
     std::shared_ptr<platform::Bitmap> profileButtonBM = std::make_shared<platform::Bitmap>(nullptr, true);

@@ -27,6 +27,11 @@ void VX_ProfilePane::setProfileColor(std::uint32_t color) {
     previewDraw();
 }
 
+void VX_ProfilePane::showUnitState(std::uint32_t tintColor, double tintAlpha, bool defeated) {
+    vxhud::tint(this, tintColor, tintAlpha);
+    if (defeated_ != defeated) setDefeated(defeated);
+}
+
 void VX_ProfilePane::setDefeated(bool on) {
     defeated_ = on;
     previewDraw();

@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "foundation/RDrawClip.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 // The portrait widget of the whole program: a square portrait of a piece of portrait
 // art tinted with a colour, optionally marked as defeated, flattened into one smoothed
 // bitmap (its only child once drawn). Takes no touches.
-class VX_ProfilePane : public RDrawClip {
+class VX_ProfilePane : public RDrawClip, public VX_PortraitPiece {
 public:
     static constexpr const char* EMBLEM_ART = "vx.main.screens.chatLobbyAssets.VX_ManaEmblemProfile";
     static constexpr std::uint32_t EMBLEM_COLOR = 0x663300;
@@ -24,6 +25,8 @@ public:
     std::uint32_t profileColor() const { return profileColor_; }
     void setProfileColor(std::uint32_t color);
     bool defeated() const { return defeated_; }
+    // The unit's state tint and defeat mark, on the unit card.
+    void showUnitState(std::uint32_t tintColor, double tintAlpha, bool defeated) override;
     // Stores, marks and opens the draw gate, so a shown widget redraws at once.
     void setDefeated(bool on);
     void addArt(const std::string& name, std::uint32_t color);

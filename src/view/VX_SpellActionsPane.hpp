@@ -8,6 +8,7 @@
 #include "platform/core/FrameClock.hpp"
 #include "platform/text/TextField.hpp"
 #include "vx/VX_ManaGenerator.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 class VX_AbilityContainer;
 
@@ -15,20 +16,12 @@ class VX_AbilityContainer;
 // (slot 8) buttons and the instruction text over the top. The rules write its buttons'
 // state and the instructions; the pane shows them on real buttons before each render,
 // and a tap on a button presses the rules' button.
-class VX_SpellActionsPane : public VX_9Block {
+class VX_SpellActionsPane : public VX_SpellActionsPiece {
 public:
     static constexpr unsigned CAST_SLOT = 6, DISCARD_SLOT = 7, CANCEL_SLOT = 8;
 
     VX_SpellActionsPane();
     ~VX_SpellActionsPane() override;
-
-    // The container whose card is shown, or null. Containers clear it when released.
-    VX_AbilityContainer* cardUser = nullptr;
-    // The rules' buttons and text.
-    VX_PanelButton castSpellButton;
-    VX_PanelButton discardSpellButton;
-    VX_PanelButton cancelButton;
-    std::string instructions;
 
     // The drawn buttons and text field that show them.
     std::shared_ptr<VX_TouchButton> castButtonView, discardButtonView, cancelButtonView;

@@ -38,7 +38,7 @@ void VX_SpellBar::removeCard(VX_SpellAction& card) {
     if (!button) return;
     removeMenuIcon(button.get());
     button->removeFromParent();
-    clearLook(*button);
+    if (auto* b = dynamic_cast<VX_SpellButton*>(button.get())) clearLook(*b);
     relabel();
 }
 
@@ -54,9 +54,10 @@ void VX_SpellBar::removeAllCards() {
 void VX_SpellBar::updateSpellStatus(VX_Player& player) {
     for (const auto& c : player.spellHand().spells()) {
         auto* card = asCard(c);
-        if (!card || !card->spellButton()) continue;
+        auto* button = card ? dynamic_cast<VX_SpellButton*>(card->spellButton().get()) : nullptr;
+        if (!button) continue;
         const bool usable = card->getDisabledExplanation().empty();
-        vxhud::tint(card->spellButton()->spellBM.get(), 0, usable ? 0 : DIM);
+        vxhud::tint(button->spellBM.get(), 0, usable ? 0 : DIM);
     }
 }
 

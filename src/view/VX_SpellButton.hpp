@@ -5,11 +5,12 @@
 #include <string>
 
 #include "foundation/RTButton.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 #include "platform/text/TextField.hpp"
 
 // The button of one spell-deck card: a card frame in its school's colour with the spell's
 // icon on it, a glow while toggled on and a live hot-key label.
-class VX_SpellButton : public RTButton {
+class VX_SpellButton : public VX_SpellButtonPiece {
 public:
     VX_SpellButton(const std::string& icon = "", std::uint32_t tintColor = 0);
 
@@ -25,8 +26,8 @@ public:
     void setSpellSchool(const std::string& school);
     std::uint32_t tintColor() const { return tintColor_; }
 
-    void toggleOn();
-    void toggleOff();
+    void toggleOn() override;
+    void toggleOff() override;
     void toggleMe() { toggledOn_ ? toggleOff() : toggleOn(); }
     bool isToggledOn() const { return toggledOn_; }
     bool selected() const { return toggledOn_; }

@@ -9,6 +9,7 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/text/TextField.hpp"
 #include "vx/VX_EngineServices.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 class VX_AbilityContainer;
 class VX_StatusEffect;
@@ -17,38 +18,27 @@ class VX_StatusEffect;
 // large icon, name, card type, cost and text, and a cancel button on an effect's card.
 // The rules fill it through its card user; the large icon belongs to the card user and
 // the card only places it (and detaches it, never releases it).
-class VX_SpellDetailsPane : public VX_9Block {
+class VX_SpellDetailsPane : public VX_SpellCardPiece {
 public:
     static constexpr std::uint32_t EFFECT_TINT = 0xFF9900;
     static constexpr double EFFECT_TINT_STRENGTH = 0.75;
 
     VX_SpellDetailsPane();
 
-    VX_AbilityContainer* cardUser() const { return cardUser_; }
-    VX_StatusEffect* effectUser() const { return effectUser_; }
     // Fills the card from the container; null keeps what is shown.
-    void setCardUser(VX_AbilityContainer* container);
+    void setCardUser(VX_AbilityContainer* container) override;
     // Fills the card from a status effect; null keeps what is shown.
-    void setCardUser(VX_StatusEffect* effect);
+    void setCardUser(VX_StatusEffect* effect) override;
     // Fills the card again from the same user.
-    void refresh();
+    void refresh() override;
     // The user is being released: the card lets go of it and its icon, keeping its texts.
-    void forget(const void* user);
+    void forget(const void* user) override;
     // Detaches the previous icon and places this one at the ability-icon rectangle.
     void addIcon(const std::shared_ptr<platform::DisplayObject>& icon);
 
-    // Where the card's layout writes the ability-icon rectangle, and what makes icons.
-    VX_EngineServices* engine = nullptr;
-    // What the cancel button of an effect's card does (the engine shows the card it left).
-    std::function<void()> onCloseEffectCard;
-
-    // What the card shows, as plain state (the rules' tests read it).
-    std::string name;
-    std::string text;
-    std::string icon;
-    std::string costText;
-    std::uint32_t costColor = 0xFFFFFF;
-    std::string cardType;
+    // `engine`: where the card's layout writes the ability-icon rectangle, and what makes
+    // icons; `onCloseEffectCard`: what the cancel button of an effect's card does. The texts
+    // the card shows are plain state (the rules' tests read them).
     int fills = 0;
 
     std::shared_ptr<platform::TextField> cardName, cardTypeField, costLabel, castingCost, cardText;
@@ -69,8 +59,6 @@ private:
     void clearParts();
     void placeIcon();
     void showCost(bool mana);
-    VX_AbilityContainer* cardUser_ = nullptr;
-    VX_StatusEffect* effectUser_ = nullptr;
     std::shared_ptr<platform::DisplayObject> icon_;
     std::shared_ptr<platform::Bitmap> back_ = std::make_shared<platform::Bitmap>(nullptr, true);
     VX_EngineServices::IconRect iconRect_{8, 13, 56, 56};

@@ -4,7 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
@@ -15,7 +15,6 @@
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_Text.hpp"
-#include "vx/tutorials/VX_MissionCommands.hpp"
 
 namespace {
 
@@ -369,4 +368,6 @@ void VX_CommandQueFunctions::eECommand(VX_Engine& engine, FlatRecord& cmd) {
     checkForWinnerAndProceed(engine);
 }
 
-void VX_CommandQueFunctions::tMCommand(VX_Engine& engine, FlatRecord& cmd) { VX_MissionCommands::run(engine, cmd); }
+void VX_CommandQueFunctions::tMCommand(VX_Engine& engine, FlatRecord& cmd) {
+    if (auto& run = VX_TutorialRegistry::commandRunner()) run(engine, cmd);
+}

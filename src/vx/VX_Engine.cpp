@@ -1,6 +1,6 @@
 #include "vx/VX_Engine.hpp"
 
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 
 #include "vx/services/VX_SpellVisuals.hpp"
 #include "vx/VX_DeckCard.hpp"

@@ -11,10 +11,6 @@
 
 #include "foundation/Animate.hpp"
 #include "platform/display/DisplayObject.hpp"
-#include "view/VX_SpellActionsPane.hpp"
-#include "view/VX_SpellDetailsPane.hpp"
-#include "vx/ui/VX_InDeck.hpp"
-#include "vx/ui/VX_InPlay.hpp"
 #include "vx/VX_EngineServices.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/VX_Player.hpp"
@@ -25,6 +21,7 @@
 #include "vx/services/VX_Timing.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
 #include "vx/services/VX_UnitServices.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 #include "vx/services/VX_ViewServices.hpp"
 
 class VX_Log;
@@ -135,8 +132,8 @@ public:
     std::shared_ptr<VX_TutorialApi> tutorial;
     VX_ResourceBarState resourceBar;
     // The spell card and its actions pane (`spellDetailsPane`, `spellActionsPane`).
-    std::shared_ptr<VX_SpellDetailsPane> spellDetailsPane = std::make_shared<VX_SpellDetailsPane>();
-    std::shared_ptr<VX_SpellActionsPane> spellActionsPane = std::make_shared<VX_SpellActionsPane>();
+    std::shared_ptr<VX_SpellCardPiece> spellDetailsPane = VX_ViewPieces::installed().spellCard();
+    std::shared_ptr<VX_SpellActionsPiece> spellActionsPane = VX_ViewPieces::installed().spellActions();
     bool endTurnButtonEnabled = false;
     bool surrenderButtonEnabled = false;
     bool lineOfSightToolOn = false;
@@ -151,8 +148,8 @@ public:
     void spellBarRemoveCard(VX_DeckCard& card) override { view_->spellBarRemoveCard(card); }
     void spellBarRemoveAllCards() override { view_->spellBarRemoveAllCards(); }
     // The deck's two card counters, which the battle screen does not place.
-    std::shared_ptr<VX_InDeck> inDeck = std::make_shared<VX_InDeck>();
-    std::shared_ptr<VX_InPlay> inPlay = std::make_shared<VX_InPlay>();
+    std::shared_ptr<VX_CardCounterPiece> inDeck = VX_ViewPieces::installed().inDeckCounter();
+    std::shared_ptr<VX_CardCounterPiece> inPlay = VX_ViewPieces::installed().inPlayCounter();
     void setInDeckCounter(const std::string& text, std::uint32_t color) override { inDeck->setCount(text, color); }
     void setInPlayCounter(const std::string& text, std::uint32_t color) override { inPlay->setCount(text, color); }
     // The status effect whose card the spell card shows; the effect clears it when released.

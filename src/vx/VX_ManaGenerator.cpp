@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "foundation/RM.hpp"
-#include "view/VX_HudArt.hpp"
-#include "view/VX_SpellButton.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
@@ -12,12 +10,13 @@
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/services/VX_Text.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 VX_ManaGenerator::VX_ManaGenerator(VX_Engine& engine) : engine_(engine) {
     initAtReferenceSize();
     cancelButton.onClick = [this] { cancel(); };
     discardSpellButton.onPanel = false;
-    vxhud::ensureArtRegistered();
+    VX_ViewPieces::installed().registerArt();
     confirmButtonView = std::make_shared<VX_TouchButton>("", "confirm_icon");
     discardButtonView = std::make_shared<VX_TouchButton>("", "trash_icon");
     cancelButtonView = std::make_shared<VX_TouchButton>("", "cancel_icon");
@@ -28,7 +27,7 @@ VX_ManaGenerator::VX_ManaGenerator(VX_Engine& engine) : engine_(engine) {
     confirmButtonView->setOnClick([this] { confirmButton.click(); });
     discardButtonView->setOnClick([this] { discardSpellButton.click(); });
     cancelButtonView->setOnClick([this] { cancelButton.click(); });
-    instructionsField = vxhud::textField(14, 0xFFFFFF, false, vxhud::SERIF);
+    instructionsField = VX_ViewPieces::installed().serifText(14, 0xFFFFFF);
     instructionsField->name = "instructions";
     instructionsField->setAutoSize(platform::TextField::AutoSize::None);
     instructionsField->setMultiline(true);

@@ -1,29 +1,20 @@
 #include "vx/VX_SkillRating.hpp"
 
-#include <cmath>
-
+#include "core/SkillRating.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
 
 double VX_SkillRating::calculateStatusByPlace(int ownPlace, int opponentPlace) {
-    if (ownPlace < opponentPlace) return 1;
-    if (ownPlace > opponentPlace) return 0;
-    return 0.5;
+    return core::SkillRating::statusByPlace(ownPlace, opponentPlace);
 }
 
 int VX_SkillRating::getKFactor(int ownRating, int opponentRating, double score) {
-    const int reference = score >= 1 ? ownRating : opponentRating;
-    if (reference < 2100) return 32;
-    if (reference <= 2400) return 24;
-    return 16;
+    return core::SkillRating::kFactor(ownRating, opponentRating, score);
 }
 
 int VX_SkillRating::calculateRatingUpdate(int ownRating, int opponentRating, double status) {
-    const double score = status <= 0 ? 0 : status >= 1 ? 1 : 0.5;
-    const double expected = 1.0 / (1.0 + std::pow(10.0, (opponentRating - ownRating) / 400.0));
-    const double change = getKFactor(ownRating, opponentRating, score) * (score - expected);
-    return static_cast<int>(std::floor(change + 0.5));  // halves upward
+    return core::SkillRating::pairChange(ownRating, opponentRating, status);
 }
 
 int VX_SkillRating::calculatePlayerRatingUpdate(const VX_Player& player, const std::vector<const VX_Player*>& opponents,

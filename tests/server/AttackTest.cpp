@@ -643,23 +643,30 @@ protected:
 TEST_F(SlowClientTest, OnlyWholeMessagesKeepAConnectionOpen) {
     Raw loris(port);
     loris.guest();
-    // One byte of a frame every 100 ms: the frame never completes.
-    const std::string partial = frame({{"t", "getRoomList"}, {"pad", std::string(100, 'x')}});
+    HeldServerClock clock;
+    // One byte of a frame every 100 ms of the server's clock: the frame never completes, and
+    // the idle limit (600 ms) closes the connection once its timer looks.
+    const std::string partial = frame({{"t", "getRoomList"}, {"pad", std::string(4000, 'x')}});
     bool closed = false;
-    for (std::size_t i = 0; i < 20 && !closed; ++i) {
+    for (std::size_t i = 0; i + 1 < partial.size() && !closed; ++i) {
         loris.socket.write(partial.substr(i, 1));
-        closed = loris.closedWithin(100);
+        clock.advance(std::chrono::milliseconds(100));
+        closed = loris.closedWithin(10);
     }
     EXPECT_TRUE(closed);
 }
 
 TEST_F(SlowClientTest, AConnectionThatDoesNotLogInIsClosed) {
     Raw idle(port);
+    HeldServerClock clock;
+    // Whole messages every 100 ms of the server's clock keep it from idling, but not past
+    // the login limit (600 ms).
     const Json keepAlive{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}};
     bool closed = false;
-    for (int i = 0; i < 20 && !closed; ++i) {
+    for (int i = 0; i < 2000 && !closed; ++i) {
         idle.socket.send(keepAlive);
-        closed = idle.closedWithin(100);
+        clock.advance(std::chrono::milliseconds(100));
+        closed = idle.closedWithin(10);
     }
     EXPECT_TRUE(closed);
 }
@@ -677,12 +684,12 @@ TEST_F(SlowClientTest, AReaderThatFallsBehindIsDropped) {
 }
 
 TEST_F(SlowClientTest, NewConnectionsPerAddressAreLimitedPerSecond) {
+    HeldServerClock clock;  // all eight within one second of the server's clock
     std::vector<std::unique_ptr<Raw>> burst;
     for (int i = 0; i < 8; ++i) burst.push_back(std::make_unique<Raw>(port, "127.0.0.3"));
-    int closed = 0;
-    for (auto& r : burst)
-        if (r->closedWithin(50)) ++closed;
-    EXPECT_EQ(closed, 3);
+    // Accepted in the order they connected: the first five are served, the last three closed.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(burst[i]->guest().value("error", "?"), "") << i;
+    for (int i = 5; i < 8; ++i) EXPECT_TRUE(burst[i]->closedWithin(kWaitMs)) << i;
     Raw other(port, "127.0.0.4");  // another address is not held back
     EXPECT_EQ(other.guest().value("error", "?"), "");
 }

@@ -138,17 +138,20 @@ TEST_F(ShortLimitsTest, SilentConnectionsAreClosedAndKeepAliveKeepsThemOpen) {
     TestClient silent, alive;
     alive.guest(port);
     ASSERT_TRUE(silent.connect(port));
-    // A second of the server's clock, with a keep-alive read every quarter.
+    // The server's clock moves half the idle limit at a time (slower than the message rate
+    // refills), with a keep-alive read at each step, until the silent connection's idle check (a timer of the machine's
+    // clock) has closed it; however late that check comes, the live one never idles.
     HeldServerClock clock;
-    for (int i = 0; i < 4; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() < deadline) {
         clock.advance(std::chrono::milliseconds(250));
         const auto read = server->framesRead();
         alive.client.sendExtensionMessage("DEDedodi", "dontDropMe", nlohmann::json::object());
         ASSERT_TRUE(serverReadFrames(*server, read + 1));
+        closed = silent.next(ServerEventType::ConnectionLost, 50).has_value();
     }
-    // The idle check itself runs on a timer of the machine's clock: on a loaded machine it
-    // may come late, so the close gets a long deadline.
-    EXPECT_TRUE(silent.next(ServerEventType::ConnectionLost, 15000));
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(alive.quietFor([](const ServerEvent& e) { return e.type == ServerEventType::ConnectionLost; }));
     EXPECT_TRUE(alive.client.isConnected());
 }

@@ -6,7 +6,7 @@
 #include "StoreBridge.hpp"
 #include "storage/SqliteStorage.hpp"
 
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 #include "platform/net/SHA1.hpp"
 #include "platform/net/ServerClient.hpp"
 

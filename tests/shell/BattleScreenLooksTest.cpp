@@ -23,11 +23,11 @@
 #include "view/VX_ResourceBar.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
-#include "vx/chat/VX_ChatMessage.hpp"
+#include "view/chat/VX_ChatMessage.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 using namespace platform;
@@ -64,7 +64,7 @@ protected:
         std::vector<VX_SpellButton*> out;
         for (const auto& c : engine().activePlayer()->spellHand().spells())
             if (auto* card = dynamic_cast<VX_SpellAction*>(c.get()); card && card->spellButton())
-                out.push_back(card->spellButton().get());
+                out.push_back(dynamic_cast<VX_SpellButton*>(card->spellButton().get()));
         return out;
     }
 

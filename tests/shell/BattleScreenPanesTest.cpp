@@ -24,9 +24,9 @@
 #include "vx/VX_StatusEffect.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "view/VX_SpellButton.hpp"
-#include "vx/chat/VX_ChatMessage.hpp"
+#include "view/chat/VX_ChatMessage.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/VX_LogWindow.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 using namespace platform;
@@ -314,7 +314,10 @@ TEST_F(BattleScreenPanesTest, TheSpellBarHoldsTheHandInOrderAndDimsItOutsideMyTu
     ASSERT_FALSE(hand.empty());
     const auto& icons = gi().spellBar->icons();
     ASSERT_EQ(icons.size(), hand.size());
-    auto button = [&](std::size_t i) { return dynamic_cast<VX_SpellAction&>(*hand[i]).spellButton(); };
+    auto button = [&](std::size_t i) {
+        return std::dynamic_pointer_cast<VX_SpellButton>(
+            dynamic_cast<VX_SpellAction&>(*hand[i]).spellButton());
+    };
     for (std::size_t i = 0; i < hand.size(); ++i) {
         EXPECT_EQ(icons[i], button(i)) << i;
         EXPECT_EQ(button(i)->name, "spellBar" + std::to_string(i + 1));
@@ -331,7 +334,8 @@ TEST_F(BattleScreenPanesTest, TheSpellBarHoldsTheHandInOrderAndDimsItOutsideMyTu
     play("wait 2");
     for (const auto& c : engine().activePlayer()->spellHand().spells()) {
         auto& card = dynamic_cast<VX_SpellAction&>(*c);
-        const bool bright = card.spellButton()->spellBM->colorTransform.isIdentity();
+        const bool bright = std::dynamic_pointer_cast<VX_SpellButton>(card.spellButton())
+                                ->spellBM->colorTransform.isIdentity();
         EXPECT_EQ(bright, card.getDisabledExplanation().empty()) << card.spellButton()->name;
     }
 }

@@ -10,7 +10,7 @@
 #include "view/VX_BattleScreen.hpp"
 #include "view/VX_EventIndicator.hpp"
 #include "view/VX_GameInterface.hpp"
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 #include "foundation/FlatRecord.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_TurnTimer.hpp"
@@ -19,7 +19,7 @@
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
 #include "platform/render/Renderer.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
+#include "view/animations/VX_UnitModel.hpp"
 #include "platform/display/MovieClip.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 

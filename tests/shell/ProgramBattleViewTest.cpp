@@ -17,10 +17,10 @@
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/VX_TargetingAction.hpp"
 #include "vx/services/VX_Text.hpp"
-#include "vx/card/VX_UnitDetailsPane.hpp"
+#include "view/card/VX_UnitDetailsPane.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/VX_LogWindow.hpp"
 
 using namespace vxtest;
 using platform::DisplayObject;

@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "nlohmann/json.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 extern char** environ;
 

@@ -13,8 +13,8 @@
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_ConnectScreen.hpp"
 #include "vx/VX_Player.hpp"
-#include "vx/main/VX_LogWindow.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_LogWindow.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 #include <chrono>
 #include <fstream>

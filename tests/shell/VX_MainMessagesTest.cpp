@@ -3,7 +3,7 @@
 #include "platform/text/TextField.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "view/VX_OutsideText.hpp"
 
 using namespace vxtest;
 

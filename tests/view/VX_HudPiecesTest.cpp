@@ -15,7 +15,7 @@
 #include "view/VX_SideBar.hpp"
 #include "view/VX_SpellActionsPane.hpp"
 #include "view/VX_SpellButton.hpp"
-#include "vx/VX_Notification.hpp"
+#include "view/VX_Notification.hpp"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 
 #include "BattleFixture.hpp"
 #include "TestUnits.hpp"
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_CommandQueFunctions.hpp"
 #include "vx/VX_StateDump.hpp"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/UnitBattle.hpp"
+#include "support/DrawnPieces.hpp"
+#include "view/ui/VX_InDeck.hpp"
 #include "vx/VX_SpellHand.hpp"
 #include "vx/services/VX_TutorialServices.hpp"
 #include "view/VX_ProfileButton.hpp"
@@ -146,12 +148,13 @@ TEST_F(HudWiringTest, ProfilesShowTheirStatAndFollowLifeAndDefeat) {
     start(duelSides());
     auto& bob = unit(3);
     ASSERT_NE(bob.profileButton, nullptr);  // made when Bob became the local player
-    auto strength = bob.createActionProfile("strength");
+    auto strength = drawn<VX_ProfileButton>(bob.createActionProfile("strength"));
+    ASSERT_NE(strength, nullptr);
     EXPECT_EQ(strength->stat(), "strength");
     EXPECT_EQ(strength->value->text(), std::to_string(bob.strengthValue()));
-    EXPECT_EQ(bob.createActionProfile("mind")->stat(), "defense");
+    EXPECT_EQ(drawn<VX_ProfileButton>(bob.createActionProfile("mind"))->stat(), "defense");
     bob.setLifeRemaining(bob.lifeRemaining() - 1);
-    EXPECT_EQ(bob.profileButton->value->text(),
+    EXPECT_EQ(drawn<VX_ProfileButton>(bob.profileButton)->value->text(),
               std::to_string(bob.lifeRemaining()) + "/" + std::to_string(bob.lifeValue()));
     bob.defeat();
     EXPECT_TRUE(bob.profileButton->defeated());
@@ -205,6 +208,7 @@ TEST_F(HudWiringTest, APassiveTileShowsItsCardWhetherOrNotItIsActive) {
 
 TEST_F(HudWiringTest, TheDeckWritesItsCountersIntoTheEnginesWidgets) {
     start(duelSides());
-    EXPECT_EQ(engine().inDeck->counter->text(), std::to_string(engine().spellDeck()->pile().size()));
-    EXPECT_EQ(engine().inDeck->countColor(), 0xFFFFFFu);
+    EXPECT_EQ(drawn<VX_CardCounter>(engine().inDeck)->counter->text(),
+              std::to_string(engine().spellDeck()->pile().size()));
+    EXPECT_EQ(drawn<VX_CardCounter>(engine().inDeck)->countColor(), 0xFFFFFFu);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleFixture.hpp"
+#include "support/DrawnPieces.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_SpellHand.hpp"
@@ -403,7 +404,9 @@ TEST_F(DrawnPanelTest, ALentHandFillsTheSlotsAroundConfirmAndCarriesTheMarks) {
     const auto hand = local->spellHand().spells();
     ASSERT_EQ(hand.size(), 7u);
     for (const auto& c : hand) view.spellBarAddCard(*c);
-    auto button = [&](std::size_t i) { return dynamic_cast<VX_SpellAction&>(*hand[i]).spellButton(); };
+    auto button = [&](std::size_t i) {
+        return drawn<VX_SpellButton>(dynamic_cast<VX_SpellAction&>(*hand[i]).spellButton());
+    };
     EXPECT_EQ(button(0)->label(), "1");
     EXPECT_EQ(button(6)->label(), "7");
     engine().setView(&view);
@@ -446,9 +449,9 @@ TEST_F(DrawnPanelTest, TheBarRelabelsCentresAndDimsItsCards) {
     EXPECT_EQ(view.bar->iconLayer()->x, (7 * 66 - 3 * 66) / 2.0);
     view.bar->updateSpellStatus(*local);
     view.bar->removeCard(middle);
-    EXPECT_EQ(last.spellButton()->label(), "2");
-    EXPECT_EQ(middle.spellButton()->label(), "");
-    EXPECT_NEAR(middle.spellButton()->spellBM->colorTransform.redMultiplier, 1, 1e-9);
+    EXPECT_EQ(drawn<VX_SpellButton>(last.spellButton())->label(), "2");
+    EXPECT_EQ(drawn<VX_SpellButton>(middle.spellButton())->label(), "");
+    EXPECT_NEAR(drawn<VX_SpellButton>(middle.spellButton())->spellBM->colorTransform.redMultiplier, 1, 1e-9);
     EXPECT_EQ(view.bar->iconLayer()->x, (7 * 66 - 2 * 66) / 2.0);
     view.bar->removeAllCards();
     EXPECT_TRUE(view.bar->icons().empty());

@@ -1,7 +1,7 @@
 #include "platform/net/ServerClient.hpp"
 
 #include "platform/core/Trace.hpp"
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 #include "platform/net/NetStream.hpp"
 
 #include <asio.hpp>

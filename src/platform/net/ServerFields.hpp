@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "platform/net/ServerTypes.hpp"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 
 namespace platform {
 

@@ -1,7 +1,5 @@
 #include "platform/window/Desktop.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -26,21 +24,6 @@ public:
         return true;
     }
     bool hasScreenKeyboard() const override { return false; }
-};
-
-class SdlDesktop : public Desktop::Backend {
-public:
-    bool keepAwake(bool on) override {
-        if (on) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
-        return SDL_IsScreenSaverEnabled() != (on ? SDL_TRUE : SDL_FALSE);
-    }
-    bool openUrl(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) == 0) return true;
-        trace(std::string("Desktop: the browser did not open ") + url + ": " + SDL_GetError());
-        return false;
-    }
-    bool hasScreenKeyboard() const override { return SDL_HasScreenKeyboardSupport() == SDL_TRUE; }
 };
 
 std::shared_ptr<Desktop::Backend>& installed() {
@@ -100,7 +83,5 @@ std::shared_ptr<Desktop::Backend> Desktop::install(std::shared_ptr<Backend> back
 }
 
 std::shared_ptr<Desktop::Backend> Desktop::headless() { return std::make_shared<HeadlessDesktop>(); }
-
-std::shared_ptr<Desktop::Backend> Desktop::sdl() { return std::make_shared<SdlDesktop>(); }
 
 }  // namespace platform

@@ -24,8 +24,8 @@
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 #include "vx/static/VX_StaticData.hpp"
 

@@ -11,7 +11,7 @@
 #include "shell/lobby/VX_GameOptionsEditor.hpp"
 #include "shell/lobby/VX_PlayerSlot.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include "shell/lobby/VX_PlayerSlot.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 namespace {

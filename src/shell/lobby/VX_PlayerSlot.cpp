@@ -15,8 +15,8 @@
 #include "shell/lobby/VX_SlotEditor.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "view/VX_ProfilePane.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "shell/lobby/VX_PlayerSlot.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "view/VX_ProfilePane.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/VX_Room.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 
 #include <algorithm>
 

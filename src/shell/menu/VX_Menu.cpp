@@ -17,7 +17,7 @@
 #include "vx/services/VX_ServerServices.hpp"
 #include "shell/screens/VX_Screen.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "shell/screens/VX_ChatLobby.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MyAccountScreen.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 #include <cstdlib>
 

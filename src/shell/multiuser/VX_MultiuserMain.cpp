@@ -24,7 +24,7 @@
 #include "shell/screens/VX_MultiplayerGameScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 #include <cstdlib>

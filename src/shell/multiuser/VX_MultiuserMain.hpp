@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vx/main/multiuser/VX_MultiuserHost.hpp"
-#include "vx/main/multiuser/VX_RoomSummary.hpp"
+#include "shell/multiuser/VX_MultiuserHost.hpp"
+#include "shell/multiuser/VX_RoomSummary.hpp"
 
 #include <optional>
 

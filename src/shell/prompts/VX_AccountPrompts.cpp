@@ -14,7 +14,7 @@
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/prompts/VX_PlayerProfilePrompt.hpp"
 #include "view/VX_ProfilePane.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 namespace {

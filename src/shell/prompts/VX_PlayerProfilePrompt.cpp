@@ -13,7 +13,7 @@
 #include "shell/prompts/statCards/VX_HeroStats.hpp"
 #include "shell/prompts/statCards/VX_PlayerStats.hpp"
 #include "shell/screens/VX_ChatLobby.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
-#include "vx/main/VX_LogWindow.hpp"
+#include "view/VX_LogWindow.hpp"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 #include "shell/screens/chatLobbyAssets/VX_PlayerInfo.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 
 #include <algorithm>
 #include <cmath>

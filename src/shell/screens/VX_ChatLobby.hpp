@@ -2,8 +2,8 @@
 
 #include "platform/display/Shape.hpp"
 #include "shell/screens/VX_Room.hpp"
-#include "vx/main/multiuser/VX_RoomSummary.hpp"
-#include "vx/main/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
+#include "shell/multiuser/VX_RoomSummary.hpp"
+#include "shell/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/VX_FindingPlayerScreen.hpp"
 #include "shell/screens/VX_LaunchScreen.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/gameListAssets/VX_GameRecord.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 using Json = nlohmann::json;

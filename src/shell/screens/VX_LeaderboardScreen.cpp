@@ -16,7 +16,7 @@
 #include "shell/VX_Main.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
 using Json = nlohmann::json;

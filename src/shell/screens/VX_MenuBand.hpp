@@ -4,7 +4,7 @@
 
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/text/TextField.hpp"
-#include "vx/main/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
+#include "shell/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
 
 // The top band of a self-laid menu screen: the back button where the band puts it, and the
 // header (authored headerWidth wide) centred on the stage below the spacer.

@@ -9,7 +9,7 @@
 #include "shell/screens/VX_LaunchScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_RegistrationForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 VX_MultiplayerAccessScreen::VX_MultiplayerAccessScreen(platform::LocalStore& store) {

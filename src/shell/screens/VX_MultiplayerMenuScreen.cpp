@@ -12,8 +12,8 @@
 #include "shell/screens/VX_MenuBand.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "shell/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
 
 VX_MultiplayerMenuScreen::VX_MultiplayerMenuScreen() {
     screenHeader = multiuser::label("<p align='center'><b>Multiplayer</b></p>", 200, 10, kHeaderWidth, 40, 26);

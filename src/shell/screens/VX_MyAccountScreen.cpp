@@ -19,9 +19,9 @@
 #include "shell/screens/chatLobbyAssets/VX_PlayerInfo.hpp"
 #include "shell/screens/myAccountScreenAssets/VX_FriendRecord.hpp"
 #include "shell/screens/myAccountScreenAssets/VX_MyAccountOptions.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
-#include "vx/main/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
+#include "shell/screens/chatLobbyAssets/VX_ChatLobbyLayout.hpp"
 
 namespace {
 

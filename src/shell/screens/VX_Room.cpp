@@ -10,8 +10,8 @@
 #include "shell/prompts/VX_PlayerProfilePrompt.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
+#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 namespace {

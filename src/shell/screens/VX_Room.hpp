@@ -2,7 +2,7 @@
 
 #include "platform/ui/ItemList.hpp"
 #include "shell/screens/VX_Screen.hpp"
-#include "vx/main/multiuser/VX_RoomApi.hpp"
+#include "shell/multiuser/VX_RoomApi.hpp"
 
 #include <memory>
 #include <string>

@@ -4,8 +4,6 @@
 #include <stdexcept>
 
 #include "foundation/FlatRecord.hpp"
-#include "view/VX_ProfileButton.hpp"
-#include "view/VX_SpellButton.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
@@ -20,6 +18,7 @@
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 namespace {
 
@@ -633,7 +632,7 @@ void VX_TargetingAction::performAction(const std::vector<VX_Target>& primary, co
 void VX_TargetingAction::showActionEvent(VX_Engine& e) {
     std::shared_ptr<platform::DisplayObject> icon;
     if (auto* card = dynamic_cast<VX_SpellAction*>(myAbilityContainer); card && card->spell())
-        icon = std::make_shared<VX_SpellButton>(iconClassName(), card->spell()->tintColor());
+        icon = VX_ViewPieces::installed().spellButton(iconClassName(), card->spell()->tintColor());
     else
         icon = std::make_shared<VX_TouchButton>("", iconClassName());
     std::shared_ptr<platform::DisplayObject> actor, target;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AISort.hpp"
 #include "vx/ai/VX_AIUnit.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/Utils.hpp"
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_TargetingData.hpp"

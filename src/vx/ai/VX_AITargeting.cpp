@@ -5,7 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIPositions.hpp"

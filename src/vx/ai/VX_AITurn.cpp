@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Utils.hpp"
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIHost.hpp"

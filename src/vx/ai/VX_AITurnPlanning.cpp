@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIHost.hpp"
 #include "vx/ai/VX_AIPositions.hpp"

@@ -1,7 +1,7 @@
 #include "vx/services/VX_HeadlessMain.hpp"
 
 
-#include "platform/core/CommandTypes.hpp"
+#include "core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"

@@ -1,6 +1,7 @@
 #include "vx/services/VX_Text.hpp"
 
 #include <cctype>
+#include <cstdio>
 
 #include "platform/text/HtmlText.hpp"
 
@@ -65,6 +66,12 @@ std::string htmlToPlain(std::string_view html) {
     }
     // Entities are decoded by the display tree's own table; a non-breaking space reads as a blank.
     return platform::decodeEntities(noTags, " ");
+}
+
+std::string fontColor(std::uint32_t color) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "<font color='#%06X'>", unsigned(color & 0xFFFFFF));
+    return buf;
 }
 
 }  // namespace vxtext

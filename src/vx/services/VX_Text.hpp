@@ -14,5 +14,7 @@ std::string htmlEscape(std::string_view text);
 std::string validUtf8(std::string_view text);
 // Log HTML to plain text: tags removed, entities decoded.
 std::string htmlToPlain(std::string_view html);
+// "<font color='#RRGGBB'>" for a colour.
+std::string fontColor(std::uint32_t color);
 
 }  // namespace vxtext

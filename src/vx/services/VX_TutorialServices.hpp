@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "foundation/FlatRecord.hpp"
+
 class VX_Engine;
 class VX_UnitApi;
 namespace platform {
@@ -47,6 +49,13 @@ public:
     static std::shared_ptr<VX_TutorialApi> create(const std::string& className) {
         auto it = table().find(className);
         return it == table().end() ? nullptr : it->second();
+    }
+    // What runs the missions' own commands ("tMCommand"); the missions install it with their
+    // classes, and without them such a command does nothing.
+    using CommandRunner = std::function<void(VX_Engine&, FlatRecord&)>;
+    static CommandRunner& commandRunner() {
+        static CommandRunner r;
+        return r;
     }
 
 private:

@@ -1,5 +1,5 @@
 // The client against a fake server that sends what no server should.
-#include "platform/net/Frame.hpp"
+#include "core/Frame.hpp"
 #include "platform/net/ServerClient.hpp"
 
 #include <gtest/gtest.h>

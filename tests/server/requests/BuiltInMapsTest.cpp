@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 #include "requests/BuiltInMaps.hpp"
 
 // The server's default map list is the clients' built-in list, field for field.

@@ -2,7 +2,7 @@
 // games and statistics in its database file.
 #include "../ServerTestKit.hpp"
 
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 
 using namespace vxtest;
 using Json = nlohmann::json;

@@ -5,7 +5,7 @@
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "shell/prompts/VX_PlayerProfilePrompt.hpp"
 #include "shell/prompts/statCards/VX_HeroStats.hpp"
 #include "shell/prompts/statCards/VX_PlayerStats.hpp"

@@ -17,7 +17,7 @@
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
 #include "vx/VX_Player.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 

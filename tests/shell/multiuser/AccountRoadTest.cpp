@@ -4,7 +4,7 @@
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
 #include "foundation/Zeph_TouchColorPicker.hpp"
-#include "maps/VX_BuiltInMapData.hpp"
+#include "core/VX_BuiltInMapData.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "shell/account/VX_Avatar.hpp"
 #include "shell/account/VX_Registration.hpp"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 namespace {
 

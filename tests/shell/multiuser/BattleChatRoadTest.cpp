@@ -9,9 +9,9 @@
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "view/VX_BattleScreen.hpp"
 #include "vx/VX_Log.hpp"
-#include "vx/chat/VX_ChatInputBox.hpp"
-#include "vx/chat/VX_ChatLines.hpp"
-#include "vx/chat/VX_ChatMessage.hpp"
+#include "view/chat/VX_ChatInputBox.hpp"
+#include "view/chat/VX_ChatLines.hpp"
+#include "view/chat/VX_ChatMessage.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A player's road from the title screen to the chat lobby and into a game room, against
 // a vexmoor-server of this build, with a second player on a bare client beside it.
 #include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchCheckBox.hpp"
@@ -22,7 +22,7 @@
 #include "shell/screens/chatLobbyAssets/VX_ChatPane.hpp"
 #include "shell/screens/chatLobbyAssets/VX_ListItems.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 namespace {
 
@@ -322,7 +322,8 @@ TEST_F(ChatLobbyRoadTest, EnterInTheChatLineSendsIt) {
 }
 
 // The chat lobby's game list is made from the room list at login, behind the hub; the games
-// opened and closed while the player waits there are in it when the chat lobby is entered.
+// opened and closed while the player waits there are in it when the chat lobby is entered,
+// with the summaries their hosts sent meanwhile.
 TEST_F(ChatLobbyRoadTest, GamesOpenedAndClosedWhileBehindTheHubAreInTheChatLobbysList) {
     ASSERT_NO_FATAL_FAILURE(guestToHub());
     auto& lobby = *mu().chatRoomScreen;
@@ -339,10 +340,19 @@ TEST_F(ChatLobbyRoadTest, GamesOpenedAndClosedWhileBehindTheHubAreInTheChatLobby
         other.until([&] { return other.client.getActiveRoom() && other.client.getActiveRoom()->name == "Dusk"; }));
     const int duskId = other.client.getActiveRoom()->id;
     ASSERT_TRUE(live([&] { return mu().client().getRoom(duskId) != nullptr; }, 3000)) << "told behind the hub";
+    // The host writes its game's size; the summary goes to the chat lobby's users only, while
+    // the player still stands behind the hub.
+    other.client.setRoomVariables({{"maxPlayers", 2}}, duskId);
+    other.client.sendRoomVars(VX_GameServerClient::roomSummaryRequest({duskId}), {"#L#E"});
+    ASSERT_TRUE(other.roundTrip());
 
     tap(*mu().multiplayerMenuScreen->chatLobbyButton);
     ASSERT_TRUE(onScreen(mu().chatRoomScreen));
     EXPECT_GE(rowOf(*lobby.roomList_lb, "Dusk"), 0);
+    EXPECT_TRUE(live([&] {
+        const auto summary = mu().summaryOf(duskId);
+        return summary && summary->maxPlayers == 2;
+    })) << "the row's summary, asked for on entering";
     EXPECT_EQ(lobby.roomListLabel->text(), "Games (2)");
 
     // Back behind the hub; the game closes meanwhile.

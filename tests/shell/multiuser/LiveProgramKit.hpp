@@ -5,7 +5,7 @@
 // per process), driven by a role written as a player would act, and reports what it saw
 // as "key=value" lines through a pipe. The roles meet only through the server.
 #include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 #include "platform/net/SHA1.hpp"
 #include "platform/render/Renderer.hpp"
@@ -25,7 +25,7 @@
 #include "shell/screens/VX_Screen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 #include <poll.h>
 #include <sys/wait.h>

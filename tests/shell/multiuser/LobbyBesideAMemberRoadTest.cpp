@@ -8,6 +8,7 @@
 
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
+#include "shell/ScriptDriver.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_LobbyParts.hpp"
 #include "shell/lobby/VX_PartyBuilder.hpp"
@@ -93,6 +94,23 @@ protected:
             },
             ms);
     }
+    // A round trip shows what did not come: the program's own room message reaches Bodric
+    // after every command the program sent before it, and comes back to the program after
+    // any refusal of those. Returns what Bodric received before it.
+    std::vector<ServerEvent> roundTrip(const std::string& marker) {
+        const auto from = bodric.cursor;
+        mu().client().sendPublicMessage(marker);
+        const auto seen = bodric.next([&](const ServerEvent& e) { return e.type == ServerEventType::PublicMessage && e.text == marker; });
+        EXPECT_TRUE(seen) << "Bodric never heard " << marker;
+        EXPECT_TRUE(live([&] { return seesText(marker); })) << "the program never showed " << marker;
+        return {bodric.events.begin() + static_cast<std::ptrdiff_t>(from),
+                bodric.events.begin() + static_cast<std::ptrdiff_t>(seen ? bodric.cursor - 1 : bodric.cursor)};
+    }
+    bool seesText(const std::string& part) {
+        for (const auto& t : shell::visibleTexts(program->stage()))
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
     std::string shownPrompt() {
         return main().activePrompt ? main().activePrompt->titleText() + ": " + main().activePrompt->messageText() : "";
     }
@@ -117,13 +135,16 @@ TEST_F(LobbyBesideAMemberRoadTest, AfterTheHandOverTheOldHostSendsNoHostCommandF
 
     // The program reads the old update (which still names it host), then the new one.
     ASSERT_TRUE(live([&] { return lobby().gameHostName() == "Bodric"; }));
-    live([] { return false; }, 1500);  // a refusal would come meanwhile
+    const auto beforeIt = roundTrip("after the hand-over");
     EXPECT_EQ(shownPrompt(), "");
     EXPECT_FALSE(lobby().hostControlsEnabled());
     EXPECT_FALSE(main().isGameHost());
     EXPECT_FALSE(lobby().startGameButton->visible);
-    for (const char* type : {"updateMap", "updateGameOptions"})
-        EXPECT_FALSE(bodricGets(type, 300)) << "a host-only " << type << " after the hand-over";
+    for (const auto& e : beforeIt)
+        for (const char* type : {"updateMap", "updateGameOptions"})
+            EXPECT_FALSE(e.type == ServerEventType::ExtensionResponse && e.stringForm && !e.strings.empty() &&
+                         e.strings[0].find(std::string("cT=") + type + "|") != std::string::npos)
+                << "a host-only " << type << " after the hand-over";
 
     // Bodric, the host now, hands it back: the program is host again, with its controls.
     bodric.client.sendExtensionMessage("DEDedodi", "cmd",
@@ -169,7 +190,7 @@ TEST_F(LobbyBesideAMemberRoadTest, TheSlotEditorHandsTheGameOverWithoutARefusedC
     ASSERT_TRUE(bodricGets("mH"));
     bodric.client.setRoomVariables({{"gameHost", "Bodric"}});
     ASSERT_TRUE(live([&] { return lobby().gameHostName() == "Bodric"; }));
-    live([] { return false; }, 1500);  // a refusal would come meanwhile
+    roundTrip("after the hand-over");
     EXPECT_EQ(shownPrompt(), "");
     EXPECT_FALSE(lobby().hostControlsEnabled());
 }

@@ -3,7 +3,7 @@
 // What the program's multiplayer road tests stand on: the whole program headless against a
 // vexmoor-server of this build on a free port, and bare members on plain clients beside it.
 #include "shell/ProgramTestKit.hpp"
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 #include "shell/VX_SP_MapList.hpp"
 #include "shell/VX_StartCommand.hpp"
@@ -19,7 +19,7 @@
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
 #include "shell/screens/VX_MultiplayerMenuScreen.hpp"
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 
 #include <chrono>
 #include <thread>

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vx/main/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/MultiuserTestKit.hpp"
 
 namespace {
 

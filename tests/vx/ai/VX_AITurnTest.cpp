@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AITurnFakes.hpp"
-#include "platform/core/NumberText.hpp"
+#include "core/NumberText.hpp"
 #include "platform/core/Random.hpp"
 #include "vx/ai/VX_AITurn.hpp"
 #include "vx/ai/VX_PositionEval.hpp"

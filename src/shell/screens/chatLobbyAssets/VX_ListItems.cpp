@@ -7,7 +7,7 @@
 #include "platform/text/TextField.hpp"
 #include "shell/account/VX_Avatar.hpp"
 #include "view/VX_ProfilePane.hpp"
-#include "vx/main/multiuser/VX_OutsideText.hpp"
+#include "view/VX_OutsideText.hpp"
 
 namespace {
 

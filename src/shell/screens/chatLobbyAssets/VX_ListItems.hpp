@@ -2,7 +2,7 @@
 
 #include "foundation/RDrawClip.hpp"
 #include "platform/net/ServerTypes.hpp"
-#include "vx/main/multiuser/VX_RoomSummary.hpp"
+#include "shell/multiuser/VX_RoomSummary.hpp"
 
 #include <memory>
 #include <string>

@@ -9,7 +9,7 @@
 
 #include "foundation/RDrawClip.hpp"
 #include "platform/display/Bitmap.hpp"
-#include "vx/main/multiuser/GameListEntry.hpp"
+#include "shell/multiuser/GameListEntry.hpp"
 
 namespace platform {
 class TextField;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/display/Shape.hpp"
-#include "vx/main/screens/multiplayerAccessScreenAssets/VX_RememberedLogin.hpp"
+#include "shell/screens/multiplayerAccessScreenAssets/VX_RememberedLogin.hpp"
 
 #include <memory>
 

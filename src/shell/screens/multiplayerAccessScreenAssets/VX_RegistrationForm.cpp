@@ -10,7 +10,7 @@
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/multiuser/VX_MultiuserParts.hpp"
 #include "shell/screens/VX_MultiplayerAccessScreen.hpp"
-#include "vx/main/multiuser/VX_GameServerClient.hpp"
+#include "shell/multiuser/VX_GameServerClient.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/RM.hpp"
-#include "view/VX_PassiveAbilityButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 VX_PassiveContainer::VX_PassiveContainer(VX_Unit&, std::shared_ptr<VX_PassiveAbility> passive) {
     setAbility(passive);
@@ -16,8 +16,8 @@ VX_PassiveContainer::VX_PassiveContainer(VX_Unit&, std::shared_ptr<VX_PassiveAbi
         requiresValor = true;
         valorAmount = passive->requiredValor();
     }
-    passiveButton_ = std::make_shared<VX_PassiveAbilityButton>(passive->iconClassName(), requiresValor,
-                                                               unsigned(std::max(0, valorAmount)));
+    passiveButton_ = VX_ViewPieces::installed().passiveButton(passive->iconClassName(), requiresValor,
+                                                              unsigned(std::max(0, valorAmount)));
     passiveButton_->disable();
     // The container listens for the tap itself: the button's callback runs only while enabled.
     passiveButton_->addEventListener(platform::EventType::Click, [this](platform::Event&) { actionButton_Click(); });

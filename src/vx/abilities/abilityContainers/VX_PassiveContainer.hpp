@@ -5,7 +5,7 @@
 #include "vx/abilities/VX_PassiveAbility.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
 
-class VX_PassiveAbilityButton;
+class VX_PassiveButtonPiece;
 
 class VX_Unit;
 
@@ -22,12 +22,12 @@ public:
     std::string cardInstructions() const;
     // The tile among the unit's action buttons: disabled, with the valor badge while
     // the passive waits for valor; a tap shows the passive's card, enabled or not.
-    const std::shared_ptr<VX_PassiveAbilityButton>& passiveButton() const { return passiveButton_; }
+    const std::shared_ptr<VX_PassiveButtonPiece>& passiveButton() const { return passiveButton_; }
     // Shows the passive's card with its instructions under it.
     void actionButton_Click(platform::Event* event = nullptr) override;
     void destruct() override;
 
 private:
     void updateButton();
-    std::shared_ptr<VX_PassiveAbilityButton> passiveButton_;
+    std::shared_ptr<VX_PassiveButtonPiece> passiveButton_;
 };

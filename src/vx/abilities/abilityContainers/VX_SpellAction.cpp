@@ -1,7 +1,6 @@
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 
 #include "foundation/RM.hpp"
-#include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Player.hpp"
@@ -11,6 +10,7 @@
 #include "vx/abilities/actions/VX_PendingSpell.hpp"
 #include "vx/abilities/actions/spells/effectSpells/VX_StatusEffectSpell.hpp"
 #include "vx/gridObjects/attackers/units/VX_Mage.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 namespace {
 
@@ -118,10 +118,10 @@ void VX_SpellAction::createSpellButtonAsset() {
     spellButton_ = createActionButton();
 }
 
-std::shared_ptr<VX_SpellButton> VX_SpellAction::createActionButton() {
+std::shared_ptr<VX_SpellButtonPiece> VX_SpellAction::createActionButton() {
     VX_Spell* s = spell();
-    auto button = std::make_shared<VX_SpellButton>(s ? s->iconClassName() : std::string(),
-                                                   s ? s->tintColor() : VX_Spell::schoolTint(0));
+    auto button = VX_ViewPieces::installed().spellButton(s ? s->iconClassName() : std::string(),
+                                                         s ? s->tintColor() : VX_Spell::schoolTint(0));
     button->setOnClick(whileAlive(weak_from_this(), [](VX_SpellAction& c) { c.selectMe(); }));
     return button;
 }

@@ -10,7 +10,7 @@
 
 class VX_Engine;
 class VX_Player;
-class VX_SpellButton;
+class VX_SpellButtonPiece;
 class VX_SpellHand;
 class VX_Unit;
 
@@ -33,7 +33,7 @@ public:
 
     VX_Spell* spell() const { return static_cast<VX_Spell*>(ability()); }
     VX_SpellHand* spellHand() const { return spellHand_; }
-    const std::shared_ptr<VX_SpellButton>& spellButton() const { return spellButton_; }
+    const std::shared_ptr<VX_SpellButtonPiece>& spellButton() const { return spellButton_; }
     // The spell's user, or null.
     VX_Unit* user() const;
     // The player whose thaumarch uses the card: its holder, else the user's owner.
@@ -48,7 +48,7 @@ public:
 
     // The button, when the card's player is the local player and it has none yet.
     void createSpellButtonAsset() override;
-    std::shared_ptr<VX_SpellButton> createActionButton();
+    std::shared_ptr<VX_SpellButtonPiece> createActionButton();
     // Forgets the button without releasing it (a tutorial mission takes it over).
     void destroyActionButton();
     void enableSelection() override;
@@ -85,6 +85,6 @@ private:
     void releaseButton();
 
     VX_SpellHand* spellHand_ = nullptr;
-    std::shared_ptr<VX_SpellButton> spellButton_;
+    std::shared_ptr<VX_SpellButtonPiece> spellButton_;
     bool lentToPanel_ = false;
 };

@@ -3,13 +3,8 @@
 #include <algorithm>
 
 #include "foundation/RM.hpp"
-#include "view/VX_HudArt.hpp"
-#include "view/VX_ProfileButton.hpp"
-#include "view/VX_ProfilePane.hpp"
-#include "view/VX_UnitTeamMarker.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/animations/VX_UnitModel.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_DeckCard.hpp"
@@ -29,6 +24,8 @@
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Surrounding.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/units/VX_Mage.hpp"
+#include "vx/services/VX_Text.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 namespace {
 
@@ -532,10 +529,8 @@ void VX_Unit::refreshUnitTint() {
         tintAlpha = 0;
     }
     // The portraits show the tint and the defeat mark as they are.
-    if (auto* art = dynamic_cast<VX_ProfilePane*>(cardArt.get())) {
-        vxhud::tint(art, tintColor, tintAlpha);
-        if (art->defeated() != defeated_) art->setDefeated(defeated_);
-    }
+    if (auto* art = dynamic_cast<VX_PortraitPiece*>(cardArt.get()))
+        art->showUnitState(tintColor, tintAlpha, defeated_);
     if (profileButton) {
         if (profileButton->tintColor() != (tintAlpha == 0 ? -1 : int(tintColor)))
             profileButton->tintProfile(int(tintColor), tintAlpha);
@@ -545,16 +540,18 @@ void VX_Unit::refreshUnitTint() {
 
 // ---- portraits, team marker, selection ring ----
 
-std::shared_ptr<VX_ProfileButton> VX_Unit::createActionProfile(std::string stat) {
+std::shared_ptr<VX_ProfileButtonPiece> VX_Unit::createActionProfile(std::string stat) {
     if (stat == "mind") stat = "defense";
-    auto button = std::make_shared<VX_ProfileButton>(profileArtClassName, unitColor(), stat, int(tintColor), tintAlpha);
+    auto button = VX_ViewPieces::installed().profileButton(profileArtClassName, unitColor(), stat,
+                                                           int(tintColor), tintAlpha);
     if (stat == "strength")
-        button->value->setHtmlText(vxhud::fontColor(strengthColor()) + std::to_string(strengthValue()) + "</font>");
+        button->setValueHtml(vxtext::fontColor(strengthColor()) + std::to_string(strengthValue()) +
+                             "</font>");
     else if (stat == "defense")
-        button->value->setHtmlText(vxhud::fontColor(defenseColor()) + std::to_string(defenseValue()) + "</font>");
+        button->setValueHtml(vxtext::fontColor(defenseColor()) + std::to_string(defenseValue()) + "</font>");
     else
-        button->value->setHtmlText(vxhud::fontColor(lifeColor()) + std::to_string(lifeRemaining_) + "/" +
-                                   std::to_string(lifeValue()) + "</font>");
+        button->setValueHtml(vxtext::fontColor(lifeColor()) + std::to_string(lifeRemaining_) + "/" +
+                             std::to_string(lifeValue()) + "</font>");
     button->setDefeated(defeated_);
     std::weak_ptr<platform::DisplayObject> weak = weak_from_this();
     button->setOnClick([weak] {
@@ -573,8 +570,8 @@ void VX_Unit::constructProfileButton() {
 
 void VX_Unit::updateAssets() {
     if (profileButton)
-        profileButton->value->setHtmlText(vxhud::fontColor(lifeColor()) + std::to_string(lifeRemaining_) + "/" +
-                                          std::to_string(lifeValue()) + "</font>");
+        profileButton->setValueHtml(vxtext::fontColor(lifeColor()) + std::to_string(lifeRemaining_) + "/" +
+                                    std::to_string(lifeValue()) + "</font>");
     if (VX_Engine* e = engine()) e->view()->updateUnitCard(*this);
 }
 
@@ -603,13 +600,14 @@ void VX_Unit::placeAt(int col, int row) {
     if (e && e->grid && self && VX_Grid::isOnBoard(col, row)) e->grid->changeGridPosition(self, col, row);
     setCoordinates(col, row);
     if (!unitModel && !owner.expired()) {
-        unitModel = figureFactory ? figureFactory(*this) : VX_UnitModel::create(*this);
+        unitModel = figureFactory ? figureFactory(*this) : VX_ViewPieces::installed().unitFigure(*this);
         if (e && e->grid)
             if (auto* layer = e->grid->unitsLayer()) layer->addChild(unitModel);
         if (unitModel && VX_Grid::isOnBoard(col, row)) unitModel->faceGridCenter(col, row);
         const VX_Player* p = ownerPlayer();
         if (e && p && e->gameType == "team" && p->team >= 1 && p->team <= VX_StaticData::NUM_COLORS) {
-            teamMarker = std::make_shared<VX_UnitTeamMarker>(VX_StaticData::colorValues[std::size_t(p->team - 1)]);
+            teamMarker =
+                VX_ViewPieces::installed().teamMarker(VX_StaticData::colorValues[std::size_t(p->team - 1)]);
             teamMarker->x = teamMarker->y = 11;
             markTeam(e->showUnitTeamMarkers());
         }

@@ -15,8 +15,7 @@
 #include "vx/services/VX_UnitServices.hpp"
 
 class VX_Ability;
-class VX_ProfileButton;
-class VX_UnitTeamMarker;
+class VX_ProfileButtonPiece;
 class VX_AbilityContainer;
 class VX_Attack;
 class VX_Engine;
@@ -196,15 +195,15 @@ public:
     // time the unit is shown there; the unit owns it.
     std::shared_ptr<platform::DisplayObject> cardArt;
     // The life portrait of the own-units pane, made when the owner becomes the local player.
-    std::shared_ptr<VX_ProfileButton> profileButton;
+    std::shared_ptr<VX_ProfileButtonPiece> profileButton;
     // The team-coloured disc under the figure in team games.
-    std::shared_ptr<VX_UnitTeamMarker> teamMarker;
+    std::shared_ptr<platform::DisplayObject> teamMarker;
     static constexpr std::uint32_t RING_OWN = 0x70EA52;
     static constexpr std::uint32_t RING_ENEMY = 0xF35640;
     static constexpr std::uint32_t RING_OTHER = 0x6D9AE9;
     // A new portrait with one stat ("mind" reads as "defense"); the caller owns it, and a
     // click on it runs the unit's selection while the board takes the pointer.
-    std::shared_ptr<VX_ProfileButton> createActionProfile(std::string stat = "life");
+    std::shared_ptr<VX_ProfileButtonPiece> createActionProfile(std::string stat = "life");
     void constructProfileButton();
     // After a change of the numbers or of the defeated state: the portrait's value and,
     // when the card shows the unit, the card.

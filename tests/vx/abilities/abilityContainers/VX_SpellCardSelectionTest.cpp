@@ -3,6 +3,7 @@
 #include "../../LoopbackRoom.hpp"
 #include "SpellCardFixture.hpp"
 #include "view/VX_SpellButton.hpp"
+#include "../../support/DrawnPieces.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_StateDump.hpp"
 #include "vx/gridObjects/attackers/units/VX_Mage.hpp"
@@ -11,7 +12,7 @@ using namespace vxtest;
 
 namespace {
 
-void tap(VX_SpellButton& button) {
+void tap(VX_SpellButtonPiece& button) {
     button.onClick()();
 }
 
@@ -20,8 +21,8 @@ void tap(VX_SpellButton& button) {
 TEST_F(SpellCardTest, OnlyTheLocalPlayersHandCardsHaveButtonsTintedByTheirSchool) {
     startBattle();
     ASSERT_NE(card(kFireball).spellButton(), nullptr);
-    EXPECT_EQ(card(kFireball).spellButton()->tintColor(), 0x6B3331u);
-    EXPECT_EQ(card(kShield).spellButton()->tintColor(), 0x4D583Du);
+    EXPECT_EQ(drawn<VX_SpellButton>(card(kFireball).spellButton())->tintColor(), 0x6B3331u);
+    EXPECT_EQ(drawn<VX_SpellButton>(card(kShield).spellButton())->tintColor(), 0x4D583Du);
     EXPECT_EQ(card(40).spellButton(), nullptr);  // Alice's hand
     EXPECT_EQ(card(3).spellButton(), nullptr);   // Bob's mana pool
     EXPECT_EQ(card(0).spellButton(), nullptr);   // the pile
@@ -36,7 +37,7 @@ TEST_F(SpellCardTest, TappingACastableCardSelectsItsThaumarchShowsTheCardAndStar
     auto& e = engine();
     EXPECT_EQ(e.selectedSpell, kShield);
     EXPECT_EQ(e.selectedUnit.lock().get(), static_cast<VX_UnitApi*>(&unit(2)));
-    EXPECT_TRUE(shield.spellButton()->isToggledOn());
+    EXPECT_TRUE(drawn<VX_SpellButton>(shield.spellButton())->isToggledOn());
     EXPECT_EQ(e.spellDetailsPane->cardUser(), &shield);
     EXPECT_EQ(e.spellDetailsPane->name, "Shield");
     EXPECT_EQ(e.spellDetailsPane->costText, "1");

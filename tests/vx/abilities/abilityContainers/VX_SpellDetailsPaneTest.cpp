@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SpellCardFixture.hpp"
+#include "../../support/DrawnPieces.hpp"
 #include "platform/display/Stage.hpp"
 #include "vx/VX_StatusEffect.hpp"
 #include "vx/abilities/abilityContainers/VX_PassiveContainer.hpp"
@@ -15,7 +16,8 @@ protected:
     void SetUp() override {
         SpellCardTest::SetUp();
         startBattle();
-        pane = engine().spellDetailsPane;
+        pane = drawn<VX_SpellDetailsPane>(engine().spellDetailsPane);
+        ASSERT_NE(pane, nullptr);
         pane->engine = &engine();
         stage->addChild(pane);
         pane->setSize(234, 234);

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "foundation/Utils.hpp"
-#include "view/VX_ProfileButton.hpp"
-#include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 #include "vx/VX_Log.hpp"
@@ -16,6 +14,7 @@
 #include "vx/gridObjects/VX_SpellAttacker.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 
 namespace {
 // The left portrait of an attack's dice: the attacking unit's strength, or a spell's button.
@@ -23,7 +22,8 @@ std::shared_ptr<platform::DisplayObject> attackerPortrait(VX_Attacker& attacker)
     if (auto* unit = dynamic_cast<VX_Unit*>(&attacker)) return unit->createActionProfile("strength");
     if (auto* spellAttacker = dynamic_cast<VX_SpellAttacker*>(&attacker); spellAttacker && spellAttacker->action()) {
         auto* spell = dynamic_cast<VX_Spell*>(spellAttacker->action());
-        return std::make_shared<VX_SpellButton>(spellAttacker->action()->iconClassName(), spell ? spell->tintColor() : 0);
+        return VX_ViewPieces::installed().spellButton(spellAttacker->action()->iconClassName(),
+                                                      spell ? spell->tintColor() : 0);
     }
     return nullptr;
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "view/VX_ProfileButton.hpp"
 #include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/abilities/actions/basicActions/VX_AttackRules.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 VX_Roar::VX_Roar() {

@@ -1,6 +1,5 @@
 #include "vx/abilities/actions/spells/specialSpells/VX_MindControl.hpp"
 
-#include "view/VX_ProfileButton.hpp"
 #include "vx/VX_DiceRoller.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
@@ -11,6 +10,7 @@
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
+#include "vx/services/VX_ViewPieces.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
 
 VX_MindControl::VX_MindControl() {

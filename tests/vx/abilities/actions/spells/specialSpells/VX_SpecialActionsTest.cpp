@@ -19,7 +19,7 @@
 #include "vx/abilities/actions/spells/specialSpells/VX_Scribe.hpp"
 #include "vx/abilities/actions/spells/specialSpells/VX_Teleport.hpp"
 #include "vx/abilities/actions/spells/wallSpells/VX_BoardClips.hpp"
-#include "vx/animations/VX_BoardPictures.hpp"
+#include "view/animations/VX_BoardPictures.hpp"
 #include "vx/services/VX_BoardMarks.hpp"
 
 using namespace vxtest;

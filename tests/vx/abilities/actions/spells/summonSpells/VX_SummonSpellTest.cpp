@@ -12,7 +12,7 @@
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSkeletonWarrior.hpp"
 #include "vx/abilities/actions/spells/summonSpells/VX_SummonSpell.hpp"
 #include "vx/gridObjects/attackers/units/VX_Creature.hpp"
-#include "../../../../animations/BuiltArt.hpp"
+#include "../../../../../view/animations/BuiltArt.hpp"
 
 using namespace vxtest;
 

@@ -1,0 +1,51 @@
+#include "core/VX_BuiltInMapData.hpp"
+
+// The one table of the maps every client and the server carry.
+const std::vector<VX_BuiltInMapData>& VX_BuiltInMapData::all() {
+    // id, name, maxPlayers, tileset, teams, layout, description
+    static const std::vector<VX_BuiltInMapData> maps{
+        {6, "Infernus", 4, 2, 1,
+         "OO10OOOXOOO20OOOO1112XOOOX2221OOOOXOXXOXXXXOOOOXOOXOOOOOOOOOOXOOOOOOOOOOOOOOOOOOOOXOOOXOOXXXOOOOOXOXXOOOOOOXOXOOOOOOOOOOOO30OXOXXXOOXXOO31XOO404142OOXOOO32",
+         "A scorched hollow of lava channels where four warbands meet among broken basalt walls."},
+        {27, "Perilous Wastes", 4, 0, 1,
+         "OOOXOOOOOXOOOOXOOO202122OOOXOOOOXOXXXOXOOOOOOOOOOOOOOOOO10XOOOOOOOX30OO11XOOOOOOOX31OO12XOOOOOOOX32OOOOOOOOOOOOOOOOOXOXXXOXOOOOXOOO424140OOOXOOOOXOOOOOXOOO",
+         "A cavern floor strewn with fallen pillars, and four camps face each other across open ground."},
+        {266, "Drendal Firepit", 2, 2, 1,
+         "OOOXOOOOOXOOOOOOXO202122OXOOOOOOOOXXXOOOOOOOOXOOOOOXOOOOOOOOOOOOOOOOOXXOXOOOXOXXOOOOOOOOOOOOOOOOOXOOOOOXOOOOOOOOXXXOOOOOOOOXO101112OXOOOOOOXOOOOOXOOO",
+         "Two parties duel across the glowing pit of Drendal, with little cover in the middle."},
+        {267, "Solace", 2, 3, 1,
+         "XOOXOOOOOXOOXOOOOOOOOOOOOOOOOXO202122OXOOOOOXXOXXXOXXOOXOOOOOOOOOOOXXXOOXOOOXOOXXXOOOOOOOOOOOXOOXXOXXXOXXOOOOOXO101112OXOOOOOOOOOOOOOOOOXOOXOOOOOXOOX",
+         "A quiet meadow ringed by hedges and low stone walls, good for a patient duel between two parties."},
+        {268, "Spindle", 2, 1, 1,
+         "2120OOOOXOOOOOO22OOXOOOOOXOOOOOOXXXOXXXOOOOXXXXOOOXXOXXOOOXOOOOOXOOOOOOOOOOOOOOOOOOOXOOOOOXOOOXXOXXOOOXXXXOOOOXXXOXXXOOOOOOXOOOOOXOO12OOOOOOXOOOO1011",
+         "Winding dungeon halls that twist the two start corners toward a narrow centre."},
+        {269, "Trinity Caverns", 3, 0, 1,
+         "1110OOOXXXOOO202112OOOOOXOOOOO22OOOXOOOOOXOOOOOOXOOOOOXOOOXXOOOOOOOOOXXOOOXOOOOOXOOOOOOXOXXXOXOOOOXOXO303132OXOXOOXOOOOOOOOOXOOOOOOOOOOOOOOOOOOOOOOOOOOO",
+         "Three caves open onto one shared chamber, and whoever holds the middle ground holds the fight."},
+        {270, "Choke Point", 4, 1, 1,
+         "O10OOOOXOOOO20OO1112OOOXOOO2221OOXXOOOXOOOXXOOOOOXOXOXOOOOOOOOOOOOOOOOOXOXXXOXOXXXOXOOOOOOOOOOOOOOOOOXOXOXOOOOOXXOOOXOOOXXOO4142OOOXOOO3231OO40OOOOXOOOO30O",
+         "Four corners joined by a few narrow passages where a single guardian can hold a line."},
+        {61, "Crystal Palace", 4, 4, 1,
+         "OOOOOOOOOOOOOOOOOOOOOOOOOOOOOXXOOOXXOOOOOOXX101112XXOOOOOOO20XXX40OOOOOOOO21XXX41OOOOOOOO22XXX42OOOOOOOXX303132XXOOOOOOXXOOOXXOOOOOOOOOOOOOOOOOOOOOOOOOOOOO",
+         "Four alcoves of ice around an open hall of the frozen palace, best suited to teams of two."},
+        {62, "Shundris", 4, 4, 1,
+         "3132OOOOOXOOO202130XXOOOOXOOXX22OXOOOOOOOOOXOOOOOOOOOXXOOOXXOOOOOOXXOOOOOOOOOOOOOOOOOOOXXOOOOOOXXOOOXXOOOOOOOOOXOOOOOOOOOXO42XXOOXOOOOXX104140OOOXOOOOO1211",
+         "A frozen field broken by ridges of blue ice, with a start in every corner and no safe middle."},
+        {271, "Tenoctyl", 4, 3, 1,
+         "3130OXOOOOOXO202132OOXOOXOOXOO22OXOOOOOOOOOXOOXXOOOOOOOXXOOOOOOOXOOOOOOXOOOOXXXOOOOXOOOOOOXOOOOOOOXXOOOOOOOXXOOXOOOOOOOOOXO42OOXOOXOOXOO124140OXOOOOOXO1011",
+         "A meadow of scattered standing stones where four parties meet, where cover is close but never enough."},
+        {272, "Warden", 4, 1, 1,
+         "30OOOOOXOOOOO203132OOOOXOOOO2221XXOXOOOOOXOXXOOOXXOOOXXOOOOOOOOOOOOOOOOOOXOOOOOOOXOOOOOOOOOOOOOOOOOOXXOOOXXOOOXXOXOOOOOXOXX4142OOOOXOOOO101140OOOOOXOOOOO12",
+         "The old warden's keep, four cells around a guarded yard, with narrow doors between them."},
+        {273, "Dungeon Blockade", 6, 1, 1,
+         "OOOOOOO6260OO5141OOOOOOOXXOOO61XXXO5042OOOOXXXXXXOXXOOOOXXXOOOOOOO5240OOOOOOOOOOOXXOOOOOOOOOOO1022OOOOXXXOXXOOOOXXXXXXO1220OOOOXXX31OOOOOOXXOOOO1121OOOOO3230OOOO",
+         "Six parties fight through barricaded dungeon corridors, where alliances rarely last long."},
+        {242, "Circle of Slaughter", 8, 3, 0,
+         "OOOOO505152OOOOOOOOO12OOO30OOOOOOO11OOOOO31OOOOO10OOOOOOO32OOO72OOOOOOOOO80OO71OOOOOOOOO81OO70OOOOOOOOO82OOO42OOOOOOO20OOOOO41OOOOO21OOOOOOO40OOO22OOOOOOOOO626160OOOOO",
+         "Eight parties stand in a ring on open grass, and nothing stands between them."},
+        {274, "Valley of War", 8, 3, 0,
+         "OO1121XOOOX4131OOOOOOOXOXOOOOOO10122022OOO40423032OOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOOO72708280OOO62605250OOOOOOXOXOOOOOOO7181XOOOX6151OO",
+         "Two ridges hold eight camps above a wide valley floor, the place for great battles."},
+    };
+    return maps;
+}
