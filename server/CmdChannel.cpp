@@ -1,6 +1,7 @@
 #include "CmdChannel.hpp"
 
-#include <array>
+#include "core/CommandTypes.hpp"
+
 #include <charconv>
 
 namespace vxserver {
@@ -86,29 +87,10 @@ std::optional<std::vector<platform::FlatRecord>> readCommandText(std::string_vie
     return commands;
 }
 
-bool isHostOnlyType(std::string_view type) {
-    static constexpr std::array<std::string_view, 8> kHostOnly = {
-        "bootPlayer", "banPlayer", "makePlayer", "makeSpectator", "mH", "sG", "updateGameOptions", "updateMap"};
-    for (auto t : kHostOnly)
-        if (t == type) return true;
-    return false;
-}
-
-bool isLobbyType(std::string_view type) {
-    static constexpr std::array<std::string_view, 9> kLobby = {
-        "updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions", "updateMap", "makePlayer",
-        "makeSpectator",      "mH",                  "bootPlayer",        "banPlayer"};
-    for (auto t : kLobby)
-        if (t == type) return true;
-    return false;
-}
-
-bool isServerType(std::string_view type) { return type == "uR" || type == "rV"; }
-
 std::string firstHostOnlyCommand(const std::vector<platform::FlatRecord>& commands) {
     for (const auto& command : commands) {
         auto type = command.text("cT");
-        if (isHostOnlyType(type)) return type;
+        if (platform::isHostOnlyCommand(type)) return type;
     }
     return {};
 }

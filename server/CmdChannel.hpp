@@ -25,12 +25,6 @@ std::optional<CmdTarget> parseCmdTarget(std::string_view target);
 // text otherwise than the server: a key twice or a second "=" in a pair, text outside or
 // inside the list's entries, an entry not closed.
 std::optional<std::vector<platform::FlatRecord>> readCommandText(std::string_view text);
-// True for commands only the game host may send.
-bool isHostOnlyType(std::string_view type);
-// Commands of the game lobby, which seat players and set up the game.
-bool isLobbyType(std::string_view type);
-// Commands only the server writes (lobby summaries); never taken from a client.
-bool isServerType(std::string_view type);
 // The first host-only command type among the commands, or empty.
 std::string firstHostOnlyCommand(const std::vector<platform::FlatRecord>& commands);
 

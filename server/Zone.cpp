@@ -3,6 +3,7 @@
 #include "CmdChannel.hpp"
 #include "Names.hpp"
 
+#include "core/CommandTypes.hpp"
 #include "core/Frame.hpp"
 
 #include <algorithm>
@@ -1200,7 +1201,7 @@ void Zone::onCmd(User& user, const Json& params) {
     const auto& commands = prepared ? prepared->commands : ownCommands;
     if (!commands) return replyCmdError(user, "The command cannot be read: a key twice or a second \"=\" in a pair.");
     for (const auto& command : *commands)
-        if (const auto type = command.text("cT"); isServerType(type))
+        if (const auto type = command.text("cT"); platform::isServerOnlyCommand(type))
             return replyCmdError(user, "Only the server sends " + type + ".");
     if (!room->isGame) return replyCmdError(user, "Game commands can only be sent in a game room.");
     if (target->lobby) return replyCmdError(user, "Commands reach the chat lobby only as room summaries.");
@@ -1331,11 +1332,9 @@ void Zone::finishTurnCheck(int recordId, const std::string& refusal) {
 std::string Zone::commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const {
     const auto type = command.text("cT");
     const bool isHost = isHostOf(user, room);
-    if (isHostOnlyType(type) && !isHost) return "Only the game host may send " + type + ".";
+    if (platform::isHostOnlyCommand(type) && !isHost) return "Only the game host may send " + type + ".";
     const bool seated = user.seat > 0 && !user.spectator;
-    // A spectator asks the host for the game clock ("cR") before it can show the battle; the
-    // request changes nothing and is never recorded.
-    if (!isLobbyType(type) && type != "sG" && type != "cR" && !seated) return "Spectators cannot send battle commands.";
+    if (!platform::isSpectatorCommand(type) && !seated) return "Spectators cannot send battle commands.";
     if ((type == "sP" || type == "dP") && room.recordId >= 0) {
         // The recorded battle decides the results: nobody surrenders for another player, and
         // only a player who has left can be dropped.

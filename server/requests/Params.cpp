@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Names.hpp"
+#include "core/FlatRecord.hpp"
+#include "core/NumberText.hpp"
 #include "storage/CommandText.hpp"
 #include "vx/static/VX_AvatarArt.hpp"
 
@@ -36,7 +38,7 @@ std::optional<std::int64_t> intParam(const Json& params, const char* key) {
     if (it == params.end()) return std::nullopt;
     auto text = valueText(*it);
     if (!text) return std::nullopt;
-    auto value = storage::parseInteger(*text);
+    auto value = platform::parseInteger(*text);
     if (!value) return std::nullopt;
     return static_cast<std::int64_t>(*value);
 }
@@ -66,7 +68,8 @@ std::optional<std::string> recordText(const Json& record) {
     std::string text;
     for (const auto& [key, value] : record.items()) {
         auto v = valueText(value);
-        if (!v || key.empty() || holdsAny(key, "|=") || holdsAny(*v, "|=") || v->size() > kMaxRecordValueLength)
+        if (!v || key.empty() || platform::holdsSeparator(key, platform::ValueDepth::Command) ||
+            platform::holdsSeparator(*v, platform::ValueDepth::Command) || v->size() > kMaxRecordValueLength)
             return std::nullopt;
         if (!text.empty()) text += '|';
         text += key + '=' + *v;
@@ -78,7 +81,7 @@ bool isAcceptableUserName(const std::string& name) {
     if (name.size() < kMinNameLength || name.size() > kMaxNameLength) return false;
     if (name.back() == ' ') return false;
     // The name travels inside commands and player records, which escape nothing.
-    if (holdsAny(name, "|=,;:~$<>&\"'\\")) return false;
+    if (platform::holdsSeparator(name) || holdsAny(name, "~$<>&\"'\\")) return false;
     for (unsigned char c : name)
         if (c < 32 || c == 127) return false;
     // Invisible and look-alike characters would let one name pose as another.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/FlatRecord.hpp"
+#include "core/NumberText.hpp"
 #include "core/NameRule.hpp"
 #include "requests/BuiltInMaps.hpp"
 #include "requests/Params.hpp"
@@ -75,9 +77,10 @@ Json mapJson(const StoredMap& map) {
                 {"description", map.description}};
 }
 
-bool holdsSeparator(const std::string& text) { return text.find_first_of("|=;:") != std::string::npos; }
 // A map's name and description travel unescaped inside the lobby's records and are shown as markup.
-bool holdsMapRefused(const std::string& text) { return text.find_first_of("|=;:,<>&") != std::string::npos; }
+bool holdsMapRefused(const std::string& text) {
+    return platform::holdsSeparator(text) || text.find_first_of("<>&") != std::string::npos;
+}
 
 // A map as a member sends it; nothing when a field is out of its range.
 std::optional<StoredMap> readMap(const Json& item) {
@@ -92,7 +95,7 @@ std::optional<StoredMap> readMap(const Json& item) {
     map.maxPlayers = static_cast<int>(intParam(item, "maxPlayers", 0));
     if (map.name.empty() || map.name.size() > kMaxMapNameLength || holdsMapRefused(map.name)) return std::nullopt;
     if (map.description.size() > kMaxMapDescriptionLength || holdsMapRefused(map.description)) return std::nullopt;
-    if (map.teams.size() > kMaxTeamsLength || holdsSeparator(map.teams)) return std::nullopt;
+    if (map.teams.size() > kMaxTeamsLength || platform::holdsSeparator(map.teams, platform::ValueDepth::Nested)) return std::nullopt;
     if (map.layout.size() < kMinLayoutLength || map.layout.size() > kMaxLayoutLength) return std::nullopt;
     if (map.layout.find_first_not_of("OX0123456789") != std::string::npos) return std::nullopt;
     if (map.tileset < 0 || map.tileset > 4 || map.maxPlayers < 2 || map.maxPlayers > 8) return std::nullopt;
@@ -131,7 +134,7 @@ GameType gameTypeOf(const std::string& text) {
 int heroTypeOf(const std::string& text) {
     if (text == "mage" || text == "mages") return -1;
     if (text == "guardian" || text == "guardians") return -2;
-    return static_cast<int>(parseInteger(text).value_or(0));
+    return static_cast<int>(platform::parseInteger(text).value_or(0));
 }
 
 Json typeRecord(const char* prefix, const GameTypeRecord& r) {

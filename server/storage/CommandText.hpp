@@ -1,33 +1,21 @@
 #pragma once
 
+#include "core/FlatRecord.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace server::storage {
 
-// A flat record as commands carry it: pairs joined by one separator, key and value by another.
-// Pairs keep their order so that a record written back reads as it came, less what was removed.
-class FlatRecord {
-public:
-    static FlatRecord parse(std::string_view text, char pairSep = '|', char keySep = '=');
+using platform::FlatRecord;
 
-    std::optional<std::string> get(std::string_view key) const;
-    std::string getOr(std::string_view key, std::string fallback) const;
-    long long getInt(std::string_view key, long long fallback) const;
-    void set(std::string_view key, std::string value);
-    void remove(std::string_view key);
-    std::string write(char pairSep = '|', char keySep = '=') const;
-    bool empty() const { return pairs_.empty(); }
-
-private:
-    std::vector<std::pair<std::string, std::string>> pairs_;
-};
-
-// Reads a decimal integer; nothing for any other text.
-std::optional<long long> parseInteger(std::string_view text);
+// A command as the server keeps it: read with the clients' codec, less the pieces without a
+// key or a value, which say nothing; written back with writeFlatRecord it reads as it came.
+FlatRecord readKeptRecord(std::string_view text, std::string_view pairSep = "|", std::string_view keySep = "=");
+// A field's whole number read strictly; the fallback when it is absent or no number.
+long long intField(const FlatRecord& record, std::string_view key, long long fallback);
 
 // The start command "sG" as the server needs it.
 struct StartCommand {
@@ -41,9 +29,6 @@ struct StartCommand {
     int gameTypeId() const;  // 1 ffa, 2 duel, 3 team
     std::vector<int> turnOrder() const;  // "rTO"; empty when it does not fit the players
 };
-
-// Commands the engine runs at once and never records; the server follows them but keeps none.
-bool isImmediateCommand(std::string_view type);
 
 // "<c>" + text + "</c>" for each text.
 std::string wrapCommandList(const std::vector<std::string>& commands);

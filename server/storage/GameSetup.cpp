@@ -9,10 +9,10 @@ std::vector<GamePlayer> playersOf(const StartCommand& start) {
         const FlatRecord& record = start.players[i];
         GamePlayer player;
         player.seat = static_cast<int>(i);
-        player.isBot = record.getOr("iB", "0") == "1";
-        player.accountId = player.isBot ? 0 : record.getInt("vxId", 0);
-        player.name = record.getOr("n", "");
-        player.team = static_cast<int>(record.getInt("t", 0));
+        player.isBot = record.text("iB") == "1";
+        player.accountId = player.isBot ? 0 : intField(record, "vxId", 0);
+        player.name = record.text("n");
+        player.team = static_cast<int>(intField(record, "t", 0));
         player.turnPosition = order.empty() ? static_cast<int>(i) : order[i];
         players.push_back(player);
     }
@@ -47,7 +47,7 @@ Id ableToDrop(const GameRecord& game, Id viewerId, std::int64_t now, std::int64_
 
 bool putHeroes(StartCommand& start, Id accountId, const std::vector<std::pair<const char*, Hero>>& heroes) {
     for (FlatRecord& record : start.players) {
-        if (record.getInt("vxId", 0) != accountId) continue;
+        if (intField(record, "vxId", 0) != accountId) continue;
         for (const auto& [prefix, hero] : heroes) {
             if (hero.id == 0) continue;
             record.set(std::string(prefix) + "HId", std::to_string(hero.id));
@@ -64,7 +64,7 @@ std::optional<NewGame> newGameFromStart(const std::string& startText, GameStatus
     if (!start) return std::nullopt;
     NewGame game;
     game.startCommand = start->storedText();
-    game.version = start->record.getOr("v", "");
+    game.version = start->record.text("v");
     game.gameType = static_cast<GameType>(start->gameTypeId());
     game.ranked = start->ranked();
     game.status = status;

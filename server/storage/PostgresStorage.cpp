@@ -10,6 +10,7 @@
 #include <map>
 #include <type_traits>
 
+#include "core/CommandTypes.hpp"
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
 #include "storage/SkillRating.hpp"
@@ -904,13 +905,13 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
     std::int64_t addedBytes = 0;
     for (std::string_view entry : *entries) {
         if (holdsControlCharacter(entry)) return {AccessResult::Refused, false};
-        FlatRecord command = FlatRecord::parse(entry);
-        if (!isImmediateCommand(command.getOr("cT", ""))) {
+        FlatRecord command = readKeptRecord(entry);
+        if (!platform::isImmediateCommand(command.text("cT"))) {
             // The fields meant for the server only are not part of the recorded command.
             FlatRecord kept = command;
             kept.remove("lC");
             kept.remove("nId");
-            addedBytes += static_cast<std::int64_t>(kept.write().size() + 7);
+            addedBytes += static_cast<std::int64_t>(platform::writeFlatRecord(kept).size() + 7);
         }
         commands.push_back(std::move(command));
     }
@@ -930,9 +931,9 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
         bool recorded = false;
         std::int64_t seq = game->commandCount;
         for (FlatRecord& command : commands) {
-            const std::string type = command.getOr("cT", "");
-            const std::int64_t nextId = command.getInt("nId", -1);
-            if (isImmediateCommand(type)) {
+            const std::string type = command.text("cT");
+            const std::int64_t nextId = intField(command, "nId", -1);
+            if (platform::isImmediateCommand(type)) {
                 // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
                 if (type == "uWT" && nextId >= 0)
                     db_->prepare("UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3")
@@ -945,10 +946,10 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
             ++seq;
             recorded = true;
             db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)")
-                .bind(gameId, seq, command.write())
+                .bind(gameId, seq, platform::writeFlatRecord(command))
                 .run();
             // The game's time, where a command carries it (a timed game's turns).
-            if (const std::int64_t gameSeconds = command.getInt("tE", 0) / 1000; gameSeconds > 0)
+            if (const std::int64_t gameSeconds = intField(command, "tE", 0) / 1000; gameSeconds > 0)
                 db_->prepare("UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2")
                     .bind(gameSeconds, gameId)
                     .run();

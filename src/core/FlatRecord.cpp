@@ -225,6 +225,13 @@ bool textToBool(std::string_view text) {
            });
 }
 
+bool holdsSeparator(std::string_view text, ValueDepth depth) {
+    static constexpr std::string_view kSeparators[] = {"|=", "|=;:", "|=;:,"};
+    const auto separators = kSeparators[static_cast<std::size_t>(depth)];
+    return text.find_first_of(separators) != std::string_view::npos || text.find("<c>") != std::string_view::npos ||
+           text.find("</c>") != std::string_view::npos;
+}
+
 std::string writeFlatRecord(const FlatRecord& record, std::string_view pairSep, std::string_view keySep) {
     std::string out;
     bool first = true;

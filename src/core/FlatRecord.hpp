@@ -97,6 +97,15 @@ private:
 bool textToBool(std::string_view text);
 
 // ---- The command-text codec, shared by the clients and the game server ----
+// How deep a value sits in a command text; each level adds its own separators.
+enum class ValueDepth {
+    Command,  // a command's own field: "|" and "="
+    Nested,   // a field of a record inside a command's field (a player of "pS"): also ";" and ":"
+    Listed,   // such a record as an item of a list (the players of "pS"): also ","
+};
+// True when the text, written as a value at that depth, would not read back as itself: it
+// holds a separator of that depth or above, or a command list's "<c>" or "</c>".
+bool holdsSeparator(std::string_view text, ValueDepth depth = ValueDepth::Listed);
 // Writes the fields in order as key + keySep + value joined by pairSep. Each separator
 // is removed from every key and value first, so none can be read back wrongly.
 std::string writeFlatRecord(const FlatRecord& record, std::string_view pairSep = "|", std::string_view keySep = "=");

@@ -80,6 +80,17 @@ std::string numberToText(double value) {
     return std::string(buf, end);
 }
 
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    // One sign only: "+-5" is no number.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || first == last) return std::nullopt;
+    return value;
+}
+
 std::int64_t truncateToInt(double value) {
     if (std::isnan(value)) return 0;
     // 2^63 is exactly representable; anything at or beyond it clamps.

@@ -1,5 +1,5 @@
 #include "shell/VX_Main.hpp"
-
+#include "core/CommandTypes.hpp"
 #include "foundation/RDrawClip.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_HeroLists.hpp"
@@ -45,14 +45,6 @@ constexpr std::uint32_t kBlockerColour = 0x80000000;
 constexpr int kBlockerSide = 5;
 // The default roster: class ids of six heroes.
 constexpr int kDefaultRoster[] = {1, 2, 6, 7, 9, 12};
-
-const std::vector<std::string>& lobbyTypes() {
-    static const std::vector<std::string> t = {"updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions",
-                                               "updateMap",          "makePlayer",          "makeSpectator",
-                                               "mH",                 "bootPlayer",          "banPlayer",
-                                               "uR",                 "rV"};
-    return t;
-}
 
 // The settings record's keys and their defaults.
 struct SettingKey {
@@ -161,7 +153,7 @@ void VX_Main::openStore() {
     if (!mySharedObject.isOpen()) return;
     if (mySharedObject.get("heroesList").is_array()) heroesList_ = mySharedObject.get("heroesList");
     const std::string name = mySharedObject.getText("spn", spName);
-    if (!name.empty() && !VX_StartCommand::holdsSeparator(name)) spName = name;
+    if (!name.empty() && !platform::holdsSeparator(name)) spName = name;
     if (!mySharedObject.get("stats").is_object())
         mySharedObject.set("stats", {{"wins", 0}, {"losses", 0}, {"drops", 0}, {"timePlayed", 0}});
 }
@@ -493,7 +485,7 @@ void VX_Main::addToCommandQue(const std::string& text) {
         sGCommand(record);
         return;
     }
-    if (std::find(lobbyTypes().begin(), lobbyTypes().end(), type) != lobbyTypes().end()) {
+    if (platform::isLobbyCommand(type)) {
         routeLobbyCommand(type, record);
         return;
     }

@@ -28,11 +28,6 @@ std::vector<int> permutation(int n) {
 
 }  // namespace
 
-bool holdsSeparator(const std::string& text) {
-    return text.find_first_of("|=;:,") != std::string::npos || text.find("<c>") != std::string::npos ||
-           text.find("</c>") != std::string::npos;
-}
-
 FlatRecord build(std::vector<Party> parties, const MapItem& map, const Options& options) {
     if (static_cast<int>(parties.size()) > map.maxPlayers) parties.resize(static_cast<std::size_t>(map.maxPlayers));
     const std::vector<int> zones = permutation(map.maxPlayers);

@@ -28,9 +28,6 @@ struct Options {
     bool ranked = false;
 };
 
-// The separators of command texts, which no name or map text may hold.
-bool holdsSeparator(const std::string& text);
-
 // The start record for the parties on the map; each party takes a different start
 // position of the map, at random. Parties beyond the map's positions are left out.
 FlatRecord build(std::vector<Party> parties, const MapItem& map, const Options& options);

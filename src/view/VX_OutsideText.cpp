@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxEntityBody = 10;
 constexpr int kMaxDecodePasses = 3;
 
 std::string lower(std::string_view s) {
@@ -19,26 +18,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-// Text with its entities read; an '&' that starts no known entity stays as it is.
-std::string decodeEntities(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            const auto semi = text.find(';', i + 1);
-            if (semi != std::string_view::npos && semi - i - 1 <= kMaxEntityBody) {
-                std::string decoded;
-                if (platform::decodeEntity(text.substr(i + 1, semi - i - 1), decoded)) {
-                    out += decoded;
-                    i = semi;
-                    continue;
-                }
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
+using platform::decodeEntities;
 
 struct Tag {
     bool closing = false;

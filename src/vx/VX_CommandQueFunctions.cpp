@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <set>
 #include <stdexcept>
 
+#include "core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_DeckCard.hpp"
@@ -24,6 +24,25 @@ using F = VX_CommandQueFunctions;
 // A clock figure of a command, in the range the clocks can do sums with.
 std::int64_t clockField(const FlatRecord& cmd, std::string_view key) {
     return VX_TurnTimer::clampClock(cmd.getInt(key));
+}
+
+// The handlers and the shared table of command types name the same battle commands; a
+// mismatch is a command that one side would run and the other refuse or record wrongly.
+bool namesMatchCommandTypes(const std::map<std::string, VX_Engine::Handler>& table) {
+    bool match = true;
+    for (const platform::CommandType& type : platform::commandTypes())
+        if (type.battle && !table.count(std::string(type.code) + "Command")) {
+            platform::trace("VX_CommandQueFunctions: no handler for command type \"" + std::string(type.code) + "\"");
+            match = false;
+        }
+    for (const auto& [name, fn] : table) {
+        const auto* type = platform::findCommandType(std::string_view(name).substr(0, name.size() - 7));
+        if (!name.ends_with("Command") || !type || !type->battle) {
+            platform::trace("VX_CommandQueFunctions: handler \"" + name + "\" has no battle command type");
+            match = false;
+        }
+    }
+    return match;
 }
 
 // Every handler by its name: type code + "Command".
@@ -52,6 +71,8 @@ const std::map<std::string, VX_Engine::Handler>& registry() {
         {"eECommand", &F::eECommand},
         {"tMCommand", &F::tMCommand},
     };
+    static const bool checked = namesMatchCommandTypes(table);
+    (void)checked;
     return table;
 }
 
@@ -127,11 +148,6 @@ VX_Engine::Handler VX_CommandQueFunctions::findByName(const std::string& name) {
 }
 
 VX_Engine::Handler VX_CommandQueFunctions::find(const std::string& type) { return findByName(type + "Command"); }
-
-bool VX_CommandQueFunctions::isImmediate(const std::string& type) {
-    static const std::set<std::string> immediate = {"pT", "rT", "cR", "cS", "dC", "rPR", "rP", "dL", "uWT"};
-    return immediate.count(type) != 0;
-}
 
 std::vector<std::string> VX_CommandQueFunctions::handlerNames() {
     std::vector<std::string> names;

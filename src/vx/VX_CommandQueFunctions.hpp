@@ -18,7 +18,6 @@ public:
     static Handler find(const std::string& type);
     static Handler findByName(const std::string& name);
     // Types run at once on admission, outside the queue.
-    static bool isImmediate(const std::string& type);
     static std::vector<std::string> handlerNames();
 
     static void sTCommand(VX_Engine&, FlatRecord&);

@@ -1,5 +1,7 @@
 #include "vx/VX_Engine.hpp"
 
+#include "core/CommandTypes.hpp"
+
 #include "vx/services/VX_SpellVisuals.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/abilities/abilityContainers/VX_AbilityContainer.hpp"
@@ -36,10 +38,6 @@ namespace {
 std::string tilesetDefinition(std::int64_t id) {
     const auto* row = VX_StaticData::getTilesetObjectFromClassId(static_cast<int>(id));
     return row ? row->definition : std::string();
-}
-
-bool isLocalControlType(const std::string& type) {
-    return type == "rAI" || type == "endSessionLoad" || type == "sendStartTurn" || type == "delay";
 }
 
 }  // namespace
@@ -200,11 +198,11 @@ void VX_Engine::addToCommandQue(FlatRecord cmd) {
     Animate::GroupScope animateScope(animateGroup);
     if (destructed_) return;
     const std::string type = cmd.text("cT");
-    if (VX_CommandQueFunctions::isImmediate(type)) {
+    if (platform::isImmediateCommand(type)) {
         if (auto handler = VX_CommandQueFunctions::find(type)) handler(*this, cmd);
         return;
     }
-    if (!isLocalControlType(type)) {
+    if (platform::isRecordedCommand(type)) {
         cmd.remove("lC");
         cmd.remove("nId");
         const std::string entry = "<c>" + Utils::objectToString(cmd) + "</c>";

@@ -96,7 +96,7 @@ TEST(VX_SP_MapListTest, TwoPartiesOnAThreePositionMapTakeTwoDifferentPositions) 
 
 TEST(VX_StartCommandTest, TheSeparatorsOfCommandTextsAreFound) {
     for (const char* bad : {"a|b", "a=b", "a;b", "a:b", "a,b", "x<c>y", "x</c>"})
-        EXPECT_TRUE(VX_StartCommand::holdsSeparator(bad)) << bad;
+        EXPECT_TRUE(platform::holdsSeparator(bad)) << bad;
     for (const char* good : {"Vexmoor Player", "Ænor the Bold", "R2-D2", ""})
-        EXPECT_FALSE(VX_StartCommand::holdsSeparator(good)) << good;
+        EXPECT_FALSE(platform::holdsSeparator(good)) << good;
 }

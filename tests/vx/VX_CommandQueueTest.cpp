@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 
 #include "BattleFixture.hpp"
 #include "TestUnits.hpp"
+#include "core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_CommandQueFunctions.hpp"
 #include "vx/VX_StateDump.hpp"
@@ -335,3 +337,16 @@ TEST_F(CommandQueueTest, AStartCommandWithMorePlayersThanStartPositionsKeepsTheF
     EXPECT_EQ(engine().turnOrder.size(), 8u);
     for (const auto& p : engine().turnOrder) EXPECT_NE(p, nullptr);
 }
+
+namespace {
+
+// The rules' handlers and the command table shared with the server name the same battle commands.
+TEST(CommandHandlers, NameExactlyTheBattleTypesOfTheCommandTable) {
+    std::set<std::string> fromTable;
+    for (const platform::CommandType& type : platform::commandTypes())
+        if (type.battle) fromTable.insert(std::string(type.code) + "Command");
+    const auto names = VX_CommandQueFunctions::handlerNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), fromTable);
+}
+
+}  // namespace

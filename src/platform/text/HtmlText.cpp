@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxEntity = 10;
+constexpr std::string_view kNbsp = "\xC2\xA0";
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
@@ -20,25 +21,6 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     else
         out += char(0xF0 | (cp >> 18)), out += char(0x80 | ((cp >> 12) & 0x3F)), out += char(0x80 | ((cp >> 6) & 0x3F)),
             out += char(0x80 | (cp & 0x3F));
-}
-
-std::string decodeEntities(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            std::size_t semi = text.find(';', i + 1);
-            if (semi != std::string_view::npos && semi - i - 1 <= kMaxEntity) {
-                std::string decoded;
-                if (decodeEntity(text.substr(i + 1, semi - i - 1), decoded)) {
-                    out += decoded;
-                    i = semi;
-                    continue;
-                }
-            }
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 struct Tag {
@@ -328,6 +310,26 @@ bool decodeEntity(std::string_view body, std::string& out) {
         }
     }
     return false;
+}
+
+std::string decodeEntities(std::string_view text, std::string_view nbsp) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            std::size_t semi = text.find(';', i + 1);
+            if (semi != std::string_view::npos && semi - i - 1 <= kMaxEntity) {
+                std::string decoded;
+                if (decodeEntity(text.substr(i + 1, semi - i - 1), decoded)) {
+                    out += decoded == kNbsp ? nbsp : std::string_view(decoded);
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 bool parseHtmlColor(std::string_view text, std::uint32_t& out) {

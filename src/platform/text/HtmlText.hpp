@@ -43,6 +43,9 @@ std::string htmlToPlainText(std::string_view html);
 std::string escapeMarkup(std::string_view text);
 // Decodes one entity body ("amp", "#65", "#x41"); false when unknown.
 bool decodeEntity(std::string_view body, std::string& out);
+// Text with its entities read once; an "&" that starts no known entity stays as it is, and a
+// code point no text may hold reads as U+FFFD. An entity of a non-breaking space becomes `nbsp`.
+std::string decodeEntities(std::string_view text, std::string_view nbsp = "\xC2\xA0");
 // Parses "#RRGGBB", "0xRRGGBB" or "RRGGBB"; false when malformed.
 bool parseHtmlColor(std::string_view text, std::uint32_t& out);
 

@@ -80,13 +80,8 @@ std::string VX_GameLobby::randomTeamsMessage(int teams) {
            std::to_string(teams) + " random teams.";
 }
 
-bool VX_GameLobby::holdsSeparator(const std::string& text) {
-    return text.find_first_of("|=;:,") != std::string::npos || text.find("<c>") != std::string::npos ||
-           text.find("</c>") != std::string::npos;
-}
-
 bool VX_GameLobby::isAcceptableName(const std::string& name) {
-    if (name.empty() || holdsSeparator(name)) return false;
+    if (name.empty() || platform::holdsSeparator(name)) return false;
     return name.find_first_of("<>&\"'") == std::string::npos;
 }
 

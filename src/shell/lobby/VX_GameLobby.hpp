@@ -45,8 +45,6 @@ public:
         "In order to play a ranked game, the objective must be \"Elimination\".";
     static std::string tooManyPlayersMessage(int maxPlayers);
     static std::string randomTeamsMessage(int teams);
-    // The separators of command texts, which no name or map text may hold.
-    static bool holdsSeparator(const std::string& text);
     // A single-player name: no separator and no markup character.
     static bool isAcceptableName(const std::string& name);
 

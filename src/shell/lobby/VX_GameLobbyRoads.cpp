@@ -2,6 +2,7 @@
 // invitation games.
 #include "shell/lobby/VX_GameLobby.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Utils.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/core/Trace.hpp"
@@ -24,13 +25,7 @@ std::string ownName() {
     return c ? c->myName() : "";
 }
 
-int intOf(const FlatRecord& r, const char* key, int fallback = 0) {
-    try {
-        return r.has(key) ? std::stoi(r.text(key)) : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
+int intOf(const FlatRecord& r, const char* key, int fallback = 0) { return platform::toInt(r.text(key), fallback); }
 
 // The position of the entry with that data value, or -1.
 int entryWithData(VX_GameOptions::Box box, const std::string& data) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/text/TextField.hpp"
@@ -14,13 +15,7 @@
 
 namespace {
 
-int toInt(const std::string& text, int fallback = 0) {
-    try {
-        return text.empty() ? fallback : std::stoi(text);
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
+using platform::toInt;
 
 std::string jsonText(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);

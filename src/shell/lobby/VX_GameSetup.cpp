@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/core/Random.hpp"
 
@@ -16,13 +17,7 @@ constexpr int kLargeGamePlayers = 4;
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-int toInt(const std::string& text, int fallback = 0) {
-    try {
-        return text.empty() ? fallback : std::stoi(text);
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
+using platform::toInt;
 
 std::string joinInts(const std::vector<int>& v) {
     std::string s;

@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/net/ServerFields.hpp"
 #include "platform/core/Random.hpp"
 
 namespace VX_HeroLists {
 
 namespace {
-
-std::optional<int> intOf(const nlohmann::json& v) {
-    if (v.is_number_integer()) return v.get<int>();
-    if (v.is_number()) return static_cast<int>(v.get<double>());
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (const std::exception&) {
-        }
-    }
-    return std::nullopt;
-}
 
 // floor(uniform x n) + 1: a position 1..n of a list whose position 0 is "Random".
 int draw(int n) { return static_cast<int>(std::floor(platform::Random::uniform() * n)) + 1; }
@@ -43,12 +32,12 @@ Lists fromRoster(const nlohmann::json& roster) {
     if (roster.is_array() && !roster.empty()) {
         for (const auto& record : roster) {
             if (!record.is_object()) continue;
-            const auto classId = intOf(record.value("classId", nlohmann::json()));
+            const auto classId = platform::intValue<int>(record.value("classId", nlohmann::json()));
             if (!classId) continue;
             const auto* row = VX_StaticData::getHeroObjectFromClassId(*classId);
             if (!row) continue;  // a class the table does not have
             Hero h = VX_StaticData::getHeroObjectCopy(*row);
-            h.id = intOf(record.value("id", nlohmann::json()));
+            h.id = platform::intValue<int>(record.value("id", nlohmann::json()));
             heroes.push_back(std::move(h));
         }
     } else {

@@ -19,10 +19,6 @@ constexpr double kPanelX = 402, kPanelY = 247;
 constexpr double kButtonWidth = 180, kButtonHeight = 56;
 constexpr int kPromptWidth = 460, kPromptHeight = 260;
 
-void closePrompt() {
-    if (VX_Main::VXMain) VX_Main::VXMain->hidePrompt();
-}
-
 std::shared_ptr<VX_TouchButton> panelButton(platform::Sprite& panel, const char* name, const char* label, double x) {
     auto b = multiuser::button(label, x, 60, kButtonWidth, kButtonHeight);
     b->name = name;
@@ -37,10 +33,7 @@ std::int64_t heroIdOf(const std::optional<VX_HeroLists::Hero>& hero) {
 }  // namespace
 
 void registerLobbyPrompts() {
-    VX_Prompt::registerClass("VX_InvitePlayerPrompt",
-                             [](const std::string& t, const std::string& m, const VX_PromptParams& p) {
-                                 return std::make_shared<VX_InvitePlayerPrompt>(t, m, p);
-                             });
+    registerPrompt<VX_InvitePlayerPrompt>("VX_InvitePlayerPrompt");
 }
 
 // ---- panels ----

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
 #include "foundation/Zeph_TouchCheckBox.hpp"
@@ -30,13 +31,7 @@ int colorPosition(std::uint32_t color) {
     return it == table.end() ? 0 : static_cast<int>(it - table.begin());
 }
 
-int toInt(const std::string& text, int fallback = 0) {
-    try {
-        return text.empty() ? fallback : std::stoi(text);
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
+using platform::toInt;
 
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> out;
@@ -362,7 +357,7 @@ FlatRecord VX_PlayerOptionsBox::playerHeroesCommand() {
             FlatRecord rec;
             for (const auto& [k, v] : r.items()) {
                 if (v.is_number_integer()) rec.set(k, v.get<long long>());
-                else if (v.is_string() && !VX_GameLobby::holdsSeparator(v.get<std::string>())) rec.set(k, v.get<std::string>());
+                else if (v.is_string() && !platform::holdsSeparator(v.get<std::string>())) rec.set(k, v.get<std::string>());
             }
             records.push_back(Utils::objectToString(rec, ";", ":"));
         }

@@ -1,5 +1,6 @@
 #include "shell/multiuser/VX_GameServerClient.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
@@ -29,23 +30,9 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep) 
     return out;
 }
 
-// A variable's value as text: texts as they are, numbers and flags in their JSON form.
-std::string varText(const platform::ServerValue& v) {
-    if (v.is_null()) return "";
-    if (v.is_string()) return v.get<std::string>();
-    return v.dump();
-}
+using platform::varText;
 
-int varInt(const platform::ServerValue& v, int fallback = 0) {
-    if (v.is_number()) return v.get<int>();
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (const std::exception&) {
-        }
-    }
-    return fallback;
-}
+int varInt(const platform::ServerValue& v, int fallback = 0) { return platform::intValue<int>(v).value_or(fallback); }
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();

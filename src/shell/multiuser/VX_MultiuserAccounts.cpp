@@ -2,6 +2,7 @@
 // screen's replies and the player profile prompt.
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Zeph_TouchList.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/VX_Main.hpp"
@@ -18,10 +19,7 @@ namespace {
 
 constexpr const char* kAccountScreen = "myAccountScreen";
 
-std::string varText(const platform::ServerValue& v) {
-    if (v.is_null()) return "";
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
+using platform::varText;
 
 }  // namespace
 

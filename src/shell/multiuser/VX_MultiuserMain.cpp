@@ -354,8 +354,7 @@ void VX_MultiuserMain::replyToScreen(const std::string& screenName, const std::s
                 // A map record that could not travel in a lobby command is left out; a comma
                 // is no separator there (the built-in maps' descriptions hold some).
                 auto travels = [](const std::string& text) {
-                    return text.find_first_of("|=;:") == std::string::npos && text.find("<c>") == std::string::npos &&
-                           text.find("</c>") == std::string::npos;
+                    return !platform::holdsSeparator(text, platform::ValueDepth::Nested);
                 };
                 if (travels(m.name) && travels(m.description) && travels(m.layout)) maps.push_back(std::move(m));
             }

@@ -1,5 +1,6 @@
 #include "shell/multiuser/VX_RoomSummary.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Utils.hpp"
 #include "view/VX_OutsideText.hpp"
 
@@ -7,9 +8,7 @@
 
 namespace {
 
-int toInt(const FlatRecord& r, const char* key) {
-    return static_cast<int>(r.getInt(key));
-}
+int toInt(const FlatRecord& r, const char* key) { return platform::toInt(r.text(key)); }
 
 std::vector<std::string> split(const std::string& text, char sep) {
     std::vector<std::string> out;

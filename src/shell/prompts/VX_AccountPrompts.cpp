@@ -23,26 +23,6 @@ constexpr int kPaneWidth = 500, kPaneHeight = 300;
 constexpr double kButtonWidth = 115, kButtonHeight = 60, kButtonTop = 220;
 constexpr std::size_t kMinPasswordLength = 4;
 
-void closePrompt() {
-    if (VX_Main::VXMain) VX_Main::VXMain->hidePrompt();
-}
-
-template <class T>
-void registerPrompt(const char* name) {
-    VX_Prompt::registerClass(name, [](const std::string& t, const std::string& m, const VX_PromptParams& p) {
-        return std::make_shared<T>(t, m, p);
-    });
-}
-
-std::shared_ptr<VX_TextInputField> field(double x, double y, double w, bool secret = false) {
-    auto f = std::make_shared<VX_TextInputField>();
-    f->setSize(w, 40);
-    f->x = x;
-    f->y = y;
-    f->setDisplayAsPassword(secret);
-    return f;
-}
-
 std::size_t characters(const std::string& text) {
     std::size_t n = 0;
     for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -76,7 +56,7 @@ VX_AddFriendPrompt::VX_AddFriendPrompt(const std::string& title, const std::stri
                                        const VX_PromptParams& params)
     : VX_Prompt("VX_AddFriendPrompt", title, message, params, kPaneWidth, kPaneHeight) {
     addChild(multiuser::label("Member's name", 40, 96, 160, 30));
-    searchForPlayerName = field(190, 90, 270);
+    searchForPlayerName = promptField(190, 90, 270);
     addChild(searchForPlayerName);
     okButton = makeButton("OK", 120, kButtonTop, kButtonWidth, kButtonHeight);
     cancelButton = makeButton("Cancel", 265, kButtonTop, kButtonWidth, kButtonHeight);
@@ -197,7 +177,7 @@ VX_ChangeEmailPrompt::VX_ChangeEmailPrompt(const std::string& title, const std::
                                            const VX_PromptParams& params)
     : VX_Prompt("VX_ChangeEmailPrompt", title, message, params, kPaneWidth, kPaneHeight) {
     addChild(multiuser::label("E-mail", 40, 96, 140, 30));
-    emailAddress = field(150, 90, 310);
+    emailAddress = promptField(150, 90, 310);
     addChild(emailAddress);
     okButton = makeButton("OK", 120, kButtonTop, kButtonWidth, kButtonHeight);
     cancelButton = makeButton("Cancel", 265, kButtonTop, kButtonWidth, kButtonHeight);
@@ -278,9 +258,9 @@ VX_ChangePasswordPrompt::VX_ChangePasswordPrompt(const std::string& title, const
     addChild(multiuser::label("Old password", 40, 66, 150, 30));
     addChild(multiuser::label("New password", 40, 116, 150, 30));
     addChild(multiuser::label("Confirm", 40, 166, 150, 30));
-    oldPassword = field(200, 60, 260, true);
-    newPassword = field(200, 110, 260, true);
-    newPasswordConfirm = field(200, 160, 260, true);
+    oldPassword = promptField(200, 60, 260, true);
+    newPassword = promptField(200, 110, 260, true);
+    newPasswordConfirm = promptField(200, 160, 260, true);
     addChild(oldPassword);
     addChild(newPassword);
     addChild(newPasswordConfirm);

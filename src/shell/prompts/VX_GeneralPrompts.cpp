@@ -19,23 +19,12 @@ constexpr double kButtonHeight = 60;
 constexpr double kButtonBottom = 80;
 constexpr std::uint32_t kHeroColour = 0xFF8000;
 
-void closePrompt() {
-    if (VX_Main::VXMain) VX_Main::VXMain->hidePrompt();
-}
-
 // The chosen function runs from a copy after the prompt is closed: closing releases
 // the prompt and the record that held the function.
 void closeThen(const std::function<void()>& fn) {
     std::function<void()> call = fn;
     closePrompt();
     if (call) call();
-}
-
-template <class T>
-void registerPrompt(const char* name) {
-    VX_Prompt::registerClass(name, [](const std::string& t, const std::string& m, const VX_PromptParams& p) {
-        return std::make_shared<T>(t, m, p);
-    });
 }
 
 }  // namespace

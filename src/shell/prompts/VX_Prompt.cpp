@@ -3,6 +3,7 @@
 #include <map>
 
 #include "foundation/RM.hpp"
+#include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
@@ -155,4 +156,18 @@ void VX_Prompt::destruct() {
     RM::destruct(messageScrollBar);
     RM::destruct(promptMessage);
     RScaler::destruct();
+}
+
+void closePrompt() {
+    if (VX_Main::VXMain) VX_Main::VXMain->hidePrompt();
+}
+
+std::shared_ptr<VX_TextInputField> promptField(double x, double y, double width, bool secret) {
+    constexpr double kFieldHeight = 40;
+    auto f = std::make_shared<VX_TextInputField>();
+    f->setSize(width, kFieldHeight);
+    f->x = x;
+    f->y = y;
+    if (secret) f->setDisplayAsPassword(true);
+    return f;
 }

@@ -12,6 +12,7 @@ namespace platform {
 class TextField;
 }
 class VX_TouchButton;
+class VX_TextInputField;
 class VX_LogTextScrollBar;
 
 // The base of every prompt: the modal panel with a title, an HTML message and the
@@ -73,3 +74,15 @@ private:
     bool narrowed_ = false;
     bool hookRan_ = false;
 };
+
+// Registers the prompt class T under that name, for VX_Prompt::create.
+template <class T>
+void registerPrompt(const std::string& name) {
+    VX_Prompt::registerClass(name, [](const std::string& t, const std::string& m, const VX_PromptParams& p) {
+        return std::make_shared<T>(t, m, p);
+    });
+}
+// Closes the prompt the main controller shows, if one is shown.
+void closePrompt();
+// A one-line input field of a prompt's form at (x, y), `width` wide; a secret one shows dots.
+std::shared_ptr<VX_TextInputField> promptField(double x, double y, double width, bool secret = false);

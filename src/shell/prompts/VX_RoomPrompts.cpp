@@ -1,5 +1,6 @@
 #include "shell/prompts/VX_RoomPrompts.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
@@ -19,32 +20,7 @@ constexpr int kPaneWidth = 500;
 constexpr int kPaneHeight = 300;
 constexpr double kButtonWidth = 115, kButtonHeight = 60, kButtonTop = 220;
 
-void closePrompt() {
-    if (VX_Main::VXMain) VX_Main::VXMain->hidePrompt();
-}
-
-template <class T>
-void registerPrompt(const char* name) {
-    VX_Prompt::registerClass(name, [](const std::string& t, const std::string& m, const VX_PromptParams& p) {
-        return std::make_shared<T>(t, m, p);
-    });
-}
-
-std::shared_ptr<VX_TextInputField> field(double x, double y, double w) {
-    auto f = std::make_shared<VX_TextInputField>();
-    f->setSize(w, 40);
-    f->x = x;
-    f->y = y;
-    return f;
-}
-
-int toInt(const std::string& text, int fallback) {
-    try {
-        return std::stoi(text);
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
+using platform::toInt;
 
 std::shared_ptr<Zeph_TouchComboBox> numberBox(int from, int to, int initial, double x, double y) {
     auto box = std::make_shared<Zeph_TouchComboBox>();
@@ -77,7 +53,7 @@ VX_JoinGamePrompt::VX_JoinGamePrompt(const std::string& title, const std::string
     spectator->y = 160;
     playerLabel = multiuser::label("Player", 105, 166, 140, 30);
     spectatorLabel = multiuser::label("Spectator", 305, 166, 140, 30);
-    password = field(125, 110, 250);
+    password = promptField(125, 110, 250);
     password->setDisplayAsPassword(true);
     for (auto part : std::vector<std::shared_ptr<platform::DisplayObject>>{player, spectator, playerLabel,
                                                                            spectatorLabel, password})
@@ -144,8 +120,8 @@ VX_NewGamePrompt::VX_NewGamePrompt(const std::string& title, const std::string& 
     addChild(multiuser::label("Password", 30, 86, 140, 30));
     addChild(multiuser::label("Players", 30, 146, 90, 30));
     addChild(multiuser::label("Spectators", 250, 146, 110, 30));
-    gameRoomName = field(170, 30, 290);
-    gameRoomPassword = field(170, 80, 290);
+    gameRoomName = promptField(170, 30, 290);
+    gameRoomPassword = promptField(170, 80, 290);
     maxPlayers = numberBox(2, 8, 2, 130, 140);
     maxSpectators = numberBox(0, 8, 2, 370, 140);
     nameMissing = multiuser::label("<p align='center'><font color='#FF8080'>" + kNameMissing + "</font></p>", 30,
@@ -206,7 +182,7 @@ void VX_NewGamePrompt::destruct() {
 VX_SendPrivateMessagePrompt::VX_SendPrivateMessagePrompt(const std::string& title, const std::string& message,
                                                          const VX_PromptParams& params)
     : VX_Prompt("VX_SendPrivateMessagePrompt", title, message, params, kPaneWidth, kPaneHeight) {
-    messageToSend = field(40, 130, 420);
+    messageToSend = promptField(40, 130, 420);
     addChild(messageToSend);
     okButton = makeButton("OK", 120, kButtonTop, kButtonWidth, kButtonHeight);
     cancelButton = makeButton("Cancel", 265, kButtonTop, kButtonWidth, kButtonHeight);

@@ -47,13 +47,7 @@ void VX_ConnectScreen::transitionIn(bool) {
 }
 
 void VX_ConnectScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
+    if (!beginTransitionOut(animate)) return;
     std::weak_ptr<VX_ConnectScreen> self = std::static_pointer_cast<VX_ConnectScreen>(shared_from_this());
     transitionAnimations.push_back(Animate::changeMyPropToOverTime(
         backButton, "y", kBackOffY, transitionOutSpeed,

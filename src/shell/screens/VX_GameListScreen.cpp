@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TextInputField.hpp"
@@ -27,18 +28,7 @@ namespace {
 
 constexpr double kRowHeight = 96;
 
-int intOf(const Json& reply, const char* key, int fallback) {
-    auto it = reply.find(key);
-    if (it == reply.end()) return fallback;
-    if (it->is_number()) return static_cast<int>(std::clamp(it->get<double>(), -2147483648.0, 2147483647.0));
-    if (it->is_string()) {
-        try {
-            return std::stoi(it->get<std::string>());
-        } catch (const std::exception&) {
-        }
-    }
-    return fallback;
-}
+using platform::intOf;
 
 void message(const std::string& title, const std::string& html) {
     if (VX_Main::VXMain) VX_Main::VXMain->showPrompt("VX_MessagePrompt", title, html);
@@ -48,15 +38,7 @@ void waiting() {
     if (VX_Main::VXMain) VX_Main::VXMain->showPrompt("VX_ProcessingRequestPrompt");
 }
 
-int toInt(const std::string& text, int fallback) {
-    try {
-        std::size_t used = 0;
-        const int v = std::stoi(text, &used);
-        return used == text.size() ? v : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
+using platform::toInt;
 
 }  // namespace
 
@@ -249,37 +231,10 @@ void VX_GameListScreen::transitionIn(bool animate) {
     gamesListHeader->setText((c ? c->myName() : std::string()) + "'s Games");
     setTakesInput(true);
     resizeScreen();
-    if (animate) {
-        y = VX_App::stageHeight;
-        std::weak_ptr<platform::DisplayObject> self = shared_from_this();
-        transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-            self.lock(), "y", 0, transitionInSpeed,
-            [self] {
-                if (auto s = std::static_pointer_cast<VX_GameListScreen>(self.lock())) s->refreshList();
-            },
-            platform::Easing::quadraticOut));
-    } else {
-        y = 0;
-        refreshList();
-    }
+    slideIn(animate, [this] { refreshList(); });
 }
 
-void VX_GameListScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
-    std::weak_ptr<platform::DisplayObject> self = shared_from_this();
-    transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-        self.lock(), "y", -static_cast<double>(VX_App::stageHeight), transitionOutSpeed,
-        [self] {
-            if (auto s = std::static_pointer_cast<VX_GameListScreen>(self.lock())) s->transitionOutComplete();
-        },
-        platform::Easing::quadraticIn));
-}
+double VX_GameListScreen::slideDistance() const { return VX_App::stageHeight; }
 
 void VX_GameListScreen::transitionOutComplete() {
     list->removeAll();
@@ -299,10 +254,7 @@ void VX_GameListScreen::destruct() {
 // ---- load by id ----
 
 void registerGameListPrompts() {
-    VX_Prompt::registerClass("VX_LoadGamePrompt",
-                             [](const std::string& t, const std::string& m, const VX_PromptParams& p) {
-                                 return std::make_shared<VX_LoadGamePrompt>(t, m, p);
-                             });
+    registerPrompt<VX_LoadGamePrompt>("VX_LoadGamePrompt");
 }
 
 VX_LoadGamePrompt::VX_LoadGamePrompt(const std::string& title, const std::string& message,
@@ -337,8 +289,13 @@ void VX_LoadGamePrompt::setPromptParameters(const VX_PromptParams&) {
 void VX_LoadGamePrompt::loadGame() {
     const std::string id = gameIdToLoad->text();
     if (id.empty()) return;
-    const int gId = toInt(id, 0);
-    const int index = toInt(gameIndex->text(), 0);
+    // Typed by the player: blanks before the number are passed over, as they always were.
+    const auto typedNumber = [](std::string text) {
+        text.erase(0, text.find_first_not_of(" \t\n\v\f\r"));
+        return toInt(text, 0);
+    };
+    const int gId = typedNumber(id);
+    const int index = typedNumber(gameIndex->text());
     waiting();  // replaces this prompt
     if (auto* c = multiuser::client())
         c->sendExtensionMessage(VX_GameServerClient::EXTENSION, "Load Game", Json{{"gId", gId}, {"gIndex", index}});

@@ -23,7 +23,6 @@ public:
     VX_GameListScreen();
 
     void transitionIn(bool animate = true) override;
-    void transitionOut(bool animate = true) override;
     void resizeScreen() override;
     void destruct() override;
 
@@ -49,6 +48,7 @@ public:
     int numGames = 0;
 
 protected:
+    double slideDistance() const override;
     void transitionOutComplete() override;
 
 private:

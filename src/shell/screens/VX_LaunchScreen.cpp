@@ -169,14 +169,8 @@ void VX_LaunchScreen::transitionIn(bool) {
 }
 
 void VX_LaunchScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
     Animate::killProcess(flameProcess_);
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
+    if (!beginTransitionOut(animate)) return;
     auto hideAtEnd = [](const std::shared_ptr<platform::DisplayObject>& p) {
         std::weak_ptr<platform::DisplayObject> w = p;
         return [w] {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/Utils.hpp"
 #include "foundation/VX_TextInputField.hpp"
@@ -23,6 +24,9 @@ using platform::ListItem;
 
 namespace {
 
+using platform::intOf;
+using platform::textOf;
+
 constexpr int kEnterKey = 13;
 
 std::shared_ptr<Zeph_TouchComboBox> choice(double x, double y, double w,
@@ -36,19 +40,6 @@ std::shared_ptr<Zeph_TouchComboBox> choice(double x, double y, double w,
     return box;
 }
 
-std::int64_t intOf(const Json& obj, const char* key, std::int64_t fallback = 0) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return fallback;
-    if (it->is_number()) return static_cast<std::int64_t>(std::clamp(it->get<double>(), -9.0e15, 9.0e15));
-    if (it->is_string()) {
-        try {
-            return std::stoll(it->get<std::string>());
-        } catch (const std::exception&) {
-        }
-    }
-    return fallback;
-}
-
 double numberOf(const Json& obj, const char* key) {
     auto it = obj.find(key);
     if (it != obj.end() && it->is_number()) return it->get<double>();
@@ -56,14 +47,8 @@ double numberOf(const Json& obj, const char* key) {
     return 0;
 }
 
-std::string textOf(const Json& obj, const char* key) {
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null()) return "";
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
 std::string count(const Json& obj, const char* key) {
-    return std::to_string(intOf(obj, key));
+    return std::to_string(intOf<std::int64_t>(obj, key));
 }
 
 }  // namespace
@@ -200,8 +185,8 @@ void VX_LeaderboardScreen::getXtResponse(const Json& reply) {
     // The rows say which board they belong to: a late page of a board left since is shown
     // with its own columns, never under another board's headers.
     const std::string replyBoard = textOf(reply, "boardType");
-    pageNum = static_cast<int>(std::clamp<std::int64_t>(intOf(reply, "pageNum", 1), 1, 1 << 30));
-    numPages = static_cast<int>(std::clamp<std::int64_t>(intOf(reply, "numPages", 1), 1, 1 << 30));
+    pageNum = static_cast<int>(std::clamp<std::int64_t>(intOf<std::int64_t>(reply, "pageNum", 1), 1, 1 << 30));
+    numPages = static_cast<int>(std::clamp<std::int64_t>(intOf<std::int64_t>(reply, "numPages", 1), 1, 1 << 30));
     pageCounter->setHtmlText("<p align='center'>" + std::to_string(pageNum) + "/" + std::to_string(numPages) + "</p>");
     firstPageButton->setIsEnabled(pageNum != 1);
     previousPageButton->setIsEnabled(pageNum != 1);
@@ -236,30 +221,30 @@ void VX_LeaderboardScreen::getXtResponse(const Json& reply) {
     if (rows != reply.end() && rows->is_array()) {
         for (const Json& r : *rows) {
             if (!r.is_object()) continue;
-            auto item = ListItem::make("", intOf(r, "vxId"));
+            auto item = ListItem::make("", intOf<std::int64_t>(r, "vxId"));
             item->fields["pos"] = count(r, "pos");
-            item->fields["vxId"] = intOf(r, "vxId");
+            item->fields["vxId"] = intOf<std::int64_t>(r, "vxId");
             item->fields["pName"] = textOf(r, "pName");
             if (replyBoard == "player") {
                 item->fields["wins"] = count(r, "wins");
                 item->fields["losses"] = count(r, "losses");
                 item->fields["rating"] = std::to_string(static_cast<long long>(std::floor(numberOf(r, "rating") + 0.5)));
             } else if (replyBoard == "hero") {
-                const auto* hero = VX_StaticData::getHeroObjectFromClassId(static_cast<int>(intOf(r, "classId")));
+                const auto* hero = VX_StaticData::getHeroObjectFromClassId(static_cast<int>(intOf<std::int64_t>(r, "classId")));
                 item->fields["heroName"] = hero ? hero->label : std::string();
                 item->fields["kills"] = count(r, "kills");
                 item->fields["deaths"] = count(r, "deaths");
-                item->fields["heroId"] = intOf(r, "heroId");
+                item->fields["heroId"] = intOf<std::int64_t>(r, "heroId");
             } else {
                 item->fields["totalGamesPlayed"] = count(r, "totalGamesPlayed");
-                item->fields["totalPlayTime"] = Utils::formatTimeDuration(intOf(r, "totalPlayTime"));
-                item->fields["lastOnline"] = Utils::getFormattedDateFromEpochSeconds(intOf(r, "lastOnline"));
+                item->fields["totalPlayTime"] = Utils::formatTimeDuration(intOf<std::int64_t>(r, "totalPlayTime"));
+                item->fields["lastOnline"] = Utils::getFormattedDateFromEpochSeconds(intOf<std::int64_t>(r, "lastOnline"));
             }
             dg->addRow(item);
         }
     }
     if (reply.contains("rowToSelect"))
-        dg->setSelectedIndex(static_cast<int>(intOf(reply, "rowToSelect") - kItemsPerPage * (pageNum - 1) - 1));
+        dg->setSelectedIndex(static_cast<int>(intOf<std::int64_t>(reply, "rowToSelect") - kItemsPerPage * (pageNum - 1) - 1));
     else
         dg->setSelectedIndex(dg->length() > 0 ? 0 : -1);
     if (dg->selectedIndex() >= 0) dg->scrollToIndex(dg->selectedIndex());

@@ -1,5 +1,6 @@
 #include "shell/screens/VX_MapEditorScreen.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
@@ -19,30 +20,14 @@
 
 namespace {
 
+using platform::intOf;
+using platform::textOf;
+
 using Json = nlohmann::json;
 using platform::ItemPtr;
 using platform::ListItem;
 
 constexpr const char* kExtension = "DEDedodi";
-
-std::string textOf(const Json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return "";
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
-std::int64_t intOf(const Json& j, const char* key, std::int64_t fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (it->is_string()) {
-        try {
-            return std::stoll(it->get<std::string>());
-        } catch (const std::exception&) {
-        }
-    }
-    return fallback;
-}
 
 std::shared_ptr<Zeph_TouchComboBox> choice(double x, double y, double w,
                                            const std::vector<std::pair<std::string, platform::ItemValue>>& items) {
@@ -226,11 +211,11 @@ int VX_MapEditorScreen::sortOnLabel(const ListItem& a, const ListItem& b) {
 }
 
 ItemPtr VX_MapEditorScreen::mapListItem(const Json& item) {
-    auto entry = ListItem::make(textOf(item, "maxPlayers") + ": " + textOf(item, "name"), intOf(item, "id", -1));
+    auto entry = ListItem::make(textOf(item, "maxPlayers") + ": " + textOf(item, "name"), intOf<std::int64_t>(item, "id", -1));
     for (const char* key : {"name", "layout", "teams", "description"})
         if (item.contains(key)) entry->fields[key] = textOf(item, key);
     for (const char* key : {"id", "tileset", "maxPlayers"})
-        if (item.contains(key)) entry->fields[key] = intOf(item, key, 0);
+        if (item.contains(key)) entry->fields[key] = intOf<std::int64_t>(item, key, 0);
     return entry;
 }
 
@@ -440,7 +425,7 @@ void VX_MapEditorScreen::loadSelectedMap(const Json& item, int index) {
     mapList->setSelectedIndex(index);
     mapName->setText(textOf(item, "name"));
     lastGoodName_ = mapName->text();
-    const int tileset = static_cast<int>(intOf(item, "tileset", 0));
+    const int tileset = static_cast<int>(intOf<std::int64_t>(item, "tileset", 0));
     mapTileset->setSelectedIndex(tileset >= 0 && tileset < mapTileset->length() ? tileset : 0);
     auto pick = [](Zeph_TouchComboBox& box, const platform::ItemValue& value) {
         for (int i = 0; i < box.length(); ++i)
@@ -450,7 +435,7 @@ void VX_MapEditorScreen::loadSelectedMap(const Json& item, int index) {
             }
     };
     pick(*mapTeams, platform::ItemValue(textOf(item, "teams")));
-    pick(*maxPlayers, platform::ItemValue(intOf(item, "maxPlayers", 2)));
+    pick(*maxPlayers, platform::ItemValue(intOf<std::int64_t>(item, "maxPlayers", 2)));
     mapDescription->setText(textOf(item, "description"));
     lastGoodDescription_ = mapDescription->text();
     grid->loadMap(mapTileset->selectedItem()->data.text(), textOf(item, "layout"));
@@ -464,10 +449,10 @@ void VX_MapEditorScreen::loadSelectedMap(const Json& item, int index) {
 void VX_MapEditorScreen::receiveMapExtResponse(const Json& reply) {
     if (!reply.is_object() || !maps_) return;
     const std::string op = textOf(reply, "op");
-    const int index = static_cast<int>(intOf(reply, "mapIndex", -1));
+    const int index = static_cast<int>(intOf<std::int64_t>(reply, "mapIndex", -1));
     if (op == "saveNew") {
         if (!mapItemTemp.is_object()) return;
-        mapItemTemp["id"] = intOf(reply, "id", -1);
+        mapItemTemp["id"] = intOf<std::int64_t>(reply, "id", -1);
         auto entry = mapListItem(mapItemTemp);
         maps_->addItem(entry);
         sortAndSelect(entry);

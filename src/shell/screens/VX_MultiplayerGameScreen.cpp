@@ -167,33 +167,10 @@ void VX_MultiplayerGameScreen::transitionIn(bool animate) {
     killTransitionAnimations();
     setTakesInput(true);
     resizeScreen();
-    if (animate) {
-        y = VX_App::screen1Height;
-        transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-            std::static_pointer_cast<platform::DisplayObject>(shared_from_this()), "y", 0, transitionInSpeed, {},
-            platform::Easing::quadraticOut));
-    } else {
-        y = 0;
-    }
+    slideIn(animate);
 }
 
-void VX_MultiplayerGameScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
-    std::weak_ptr<VX_MultiplayerGameScreen> self =
-        std::static_pointer_cast<VX_MultiplayerGameScreen>(shared_from_this());
-    transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-        shared_from_this(), "y", -static_cast<double>(VX_App::screen1Height), transitionOutSpeed,
-        [self] {
-            if (auto s = self.lock()) s->transitionOutComplete();
-        },
-        platform::Easing::quadraticIn));
-}
+double VX_MultiplayerGameScreen::slideDistance() const { return VX_App::screen1Height; }
 
 void VX_MultiplayerGameScreen::resizeScreen() {
     const double W = VX_App::stageWidth, H = VX_App::screen1Height;

@@ -61,7 +61,6 @@ public:
     void inviteFriends();
 
     void transitionIn(bool animate = true) override;
-    void transitionOut(bool animate = true) override;
     void resizeScreen() override;
     void destruct() override;
 
@@ -69,4 +68,7 @@ private:
     void wirePress(const std::shared_ptr<platform::DisplayObject>& button, void (VX_MultiplayerGameScreen::*action)());
     std::vector<Hero> magesDP_, guardiansDP_;
     std::vector<std::pair<std::weak_ptr<platform::DisplayObject>, platform::EventListenerId>> pressListeners_;
+
+protected:
+    double slideDistance() const override;
 };

@@ -70,38 +70,13 @@ void VX_MultiplayerMenuScreen::transitionIn(bool animate) {
     if (auto* p = multiuser::part())
         p->client().sendExtensionMessage(VX_GameServerClient::EXTENSION, "Notify Update",
                                          nlohmann::json{{"vxId", p->vxId()}});
-    // The hub lays itself out on the whole stage: it slides by the usable height, not by the
-    // reference screen's.
-    killTransitionAnimations();
-    setTakesInput(true);
-    if (animate) {
-        y = VX_App::screen1Height;
-        transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-            std::static_pointer_cast<platform::DisplayObject>(shared_from_this()), "y", 0, transitionInSpeed, {},
-            platform::Easing::quadraticOut));
-    } else {
-        y = 0;
-    }
+    VX_Screen::transitionIn(animate);
     updateNotifyCounts();
 }
 
-void VX_MultiplayerMenuScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
-    std::weak_ptr<VX_MultiplayerMenuScreen> self =
-        std::static_pointer_cast<VX_MultiplayerMenuScreen>(shared_from_this());
-    transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-        shared_from_this(), "y", -static_cast<double>(VX_App::screen1Height), transitionOutSpeed,
-        [self] {
-            if (auto s = self.lock()) s->transitionOutComplete();
-        },
-        platform::Easing::quadraticIn));
-}
+// The hub lays itself out on the whole stage: it slides by the usable height, not by the
+// reference screen's.
+double VX_MultiplayerMenuScreen::slideDistance() const { return VX_App::screen1Height; }
 
 void VX_MultiplayerMenuScreen::resizeScreen() {
     const int W = static_cast<int>(VX_App::stageWidth), H = static_cast<int>(VX_App::screen1Height);

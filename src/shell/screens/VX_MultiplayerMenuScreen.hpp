@@ -16,7 +16,6 @@ class VX_MultiplayerMenuScreen : public VX_Screen {
 public:
     VX_MultiplayerMenuScreen();
     void transitionIn(bool animate = true) override;
-    void transitionOut(bool animate = true) override;
     bool laysItselfOut() const override { return true; }
     // The menu screens' rule: the back button and header in the top band, the buttons' panel
     // scaled into the content area below it, keeping its authored proportions.
@@ -32,4 +31,7 @@ public:
     std::shared_ptr<platform::Sprite> multiplayerOptions;
     std::shared_ptr<VX_TouchButton> chatLobbyButton, newGameButton, gameListButton, myAccountButton,
         leaderboardButton, mapEditorButton, forumsButton, guideButton, menuButton;
+
+protected:
+    double slideDistance() const override;
 };

@@ -1,5 +1,6 @@
 #include "shell/screens/VX_MyAccountScreen.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 
 #include <algorithm>
@@ -32,10 +33,7 @@ void show(const std::string& className, const std::string& title = "", const std
     if (auto* m = VX_Main::VXMain) m->showPrompt(className, title, message, params);
 }
 
-std::string varText(const platform::ServerValue& v) {
-    if (v.is_null()) return "";
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
+using platform::varText;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "shell/screens/VX_Room.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchList.hpp"
@@ -15,10 +16,7 @@
 
 namespace {
 
-std::string varText(const platform::ServerValue& v) {
-    if (v.is_null()) return "";
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
+using platform::varText;
 
 }  // namespace
 

@@ -11,27 +11,44 @@ VX_Screen::~VX_Screen() { Animate::killProcessArray(transitionAnimations); }
 void VX_Screen::transitionIn(bool animate) {
     killTransitionAnimations();
     setTakesInput(true);
-    if (animate) {
-        y = VX_App::origScreenHeight * scaleY;
-        transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-            std::static_pointer_cast<platform::DisplayObject>(shared_from_this()), "y", 0, transitionInSpeed, {},
-            platform::Easing::quadraticOut));
-    } else {
-        y = 0;
-    }
+    slideIn(animate);
 }
 
 void VX_Screen::transitionOut(bool animate) {
+    if (beginTransitionOut(animate)) slideOut();
+}
+
+bool VX_Screen::beginTransitionOut(bool animate) {
     animateTransition = animate;
     killTransitionAnimations();
     setTakesInput(false);
+    if (!animate) transitionOutComplete();
+    return animate;
+}
+
+double VX_Screen::slideDistance() const { return VX_App::origScreenHeight * scaleY; }
+
+void VX_Screen::slideIn(bool animate, std::function<void()> arrived) {
     if (!animate) {
-        transitionOutComplete();
+        y = 0;
+        if (arrived) arrived();
         return;
     }
+    y = slideDistance();
+    std::weak_ptr<platform::DisplayObject> self = shared_from_this();
+    std::function<void()> done;
+    if (arrived)
+        done = [self, arrived = std::move(arrived)] {
+            if (self.lock()) arrived();
+        };
+    transitionAnimations.push_back(
+        Animate::changeMyPropToOverTime(self.lock(), "y", 0, transitionInSpeed, done, platform::Easing::quadraticOut));
+}
+
+void VX_Screen::slideOut() {
     std::weak_ptr<platform::DisplayObject> self = shared_from_this();
     transitionAnimations.push_back(Animate::changeMyPropToOverTime(
-        self.lock(), "y", -static_cast<double>(VX_App::origScreenHeight) * scaleY, transitionOutSpeed,
+        self.lock(), "y", -slideDistance(), transitionOutSpeed,
         [self] {
             if (auto s = std::static_pointer_cast<VX_Screen>(self.lock())) s->transitionOutComplete();
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "foundation/AnimateProcess.hpp"
@@ -34,6 +35,15 @@ protected:
     virtual void transitionOutComplete();
     void killTransitionAnimations();
     void setTakesInput(bool on) { mouseChildren = on; }
+    // How far the whole screen slides: in from this far below, out to this far above.
+    virtual double slideDistance() const;
+    // The screen slides up to its place, or stands there at once; `arrived` runs when it does.
+    void slideIn(bool animate, std::function<void()> arrived = {});
+    // The start of every exit: input off, running slides stopped, the next screen told whether
+    // to slide in. Without animation the exit completes at once and false comes back.
+    bool beginTransitionOut(bool animate);
+    // The screen slides up and away; the exit completes when it has gone.
+    void slideOut();
 
     bool animateTransition = true;
     std::vector<AnimateProcessPtr> transitionAnimations;

@@ -166,13 +166,7 @@ void VX_SinglePlayerMenuScreen::transitionIn(bool) {
 }
 
 void VX_SinglePlayerMenuScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
+    if (!beginTransitionOut(animate)) return;
     auto hideAtEnd = [](const std::shared_ptr<platform::DisplayObject>& p, std::function<void()> then = {}) {
         std::weak_ptr<platform::DisplayObject> w = p;
         return [w, then] {

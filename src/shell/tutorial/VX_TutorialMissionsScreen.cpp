@@ -38,13 +38,7 @@ void VX_TutorialMissionsScreen::transitionIn(bool) {
 }
 
 void VX_TutorialMissionsScreen::transitionOut(bool animate) {
-    animateTransition = animate;
-    killTransitionAnimations();
-    setTakesInput(false);
-    if (!animate) {
-        transitionOutComplete();
-        return;
-    }
+    if (!beginTransitionOut(animate)) return;
     std::weak_ptr<VX_TutorialMissionsScreen> self =
         std::static_pointer_cast<VX_TutorialMissionsScreen>(shared_from_this());
     transitionAnimations.push_back(Animate::changeMyPropToOverTime(

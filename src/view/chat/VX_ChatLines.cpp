@@ -1,5 +1,6 @@
 #include "view/chat/VX_ChatLines.hpp"
 
+#include "platform/text/HtmlText.hpp"
 #include "vx/services/VX_Text.hpp"
 
 namespace {
@@ -14,17 +15,9 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
         s.replace(at, from.size(), to);
 }
 
-// The entities a sender's escaping wrote, read back once, so that escaping again shows
+// The entities a sender's escaping wrote are read back once, so that escaping again shows
 // the typed characters exactly.
-std::string decodeEntities(std::string_view text) {
-    std::string out(text);
-    replaceAll(out, "&lt;", "<");
-    replaceAll(out, "&gt;", ">");
-    replaceAll(out, "&quot;", "\"");
-    replaceAll(out, "&#39;", "'");
-    replaceAll(out, "&amp;", "&");
-    return out;
-}
+using platform::decodeEntities;
 
 std::string safe(std::string_view text) { return vxtext::htmlEscape(decodeEntities(text)); }
 

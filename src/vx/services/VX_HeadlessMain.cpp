@@ -1,7 +1,7 @@
 #include "vx/services/VX_HeadlessMain.hpp"
 
-#include <set>
 
+#include "core/CommandTypes.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
@@ -11,13 +11,6 @@
 
 namespace {
 constexpr std::size_t kMaxEntryLength = 1 << 20;
-const std::set<std::string>& lobbyCommands() {
-    static const std::set<std::string> s = {"updatePlayerHeroes", "updatePlayerOptions", "updateGameOptions",
-                                            "updateMap",          "makePlayer",          "makeSpectator",
-                                            "mH",                 "bootPlayer",          "banPlayer",
-                                            "uR",                 "rV"};
-    return s;
-}
 }  // namespace
 
 VX_HeadlessMain::VX_HeadlessMain() {
@@ -88,7 +81,7 @@ void VX_HeadlessMain::addToCommandQue(const std::string& text) {
     }
     FlatRecord cmd = Utils::stringToObject(text);
     const std::string type = cmd.text("cT");
-    if (lobbyCommands().count(type)) {
+    if (platform::isLobbyCommand(type)) {
         ignoredLobbyCommands.push_back(text);
         return;
     }

@@ -65,21 +65,7 @@ std::string htmlToPlain(std::string_view html) {
         }
     }
     // Entities are decoded by the display tree's own table; a non-breaking space reads as a blank.
-    constexpr std::size_t kLongestEntity = 8;
-    std::string out;
-    out.reserve(noTags.size());
-    for (std::size_t i = 0; i < noTags.size(); ++i) {
-        std::size_t semi = noTags[i] == '&' ? noTags.find(';', i) : std::string::npos;
-        std::string decoded;
-        if (semi == std::string::npos || semi - i > kLongestEntity ||
-            !platform::decodeEntity(std::string_view(noTags).substr(i + 1, semi - i - 1), decoded)) {
-            out += noTags[i];
-            continue;
-        }
-        out += decoded == "\xC2\xA0" ? std::string(" ") : decoded;
-        i = semi;
-    }
-    return out;
+    return platform::decodeEntities(noTags, " ");
 }
 
 std::string fontColor(std::uint32_t color) {

@@ -371,6 +371,13 @@ TEST_F(GameRequestsTest, CreatingARecordNeedsAStartCommandWithTheCaller) {
     Json withSeparator = startRecord(startCommand({{"ann", ann.accountId}, {"bob", bob.accountId, 1}}, "0,1"));
     withSeparator["mN"] = "x=y";
     EXPECT_NE(call("CreateGameRecord", ann, withSeparator)["error"], "");
+    // A field that would close the start command's entry in the stored command list, and so
+    // leave the game's record unreadable to every loader, is refused like a separator.
+    for (const char* marker : {"x</c>y", "x<c>y"}) {
+        Json withMarker = startRecord(startCommand({{"ann", ann.accountId}, {"bob", bob.accountId, 1}}, "0,1"));
+        withMarker["mN"] = marker;
+        EXPECT_EQ(call("CreateGameRecord", ann, withMarker)["error"], "The start command could not be read.") << marker;
+    }
     Json nested = startRecord(startCommand({{"ann", ann.accountId}, {"bob", bob.accountId, 1}}, "0,1"));
     nested["mN"] = Json::array({1, 2});
     EXPECT_NE(call("CreateGameRecord", ann, nested)["error"], "");

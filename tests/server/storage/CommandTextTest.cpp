@@ -9,22 +9,23 @@ namespace {
 using namespace server::storage;
 using storage_test::startCommand;
 
-TEST(FlatRecord, ReadsAndWritesPairsInOrder) {
-    FlatRecord record = FlatRecord::parse("cT=eT|lC=12|nId=7|tE=3000");
-    EXPECT_EQ(record.getOr("cT", ""), "eT");
-    EXPECT_EQ(record.getInt("nId", -1), 7);
+TEST(KeptRecord, ReadsAndWritesPairsInOrder) {
+    FlatRecord record = readKeptRecord("cT=eT|lC=12|nId=7|tE=3000");
+    EXPECT_EQ(record.text("cT"), "eT");
+    EXPECT_EQ(intField(record, "nId", -1), 7);
     record.remove("lC");
-    EXPECT_EQ(record.write(), "cT=eT|nId=7|tE=3000");
+    EXPECT_EQ(platform::writeFlatRecord(record), "cT=eT|nId=7|tE=3000");
 }
 
-TEST(FlatRecord, DamagedTextNeverFails) {
-    for (const char* text : {"", "|||", "=x|=y", "noequals", "a=1|a=2|b", "k=v=w"}) {
-        FlatRecord record = FlatRecord::parse(text);
-        (void)record.write();
-    }
-    EXPECT_EQ(FlatRecord::parse("a=1|a=2").getOr("a", ""), "2");
-    EXPECT_EQ(FlatRecord::parse("k=v=w").getOr("k", ""), "v");  // as the clients read it
-    EXPECT_EQ(FlatRecord::parse("n=12x").getInt("n", -5), -5);
+TEST(KeptRecord, DamagedTextNeverFailsAndKeepsOnlyKeyedValues) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},       {"|||", ""},       {"=x|=y", ""},       {"noequals", ""},
+        {"a=1|a=2|b", "a=2"}, {"k=v=w", "k=v"}, {"a=|b", "a="}, {"x=1|=2|y=3", "x=1|y=3"},
+    };
+    for (const auto& [text, kept] : cases) EXPECT_EQ(platform::writeFlatRecord(readKeptRecord(text)), kept) << text;
+    EXPECT_EQ(intField(readKeptRecord("n=12x"), "n", -5), -5);
+    EXPECT_EQ(intField(readKeptRecord("n=+12"), "n", -5), 12);
+    EXPECT_EQ(intField(readKeptRecord("m=1"), "n", -5), -5);
 }
 
 TEST(StartCommand, KeepsTheTextWithoutRecordIdAndAsyncFlag) {
@@ -75,10 +76,7 @@ TEST(GameSetup, PlayersOfAStartCommand) {
     EXPECT_EQ(game->version, "1.8.7");
 }
 
-TEST(CommandText, ImmediateCommandsAndLists) {
-    EXPECT_TRUE(isImmediateCommand("uWT"));
-    EXPECT_TRUE(isImmediateCommand("dC"));
-    EXPECT_FALSE(isImmediateCommand("eT"));
+TEST(CommandText, Lists) {
     EXPECT_EQ(wrapCommandList({"a=1", "b=2"}), "<c>a=1</c><c>b=2</c>");
 }
 

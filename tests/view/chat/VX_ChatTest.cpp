@@ -65,6 +65,32 @@ TEST(VX_ChatLines, ReceivedLinesAreRebuiltEscapedAndFilteredByTeam) {
               "<font size = '18'>A: </font>x<font size = '18'>y</font>");
 }
 
+// Entities in a line are read once by the one decoder the other outside texts use: named,
+// decimal and hex alike show the characters they name, and none of them becomes markup.
+TEST(VX_ChatLines, EntitiesOfAnyFormShowTheirCharactersAndNeverMarkup) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&lt;a href='event:u1'&gt;x&lt;/a&gt;", "&lt;a href=&#39;event:u1&#39;&gt;x&lt;/a&gt;"},
+        {"&#60;a href=&#39;event:u1&#39;&#62;x&#60;/a&#62;", "&lt;a href=&#39;event:u1&#39;&gt;x&lt;/a&gt;"},
+        {"&#x3C;b&#x3E;bold&#x3c;/b&#x3e;", "&lt;b&gt;bold&lt;/b&gt;"},
+        {"&amp;lt;b&amp;gt;", "&amp;lt;b&amp;gt;"},  // read once: the sender typed an entity
+        {"&copy; &hellip;", "\xC2\xA9 \xE2\x80\xA6"},
+        {"&#0; &#xD800;", "\xEF\xBF\xBD \xEF\xBF\xBD"},
+        {"&bogus; & &#; &#12a;", "&amp;bogus; &amp; &amp;#; &amp;#12a;"},
+    };
+    for (const auto& [text, shown] : cases) {
+        for (const char* type : {"system", "admin", "private"}) {
+            const auto r = VX_ChatLines::receive(text, type, "Bob", "'#990000'", 1);
+            ASSERT_TRUE(r.shown) << type;
+            const auto at = r.html.rfind("</font>");
+            const std::string body = std::string(type) == "system" ? r.html.substr(3, r.html.size() - 7)
+                                     : std::string(type) == "private" ? r.html.substr(r.html.find("</b> ") + 5)
+                                                                      : r.html.substr(at + 7);
+            EXPECT_EQ(body, shown) << type << " " << text;
+            EXPECT_EQ(body.find('<'), std::string::npos) << type << " " << text;
+        }
+    }
+}
+
 class ChatBoxTest : public EngineTest {
 protected:
     void SetUp() override {

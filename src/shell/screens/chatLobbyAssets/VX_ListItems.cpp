@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/account/VX_Avatar.hpp"
@@ -20,10 +21,7 @@ std::shared_ptr<platform::TextField> rowText(double size) {
     return t;
 }
 
-std::string varText(const platform::ServerValue& v) {
-    if (v.is_null()) return "";
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
+using platform::varText;
 
 // The row's authored height: a lower row (the battle screen's users list, a small chat
 // lobby) shrinks its texts with it, so they stay inside their halves of the row.

@@ -1,5 +1,6 @@
 #include "shell/screens/chatLobbyAssets/VX_PlayerInfo.hpp"
 
+#include "platform/net/ServerFields.hpp"
 #include "foundation/RM.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/account/VX_Avatar.hpp"
@@ -8,10 +9,7 @@
 
 namespace {
 
-std::string varText(const platform::ServerValue& v) {
-    if (v.is_null()) return "";
-    return v.is_string() ? v.get<std::string>() : v.dump();
-}
+using platform::varText;
 
 }  // namespace
 

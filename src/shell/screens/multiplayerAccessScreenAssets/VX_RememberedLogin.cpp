@@ -14,7 +14,9 @@ bool isDigest(const std::string& text) {
            });
 }
 
-std::string textOf(const nlohmann::json& record, const char* key) {
+// A saved login holds texts only: a field of another kind is damage and reads as nothing,
+// unlike a server reply, whose numbers read as their text (platform::textOf).
+std::string storedText(const nlohmann::json& record, const char* key) {
     auto it = record.find(key);
     return it != record.end() && it->is_string() ? it->get<std::string>() : "";
 }
@@ -26,8 +28,8 @@ VX_RememberedLogin::Fields VX_RememberedLogin::showLoginForm() {
     digest_.reset();
     const auto record = store_.read(STORE_KEY);
     if (!record || !record->is_object()) return {};
-    rememberedName_ = textOf(*record, "n");
-    const std::string stored = textOf(*record, "p");
+    rememberedName_ = storedText(*record, "n");
+    const std::string stored = storedText(*record, "p");
     Fields fields{rememberedName_, "", !rememberedName_.empty() || !stored.empty()};
     if (stored.empty()) return fields;
     if (isDigest(stored)) {
