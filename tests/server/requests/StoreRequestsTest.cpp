@@ -456,11 +456,11 @@ TEST_F(GameRequestsTest, AReportIsTakenOnlyAsItsRecordedBattleEnded) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{false, {0, 0}, ""}, prefix + "its recorded commands do not play the battle to its end."},
-        {{false, {}, "damaged command list: entry 2 is not closed by </c>"},
+        {{false, {0, 0}, "", nullptr}, prefix + "its recorded commands do not play the battle to its end."},
+        {{false, {}, "damaged command list: entry 2 is not closed by </c>", nullptr},
          prefix + "its recorded commands do not play the battle to its end."},
-        {{true, {0, 1}, ""}, prefix + "they are not those of its recorded battle."},
-        {{true, {1, 0, 0}, ""}, "The report does not match the players of the game."},
+        {{true, {0, 1}, "", nullptr}, prefix + "they are not those of its recorded battle."},
+        {{true, {1, 0, 0}, "", nullptr}, "The report does not match the players of the game."},
     };
     for (const Case& c : cases) {
         battle = c.battle;
@@ -471,14 +471,14 @@ TEST_F(GameRequestsTest, AReportIsTakenOnlyAsItsRecordedBattleEnded) {
     ASSERT_FALSE(refereed.empty());
     EXPECT_EQ(refereed.back().rfind("<c>cT=sG|", 0), 0u);
     EXPECT_NE(refereed.back().find("<c>cT=sP|playerId=1</c>"), std::string::npos);
-    battle = {true, {1, 0}, ""};
+    battle = {true, {1, 0}, "", nullptr};
     EXPECT_EQ(call("RecordGameStats", ann, report)["error"], "");
     EXPECT_EQ(store->playerStats(ann.accountId)->overall.wins, 1);
 }
 
 TEST_F(GameRequestsTest, ReportWithListsAsKeyedRecords) {
     Id id = liveGame();
-    battle = {true, {0, 1}, ""};
+    battle = {true, {0, 1}, "", nullptr};
     Json report{{"gId", id},
                 {"d", 30},
                 {"players",
