@@ -574,8 +574,9 @@ TEST_F(AccountRoadTest, AProfileAfterRecordedGamesShowsTheServersFiguresInTheirF
     pick(*profile->pHeroList, sorceress);
     EXPECT_EQ(mu().client().pendingRequests("Game Stats"), 0);
     EXPECT_TRUE(hero.visible);
-    pick(*profile->pHeroList, indexOfLabel(*profile->pHeroList, "Barbarian"));
-    ASSERT_TRUE(live([&] { return profile->pendingHeroRequests() == 0 && hero.heroName->text() == "Barbarian"; }));
+    // A hero who sat the duel out: the battle's own figures leave it unplayed.
+    pick(*profile->pHeroList, indexOfLabel(*profile->pHeroList, "Paladin"));
+    ASSERT_TRUE(live([&] { return profile->pendingHeroRequests() == 0 && hero.heroName->text() == "Paladin"; }));
     EXPECT_FALSE(hero.spellsCast->visible);
     EXPECT_EQ(hero.value("lastPlayed"), "Unknown");
     EXPECT_EQ(hero.value("battlesFought"), "0");

@@ -50,10 +50,16 @@ TEST_F(BattleChatRoadTest, RoomLinesReachTheBattlesChatBoxAndTeamLinesOnlyTheirT
         return active && active->name == room.name;
     }));
     ASSERT_TRUE(bodric.next(ServerEventType::UserEnterRoom));
-    // Wanderer hosts (so no clock is asked of a bare peer); the host's start command runs
-    // here as the room's battle.
+    // Bodric hands the game to Wanderer, who hosts (so no clock is asked of a bare peer); the
+    // host's start command runs here as the room's battle.
     ASSERT_NE(main().gameLobby(), nullptr);
-    main().gameLobby()->setGameHostName("Wanderer");
+    bodric.client.sendExtensionMessage("DEDedodi", "cmd",
+                                       std::vector<std::string>{"#E", "cT=mH|userId=" + std::to_string(mu().client().myUserId()) +
+                                                                          "|roomId=" + std::to_string(bodric.client.activeRoomId())});
+    ASSERT_TRUE(live([&] {
+        const auto* active = mu().client().getActiveRoom();
+        return active && active->variable("gameHost") == "Wanderer" && main().isGameHost();
+    }));
     const VX_SP_MapList maps;
     VX_StartCommand::Options options;
     const FlatRecord start =
