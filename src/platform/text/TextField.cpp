@@ -655,7 +655,13 @@ void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alph
 
 }  // namespace platform
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC names an address-sanitized build by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VX_ADDRESS_SANITIZER)
 // The font libraries keep their caches until the process ends, and cairo its pool of
 // freed patterns (drawing many bitmaps leaves some there); the leak checker of sanitized
 // test builds is told so.
