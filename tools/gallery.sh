@@ -104,7 +104,8 @@ road_missions() {
     to_single_player
     printf 'tap "playButton"\n'
     settle
-    printf 'tap "tutorialButton"\n'
+    # The picture button acts once its press has played: the missions screen is the cue.
+    printf 'tap "tutorialButton"\nuntil "Tutorial 1: Gameplay Basics" %d\n' "$patience"
     settle
     for ((i = 1; i < n; i++)); do printf 'tap "nextButton"\nwait 35\n'; done
     [ "$n" = 1 ] && shot 00-missions
