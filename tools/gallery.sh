@@ -125,7 +125,10 @@ road_online() {
   shot 01-access
   printf 'tap "Register"\nwait 60\n'
   shot 02-register
-  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nuntil "Users" %d\n' "$server_patience"
+  # A guest comes to the hub, past its welcome, and goes on to the chat lobby.
+  printf 'tap "Cancel"\nwait 60\ntap "Play as Guest"\nuntil "Chat Lobby" %d\ntap? "OK"\n' "$server_patience"
+  settle
+  printf 'tap "Chat Lobby"\nuntil "Users" %d\n' "$server_patience"
   settle
   shot 03-lobby
   printf 'type Hello from the gallery\nkey Enter\nwait 60\n'
