@@ -37,8 +37,8 @@ $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
 
 # The whole check: no include runs up the layers, the sanitized tests, then the libraries
-# built with clang too, then a minute of fuzzing for each reader of outside input.
-test: deps layers test-only clang-libs fuzz
+# built with clang too. `make fuzz` gives each reader of outside input a minute of fuzzing.
+test: deps layers test-only clang-libs
 
 layers:
 	tools/layers.sh
