@@ -111,7 +111,7 @@ LocalStore::OpenResult LocalStore::open(const std::string& directory, const std:
             why = "it nests deeper than any store Vexmoor writes";
         } else if (parsed.is_discarded()) {
             why = "it is not readable JSON";
-        } else if (!parsed.is_object() || parsed.value(kFormatKey, std::string()) != kFormatName ||
+        } else if (!parsed.is_object() || !parsed.contains(kFormatKey) || parsed[kFormatKey] != kFormatName ||
                    !parsed.contains(kValuesKey) || !parsed[kValuesKey].is_object()) {
             why = "it is not a Vexmoor store";
         } else {

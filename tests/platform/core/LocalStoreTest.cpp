@@ -65,7 +65,7 @@ TEST_F(LocalStoreTest, AValueAssignedWithoutAFlushIsNotOnTheDevice) {
 TEST_F(LocalStoreTest, ADamagedOrForeignFileIsKeptAsideAndTheStoreStartsEmptyWithAMessage) {
     const std::string cases[] = {"{\"format\":\"vexmoor-store\",\"values\":{\"spn\":", "\x00\x01garbage",
                                  "{\"some\":\"other program\"}", "[1,2,3]",
-                                 "{\"format\":\"vexmoor-store\",\"values\":[]}"};
+                                 "{\"format\":\"vexmoor-store\",\"values\":[]}", "{\"format\":{},\"values\":{}}"};
     for (const std::string& bytes : cases) {
         fs::remove_all(dir);
         writeStoreFile(bytes);
