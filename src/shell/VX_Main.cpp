@@ -386,6 +386,7 @@ void VX_Main::resizeActiveScreen() {
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
     if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
         (added != addedScreens_.end() && added->second.laysItselfOut)) {
+        activeScreen->setRestingY(0);
         activeScreen->resizeScreen();
         RDrawClip::redrawForScale(*activeScreen);
         return;
@@ -400,6 +401,7 @@ void VX_Main::resizeActiveScreen() {
     activeScreen->scaleX = activeScreen->scaleY = s;
     activeScreen->x = (sw - VX_App::origScreenWidth * s) / 2;
     activeScreen->y = (sh - VX_App::origScreenHeight * s) / 2;
+    activeScreen->setRestingY(activeScreen->y);
     // A fitted screen's pictures are drawn at the density they are shown at, not stretched.
     RDrawClip::redrawForScale(*activeScreen);
 }

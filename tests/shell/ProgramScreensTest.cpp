@@ -2,6 +2,7 @@
 // the panels on narrow stages, the screens a battle lets go and the menu buttons on large
 // stages, played from the title on.
 #include "ProgramTestKit.hpp"
+#include "shell/ScriptDriver.hpp"
 
 #include "foundation/RSystemCheck.hpp"
 #include "platform/display/Bitmap.hpp"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace vxtest;
@@ -288,5 +290,37 @@ TEST_F(ProgramScreensTest, TheMenuButtonsAreDrawnAtTheSizeTheyAreShownAt) {
         tap(*main().singlePlayerMenuScreen->backButton);
         ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().launchScreen && main().screenStandsStill(); }));
         sharp("title again");
+    }
+}
+
+// A screen fitted to a stage of other proportions rests where the fit puts it, centred, once
+// its entrance is over: the custom battle's lobby on a tall and on a squarer stage, reached
+// from the title as a player goes.
+TEST_F(ProgramScreensTest, AFittedScreenEndsItsEntranceCentredOnTheStage) {
+    for (const auto& [w, h] : {std::pair{480, 800}, std::pair{1024, 768}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        VX_Program::Options o;
+        o.width = w, o.height = h;
+        startProgram(storeDir, o);
+        std::ostringstream out;
+        shell::ScriptDriver::Hooks hooks;
+        hooks.settled = [&] { return !program->main() || main().screenStandsStill(); };
+        shell::ScriptDriver driver(program->sharedStage(), hooks, out);
+        for (const char* line : {"until \"Single Player\" 2000", "settle 2000", "tap \"playButton\"",
+                                 "until \"Back\" 2000", "settle 2000",
+                                 "tap \"customBattleButton\"", "until \"Start\" 2000", "settle 2000", "lint"}) {
+            std::string error;
+            ASSERT_TRUE(driver.runLine(line, error)) << line << ": " << error << out.str();
+        }
+        auto lobby = main().gameLobby();
+        ASSERT_EQ(main().activeScreen, lobby);
+        const double s = std::min(w / 800.0, h / 480.0);
+        EXPECT_NEAR(lobby->scaleY, s, 1e-9);
+        EXPECT_NEAR(lobby->x, (w - 800 * s) / 2, 1e-9);
+        EXPECT_NEAR(lobby->y, (h - 480 * s) / 2, 1e-9);
+        // Its lowest buttons stand as far from the stage's bottom as its top from the top.
+        const auto leave = onStage(*lobby->leaveGameButton);
+        EXPECT_GE(leave.y, (h - 480 * s) / 2);
+        EXPECT_LE(leave.y + leave.height, h - (h - 480 * s) / 2 + 1);
     }
 }
