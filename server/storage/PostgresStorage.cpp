@@ -898,51 +898,19 @@ bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
 
 namespace {
 
-// The append's statements against PostgreSQL.
-class PostgresAppend : public AppendStatements {
-public:
-    PostgresAppend(PostgresStorage::Db& db, Id gameId, Id senderAccountId, std::int64_t now)
-        : db_(db), gameId_(gameId), sender_(senderAccountId), now_(now) {}
-    std::int64_t heldBytes() override {
-        auto size =
-            db_.prepare("SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1");
-        size.bind(gameId_);
-        return size.step() ? size.i64(0) : 0;
-    }
-    void passTurn(Id nextId) override {
-        db_.prepare("UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3").bind(nextId, now_, gameId_).run();
-    }
-    void insertCommand(std::int64_t seq, const std::string& text) override {
-        db_.prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)").bind(gameId_, seq, text).run();
-    }
-    void lastedAtLeast(std::int64_t gameSeconds) override {
-        db_.prepare("UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2").bind(gameSeconds, gameId_).run();
-    }
-    void startTurn() override {
-        db_.prepare("UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3")
-            .bind(sender_, now_, gameId_)
-            .run();
-    }
-    void endTurn(std::int64_t nextId) override {
-        // Without a turn clock the playing time is the sum of the turns as the server saw them.
-        db_.prepare(
-               "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
-               "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
-               "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3")
-            .bind(nextId, now_, gameId_)
-            .run();
-    }
-    void recorded(std::int64_t seq) override {
-        db_.prepare("UPDATE games SET command_count = $1 WHERE id = $2").bind(seq, gameId_).run();
-        db_.prepare("UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0")
-            .bind(seq, gameId_, sender_)
-            .run();
-    }
-
-private:
-    PostgresStorage::Db& db_;
-    Id gameId_, sender_;
-    std::int64_t now_;
+// An append's statements in PostgreSQL's SQL.
+const AppendSql kAppendSql{
+    "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1",
+    "UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3",
+    "INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)",
+    "UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2",
+    "UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3",
+    // Without a turn clock the playing time is the sum of the turns as the server saw them.
+    "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
+    "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
+    "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3",
+    "UPDATE games SET command_count = $1 WHERE id = $2",
+    "UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0",
 };
 
 }  // namespace
@@ -955,7 +923,7 @@ AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const
         // The game row is locked: appends to one game from any server follow each other.
         auto game = loadGameRow(*db_, gameId, RowLock::Update);
         if (!game) return {AccessResult::NoSuchGame, false};
-        PostgresAppend statements(*db_, gameId, senderAccountId, now);
+        AppendOn<Db> statements(*db_, kAppendSql, gameId, senderAccountId, now);
         return appendSent(*game, senderAccountId, *sent, statements);
     });
 }
