@@ -7,6 +7,7 @@
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
 #include "storage/CommandText.hpp"
+#include "storage/GameSetup.hpp"
 #include "vx/VX_DeckCard.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace vxserver {
@@ -50,6 +52,24 @@ struct ReplayScope {
         platform::Clock::useRealTime();
     }
 };
+
+// The last game checked, as its check left it, and the record that state stands for: the
+// record then with what was kept of the commands sent. A player's next command to that game is
+// checked on it, without playing the whole game again. Only one is kept, and it is dropped
+// before any other replay, whose engine would share the rules' process-wide state with it.
+// Guarded by replayMutex.
+struct KeptCheck {
+    std::unique_ptr<VX_HeadlessMain> main;
+    std::string record;
+    std::int64_t clockMs = 0;  // the rules' clock when the check ended
+};
+// Never destroyed: its engine would leave the rules' process-wide state after that is gone.
+KeptCheck& kept = *new KeptCheck;
+
+void dropKept() {
+    if (kept.main) kept.main->endGame();
+    kept = {};
+}
 
 // Ticks until what is queued has run; once the battle is over its outcome is known: what is
 // still queued after it (the result's pacing, a leaver's drop) changes nothing of it.
@@ -100,6 +120,7 @@ std::string actionRefusal(VX_HeadlessMain& main, VX_Engine& engine, VX_Unit& act
     if (!action) return "That unit has no such action now.";
     // The record stays running while it is refereed, which the action's own check takes for a
     // replay; it is judged as the acting player's program judges it. Whose turn it is is known.
+    const bool listRunning = main.runningCommandList();
     main.setRunningCommandList(false);
     std::string why = container->getDisabledExplanation(true, false);
     if (why.empty() && action->primaryTargetCount > 0 && cmd.has("pT")) {
@@ -111,7 +132,7 @@ std::string actionRefusal(VX_HeadlessMain& main, VX_Engine& engine, VX_Unit& act
         action->potentialTargets.clear();
         action->isAITargeting = wasAI;
     }
-    main.setRunningCommandList(true);
+    main.setRunningCommandList(listRunning);
     return why.empty() ? std::string() : "The rules do not allow that action now: " + why;
 }
 
@@ -176,6 +197,7 @@ std::string refusalOf(VX_HeadlessMain& main, VX_Engine& engine, std::int64_t sen
 
 server::requests::BattleOutcome GameReferee::replay(const std::string& commandList) {
     ReplayScope scope;
+    dropKept();
     server::requests::BattleOutcome outcome;
     try {
         VX_HeadlessMain main;
@@ -210,29 +232,69 @@ std::string GameReferee::turnRefusal(const std::string& commandList, std::int64_
     if (!entries || entries->empty()) return "The command cannot be read.";
     ReplayScope scope;
     std::string refusal;
+    std::size_t played = 0;
+    std::unique_ptr<VX_HeadlessMain> main;
     try {
-        VX_HeadlessMain main;
-        main.replaying = true;
-        main.refereeing = true;
-        std::string error;
-        if (!main.runCommandList(commandList, error)) {
-            refusal = "The game's record cannot be played: " + error;
+        if (kept.main && kept.record == commandList) {
+            main = std::move(kept.main);
+            platform::Clock::useManualTime(kept.clockMs);
+            VX_Engine::VXEngine = main->engine.get();
+            kept = {};
         } else {
-            settle(main);
-            if (!main.engine || !main.engine->gameStarted) refusal = "The game's record cannot be played.";
+            dropKept();
+            main = std::make_unique<VX_HeadlessMain>();
+            main->replaying = true;
+            main->refereeing = true;
+            std::string error;
+            if (!main->runCommandList(commandList, error)) {
+                refusal = "The game's record cannot be played: " + error;
+            } else {
+                settle(*main);
+                if (!main->engine || !main->engine->gameStarted) refusal = "The game's record cannot be played.";
+            }
         }
-        for (std::size_t i = 0; refusal.empty() && main.engine && i < entries->size(); ++i) {
+        const bool playable = refusal.empty();
+        for (std::size_t i = 0; refusal.empty() && main->engine && i < entries->size(); ++i) {
             const std::string text((*entries)[i]);
-            refusal = refusalOf(main, *main.engine, senderAccountId, Utils::stringToObject(text));
+            refusal = refusalOf(*main, *main->engine, senderAccountId, Utils::stringToObject(text));
             if (!refusal.empty()) break;
-            main.addToCommandQue(text);
-            settle(main);
+            main->addToCommandQue(text);
+            settle(*main);
+            ++played;
         }
-        main.endGame();
+        // What the state stands for: the record alone when nothing was played, else the record
+        // with what the store keeps of the commands. A command run on arrival changes the state
+        // but is not kept, so after one the state stands for no record.
+        std::string record = commandList;
+        bool known = playable && main->engine && (played == 0 || refusal.empty());
+        if (known && played > 0) {
+            auto stored = server::storage::readSentCommands(sent);
+            known = stored.has_value();
+            for (std::size_t i = 0; known && i < stored->commands.size(); ++i) {
+                auto& command = stored->commands[i];
+                if (platform::isImmediateCommand(command.text("cT"))) known = false;
+                command.remove("lC");
+                command.remove("nId");
+                record += "<c>" + platform::writeFlatRecord(command) + "</c>";
+            }
+        }
+        if (known) {
+            kept.main = std::move(main);
+            kept.record = std::move(record);
+            kept.clockMs = platform::Clock::nowMs();
+        } else {
+            main->endGame();
+        }
     } catch (const std::exception& e) {
         refusal = std::string("The command could not be checked: ") + e.what();
+        kept = {};
     }
     return refusal;
+}
+
+void GameReferee::dropKeptState() {
+    ReplayScope scope;
+    dropKept();
 }
 
 }  // namespace vxserver
