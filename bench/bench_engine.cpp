@@ -2,7 +2,10 @@
 // rebuild 300 commands of a real battle (attacks, spells, summons) from its command list.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "foundation/Animate.hpp"
 #include "foundation/Utils.hpp"
@@ -136,6 +139,62 @@ void BM_Rebuild300CommandBattle(benchmark::State& state) {
     state.counters["summons"] = rebuild(list, state, true);
 }
 BENCHMARK(BM_Rebuild300CommandBattle)->Unit(benchmark::kMillisecond);
+
+// Headless battles of four computer players as `vexmoor battle --headless` plays them, with
+// the work of what nobody sees (text layout, wall pictures) left out and, side by side in the
+// same run, done as a shown battle would. Each iteration plays one seed both ways, in turn
+// first, and fails when the two digests differ. Counters: the median processor time of a
+// battle each way in milliseconds and their ratio.
+// The processor time of the calling thread: what a busy machine leaves out.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_HeadlessBattleUnseenAgainstShown(benchmark::State& state) {
+    setUp();
+    std::vector<double> unseen, shown;
+    std::uint64_t seed = 0;
+    auto play = [](std::uint64_t s, bool leaveOut, std::vector<double>& times) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = s;
+        o.players = 4;
+        o.unseen = leaveOut;
+        const double t0 = cpuMilliseconds();
+        auto r = shell::playBattle(o);
+        times.push_back(cpuMilliseconds() - t0);
+        platform::FrameClock::instance().tick();  // frees what the release deferred
+        return r.digest;
+    };
+    for (auto _ : state) {
+        const std::uint64_t s = seed++ % 20 + 1;
+        const bool unseenFirst = seed % 2 == 0;
+        std::string a, b;
+        if (unseenFirst) {
+            a = play(s, true, unseen);
+            b = play(s, false, shown);
+        } else {
+            b = play(s, false, shown);
+            a = play(s, true, unseen);
+        }
+        if (a != b) {
+            state.SkipWithError(("seed " + std::to_string(s) + ": the digests differ").c_str());
+            return;
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double u = median(unseen), w = median(shown);
+    state.counters["unseenMs"] = u;
+    state.counters["shownMs"] = w;
+    state.counters["ratio"] = w > 0 ? u / w : 0;
+}
+BENCHMARK(BM_HeadlessBattleUnseenAgainstShown)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Headless.hpp"
 #include "platform/core/Trace.hpp"
 #include "storage/CommandText.hpp"
 #include "storage/GameSetup.hpp"
@@ -36,6 +37,8 @@ std::mutex replayMutex;
 // The rules' own clock and quiet trace for one replay, and the releases freed after it.
 struct ReplayScope {
     std::lock_guard<std::mutex> lock{replayMutex};
+    // Nobody sees a referee's battle: its texts and walls are not laid out or pictured.
+    platform::NothingShown unseen;
     ReplayScope() {
         // What the rules trace of a battle played again (missing art, skipped commands) tells the
         // server's operator nothing.

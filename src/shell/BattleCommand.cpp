@@ -13,6 +13,7 @@
 #include "shell/VX_SP_MapList.hpp"
 #include "shell/VX_StartCommand.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Headless.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Trace.hpp"
 #include "vx/VX_Engine.hpp"
@@ -129,6 +130,7 @@ BattleResult playBattle(const BattleOptions& o) {
     BattleResult result;
     // The battle's pieces are the drawn ones, as in the window, though nothing shows them.
     VX_GameViewClasses::installPieces();
+    const platform::NothingShown unseen(o.unseen);
     platform::Random::setSeed(o.seed);
     const MapItem map = chooseMap(o);
     VX_HeadlessMain main;

@@ -18,6 +18,9 @@ struct BattleOptions {
     std::string thoughts;
     // Turns after which the battle ends as a draw.
     int turnLimit = 400;
+    // Leaves out the work of what nobody sees (text layout, wall pictures); off plays the
+    // battle as a shown one would, for comparing the two.
+    bool unseen = true;
 };
 
 // What one battle between computer players came to.

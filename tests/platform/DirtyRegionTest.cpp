@@ -252,6 +252,42 @@ TEST(DirtyRegions, MovedShapeRedrawsItsOldAndNewPlaceOnly) {
     EXPECT_LT(totalArea(r.lastRedrawn()), 2 * 16 * 16);
 }
 
+// A frame where nearly everything moved is drawn whole without merging its boxes; the stage
+// colour is painted only around opaque art, which is copied over whatever lies below it.
+TEST(DirtyRegions, AFrameWhereMostOfItMovedIsDrawnWholeWithTheStageColourAroundOpaqueArt) {
+    auto stage = std::make_shared<Stage>(400, 300);
+    stage->color = 0x203040;
+    stage->addChild(square(0xFF0000, 150, 100, 40));  // under the opaque art: never seen
+    auto art = std::make_shared<Bitmap>(checker(200, 150, true));
+    art->x = 100, art->y = 60;
+    stage->addChild(art);
+    std::vector<std::shared_ptr<Shape>> pieces;
+    for (int i = 0; i < 12; ++i) {
+        pieces.push_back(square(0xE0E0E0, 10 + (i % 4) * 98, 10 + (i / 4) * 98, 80, 0.5));
+        stage->addChild(pieces.back());
+    }
+    Renderer r;
+    r.setDirtyRegions(true);
+    r.renderStage(*stage);
+    for (auto& p : pieces) p->x += 1;
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_TRUE(r.lastFrameWhole());
+    Renderer whole;
+    whole.setDirtyRegions(false);
+    whole.renderStage(*stage);
+    EXPECT_EQ(difference(r.frame(), whole.frame()), "");
+    EXPECT_EQ(r.frame().getPixel32(5, 5), 0xFF203040u) << "the stage colour around the art";
+    EXPECT_EQ(r.frame().getPixel32(398, 298), 0xFF203040u);
+    EXPECT_EQ(r.frame().getPixel32(150, 100) & 0xFFFFFFu, 0x70A060u) << "the art, not the square below it";
+    EXPECT_EQ(r.frame().getPixel32(100, 60) & 0xFFFFFFu, 0x305030u) << "the art's corner";
+    // One piece moved: drawn by a region that holds the art's edge, still equal.
+    pieces.front()->x += 1;
+    ASSERT_TRUE(r.renderStage(*stage));
+    EXPECT_FALSE(r.lastFrameWhole());
+    whole.renderStage(*stage);
+    EXPECT_EQ(difference(r.frame(), whole.frame()), "");
+}
+
 TEST(DirtyRegions, HiddenRemovedAndAddedNodesRedrawTheirArea) {
     auto stage = std::make_shared<Stage>(400, 300);
     auto holder = std::make_shared<Sprite>();

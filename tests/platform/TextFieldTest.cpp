@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/RenderTestUtil.hpp"
+#include "platform/core/Headless.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/text/HtmlText.hpp"
@@ -103,6 +106,79 @@ TEST(TextField, MeasuresAutoSizesAndWraps) {
     w.setText("one two three four five six");
     EXPECT_GT(w.numLines(), 2);
     EXPECT_LE(w.textWidth(), 56.5);
+}
+
+// Where nothing is shown a text is laid out only once something asks: every road of settings
+// must end measured, placed and drawn as a shown text is.
+TEST(TextField, AnUnseenTextMeasuresPlacesAndDrawsAsAShownOne) {
+    using Steps = void (*)(TextField&);
+    const std::vector<std::pair<const char*, Steps>> roads = {
+        {"left autosize, text changed twice", [](TextField& t) {
+             t.setAutoSize(TextField::AutoSize::Left);
+             t.setText("Hello");
+             t.setText("Hello, wide world");
+         }},
+        {"width set under a left autosize", [](TextField& t) {
+             t.setAutoSize(TextField::AutoSize::Left);
+             t.setText("Attack");
+             t.setWidth(200);
+         }},
+        {"left autosize, then centred", [](TextField& t) {
+             t.x = 50;
+             t.setAutoSize(TextField::AutoSize::Left);
+             t.setText("Move");
+             t.setAutoSize(TextField::AutoSize::Center);
+             t.setText("Move here");
+         }},
+        {"right autosize", [](TextField& t) {
+             t.x = 80;
+             t.setAutoSize(TextField::AutoSize::Right);
+             t.setText("12");
+             t.setText("1234");
+         }},
+        {"wrapped and scrolled", [](TextField& t) {
+             t.setWordWrap(true);
+             t.setWidth(70);
+             t.setHeight(40);
+             t.setText("one two three four five six seven eight nine ten");
+             t.setScrollV(3);
+         }},
+        {"html with a link, wrapped under autosize", [](TextField& t) {
+             t.setWordWrap(true);
+             t.setAutoSize(TextField::AutoSize::Left);
+             t.setWidth(90);
+             t.setHtmlText("<p align='center'>Hit <a href='event:u3'>Goblin</a> hard</p>");
+         }},
+    };
+    for (const auto& [name, steps] : roads) {
+        SCOPED_TRACE(name);
+        auto shownStage = std::make_shared<Stage>(200, 80), unseenStage = std::make_shared<Stage>(200, 80);
+        auto shown = std::make_shared<TextField>();
+        steps(*shown);
+        std::shared_ptr<TextField> unseen;
+        {
+            NothingShown nobody;
+            unseen = std::make_shared<TextField>();
+            steps(*unseen);
+        }
+        EXPECT_EQ(unseen->x, shown->x);
+        EXPECT_EQ(unseen->width(), shown->width());
+        EXPECT_EQ(unseen->height(), shown->height());
+        EXPECT_EQ(unseen->textWidth(), shown->textWidth());
+        EXPECT_EQ(unseen->textHeight(), shown->textHeight());
+        EXPECT_EQ(unseen->numLines(), shown->numLines());
+        EXPECT_EQ(unseen->scrollV(), shown->scrollV());
+        EXPECT_EQ(unseen->maxScrollV(), shown->maxScrollV());
+        EXPECT_EQ(unseen->fit().cut(), shown->fit().cut());
+        EXPECT_EQ(unseen->text(), shown->text());
+        shownStage->addChild(shown);
+        unseenStage->addChild(unseen);
+        auto a = vxtest::renderStage(*shownStage), b = vxtest::renderStage(*unseenStage);
+        bool same = a->width() == b->width() && a->height() == b->height();
+        for (int y = 0; same && y < a->height(); ++y)
+            for (int x = 0; same && x < a->width(); ++x) same = a->getPixel(x, y) == b->getPixel(x, y);
+        EXPECT_TRUE(same);
+    }
 }
 
 TEST(TextField, ScrollPositionForScrollBars) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../vx/BattleFixture.hpp"
+#include "platform/core/Headless.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/BattleCommand.hpp"
 #include "shell/ReplayCommand.hpp"
@@ -83,6 +84,26 @@ TEST_F(BattleCommandTest, TheSameSeedPlaysTheSameBattle) {
     EXPECT_EQ(first.commandList, second.commandList);
     o.seed = 22;
     EXPECT_NE(shell::playBattle(o).commandList, first.commandList);
+}
+
+// Headless battles leave out the layout of texts and the pictures of walls nobody sees; the
+// battles must not notice: the same commands and the same state, whatever the map.
+TEST_F(BattleCommandTest, ABattleNobodySeesPlaysAsAShownOne) {
+    for (int map = 1; map <= shell::battleMapCount(); map += 3) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = 40 + static_cast<std::uint64_t>(map);
+        o.map = map;
+        o.unseen = true;
+        const auto unseen = shell::playBattle(o);
+        EXPECT_FALSE(platform::nothingShown()) << "the battle leaves the setting as it found it";
+        o.unseen = false;
+        const auto shown = shell::playBattle(o);
+        ASSERT_FALSE(shown.commandList.empty()) << "map " << map;
+        EXPECT_EQ(unseen.commandList, shown.commandList) << "map " << map;
+        EXPECT_EQ(unseen.digest, shown.digest) << "map " << map;
+        EXPECT_EQ(unseen.log, shown.log) << "map " << map;
+    }
 }
 
 TEST_F(BattleCommandTest, TheTurnLimitEndsABattleAsADrawAndSaysSo) {

@@ -583,6 +583,7 @@ public:
         if (!c.empty()) boxes_.push_back(c);
     }
     bool empty() const { return boxes_.empty(); }
+    const std::vector<PixelBox>& boxes() const { return boxes_; }
     // Merges boxes that overlap or nearly touch, then the pairs that grow least, down to kMaxBoxes.
     const std::vector<PixelBox>& finish() {
         bool merged = true;
@@ -627,10 +628,31 @@ public:
         for (const auto& b : boxes_) a += b.area();
         return a;
     }
+    // At most the pixels the boxes cover together, counted in whole cells of a coarse grid:
+    // merging only grows what is drawn, so a frame whose boxes cover this much is drawn whole
+    // however they would merge.
+    std::int64_t coveredAtLeast() const {
+        const int cols = (frame_.x1 - frame_.x0) / kCell, rows = (frame_.y1 - frame_.y0) / kCell;
+        if (cols <= 0 || rows <= 0) return 0;
+        std::vector<std::uint8_t> cells(std::size_t(cols) * std::size_t(rows), 0);
+        std::int64_t n = 0;
+        for (const auto& b : boxes_) {
+            const int cx0 = (b.x0 - frame_.x0 + kCell - 1) / kCell, cy0 = (b.y0 - frame_.y0 + kCell - 1) / kCell;
+            const int cx1 = std::min(cols, (b.x1 - frame_.x0) / kCell), cy1 = std::min(rows, (b.y1 - frame_.y0) / kCell);
+            for (int y = cy0; y < cy1; ++y)
+                for (int x = cx0; x < cx1; ++x) {
+                    std::uint8_t& c = cells[std::size_t(y) * std::size_t(cols) + std::size_t(x)];
+                    n += 1 - c;
+                    c = 1;
+                }
+        }
+        return n * kCell * kCell;
+    }
 
 private:
     static constexpr std::size_t kMaxBoxes = 16;
     static constexpr std::int64_t kMergeSlack = 64 * 64;  // two boxes this close cost less drawn as one
+    static constexpr int kCell = 8;
     PixelBox frame_;
     std::vector<PixelBox> boxes_;
 };
@@ -791,14 +813,29 @@ private:
     std::vector<PixelBox> whole_;
 };
 
-// Paints the stage colour over a region drawn again, unless an opaque bitmap covers it anyway.
+// Paints the stage colour over a region drawn again, but not where an opaque bitmap covers it
+// anyway (the one that covers most of the region): that bitmap is copied over whatever is there.
 void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region, const std::vector<PixelBox>& opaque) {
-    if (std::any_of(opaque.begin(), opaque.end(), [&](const PixelBox& o) { return o.contains(region); })) return;
+    PixelBox cover;
+    for (const PixelBox& o : opaque) {
+        const PixelBox in = o.intersected(region);
+        if (in.area() > cover.area()) cover = in;
+    }
+    if (cover == region) return;
     cairo_save(cr);
-    cairo_rectangle(cr, region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-    cairo_clip(cr);
+    auto box = [&](int x0, int y0, int x1, int y1) {
+        if (x1 > x0 && y1 > y0) cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    };
+    if (cover.empty()) {
+        box(region.x0, region.y0, region.x1, region.y1);
+    } else {
+        box(region.x0, region.y0, region.x1, cover.y0);
+        box(region.x0, cover.y1, region.x1, region.y1);
+        box(region.x0, cover.y0, cover.x0, cover.y1);
+        box(cover.x1, cover.y0, region.x1, cover.y1);
+    }
     cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
-    cairo_paint(cr);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
@@ -880,10 +917,16 @@ bool Renderer::renderStage(const Stage& stage) {
         ++framesSkipped_;
         return false;
     }
-    dirty.finish();
-    dirty.embrace(collector.wholeBoxes());
-    const std::vector<PixelBox>& regions = dirty.finish();
-    const bool drawWhole = all || !dirtyRegions_ || dirty.area() * 5 > whole.area() * 3;
+    // Drawn whole past 60 % of the frame; regions are merged only where they may stay below.
+    auto pastWhole = [&](std::int64_t area) { return area * 5 > whole.area() * 3; };
+    const bool surelyWhole = all || !dirtyRegions_ || pastWhole(dirty.coveredAtLeast());
+    if (!surelyWhole) {
+        dirty.finish();
+        dirty.embrace(collector.wholeBoxes());
+        dirty.finish();
+    }
+    const std::vector<PixelBox>& regions = dirty.boxes();
+    const bool drawWhole = surelyWhole || pastWhole(dirty.area());
     redrawAll_ = false;
     lastSignature_ = sig;
     lastWhole_ = drawWhole;

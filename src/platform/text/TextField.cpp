@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Headless.hpp"
 #include "platform/display/Bitmap.hpp"
 
 #include "platform/display/Stage.hpp"
@@ -77,6 +78,10 @@ struct TextLayoutState {
     std::vector<std::pair<double, double>> lines;  // top, bottom in text coordinates
     double textWidth = 0, textHeight = 0;
     std::string plain;
+    // Paragraphs whose layout is put off until something asks for it (nothing is shown).
+    std::vector<HtmlParagraph> pending;
+    bool due = false;        // `pending` waits for its layout
+    bool finishing = false;  // `changed` lays out `pending` only
     // The rendered picture for axis-aligned drawing.
     cairo_surface_t* surface = nullptr;
     std::uint64_t surfaceKey = 0;
@@ -109,7 +114,14 @@ TextField::TextField() : layout_(std::make_unique<TextLayoutState>()) {
 
 TextField::~TextField() = default;
 
-TextLayoutState& TextField::layoutState() const { return *layout_; }
+TextLayoutState& TextField::layoutState() const {
+    if (layout_->due) {
+        // Every field is made as a mutable object; only its layout was put off.
+        layout_->finishing = true;
+        const_cast<TextField*>(this)->changed();
+    }
+    return *layout_;
+}
 
 std::string TextField::text() const { return layout_->plain; }
 
@@ -148,13 +160,22 @@ void TextField::setStyleSheet(std::shared_ptr<StyleSheet> sheet) {
 }
 void TextField::setWordWrap(bool on) { wordWrap_ = on, changed(); }
 void TextField::setMultiline(bool on) { multiline_ = on, changed(); }
-void TextField::setAutoSize(AutoSize a) { autoSize_ = a, changed(); }
+void TextField::setAutoSize(AutoSize a) {
+    layoutState();  // a layout put off was due under the old setting
+    autoSize_ = a, changed();
+}
 void TextField::setCondenseWhite(bool on) { condenseWhite_ = on, changed(); }
 void TextField::setType(Type t) { type_ = t, changed(); }
 void TextField::setRestrict(const std::string& r) { restrict_ = r; }
 
-double TextField::width() const { return boxWidth_ * std::abs(scaleX); }
-double TextField::height() const { return boxHeight_ * std::abs(scaleY); }
+double TextField::width() const {
+    layoutState();
+    return boxWidth_ * std::abs(scaleX);
+}
+double TextField::height() const {
+    layoutState();
+    return boxHeight_ * std::abs(scaleY);
+}
 void TextField::setWidth(double w) {
     if (!std::isfinite(w) || w < 0) return;
     boxWidth_ = std::min(scaleX != 0 ? w / std::abs(scaleX) : w, kMaxBoxSide);
@@ -166,9 +187,10 @@ void TextField::setHeight(double h) {
     changed();
 }
 
-double TextField::textWidth() const { return layout_->textWidth; }
-double TextField::textHeight() const { return layout_->textHeight; }
-int TextField::numLines() const { return std::max<int>(1, int(layout_->lines.size())); }
+double TextField::textWidth() const { return layoutState().textWidth; }
+double TextField::textHeight() const { return layoutState().textHeight; }
+int TextField::numLines() const { return std::max<int>(1, int(layoutState().lines.size())); }
+
 
 namespace {
 // Whether a wrapped line may start at byte `at` of its paragraph's text without breaking a
@@ -202,7 +224,7 @@ Rectangle inkOf(const TextLayoutState& st, int scrollV) {
 
 TextField::Fit TextField::fit() const {
     Fit f;
-    const TextLayoutState& st = *layout_;
+    const TextLayoutState& st = layoutState();
     const Rectangle ink = inkOf(st, scrollV_);
     if (ink.isEmpty()) return f;
     f.overLeft = std::max(0.0, -ink.x);
@@ -224,10 +246,13 @@ TextField::Fit TextField::fit() const {
     return f;
 }
 
-Rectangle TextField::shownInk() const { return inkOf(*layout_, scrollV_).intersected({0, 0, boxWidth_, boxHeight_}); }
+Rectangle TextField::shownInk() const {
+    const TextLayoutState& st = layoutState();
+    return inkOf(st, scrollV_).intersected({0, 0, boxWidth_, boxHeight_});
+}
 
 int TextField::maxScrollV() const {
-    const auto& lines = layout_->lines;
+    const auto& lines = layoutState().lines;
     int n = int(lines.size());
     if (n == 0) return 1;
     double room = boxHeight_ - 2 * kGutter;
@@ -237,7 +262,7 @@ int TextField::maxScrollV() const {
 }
 
 int TextField::bottomScrollV() const {
-    const auto& lines = layout_->lines;
+    const auto& lines = layoutState().lines;
     if (lines.empty()) return 1;
     int first = std::clamp(scrollV_, 1, int(lines.size())) - 1;
     double limit = lines[first].first + boxHeight_ - 2 * kGutter + 0.5;
@@ -355,33 +380,49 @@ void TextField::typeKey(int keyCode) {
 }
 
 void TextField::changed() {
-    ++revision_;
-    markContentChanged();
     TextLayoutState& st = *layout_;
-    st.clearLayouts();
-    st.lines.clear();
     std::vector<HtmlParagraph> paras;
-    if (html_) {
-        HtmlOptions opt;
-        opt.styleSheet = styleSheet_.get();
-        opt.hoveredLink = hoveredLink_;
-        opt.linkHoverColor = linkHoverColor;
-        opt.condenseWhite = condenseWhite_;
-        paras = htmlToParagraphs(source_, format_, opt);
+    if (st.finishing) {
+        // The layout put off, of the text as it was last changed.
+        st.finishing = false;
+        st.due = false;
+        paras = std::move(st.pending);
+        st.pending.clear();
     } else {
-        HtmlParagraph p;
-        p.plain = source_;
-        for (char& c : p.plain)
-            if (c == '\r') c = '\n';
-        p.align = format_.align;
-        paras.push_back(p);
+        ++revision_;
+        markContentChanged();
+        st.clearLayouts();
+        st.lines.clear();
+        if (html_) {
+            HtmlOptions opt;
+            opt.styleSheet = styleSheet_.get();
+            opt.hoveredLink = hoveredLink_;
+            opt.linkHoverColor = linkHoverColor;
+            opt.condenseWhite = condenseWhite_;
+            paras = htmlToParagraphs(source_, format_, opt);
+        } else {
+            HtmlParagraph p;
+            p.plain = source_;
+            for (char& c : p.plain)
+                if (c == '\r') c = '\n';
+            p.align = format_.align;
+            paras.push_back(p);
+        }
+        st.plain.clear();
+        for (std::size_t i = 0; i < paras.size(); ++i) {
+            if (i) st.plain += '\n';
+            st.plain += paras[i].plain;
+        }
+        // Unseen, a field whose layout moves nothing of it (no autosize from the right or the
+        // middle, no scroll to keep in range) is laid out once something asks for it or draws it.
+        st.pending.clear();
+        st.due = false;
+        if (nothingShown() && scrollV_ == 1 && (autoSize_ == AutoSize::None || autoSize_ == AutoSize::Left)) {
+            st.pending = std::move(paras);
+            st.due = true;
+            return;
+        }
     }
-    st.plain.clear();
-    for (std::size_t i = 0; i < paras.size(); ++i) {
-        if (i) st.plain += '\n';
-        st.plain += paras[i].plain;
-    }
-
     double wrapWidth = std::max(1.0, boxWidth_ - 2 * kGutter);
     double y = 0, maxW = 0;
     std::size_t offset = 0;
@@ -472,7 +513,7 @@ void TextField::changed() {
 }
 
 std::string TextField::linkAt(double lx, double ly) const {
-    const TextLayoutState& st = *layout_;
+    const TextLayoutState& st = layoutState();
     double scrollTop = st.lines.empty() ? 0 : st.lines[std::clamp(scrollV_, 1, int(st.lines.size())) - 1].first;
     double tx = lx - kGutter, ty = ly - kGutter + scrollTop;
     for (const auto& p : st.paras) {
@@ -492,7 +533,7 @@ void TextField::onMouseMove(Event& e) {
     auto* me = dynamic_cast<MouseEvent*>(&e);
     if (!me) return;
     Point local = globalToLocal({me->stageX, me->stageY});
-    const TextLayoutState& st = *layout_;
+    const TextLayoutState& st = layoutState();
     int found = -1;
     std::string href = linkAt(local.x, local.y);
     if (!href.empty()) {
@@ -529,7 +570,10 @@ void TextField::onClick(Event& e) {
     dispatchEvent(link);
 }
 
-Rectangle TextField::contentBounds() const { return {0, 0, boxWidth_, boxHeight_}; }
+Rectangle TextField::contentBounds() const {
+    layoutState();
+    return {0, 0, boxWidth_, boxHeight_};
+}
 bool TextField::hitContent(Point local, bool) const { return contentBounds().contains(local.x, local.y); }
 
 bool TextField::showsCaret() const {
@@ -541,6 +585,7 @@ bool TextField::showsCaret() const {
 std::uint64_t TextField::contentSignature() const {
     // The box sides enter by their bits: no size, however large, is converted to an integer.
     // The plain look fields are written directly, so they enter here rather than through changed().
+    layoutState();
     std::uint64_t look = (background ? 1u : 0u) | (border ? 2u : 0u);
     look = look * 0x1000193u ^ backgroundColor;
     look = look * 0x1000193u ^ borderColor;

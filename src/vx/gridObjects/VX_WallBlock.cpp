@@ -1,6 +1,7 @@
 #include "vx/gridObjects/VX_WallBlock.hpp"
 
 #include "foundation/RM.hpp"
+#include "platform/core/Headless.hpp"
 #include "vx/VX_BoardArt.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
@@ -36,11 +37,11 @@ void VX_WallBlock::drawWall(bool wall, bool spread) {
     if (!grid) return;
     if (VX_Space* square = grid->getSpace(gridX, gridY)) square->isWallBlock = wall;
     const std::string base = grid->currentTileset() + "WallBlock";
+    // Where nothing is shown the wall keeps its pieces but makes no picture of them.
+    const bool pictured = wall && !platform::nothingShown();
     std::shared_ptr<platform::BitmapData> picture;
-    if (wall) {
-        skinPieces_ = {{base, Edge::Base}};
-        picture = VX_BoardArt::pixels(base, kSkinSize, kSkinSize, false);
-    }
+    if (wall) skinPieces_ = {{base, Edge::Base}};
+    if (pictured) picture = VX_BoardArt::pixels(base, kSkinSize, kSkinSize, false);
     struct Side {
         int dx, dy;
         Edge edge;
@@ -52,8 +53,8 @@ void VX_WallBlock::drawWall(bool wall, bool spread) {
     for (const Side& side : sides) {
         auto neighbour = std::dynamic_pointer_cast<VX_WallBlock>(grid->getGamePiece(gridX + side.dx, gridY + side.dy));
         if (!neighbour) continue;
-        if (wall) {
-            skinPieces_.push_back({base + side.suffix, side.edge});
+        if (wall) skinPieces_.push_back({base + side.suffix, side.edge});
+        if (pictured) {
             auto piece = VX_BoardArt::pixels(base + side.suffix, kSkinSize, kSkinSize, false);
             const double px = side.edge == Edge::Right ? picture->width() - piece->width() : 0;
             const double py = side.edge == Edge::Bottom ? picture->height() - piece->height() : 0;
