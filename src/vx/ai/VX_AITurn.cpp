@@ -122,6 +122,7 @@ void VX_AITurn::destruct() {
     for (auto& list : categories) list.clear();
     protectFromDiscard = nullptr;
     awaitingAction_ = false;
+    probeReach_.clear();
     *alive_ = false;
     alive_ = std::make_shared<bool>(true);
 }
@@ -269,6 +270,9 @@ void VX_AITurn::getEnemyTargetingData() {
     think("GET ENEMY TARGETING DATA");
     rule();
     const auto log = [this](const std::string& line) { think(line); };
+    // Nothing moves while the enemies are probed: their probes share what a reach found
+    // from a square, this turn or an earlier one with the same walls.
+    const VX_AIAction::ProbeReachScope sharedReach(probeReach_);
     for (VX_AIUnit* e : host_.enemyUnits()) {
         if (!e) continue;
         e->positionEvals = VX_AIPositions::getPositionDataForUnit(*e, nullptr, log);
