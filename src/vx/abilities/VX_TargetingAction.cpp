@@ -436,9 +436,9 @@ int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
             for (int cy = 0; cy < VX_Grid::gridHeight; ++cy)
                 if (const VX_Space* s = grid.getSpace(cx, cy); s && s->isWallBlock)
                     walls[static_cast<std::size_t>(cx * VX_Grid::gridHeight + cy)] = true;
-        if (memo->board != &grid || memo->walls != walls) {
+        if (memo->board.lock().get() != static_cast<const void*>(&grid) || memo->walls != walls) {
             memo->reached.clear();
-            memo->board = &grid;
+            memo->board = e->grid;
             memo->walls = std::move(walls);
         }
         memo->checked = true;

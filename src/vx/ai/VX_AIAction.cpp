@@ -106,7 +106,7 @@ VX_AIAction::VX_AIAction() : tD_(std::make_unique<VX_TargetingData>(this)) {}
 VX_AIAction::~VX_AIAction() = default;
 
 void VX_AIAction::ProbeReachMemo::clear() {
-    board = nullptr;
+    board.reset();
     walls.clear();
     checked = false;
     reached.clear();

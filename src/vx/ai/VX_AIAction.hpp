@@ -138,7 +138,8 @@ public:
     // the walls alone: the memo keeps what it learnt while the board and its walls stay
     // as they were, and nothing may move while a scope is open.
     struct ProbeReachMemo {
-        const void* board = nullptr;
+        // Held weakly: a board released and another made where it stood is not taken for it.
+        std::weak_ptr<const void> board;
         std::vector<bool> walls;
         // Board and walls compared since the scope opened.
         bool checked = false;

@@ -122,7 +122,6 @@ void VX_AITurn::destruct() {
     for (auto& list : categories) list.clear();
     protectFromDiscard = nullptr;
     awaitingAction_ = false;
-    probeReach_.clear();
     *alive_ = false;
     alive_ = std::make_shared<bool>(true);
 }
@@ -271,8 +270,10 @@ void VX_AITurn::getEnemyTargetingData() {
     rule();
     const auto log = [this](const std::string& line) { think(line); };
     // Nothing moves while the enemies are probed: their probes share what a reach found
-    // from a square, this turn or an earlier one with the same walls.
-    const VX_AIAction::ProbeReachScope sharedReach(probeReach_);
+    // from a square, in this turn or an earlier one of any player, on this board with
+    // these walls.
+    thread_local VX_AIAction::ProbeReachMemo reached;
+    const VX_AIAction::ProbeReachScope sharedReach(reached);
     for (VX_AIUnit* e : host_.enemyUnits()) {
         if (!e) continue;
         e->positionEvals = VX_AIPositions::getPositionDataForUnit(*e, nullptr, log);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AICards.hpp"
 #include "vx/ai/VX_AITarget.hpp"
 
@@ -128,8 +127,6 @@ private:
     unsigned actionSerial_ = 0;
     // The serial at the start of the last engagement pass; a pass that issued nothing ends the loop.
     long long engagePassSerial_ = -1;
-    // What the enemies' reach probes reached from each square, kept while the walls stay.
-    VX_AIAction::ProbeReachMemo probeReach_;
     // Lets frame waits that outlive the turn's owner end quietly.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
