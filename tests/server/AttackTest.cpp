@@ -1060,7 +1060,7 @@ TEST_F(StallTest, RequestsLeftUnreadWhileTheZoneWasBusyAreNotCountedAgainstTheCl
     for (int lists = 0; lists < 48; ++lists) {
         auto m = r.waitFor([](const Json& m) { return m.value("t", "") == "roomList" || m["data"].value("cmd", "") == "rate"; });
         ASSERT_TRUE(m) << "only " << lists << " room lists";
-        ASSERT_EQ(m->value("t", ""), "roomList") << m->dump();
+        ASSERT_EQ(m->value("t", ""), "roomList") << m->dump() << " after " << lists;
     }
     for (const auto& m : r.untilPing()) EXPECT_NE(m.value("t", ""), "roomList") << m.dump();
 }
@@ -1180,7 +1180,7 @@ TEST_F(AttackTest, DroppedMessagesCountApartFromProtocolErrors) {
 TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
     Raw flood(port);
     for (int i = 0; i < 12; ++i) flood.socket.write(platform::encodeFrame("not json"));
-    EXPECT_TRUE(flood.closedWithin(1000));
+    EXPECT_TRUE(flood.closedWithin(kWaitMs));
     EXPECT_TRUE(serverServes(port));
 }
 
@@ -1251,7 +1251,7 @@ TEST_P(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
         });
         // Killed in the middle of the stream, once a good part has been relayed.
         while (relayed.size() < 500) {
-            auto text = bob.cmdText("cT=uA", 2000);
+            auto text = bob.cmdText("cT=uA");
             if (!text) break;
             relayed.insert(std::stoi(text->substr(text->find("i=") + 2)));
         }
