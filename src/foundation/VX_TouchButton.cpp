@@ -251,16 +251,10 @@ std::shared_ptr<Bitmap> VX_TouchButton::shownBitmap() const {
 
 void VX_TouchButton::updateState() {
     if (!orangeBM || !blueBM) return;  // released
+    removeChild(orangeBM.get());
+    removeChild(blueBM.get());
     bool up = stateShowing_ == "up";
-    const auto& face = (myIsToggledOn && up) || (!myIsToggledOn && !up) ? blueBM : orangeBM;
-    const auto& other = face == blueBM ? orangeBM : blueBM;
-    // Taking the face off and putting it back on top would change nothing when it is on
-    // top already (the rules refresh every button after each action).
-    if (getChildIndex(other.get()) >= 0 || getChildIndex(face.get()) != numChildren() - 1) {
-        removeChild(orangeBM.get());
-        removeChild(blueBM.get());
-        addChild(face);
-    }
+    addChild((myIsToggledOn && up) || (!myIsToggledOn && !up) ? blueBM : orangeBM);
     if (!_isEnabled && !_requiresValor) Utils::tintClip(orangeBM.get(), 0, kDim);
     else orangeBM->colorTransform = ColorTransform{};
 }
