@@ -6,6 +6,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/net/ServerFields.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_Main.hpp"
@@ -109,16 +110,28 @@ const std::vector<std::string>& VX_MultiuserMain::screenFields() {
 }
 
 void VX_MultiuserMain::createScreens() {
-    if (!connectScreen) connectScreen = std::make_shared<VX_ConnectScreen>();
-    if (!multiplayerAccessScreen)
+    while (createNextScreen()) {
+    }
+}
+
+bool VX_MultiuserMain::createNextScreen() {
+    if (!connectScreen) {
+        connectScreen = std::make_shared<VX_ConnectScreen>();
+    } else if (!multiplayerAccessScreen) {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
-    if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
-    if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) {
+    } else if (!multiplayerMenuScreen) {
+        multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
+    } else if (!chatRoomScreen) {
+        chatRoomScreen = std::make_shared<VX_ChatLobby>();
+    } else if (!gameOptionsScreen) {
         gameOptionsScreen = std::make_shared<VX_GameLobby>();
         installLobbyParts(*gameOptionsScreen);
+    } else if (!mapEditorScreen) {
+        mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
+    } else {
+        return false;
     }
-    if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
+    return true;
 }
 
 void VX_MultiuserMain::releaseScreensForBattle() {
@@ -370,7 +383,7 @@ void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {
 void VX_MultiuserMain::updateNotifyCounts(const nlohmann::json& reply) {
     auto count = [&](const char* key) {
         auto it = reply.find(key);
-        return it != reply.end() && it->is_number_integer() ? it->get<int>() : 0;
+        return it != reply.end() && it->is_number_integer() ? platform::intValue<int>(*it).value_or(0) : 0;
     };
     numActiveGames = count("numActiveGames");
     numFriendInvites = count("numFriendInvites");
