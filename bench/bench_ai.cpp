@@ -17,6 +17,8 @@
 #include "shell/BattleCommand.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
@@ -147,9 +149,10 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // the thread's processor time (planning, its commands and the frames between them), which
 // a busy machine does not inflate: the figures are of the turns, not of the iterations.
 // Each seed is played twice in a row, with the enemies' reach gathered once for all
-// squares and (old_) asked anew for every square, so both paths meet the same load; the
-// two must play the same battle. own_thaumarchs_lost counts the battles' thaumarchs
-// defeated by their own player.
+// squares, their probes' reach kept per square while the walls stay and the units' usable
+// actions gathered once for the target priorities, and (old_) all asked anew every time,
+// so both paths meet the same load; the two must play the same battle.
+// own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();
     const int players = static_cast<int>(state.range(0));
@@ -166,6 +169,8 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
             std::string digest;
             for (const bool gather : {true, false}) {
                 VX_AIPositions::gatherEnemyReach = gather;
+                VX_AIAction::shareProbeReach = gather;
+                VX_AIEstimates::gatherUsableActions = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -185,6 +190,8 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
             }
         }
         VX_AIPositions::gatherEnemyReach = true;
+        VX_AIAction::shareProbeReach = true;
+        VX_AIEstimates::gatherUsableActions = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

@@ -255,3 +255,22 @@ TEST_F(BattleCommandTest, AComputerPlayerKeepsItsThaumarchOutOfItsOwnFireball) {
         EXPECT_EQ(shell::thaumarchsLostToOwnPlayer(r.log), 0) << "seed " << seed << "\n" << r.log;
     }
 }
+
+// These seeds' battles once ended with a computer player's thaumarch defeated by its own
+// Dispel Magic: cast to free it (immobilized), it also took away the Bloom that kept it on
+// its last life.
+TEST_F(BattleCommandTest, AComputerPlayerNeverCleansesItsThaumarchToDefeat) {
+    struct Case {
+        std::uint64_t seed;
+        int players;
+    };
+    for (const Case c : {Case{444, 2}, Case{724, 4}, Case{779, 4}}) {
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = c.seed;
+        o.players = c.players;
+        const shell::BattleResult r = shell::playBattle(o);
+        ASSERT_FALSE(r.log.empty()) << c.seed;
+        EXPECT_EQ(shell::thaumarchsLostToOwnPlayer(r.log), 0) << "seed " << c.seed << "\n" << r.log;
+    }
+}

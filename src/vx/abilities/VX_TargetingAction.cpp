@@ -421,7 +421,57 @@ int VX_TargetingAction::handSize() const {
     return p ? p->cardCount() : 0;
 }
 
+int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
+    auto* e = engine();
+    VX_AIAction::ProbeReachMemo* memo = VX_AIAction::probeReachMemo();
+    const int x = reference.gX();
+    const int y = reference.gY();
+    if (!reachProbe_ || !memo || !myAbilityUser || !e || !e->grid || e->grid->getSpace(x, y) != &reference)
+        return -1;
+    if (!memo->checked) {
+        // What was reached on another board, or before a wall rose or fell, is forgotten.
+        const VX_Grid& grid = *e->grid;
+        std::vector<bool> walls(VX_Grid::NUM_CELLS);
+        for (int cx = 0; cx < VX_Grid::gridWidth; ++cx)
+            for (int cy = 0; cy < VX_Grid::gridHeight; ++cy)
+                if (const VX_Space* s = grid.getSpace(cx, cy); s && s->isWallBlock)
+                    walls[static_cast<std::size_t>(cx * VX_Grid::gridHeight + cy)] = true;
+        if (memo->board.lock().get() != static_cast<const void*>(&grid) || memo->walls != walls) {
+            memo->reached.clear();
+            memo->board = e->grid;
+            memo->walls = std::move(walls);
+        }
+        memo->checked = true;
+    }
+    return static_cast<int>(primarySearchKind()) * VX_Grid::NUM_CELLS + x * VX_Grid::gridHeight + y;
+}
+
+bool VX_TargetingAction::probeFromMemo(int key, VX_Space& reference) {
+    const auto& memo = VX_AIAction::probeReachMemo()->reached;
+    const auto found = memo.find(key);
+    if (found == memo.end()) return false;
+    // What checkTarget offers of a unit target on these squares, measured from a square:
+    // every unit but the user where it stands now, and the user on the reference square.
+    auto* e = engine();
+    clearTargetsToActOn();
+    isAITargeting = true;
+    secondaryTargetingMode = false;
+    potentialTargets.clear();
+    engageSpaces = found->second;
+    for (VX_Space* s : engageSpaces) {
+        const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(s->gX(), s->gY());
+        VX_Unit* unit = cell ? cell->asUnit() : nullptr;
+        if (unit && unit != myAbilityUser)
+            offer(cell);
+        else if (s == &reference)
+            offer(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock()));
+    }
+    return true;
+}
+
 void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, const std::vector<VX_AITarget>& primary) {
+    const int memoKey = !secondary && reference ? probeMemoKey(*reference) : -1;
+    if (memoKey >= 0 && probeFromMemo(memoKey, *reference)) return;
     const auto keptReference = referencePoint;
     clearTargetsToActOn();
     if (reference) referencePoint = std::static_pointer_cast<VX_GridObject>(reference->weak_from_this().lock());
@@ -437,6 +487,7 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
     // A later human targeting measures from the user again.
     referencePoint = keptReference;
     secondaryTargetingMode = false;
+    if (memoKey >= 0) VX_AIAction::probeReachMemo()->reached.emplace(memoKey, engageSpaces);
 }
 
 std::vector<VX_AITarget> VX_TargetingAction::aiFoundTargets() const {

@@ -163,11 +163,20 @@ protected:
     // The object searches measure from: the reference point, else the user.
     std::shared_ptr<VX_GridObject> referenceObject() const;
     int myCost = 0;
+    // A reach probe: its silent searches may be answered from the open probe-reach memo.
+    bool reachProbe_ = false;
 
 private:
     // The square of an offered target answers taps while targets are chosen.
     void enableTapOn(const std::shared_ptr<VX_GridObject>& object);
     void offer(const std::shared_ptr<VX_GridObject>& object);
+    // The probe-reach memo's key of a silent search from the square, -1 when the memo is
+    // closed or the action is no probe.
+    int probeMemoKey(const VX_Space& reference) const;
+    // A probe's silent search answered from the memo when a probe of the same reach was
+    // searched from the square: the squares in the order reached, and what checkTarget
+    // offers on them. False when no such search was made.
+    bool probeFromMemo(int key, VX_Space& reference);
     // While the primary method runs only to learn its search, every search records its
     // kind and returns at once.
     bool noteSearch(Search kind) const;

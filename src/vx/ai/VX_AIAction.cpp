@@ -105,6 +105,20 @@ VX_AIAction::VX_AIAction() : tD_(std::make_unique<VX_TargetingData>(this)) {}
 
 VX_AIAction::~VX_AIAction() = default;
 
+void VX_AIAction::ProbeReachMemo::clear() {
+    board.reset();
+    walls.clear();
+    checked = false;
+    reached.clear();
+}
+
+VX_AIAction::ProbeReachScope::ProbeReachScope(ProbeReachMemo& memo) : kept_(openProbeReach_) {
+    memo.checked = false;
+    if (shareProbeReach) openProbeReach_ = &memo;
+}
+
+VX_AIAction::ProbeReachScope::~ProbeReachScope() { openProbeReach_ = kept_; }
+
 void VX_AIAction::setTD(std::unique_ptr<VX_TargetingData> record) {
     tD_ = record ? std::move(record) : std::make_unique<VX_TargetingData>(this);
 }

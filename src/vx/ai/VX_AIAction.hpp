@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vx/ai/VX_AITarget.hpp"
@@ -132,6 +133,35 @@ public:
     // The move action's kind, "Move" or "Sprint"; other actions ignore it.
     virtual void setMoveType(const std::string& /*type*/) {}
 
+    // While a scope lives, a reach probe searched again from a square that a probe of the
+    // same reach was searched from takes the squares that search reached. Probes reach by
+    // the walls alone: the memo keeps what it learnt while the board and its walls stay
+    // as they were, and nothing may move while a scope is open.
+    struct ProbeReachMemo {
+        // Held weakly: a board released and another made where it stood is not taken for it.
+        std::weak_ptr<const void> board;
+        std::vector<bool> walls;
+        // Board and walls compared since the scope opened.
+        bool checked = false;
+        // By the probe's search and the reference square's cell.
+        std::unordered_map<int, std::vector<VX_Space*>> reached;
+        void clear();
+    };
+    class ProbeReachScope {
+    public:
+        explicit ProbeReachScope(ProbeReachMemo& memo);
+        ~ProbeReachScope();
+        ProbeReachScope(const ProbeReachScope&) = delete;
+        ProbeReachScope& operator=(const ProbeReachScope&) = delete;
+
+    private:
+        ProbeReachMemo* kept_;
+    };
+    // The open scope's memo, none outside one.
+    static ProbeReachMemo* probeReachMemo() { return openProbeReach_; }
+    // Off: every probe searches the board again (the benchmarks compare the two).
+    static inline bool shareProbeReach = true;
+
     VX_TargetingData& tD() { return *tD_; }
     const VX_TargetingData& tD() const { return *tD_; }
     void setTD(std::unique_ptr<VX_TargetingData> record);
@@ -142,4 +172,5 @@ protected:
 
 private:
     std::unique_ptr<VX_TargetingData> tD_;
+    static inline ProbeReachMemo* openProbeReach_ = nullptr;
 };

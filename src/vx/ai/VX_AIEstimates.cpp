@@ -32,6 +32,49 @@ bool probeReaches(const VX_AIUnit& unit, const VX_AIAction& action, const VX_Spa
     return probe && probe->tD().hasEngageSpace(square);
 }
 
+// The actions of a striker that a form of the estimate counts whatever the target: those
+// that pose a threat and are usable (costs ignored for the zone forms; costs counted, and
+// attacks only, for the own-reach form), in the striker's order.
+std::vector<VX_AIAction*> countedActions(const VX_AIUnit& acting, bool zone) {
+    std::vector<VX_AIAction*> out;
+    for (VX_AIAction* a : acting.aiActions()) {
+        if (!a->posesThreat()) continue;
+        if (zone ? a->canBeUsedByAI(true).empty() : a->canBeUsedByAI(false).empty() && a->isAttack()) out.push_back(a);
+    }
+    return out;
+}
+
+// getEstUnitDamage's zone forms over the counted actions.
+double zoneDamage(const VX_AIUnit& acting, const std::vector<VX_AIAction*>& counted, const VX_AIUnit& target,
+                  const VX_Space* square) {
+    double sum = 0;
+    for (VX_AIAction* a : counted)
+        if (square ? probeReaches(acting, *a, square) : probeLists(acting, *a, target)) sum += a->getEstDamage(target);
+    return sum;
+}
+
+// getEstUnitDamage's own-reach form over the counted actions.
+double ownReachDamage(const std::vector<VX_AIAction*>& counted, const VX_AIUnit& target) {
+    double sum = 0;
+    for (VX_AIAction* a : counted)
+        if (a->tD().hasPotentialTarget(&target)) sum += a->getEstDamage(target);
+    return sum;
+}
+
+double threatWith(VX_AIUnit& enemy, const std::vector<VX_AIAction*>& counted, const std::vector<VX_AIUnit*>& myUnits,
+                  const VX_AIEstimates::ThoughtLog& log) {
+    double best = 0;
+    for (VX_AIUnit* m : myUnits) {
+        if (!m || m->isDefeated()) continue;
+        const double damage = zoneDamage(enemy, counted, *m, m->square());
+        const double v = VX_AIEstimates::getThreatAgainstTargetWithAvgDamage(damage, *m);
+        if (v > best) best = v;
+    }
+    enemy.unitThreat = best;
+    write(log, "Threat Level: " + num(best));
+    return best;
+}
+
 }  // namespace
 
 double VX_AIEstimates::getProbOfHit(int precisionBonus, int defense) {
@@ -125,6 +168,10 @@ double VX_AIEstimates::getUnitVulnerability(const VX_AIUnit& enemy, const std::v
     double damage = 0;
     for (VX_AIUnit* m : myUnits)
         if (m) damage += getEstUnitDamage(*m, enemy, nullptr, false);
+    return vulnerabilityOf(enemy, damage, log);
+}
+
+double VX_AIEstimates::vulnerabilityOf(const VX_AIUnit& enemy, double damage, const ThoughtLog& log) {
     const double dice = getAvgDiceToDefeat(enemy);
     const double v = damage / enemy.lifeRemaining() + VULNERABILITY_DICE_WEIGHT / dice;
     write(log, "Vulnerability Level: " + num(v));
@@ -138,13 +185,25 @@ void VX_AIEstimates::prioritizeEnemyTargets(const std::vector<VX_AIUnit*>& enemi
                                             const std::function<std::string(const VX_AIUnit&)>& enemyLabel,
                                             const ThoughtLog& log) {
     constexpr int RULE_WIDTH = 88;
+    // Which of my units' actions count against an enemy does not depend on the enemy.
+    std::vector<std::vector<VX_AIAction*>> myAttacks;
+    if (gatherUsableActions)
+        for (VX_AIUnit* m : myUnits) myAttacks.push_back(m ? countedActions(*m, false) : std::vector<VX_AIAction*>{});
     for (VX_AIUnit* e : enemies) {
         if (!e) continue;
         const std::string label = enemyLabel ? enemyLabel(*e) : e->unitName();
         write(log, "TARGETING PRIORITY STATS FOR: " + label);
         write(log, std::string(RULE_WIDTH, '-'));
-        const double threat = getUnitThreat(*e, myUnits, log);
-        e->targetingPriority = (threat + e->pointValue()) * getUnitVulnerability(*e, myUnits, log);
+        if (!gatherUsableActions) {
+            const double threat = getUnitThreat(*e, myUnits, log);
+            e->targetingPriority = (threat + e->pointValue()) * getUnitVulnerability(*e, myUnits, log);
+        } else {
+            const double threat = threatWith(*e, countedActions(*e, true), myUnits, log);
+            double damage = 0;
+            for (std::size_t i = 0; i < myUnits.size(); ++i)
+                if (myUnits[i]) damage += ownReachDamage(myAttacks[i], *e);
+            e->targetingPriority = (threat + e->pointValue()) * vulnerabilityOf(*e, damage, log);
+        }
         write(log, "Targeting Priority for " + label + ": " + num(e->targetingPriority));
         write(log, "");
     }

@@ -57,7 +57,14 @@ struct VX_AIEstimates {
     static double getUnitVulnerability(const VX_AIUnit& enemy, const std::vector<VX_AIUnit*>& myUnits,
                                        const ThoughtLog& log = {});
     // Sets targetingPriority on every enemy. enemyLabel names an enemy for the thought log.
+    // Each unit's counted actions are gathered once for all the units it is weighed against.
     static void prioritizeEnemyTargets(const std::vector<VX_AIUnit*>& enemies, const std::vector<VX_AIUnit*>& myUnits,
                                        const std::function<std::string(const VX_AIUnit&)>& enemyLabel,
                                        const ThoughtLog& log = {});
+    // Off: every pair of units asks every action again (the benchmarks compare the two).
+    static inline bool gatherUsableActions = true;
+
+private:
+    // The vulnerability from the damage my units' attacks could deal the enemy.
+    static double vulnerabilityOf(const VX_AIUnit& enemy, double damage, const ThoughtLog& log);
 };

@@ -1,5 +1,7 @@
 #include "vx/ai/VX_AIPositions.hpp"
 
+#include <algorithm>
+
 #include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
@@ -80,68 +82,69 @@ double VX_AIPositions::getSpaceRiskForUnit(const VX_Space* square, const VX_AIUn
     return risk;
 }
 
-namespace {
-
 // One enemy action that could strike the unit: the probe whose reach decides whether it
 // does from a square, and its damage, estimated the first time a square needs it.
-struct ReachingAction {
+struct VX_AIPositions::SpaceRisk::Reaching {
     VX_AIAction* action = nullptr;
     const VX_AIAction* probe = nullptr;
+    // The probe's engage squares in address order, in reach_; -1 without a probe.
+    int reach = -1;
     bool damageKnown = false;
     double damage = 0;
 };
 
-class EnemyReach {
-public:
-    explicit EnemyReach(const VX_AIUnit& unit) : unit_(unit) {}
+VX_AIPositions::SpaceRisk::SpaceRisk(const VX_AIUnit& unit) : unit_(unit) {}
 
-    double riskOn(const VX_Space* square) {
-        // Without a square the estimate asks what the probes list, not what they reach.
-        if (!square) return VX_AIPositions::getSpaceRiskForUnit(square, unit_);
-        if (!gathered_) gather();
-        double risk = 0;
-        for (auto& actions : enemies_) {
-            double sum = 0;
-            for (ReachingAction& r : actions) {
-                if (!r.probe || !r.probe->tD().hasEngageSpace(square)) continue;
-                if (!r.damageKnown) {
-                    r.damage = r.action->getEstDamage(unit_);
-                    r.damageKnown = true;
+VX_AIPositions::SpaceRisk::~SpaceRisk() = default;
+
+double VX_AIPositions::SpaceRisk::on(const VX_Space* square) {
+    // Without a square the estimate asks what the probes list, not what they reach.
+    if (!square || !gatherEnemyReach) return getSpaceRiskForUnit(square, unit_);
+    if (!gathered_) gather();
+    double risk = 0;
+    for (auto& actions : enemies_) {
+        double sum = 0;
+        for (Reaching& r : actions) {
+            if (r.reach < 0) continue;
+            const auto& reach = reach_[static_cast<std::size_t>(r.reach)];
+            if (!std::binary_search(reach.begin(), reach.end(), square, std::less<>())) continue;
+            if (!r.damageKnown) {
+                r.damage = r.action->getEstDamage(unit_);
+                r.damageKnown = true;
+            }
+            sum += r.damage;
+        }
+        risk += sum;
+    }
+    return risk;
+}
+
+void VX_AIPositions::SpaceRisk::gather() {
+    gathered_ = true;
+    for (VX_AIUnit* enemy : unit_.enemyUnits()) {
+        if (!enemy) continue;
+        auto& actions = enemies_.emplace_back();
+        for (VX_AIAction* a : enemy->aiActions()) {
+            if (!a->posesThreat() || !a->canBeUsedByAI(true).empty()) continue;
+            Reaching r{a, enemy->probe(a->targetingShortcut())};
+            if (r.probe) {
+                // The actions that share a probe share its sorted squares.
+                const auto known = std::find(probes_.begin(), probes_.end(), r.probe);
+                r.reach = static_cast<int>(known - probes_.begin());
+                if (known == probes_.end()) {
+                    probes_.push_back(r.probe);
+                    const auto& engaged = r.probe->tD().engageSpaces;
+                    auto& sorted = reach_.emplace_back(engaged.begin(), engaged.end());
+                    std::sort(sorted.begin(), sorted.end(), std::less<>());
                 }
-                sum += r.damage;
             }
-            risk += sum;
-        }
-        return risk;
-    }
-
-private:
-    void gather() {
-        gathered_ = true;
-        for (VX_AIUnit* enemy : unit_.enemyUnits()) {
-            if (!enemy) continue;
-            auto& actions = enemies_.emplace_back();
-            for (VX_AIAction* a : enemy->aiActions()) {
-                if (!a->posesThreat() || !a->canBeUsedByAI(true).empty()) continue;
-                actions.push_back({a, enemy->probe(a->targetingShortcut())});
-            }
+            actions.push_back(r);
         }
     }
-
-    const VX_AIUnit& unit_;
-    bool gathered_ = false;
-    std::vector<std::vector<ReachingAction>> enemies_;
-};
-
-}  // namespace
+}
 
 void VX_AIPositions::getPositionRisksForUnit(const Positions& positions, const VX_AIUnit& unit) {
-    if (!gatherEnemyReach) {
-        for (const auto& p : positions)
-            if (p) p->risk = getSpaceRiskForUnit(p->space(), unit);
-        return;
-    }
-    EnemyReach reach(unit);
+    SpaceRisk risk(unit);
     for (const auto& p : positions)
-        if (p) p->risk = reach.riskOn(p->space());
+        if (p) p->risk = risk.on(p->space());
 }

@@ -35,6 +35,28 @@ struct VX_AIPositions {
     // benchmarks compare the two).
     static inline bool gatherEnemyReach = true;
 
+    // The risk of squares for one unit: the enemies' usable actions and reach probes are
+    // gathered at the first square asked, each action's damage at the first square it
+    // reaches; the sums come out as getSpaceRiskForUnit makes them. Nothing of the enemies
+    // may change while it lives.
+    class SpaceRisk {
+    public:
+        explicit SpaceRisk(const VX_AIUnit& unit);
+        ~SpaceRisk();
+        SpaceRisk(const SpaceRisk&) = delete;
+        SpaceRisk& operator=(const SpaceRisk&) = delete;
+        double on(const VX_Space* square);
+
+    private:
+        struct Reaching;
+        void gather();
+        const VX_AIUnit& unit_;
+        bool gathered_ = false;
+        std::vector<std::vector<Reaching>> enemies_;
+        std::vector<const VX_AIAction*> probes_;
+        std::vector<std::vector<const VX_Space*>> reach_;
+    };
+
 private:
     static Positions reach(VX_AIUnit& unit, const std::vector<VX_AIAction*>& movers,
                            const VX_AIAction* action, const ThoughtLog& log);

@@ -139,6 +139,8 @@ void VX_AITargeting::calculateSpaceTargetTacticalData(VX_TargetingData& r, const
     VX_AIAction* a = r.action;
     VX_AIUnit* u = a ? a->abilityUser() : nullptr;
     if (!u) return;
+    // What the action would place on a square is the user's own side's: the enemies stay as they are.
+    VX_AIPositions::SpaceRisk risk(*u);
     for (std::size_t i = 0; i < r.potentialTargets.size(); ++i) {
         VX_Space* square = r.potentialTargets[i].space;
         if (!square || r.potentialTargets[i].unit) return;
@@ -149,7 +151,7 @@ void VX_AITargeting::calculateSpaceTargetTacticalData(VX_TargetingData& r, const
             for (const auto& p : r.positionsForTargets[i])
                 cheapest = std::min<double>(cheapest, p->positionCost());
         square->positionCost = cheapest == std::numeric_limits<double>::infinity() ? 0 : cheapest;
-        square->risk = VX_AIPositions::getSpaceRiskForUnit(square, *u);
+        square->risk = risk.on(square);
         write(log, "(" + std::to_string(square->gX()) + ", " + std::to_string(square->gY()) +
                        ") risk: " + platform::numberToText(square->risk));
     }

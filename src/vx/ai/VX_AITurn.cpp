@@ -269,6 +269,11 @@ void VX_AITurn::getEnemyTargetingData() {
     think("GET ENEMY TARGETING DATA");
     rule();
     const auto log = [this](const std::string& line) { think(line); };
+    // Nothing moves while the enemies are probed: their probes share what a reach found
+    // from a square, in this turn or an earlier one of any player, on this board with
+    // these walls.
+    thread_local VX_AIAction::ProbeReachMemo reached;
+    const VX_AIAction::ProbeReachScope sharedReach(reached);
     for (VX_AIUnit* e : host_.enemyUnits()) {
         if (!e) continue;
         e->positionEvals = VX_AIPositions::getPositionDataForUnit(*e, nullptr, log);

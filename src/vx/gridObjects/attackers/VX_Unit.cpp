@@ -270,6 +270,13 @@ std::shared_ptr<VX_Modifier> VX_Unit::addLifeModifier(std::shared_ptr<VX_Modifie
     return modifier;
 }
 
+int VX_Unit::lifeFromEffects() const {
+    int added = 0;
+    for (const auto& m : life_.temporary)
+        if (m && m->modifierAmount() > 0) added += m->modifierAmount();
+    return added;
+}
+
 void VX_Unit::removeLifeModifier(const std::shared_ptr<VX_Modifier>& modifier) {
     if (!modifier) return;
     life_.remove(modifier);

@@ -96,6 +96,8 @@ public:
     int lifeRemaining() const override { return lifeRemaining_; }
     int baseDefenseValue() const { return defense_.base; }
     int baseLifeValue() const { return life_.base; }
+    // The life its temporary modifiers add: what taking all its effects away (Dispel Magic) takes.
+    int lifeFromEffects() const;
     std::uint32_t defenseColor() const { return defense_.color(); }
     std::uint32_t lifeColor() const { return life_.color(); }
     int buffValue() const;

@@ -27,12 +27,16 @@ VX_LightningBolt::VX_LightningBolt() {
 }
 
 // The squares strictly between caster and target, from the one next to the target
-// toward the caster, along their shared row, column or diagonal.
+// toward the caster, along their shared row, column or diagonal. A computer query weighs
+// a square the caster would cast from: the line runs from there, and the square the caster
+// would have left holds nobody.
 void VX_LightningBolt::targetBetweenUserAndPrimary() {
     if (!myAbilityUser || primaryTargetsToActOn.empty() || !primaryTargetsToActOn[0]) return;
     const auto& primary = primaryTargetsToActOn[0];
-    const int ux = myAbilityUser->x;
-    const int uy = myAbilityUser->y;
+    const auto from = isAITargeting ? referenceObject() : nullptr;
+    const int ux = from ? from->gX() : myAbilityUser->x;
+    const int uy = from ? from->gY() : myAbilityUser->y;
+    const bool castsFromElsewhere = ux != myAbilityUser->x || uy != myAbilityUser->y;
     const int tx = primary->gX();
     const int ty = primary->gY();
     const int dx = (ux > tx) - (ux < tx);
@@ -42,7 +46,7 @@ void VX_LightningBolt::targetBetweenUserAndPrimary() {
     int x = tx + dx;
     int y = ty + dy;
     for (int guard = 0; (x != ux || y != uy) && guard < VX_Grid::gridWidth + VX_Grid::gridHeight; ++guard) {
-        offerUnitAt(x, y, primary.get());
+        if (!castsFromElsewhere || x != myAbilityUser->x || y != myAbilityUser->y) offerUnitAt(x, y, primary.get());
         x += dx;
         y += dy;
     }

@@ -47,9 +47,12 @@ bool VX_DispelMagic::isBoostedEnemy(const VX_Unit& unit, int casterTeam) {
            unit.lifeValue() > unit.baseLifeValue() || unit.hasEffect("Barricade");
 }
 
+// An ally whose effects keep it standing (a Bloom on its last life) would be defeated by
+// the cleansing: it is left as it is.
 bool VX_DispelMagic::isHamperedAlly(const VX_Unit& unit, int casterTeam) {
     return unit.playerTeam() == casterTeam &&
-           (unit.hasEffect("Imprison") || unit.hasEffect("Stunned") || unit.hasEffect("Immobilized"));
+           (unit.hasEffect("Imprison") || unit.hasEffect("Stunned") || unit.hasEffect("Immobilized")) &&
+           unit.lifeRemaining() > unit.lifeFromEffects();
 }
 
 bool VX_DispelMagic::makesSenseToUse(const VX_AIUnit* unit) const {

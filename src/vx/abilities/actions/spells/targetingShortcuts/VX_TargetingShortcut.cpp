@@ -12,4 +12,5 @@ VX_TargetingShortcut::VX_TargetingShortcut(const std::string& name, Search searc
     primaryTargetCount = 1;
     primarySearch = search;
     myActionEffect = [] {};
+    reachProbe_ = true;
 }

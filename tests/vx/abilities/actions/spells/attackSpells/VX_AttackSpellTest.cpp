@@ -254,6 +254,39 @@ TEST_F(AttackSpellTest, LightningBoltTakesTheUnitsBetweenFromTheTargetTowardTheC
                                         kAlice + link(1, "Wizard") + " loses 2 life<br>"}));
 }
 
+// A computer query weighs the square the caster would cast from: the line runs from there
+// to the target, and the caster's present square, left behind, holds nobody.
+TEST_F(AttackSpellTest, LightningBoltsComputerQueryRunsTheLineFromWhereItWouldCast) {
+    // As above: Sorceress (3) at (1,1), Bard (4) at (2,2), Wizard (1) at (4,4), Paladin (2) at (5,5).
+    start({Side{"Alice", 0, {4, 4, 4}, {7, 5, 5}, {}}, Side{"Bob", 1, {2, 1, 1}, {6, 2, 2}, {}}});
+    auto* bolt = unit(3).getActionAt(2);
+    ASSERT_NE(dynamic_cast<VX_LightningBolt*>(bolt), nullptr);
+    const VX_AITarget paladin = VX_AITarget::of(&unit(2));
+    auto between = [&](int x, int y) {
+        bolt->aiSelectTargets(engine().grid->getSpace(x, y), true, {paladin});
+        std::vector<int> out;
+        for (const VX_AITarget& t : bolt->aiFoundTargets())
+            if (auto* u = dynamic_cast<VX_Unit*>(t.unit)) out.push_back(u->unitId);
+        return out;
+    };
+    struct Row {
+        int x, y;
+        std::vector<int> hit;
+        const char* where;
+    };
+    const Row rows[] = {
+        {1, 1, {1, 4}, "where it stands"},
+        {3, 3, {1}, "nearer on the diagonal: the Bard is behind the caster"},
+        {5, 8, {}, "down the column: nobody between"},
+        {0, 0, {1, 4}, "behind its own square, which it would have left"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(between(r.x, r.y), r.hit) << r.where;
+    // A cast measures from where the caster stands.
+    bolt->setPrimaryTargets({std::static_pointer_cast<VX_GridObject>(unit(2).weak_from_this().lock())});
+    bolt->selectTargets(true, true, true);
+    EXPECT_EQ(ids(bolt->potentialTargets), (std::vector<int>{1, 4}));
+}
+
 TEST_F(AttackSpellTest, FinishingShotOffersOnlyUnitsWithOneLifeLeft) {
     start({Side{"Alice", 0, {4, 12, 0}, {7, 6, 5}, {5, 8, 5}}, Side{"Bob", 1, {2, 1, 1}, {9, 1, 5}, {}}});
     auto* shot = unit(5).getActionAt(2);

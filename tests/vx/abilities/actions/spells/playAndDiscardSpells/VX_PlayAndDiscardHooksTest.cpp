@@ -216,3 +216,28 @@ TEST_F(DispelMagicPlannerTest, ItsSenseFollowsThePlanningPhase) {
     EXPECT_TRUE(dispel->makesSenseToUse(&ally));
     dispel->destruct();
 }
+
+// An ally that only a life modifier keeps standing would be defeated by the cleansing
+// meant to free it: the computer player leaves it, and frees it once it has life to spare.
+TEST_F(DispelMagicPlannerTest, ItNeverFreesAnAllyItsCleansingWouldDefeat) {
+    auto dispel = VX_AbilityClasses::createAction("VX_DispelMagic");
+    dispel->initAction(nullptr, "Spell", "Cast", "Mana", 0);
+    dispel->assignUser(&unit(1));  // Alice's Wizard
+    VX_Unit& wizard = unit(1);
+    std::make_shared<VX_Stun>()->stun(wizard);
+    wizard.addLifeModifier(std::make_shared<VX_Modifier>("Bloom", 2, VX_Modifier::LIFE));
+    gPhase = "healUnits";
+    struct Row {
+        int life;
+        bool frees;
+    };
+    for (const Row r : {Row{1, false}, Row{2, false}, Row{3, true}}) {
+        wizard.setLifeRemaining(r.life);
+        EXPECT_EQ(dispel->makesSenseToUse(&wizard), r.frees) << r.life << " life";
+    }
+    // A modifier that takes life away gives none back to lose.
+    wizard.addLifeModifier(std::make_shared<VX_Modifier>("Hex", -1, VX_Modifier::LIFE));
+    wizard.setLifeRemaining(3);
+    EXPECT_TRUE(dispel->makesSenseToUse(&wizard));
+    dispel->destruct();
+}

@@ -138,3 +138,54 @@ TEST_F(ProbeTest, ASilentRunMarksNothingAndLeavesTheReferenceAlone) {
     barbarian.TS_Adjacent->selectTargets(false, false, true);
     EXPECT_EQ(reached(*barbarian.TS_Adjacent), around(6, 5, false));
 }
+
+// With the probe-reach memo open, a probe searched from a square that another unit's probe
+// of the same reach was searched from answers what the board search answers, squares and
+// targets in the same order (the unit's own square and the reference square included); a
+// wall risen between two scopes is seen by the next one.
+TEST_F(ProbeTest, SharedReachAnswersAsTheBoardSearch) {
+    using Answer = std::pair<std::vector<VX_Space*>, std::vector<VX_AITarget>>;
+    VX_Grid& grid = *engine().grid;
+    const std::vector<VX_Unit*> units = {&unit(4), &unit(1), &unit(2), &unit(3)};
+    // The Barbarian's and the Paladin's squares, open ground, the walled corner, the far corner.
+    const std::vector<Square> from = {{6, 5}, {1, 0}, {5, 7}, {0, 0}, {12, 10}, {8, 5}};
+    auto probes = [](VX_Unit& u) {
+        return std::vector<VX_AIAction*>{u.TS_LOS.get(), u.TS_Surrounding.get(), u.TS_Adjacent.get(),
+                                         u.TS_8Spaces.get()};
+    };
+    auto look = [&](VX_AIAction* probe, const Square& s) {
+        probe->aiSelectTargets(grid.getSpace(s.first, s.second));
+        return Answer{probe->aiEngageSpaces(), probe->aiFoundTargets()};
+    };
+    auto searched = [&] {
+        std::vector<Answer> out;
+        for (VX_Unit* u : units)
+            for (VX_AIAction* p : probes(*u))
+                for (const Square& s : from) out.push_back(look(p, s));
+        return out;
+    };
+    auto compare = [&](VX_AIAction::ProbeReachMemo& memo, const std::vector<Answer>& expected) {
+        const VX_AIAction::ProbeReachScope scope(memo);
+        std::size_t i = 0;
+        for (VX_Unit* u : units)
+            for (VX_AIAction* p : probes(*u))
+                for (const Square& s : from) {
+                    const Answer got = look(p, s);
+                    EXPECT_EQ(got.first, expected[i].first) << u->unitName() << " " << p->targetingShortcut();
+                    EXPECT_EQ(got.second, expected[i].second) << u->unitName() << " " << p->targetingShortcut();
+                    ++i;
+                }
+    };
+
+    VX_AIAction::ProbeReachMemo memo;
+    compare(memo, searched());
+    EXPECT_EQ(memo.reached.size(), from.size() * 4);
+
+    grid.getSpace(7, 5)->isWallBlock = true;
+    const std::vector<Answer> walled = searched();
+    compare(memo, walled);
+    // The risen wall blocks the Barbarian's reach to the east.
+    const auto& east = walled[0].first;
+    EXPECT_EQ(std::count(east.begin(), east.end(), grid.getSpace(7, 5)), 0);
+    grid.getSpace(7, 5)->isWallBlock = false;
+}
