@@ -32,6 +32,7 @@ struct ZoneOutbox {
         // network thread, after everything the zone handed that thread before (`finish`).
         Session* session;
         std::uint32_t frame;  // index in the group's frames, or kClose
+        std::shared_ptr<Session> shared() const { return session->shared_from_this(); }
     };
     struct Group {
         const StallWatch* thread = nullptr;  // one per network thread
@@ -76,14 +77,24 @@ private:
     }
     // On the network thread of every session named.
     static void take(const std::vector<std::shared_ptr<const std::string>>& frames, const std::vector<Item>& items) {
-        thread_local std::vector<Session*> writers;
+        auto& writers = waitingWriters();
+        const bool posted = !writers.empty();
         for (const Item& item : items) {
             if (item.frame == kClose) item.session->closeFromZone();
-            else if (item.session->enqueue(frames[item.frame])) writers.push_back(item.session);
+            else if (item.session->enqueue(frames[item.frame])) writers.push_back(item.shared());
         }
-        // Each writer once, with everything the batch queued for it.
-        for (Session* s : writers) s->writeNext();
-        writers.clear();
+        // The writes start after the hand-overs already waiting on this thread, so that each
+        // writer takes everything they queued for it in one write.
+        if (!posted && !writers.empty()) asio::post(writers.front()->executor_, [] { startWriters(); });
+    }
+    static std::vector<std::shared_ptr<Session>>& waitingWriters() {
+        thread_local std::vector<std::shared_ptr<Session>> writers;
+        return writers;
+    }
+    static void startWriters() {
+        std::vector<std::shared_ptr<Session>> writers;
+        writers.swap(waitingWriters());
+        for (const auto& s : writers) s->writeNext();
     }
 };
 
