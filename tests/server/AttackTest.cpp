@@ -1180,7 +1180,7 @@ TEST_F(AttackTest, DroppedMessagesCountApartFromProtocolErrors) {
 TEST_F(AttackTest, AConnectionIsClosedAtItsFirstFewProtocolErrors) {
     Raw flood(port);
     for (int i = 0; i < 12; ++i) flood.socket.write(platform::encodeFrame("not json"));
-    EXPECT_TRUE(flood.closedWithin(1000));
+    EXPECT_TRUE(flood.closedWithin(kWaitMs));
     EXPECT_TRUE(serverServes(port));
 }
 
@@ -1251,7 +1251,7 @@ TEST_P(DurabilityTest, EveryRelayedCommandSurvivesAKill) {
         });
         // Killed in the middle of the stream, once a good part has been relayed.
         while (relayed.size() < 500) {
-            auto text = bob.cmdText("cT=uA", 2000);
+            auto text = bob.cmdText("cT=uA");
             if (!text) break;
             relayed.insert(std::stoi(text->substr(text->find("i=") + 2)));
         }

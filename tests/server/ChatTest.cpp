@@ -1,5 +1,7 @@
 #include "ServerTestKit.hpp"
 
+#include <algorithm>
+
 using namespace vxtest;
 
 namespace {
@@ -63,8 +65,10 @@ TEST_F(ChatTest, FloodingIsHeldBack) {
     auto error = a.nextReply("pubMsg");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->object["error"], "You are sending messages too quickly.");
-    int received = 0;
-    while (b.next(ServerEventType::PublicMessage, 200)) ++received;
+    // The refusal came after the lines before it were relayed, and b's ping is answered after them.
+    const auto before = b.untilPing();
+    const auto received = std::count_if(before.begin(), before.end(),
+                                         [](const ServerEvent& e) { return e.type == ServerEventType::PublicMessage; });
     EXPECT_EQ(received, limit);
 }
 

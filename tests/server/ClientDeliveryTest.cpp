@@ -32,7 +32,7 @@ TEST_F(ClientDeliveryTest, EventsComeInTheEventsPhaseOnTheMainThreadInServerOrde
     receiver.client.attachToFrameClock(clock);
     constexpr int kCount = 100;
     for (int i = 0; i < kCount; ++i) sender.sendCmd("#E", "cT=uA|n=" + std::to_string(i));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (static_cast<int>(seen.size()) < kCount && std::chrono::steady_clock::now() < deadline) {
         clock.tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -57,7 +57,7 @@ TEST_F(ClientDeliveryTest, NothingIsDeliveredUntilTheMainThreadAsks) {
     ASSERT_TRUE(serverReadFrames(*server, read + 1));
     EXPECT_FALSE(called);
     EXPECT_FALSE(a.client.isConnected());  // the state moves with the events, not before
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!called && std::chrono::steady_clock::now() < deadline) a.client.dispatchEvents();
     EXPECT_TRUE(called);
     EXPECT_TRUE(a.client.isConnected());

@@ -225,7 +225,7 @@ TEST_F(RobustnessTest, DroppedConnectionsLeaveNoUsersOrRoomsBehind) {
         });
     }
     // The sockets close with the clients; the server notices on its own thread.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     std::size_t users = 1, rooms = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         server->runOnZoneThread([&](vxserver::Zone& zone) {

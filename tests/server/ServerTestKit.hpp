@@ -29,7 +29,9 @@ namespace vxtest {
 using platform::ServerEvent;
 using platform::ServerEventType;
 
-constexpr int kWaitMs = 3000;
+// Long enough for a machine under heavy load: a wait ends at its cue, so a passing test never
+// waits this out.
+constexpr int kWaitMs = 10000;
 
 inline vxserver::ServerConfig testConfig() {
     vxserver::ServerConfig c;

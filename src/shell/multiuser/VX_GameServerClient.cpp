@@ -461,14 +461,19 @@ void VX_GameServerClient::onModeratorMessage(const ServerEvent& e) {
     host_.receiveMessage(VX_OutsideText::chat(e.text), "moderator", VX_OutsideText::escape(e.user.name));
 }
 
+// Between the room list and the first join no room is active yet, but the list just built
+// is the chat lobby's, and no later room list comes to mend it.
+VX_RoomApi* VX_GameServerClient::roomOfGameList() { return activeRoom ? activeRoom : host_.chatRoom(); }
+
 void VX_GameServerClient::onRoomAdded(const ServerEvent& e) {
-    if (!activeRoom) return;
-    activeRoom->addRoom(e.roomId);
-    activeRoom->sortRooms();
+    auto* room = roomOfGameList();
+    if (!room) return;
+    room->addRoom(e.roomId);
+    room->sortRooms();
 }
 
 void VX_GameServerClient::onRoomDeleted(const ServerEvent& e) {
-    if (activeRoom) activeRoom->removeRoom(e.roomId);
+    if (auto* room = roomOfGameList()) room->removeRoom(e.roomId);
 }
 
 void VX_GameServerClient::onPlayerSwitchedHandler(const ServerEvent& e) {

@@ -131,6 +131,8 @@ public:
     void onModeratorMessage(const platform::ServerEvent& e);
 
 private:
+    // The room whose game list the rooms added and removed change.
+    VX_RoomApi* roomOfGameList();
     struct Pending {
         int outstanding = 0;
         bool wanted = true;

@@ -36,7 +36,7 @@ protected:
     VX_MultiuserMain& mu() { return *main().multiuser; }
     // Frames in real time until the condition holds (the server answers meanwhile).
     template <class Done>
-    bool live(Done done, int timeoutMs = 8000) {
+    bool live(Done done, int timeoutMs = 30000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;

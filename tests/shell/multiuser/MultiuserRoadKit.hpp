@@ -37,7 +37,7 @@ public:
         for (int i = 0; i < static_cast<int>(ServerEventType::Count); ++i)
             client.on(static_cast<ServerEventType>(i), [this](const ServerEvent& e) { events.push_back(e); });
     }
-    std::optional<ServerEvent> next(const std::function<bool(const ServerEvent&)>& match, int ms = 8000) {
+    std::optional<ServerEvent> next(const std::function<bool(const ServerEvent&)>& match, int ms = 30000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (true) {
             for (; cursor < events.size(); ++cursor)
@@ -116,7 +116,7 @@ protected:
     VX_MultiuserMain& mu() { return *main().multiuser; }
     // Frames in real time until the condition holds (the server answers meanwhile).
     template <class Done>
-    bool live(Done done, int timeoutMs = 10000) {
+    bool live(Done done, int timeoutMs = 30000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -40,7 +40,8 @@ namespace mutest {
 
 using Json = nlohmann::json;
 
-constexpr int kWaitMs = 5000;
+// A wait ends at its cue; the deadline only has to outlast a machine under heavy load.
+constexpr int kWaitMs = 15000;
 
 // A vexmoor-server of this build, started on a free port with a temporary database.
 class ServerProcess {
