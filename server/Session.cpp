@@ -209,8 +209,9 @@ void Session::processFrames() {
     if (!batch.empty()) toZone(std::move(batch));
     if (closing_ || finished_ || readStopped_) return;
     if (inZone_ >= kMaxInZone) {
-        // The zone is behind with this client: read on once it has caught up.
-        pausedAt_ = Clock::now();
+        // The zone is behind with this client: read on once it has caught up. What comes
+        // meanwhile waits from the last message read, however late this thread got here.
+        pausedAt_ = lastMessage_;
         paused_ = true;
         if (inZone_ >= kMaxInZone || !paused_.exchange(false)) return;
     }

@@ -1060,7 +1060,7 @@ TEST_F(StallTest, RequestsLeftUnreadWhileTheZoneWasBusyAreNotCountedAgainstTheCl
     for (int lists = 0; lists < 48; ++lists) {
         auto m = r.waitFor([](const Json& m) { return m.value("t", "") == "roomList" || m["data"].value("cmd", "") == "rate"; });
         ASSERT_TRUE(m) << "only " << lists << " room lists";
-        ASSERT_EQ(m->value("t", ""), "roomList") << m->dump();
+        ASSERT_EQ(m->value("t", ""), "roomList") << m->dump() << " after " << lists;
     }
     for (const auto& m : r.untilPing()) EXPECT_NE(m.value("t", ""), "roomList") << m.dump();
 }

@@ -27,6 +27,8 @@ for tool in Xvfb xdotool; do
   fi
 done
 
+# Every wait below ends at its cue; this is only how long a loaded machine may take to give it.
+kit_wait=${VX_SMOKE_WAIT_SECONDS:-120}
 dir=$(mktemp -d)
 xpid=""
 owned=()
@@ -68,7 +70,8 @@ fail() {
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp 3> "$dir/display.txt" > "$dir/xvfb.txt" 2>&1 &
 xpid=$!
 display=""
-for _ in $(seq 100); do
+end=$((SECONDS + kit_wait))
+while ((SECONDS < end)); do
   n=$(tr -dc '0-9' < "$dir/display.txt" 2> /dev/null)
   [ -n "$n" ] && { display=":$n"; break; }
   sleep 0.1
@@ -80,7 +83,8 @@ export SDL_AUDIODRIVER=dummy
 # The X and GL drivers SDL loads and unloads keep allocations the leak checker of a sanitized
 # build cannot name; the headless tests check the program's own leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+end=$((SECONDS + kit_wait))
+while ((SECONDS < end)); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry > /dev/null 2>&1 || fail "Xvfb did not start"
 
 shot_file() { echo "$dir/$1-shot.png"; }
@@ -99,7 +103,8 @@ start_window() {
   "$@" > "$dir/$name.out" 2> "$dir/$name.err" &
   win_pid[$name]=$!
   windows+=("$name")
-  for _ in $(seq 400); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     for id in $(xdotool search --onlyvisible --name '^Vexmoor$' 2> /dev/null); do
       known=""
       for other in "${windows[@]}"; do [ "${win_id[$other]:-}" = "$id" ] && known=1; done
@@ -123,7 +128,12 @@ shot() {
   before=$(grep -c "^Wrote" "$out")
   lines=$(wc -l < "$out")
   xdotool key --window "$wid" F12
-  for _ in $(seq 50); do
+  # A soft shot gives up sooner: its caller presses F12 again, which a window still loading
+  # may have missed.
+  local limit=$kit_wait
+  [ -n "${2:-}" ] && limit=10
+  local end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
     if [ "$(grep -c "^Wrote" "$out")" -gt "$before" ]; then
       cp "$shotfile" "$dir/$1"
       tail -n +"$((lines + 1))" "$out" > "$dir/${1%.png}.report"
@@ -138,7 +148,8 @@ shot() {
 }
 # Takes screenshots until one of the visible texts holds TEXT.
 wait_for_text() {
-  for _ in $(seq 60); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     if shot "$1" soft && grep -qF -- "$2" "$dir/${1%.png}.texts"; then return 0; fi
     sleep 0.5
   done
@@ -146,7 +157,8 @@ wait_for_text() {
 }
 # Takes screenshots until no visible text holds TEXT (the screen that showed it has gone).
 wait_for_gone() {
-  for _ in $(seq 60); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     if shot "$1" soft && ! grep -qF -- "$2" "$dir/${1%.png}.texts"; then return 0; fi
     sleep 0.5
   done
@@ -154,7 +166,8 @@ wait_for_gone() {
 }
 # Takes screenshots as NAME.png until one differs from BEFORE.png.
 wait_for_change() {
-  for _ in $(seq 60); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     if shot "$2" soft && ! cmp -s "$dir/$1" "$dir/$2"; then return 0; fi
     sleep 0.5
   done
@@ -174,7 +187,8 @@ control_rect() {
 }
 # Takes screenshots until the control LABEL (field name or label) is shown, enabled or not.
 wait_for_control() {
-  for _ in $(seq 60); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     if shot "$1" soft && [ -n "$(control_rect "$1" "$2" any)" ]; then return 0; fi
     sleep 0.5
   done
@@ -188,7 +202,8 @@ click_on() {
   eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(WIDTH|HEIGHT)=')"
   width=$WIDTH
   height=$HEIGHT
-  for _ in $(seq 80); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     if shot "$1" soft; then
       rect=$(control_rect "$1" "$2")
       if [ -n "$rect" ]; then
@@ -210,7 +225,8 @@ click_on() {
 # of them, then clicks there.
 click_pointer() {
   local at last=""
-  for _ in $(seq 80); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     if shot "$1" soft; then
       at=$(sed -n "s/^pointer //p" "$dir/${1%.png}.report")
       if [ -n "$at" ] && [ "$at" = "$last" ]; then

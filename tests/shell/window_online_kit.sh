@@ -15,7 +15,8 @@ for member in ${MEMBERS:-}; do
 done
 "$SERVER" --address 127.0.0.1 --port "$port" --database "$dir/server.sqlite" >> "$dir/server.txt" 2>&1 &
 kit_own $!
-for _ in $(seq 100); do
+end=$((SECONDS + kit_wait))
+while ((SECONDS < end)); do
   python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2> /dev/null && break
   sleep 0.1
 done

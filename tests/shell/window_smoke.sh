@@ -8,7 +8,8 @@ BIN="${1:?usage: window_smoke.sh path/to/vexmoor}"
 source "$(dirname "$0")/window_kit.sh"
 
 start_window game "$BIN" battle --seat 1 --size 1024x640 --screenshot "$(shot_file game)"
-for _ in $(seq 400); do
+end=$((SECONDS + kit_wait))
+while ((SECONDS < end)); do
   grep -q "^logWindow" "$out" && break
   kill -0 "$gpid" 2> /dev/null || fail "the game ended at start"
   sleep 0.1

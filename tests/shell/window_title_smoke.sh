@@ -13,7 +13,8 @@ start_window game "$BIN" --store "$dir/store" --seed 18 --window-screenshot "$(s
 
 click_on title.png "Single Player"
 click_on menu.png "Quick Battle"
-for _ in $(seq 600); do
+end=$((SECONDS + kit_wait))
+while ((SECONDS < end)); do
   grep -q '"gameInProgress": *"<c>' "$dir/store/vexmoor.json" 2> /dev/null && break
   sleep 0.1
 done

@@ -68,7 +68,8 @@ done
 # The player runs what the host sends a moment later: screenshots of both until they show one
 # battle.
 wait_for_one_battle() {
-  for _ in $(seq 40); do
+  local end=$((SECONDS + kit_wait))
+  while ((SECONDS < end)); do
     [ "$(battle_digest host)" = "$(battle_digest player)" ] && return 0
     sleep 0.25
     use_window host && shot host-battle.png
