@@ -115,8 +115,9 @@ void BM_ProcessStartToFirstTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The largest resident memory of the program through a quick battle's first turns, drawn, at
-// the stage size of the arguments.
+// The largest resident memory of the program from the title through a quick battle to its
+// end, the way a player goes: its first turns, then Surrender from the menu, the result and
+// Leave Game back to the menus; drawn, at the stage size of the arguments.
 void BM_QuickBattleMaxRss(benchmark::State& state) {
     const std::string store = tempStore("rss");
     std::filesystem::create_directories(store);
@@ -126,7 +127,10 @@ void BM_QuickBattleMaxRss(benchmark::State& state) {
     const std::string shot = "screenshot " + store + "/frame.png\n";
     std::ofstream(script) << "until \"Single Player\" 600\nwait 90\ntap \"playButton\"\nwait 80\n"
                              "tap \"quickBattleButton\"\nwait 1500\n"
-                          << shot << "wait 1500\n" << shot << "wait 3000\n" << shot;
+                          << shot << "wait 1500\n" << shot << "wait 3000\n" << shot
+                          << "tap \"menuButton\"\nwait 30\ntap \"Surrender\"\nwait 20\ntap? \"OK\"\n"
+                             "tap? \"okButton\"\nuntil \"Leave Game\" 600\n"
+                          << shot << "tap \"Leave Game\"\nuntil \"Quick Battle\" 600\nsettle 600\n" << shot;
     const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
     long maxRssKb = 0;
     for (auto _ : state) {
@@ -145,8 +149,30 @@ BENCHMARK(BM_QuickBattleMaxRss)->Args({800, 480})->Args({1920, 1080})->Unit(benc
 // process to the first frame it shows of the title screen. The process is this benchmark's
 // own executable started again as the program's window (below), with the bundle loading time
 // of the argument per frame: 0 reads one chunk a frame, as the loader did before it loaded by
-// time. Counters: median and spread of the runs, in milliseconds.
+// time. Counters: median and spread of the runs, in milliseconds, and the medians of where
+// the time went, each from the fork: the child's main entered (`execMs`), the program object made (`madeMs`), the window and its
+// renderer open (`openMs`), the first frame shown (`firstShownMs`), the bundles in and the main
+// controller made (`mainMs`, after the frame that makes it, whose own time is `mainFrameMs`),
+// and the title's first frame shown (`titleMs`, the child's own count of the headline figure).
 constexpr const char* kWindowChild = "--window-start-child";
+
+// The child's marks, in milliseconds from the fork, in the order the parent reads them.
+struct StartMarks {
+    double exec = 0, made = 0, open = 0, firstShown = 0, main = 0, mainFrame = 0, title = 0;
+};
+
+double msSince(std::int64_t forkNs) {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    return static_cast<double>(now - forkNs) / 1e6;
+}
+
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
@@ -157,6 +183,7 @@ void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {
     const std::string self = executableDirectory() + "/bench_shell";
     const std::string budget = std::to_string(state.range(0));
     std::vector<double> runs;
+    std::vector<StartMarks> marks;
     for (auto _ : state) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) {
@@ -164,6 +191,8 @@ void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {
             break;
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const std::string forkNs = std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count());
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipeFds[0]);
@@ -171,13 +200,15 @@ void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {
             ::freopen("/dev/null", "w", stderr);
             const std::string fd = std::to_string(pipeFds[1]);
             ::execl(self.c_str(), self.c_str(), kWindowChild, store.c_str(), budget.c_str(), fd.c_str(),
-                    static_cast<char*>(nullptr));
+                    forkNs.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(pipeFds[1]);
         char shown = 0;
         const bool seen = ::read(pipeFds[0], &shown, 1) == 1;
         const auto t1 = std::chrono::steady_clock::now();
+        StartMarks m;
+        const bool marked = seen && ::read(pipeFds[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
         ::close(pipeFds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -185,6 +216,7 @@ void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {
             state.SkipWithError("the window never showed the title");
             break;
         }
+        if (marked) marks.push_back(m);
         runs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
@@ -193,6 +225,20 @@ void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {
         state.counters["medianMs"] = runs[runs.size() / 2];
         state.counters["minMs"] = runs.front();
         state.counters["maxMs"] = runs.back();
+    }
+    auto markMedian = [&marks](double StartMarks::*field) {
+        std::vector<double> values;
+        for (const StartMarks& m : marks) values.push_back(m.*field);
+        return medianOf(values);
+    };
+    if (!marks.empty()) {
+        state.counters["execMs"] = markMedian(&StartMarks::exec);
+        state.counters["madeMs"] = markMedian(&StartMarks::made);
+        state.counters["openMs"] = markMedian(&StartMarks::open);
+        state.counters["firstShownMs"] = markMedian(&StartMarks::firstShown);
+        state.counters["mainMs"] = markMedian(&StartMarks::main);
+        state.counters["mainFrameMs"] = markMedian(&StartMarks::mainFrame);
+        state.counters["titleMs"] = markMedian(&StartMarks::title);
     }
     std::filesystem::remove_all(store);
 }
@@ -204,23 +250,36 @@ BENCHMARK(BM_WindowStartToFirstTitleFrame)
     ->Iterations(9);
 
 // The program as the window runs it, until the title screen's first frame has been shown;
-// then one byte to the parent and out.
-int windowStartChild(const std::string& store, std::int64_t budgetMs, int reportFd) {
+// then one byte to the parent, the marks of where the time went, and out.
+int windowStartChild(const std::string& store, std::int64_t budgetMs, int reportFd, std::int64_t forkNs) {
+    StartMarks marks;
+    marks.exec = msSince(forkNs);
     platform::setTraceQuiet(true);
     VX_Program::Options o;
     o.storeDirectory = store;
     o.headless = false;
     o.loadBudgetMs = budgetMs;
     VX_Program program(o);
+    marks.made = msSince(forkNs);
     platform::WindowHost host(std::shared_ptr<platform::Stage>(&program.stage(), [](platform::Stage*) {}));
     if (!host.open({})) return 2;
+    marks.open = msSince(forkNs);
     program.start();
     while (!program.finished()) {
+        const double before = msSince(forkNs);
+        const bool hadMain = program.main() != nullptr;
         host.step();  // events, the frame, and the frame shown in the window
+        if (marks.firstShown == 0) marks.firstShown = msSince(forkNs);
+        if (!hadMain && program.main()) {
+            marks.main = msSince(forkNs);
+            marks.mainFrame = marks.main - before;
+        }
         if (program.main() && program.main()->activeScreen &&
             program.main()->activeScreen == program.main()->launchScreen) {
+            marks.title = msSince(forkNs);
             const char shown = 't';
-            return ::write(reportFd, &shown, 1) == 1 ? 0 : 3;
+            if (::write(reportFd, &shown, 1) != 1) return 3;
+            return ::write(reportFd, &marks, sizeof marks) == static_cast<ssize_t>(sizeof marks) ? 0 : 3;
         }
         host.pace();
     }
@@ -230,8 +289,8 @@ int windowStartChild(const std::string& store, std::int64_t budgetMs, int report
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == kWindowChild)
-        ::_exit(windowStartChild(argv[2], std::atoll(argv[3]), std::atoi(argv[4])));
+    if (argc == 6 && std::string(argv[1]) == kWindowChild)
+        ::_exit(windowStartChild(argv[2], std::atoll(argv[3]), std::atoi(argv[4]), std::atoll(argv[5])));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -131,7 +131,8 @@ road_online() {
   printf 'tap "Chat Lobby"\nuntil "Users" %d\n' "$server_patience"
   settle
   shot 03-lobby
-  printf 'type Hello from the gallery\nkey Enter\nwait 60\n'
+  # The line shows once the server has sent it back to the room.
+  printf 'type Hello from the gallery\nkey Enter\nuntil "]: Hello from the gallery" %d\n' "$server_patience"
   shot 04-lobby-chat
 }
 

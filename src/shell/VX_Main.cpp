@@ -129,6 +129,7 @@ VX_Main::VX_Main(Options options) : options_(std::move(options)) {
 VX_Main::~VX_Main() {
     multiuser.reset();
     Animate::killProcess(splashProcess_);
+    Animate::killProcess(screenMaking_);
     Animate::killProcess(collectProcess_);
     if (fpsCounter) fpsCounter->destruct();
     removeKeyHandlers();
@@ -266,11 +267,25 @@ std::string VX_Main::gameHostName() const {
 // ---- screens and layers ----
 
 void VX_Main::createMenuScreens() {
-    if (!singlePlayerMenuScreen) singlePlayerMenuScreen = std::make_shared<VX_SinglePlayerMenuScreen>();
-    if (!launchScreen) launchScreen = std::make_shared<VX_LaunchScreen>();
+    while (createNextMenuScreen()) {
+    }
+}
+
+bool VX_Main::createNextMenuScreen() {
+    if (!launchScreen) {
+        launchScreen = std::make_shared<VX_LaunchScreen>();
+        return true;
+    }
+    if (!singlePlayerMenuScreen) {
+        singlePlayerMenuScreen = std::make_shared<VX_SinglePlayerMenuScreen>();
+        return true;
+    }
     for (auto& [field, entry] : addedScreens_)
-        if (!entry.screen && entry.make) entry.screen = entry.make();
-    if (multiuser) multiuser->createScreens();
+        if (!entry.screen && entry.make) {
+            entry.screen = entry.make();
+            return true;
+        }
+    return multiuser && multiuser->createNextScreen();
 }
 
 void VX_Main::addScreen(const std::string& field, ScreenEntry entry) {
@@ -289,10 +304,21 @@ void VX_Main::startMain() {
         return std::static_pointer_cast<VX_Screen>(screen);
     };
     addScreen("tutorialMissionsScreen", std::move(missions));
-    createMenuScreens();
+    // The title now, the other screens one a frame while the splash shows (they take about
+    // a frame each, the game lobby more), so that no frame of the splash waits for them all;
+    // whatever is left when the splash goes is made then.
+    createNextMenuScreen();
     gameScreen = std::make_shared<VX_GameScreen>();
+    screenMaking_ = Animate::onFrame([this] {
+        if (createNextMenuScreen()) return;
+        Animate::killProcess(screenMaking_);
+        screenMaking_.reset();
+    });
     splashProcess_ = Animate::onFramesElapsed(kSplashFrames, [this] {
         splashProcess_.reset();
+        Animate::killProcess(screenMaking_);
+        screenMaking_.reset();
+        createMenuScreens();
         if (VX_App::app) VX_App::app->destructSplash();
         switchScreen(launchScreen);
         if (!mySharedObject.message().empty())
@@ -386,6 +412,7 @@ void VX_Main::resizeActiveScreen() {
     const auto added = addedScreens_.find(fieldOf(activeScreen.get()));
     if (activeScreen == gameScreen || activeScreen->laysItselfOut() ||
         (added != addedScreens_.end() && added->second.laysItselfOut)) {
+        activeScreen->setRestingY(0);
         activeScreen->resizeScreen();
         RDrawClip::redrawForScale(*activeScreen);
         return;
@@ -400,6 +427,7 @@ void VX_Main::resizeActiveScreen() {
     activeScreen->scaleX = activeScreen->scaleY = s;
     activeScreen->x = (sw - VX_App::origScreenWidth * s) / 2;
     activeScreen->y = (sh - VX_App::origScreenHeight * s) / 2;
+    activeScreen->setRestingY(activeScreen->y);
     // A fitted screen's pictures are drawn at the density they are shown at, not stretched.
     RDrawClip::redrawForScale(*activeScreen);
 }
@@ -645,8 +673,8 @@ void VX_Main::resumeGame() {
 }
 
 void VX_Main::watchReplay() {
-    if (VX_App::BG) VX_App::BG->visible = true;
     releaseEngine();
+    if (VX_App::BG) VX_App::BG->setShown(true);
     switchScreen(gameScreen);
     std::string list;
     list.swap(commandList_);
@@ -766,8 +794,8 @@ void VX_Main::loadNextGame() {
     activeGames_.erase(std::remove(activeGames_.begin(), activeGames_.end(), gameRecordId_), activeGames_.end());
     // The waiting room between two games: neither a lobby nor a game to the client.
     if (multiuser && mpClient && mpClient->isConnected()) multiuser->client().joinRoom("Limbo");
-    if (VX_App::BG) VX_App::BG->visible = true;
     releaseEngine();
+    if (VX_App::BG) VX_App::BG->setShown(true);
     commandList_.clear();
     watchingReplay_ = false;
     runningCommandList_ = false;
@@ -841,7 +869,7 @@ void VX_Main::createGame() {
     if (VXEngine->parent() == gameScreen.get()) return;  // a second cycle of a replay
     gameEnding = false;
     gameScreen->addEngine(VXEngine);
-    if (VX_App::BG) VX_App::BG->visible = false;
+    if (VX_App::BG) VX_App::BG->setShown(false);
     if (!VXEngine->isOnStage()) VXEngine->onAddedToStage();
 }
 
@@ -857,7 +885,6 @@ void VX_Main::releaseEngine() {
 }
 
 void VX_Main::endGame() {
-    if (VX_App::BG) VX_App::BG->visible = true;
     gameEnding = true;
     if (stage()) stage()->setFocus(nullptr);
     promptFocus_.reset();
@@ -887,6 +914,9 @@ void VX_Main::endGame() {
     commandList_.clear();
     useAnimations_ = true;
     runningCommandList_ = false;
+    // The background draws its stage-sized pixels again once the battle's pictures are gone,
+    // so the two are never held together.
+    if (VX_App::BG) VX_App::BG->setShown(true);
     createMenuScreens();
     if (!screenBeforeGameStart.empty()) previousScreen = screenNamed(screenBeforeGameStart);
     screenBeforeGameStart.clear();

@@ -80,7 +80,7 @@ public:
     void transitionInActiveScreen(bool animate);
     void resizeScreen();
     // A screen that another part of the program brings (lobbies, account screens), held by
-    // its field name: made by startMain, released at the start of a battle and made again
+    // its field name: made while the splash shows, released at the start of a battle and made again
     // at its end when `releasedForBattle`, fitted to the reference box unless it
     // `laysItselfOut`.
     struct ScreenEntry {
@@ -333,6 +333,9 @@ private:
     void stopSoftKeyboardShift();
     void collectInputFields(platform::DisplayObject& node, std::vector<platform::DisplayObject*>& fields) const;
     void createMenuScreens();
+    // Makes the first missing screen, in the order createMenuScreens makes them; false when
+    // every screen is made.
+    bool createNextMenuScreen();
     void resizeActiveScreen();
     void centerPrompt();
     void closePrompt(bool giveFocusBack);
@@ -379,5 +382,6 @@ private:
     // The battle screen is ours to make unless a caller installed its own view.
     bool ownsViewFactory_ = false;
     AnimateProcessPtr splashProcess_;
+    AnimateProcessPtr screenMaking_;  // one screen a frame while the splash shows
     AnimateProcessPtr collectProcess_;
 };

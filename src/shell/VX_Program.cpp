@@ -6,6 +6,7 @@
 
 #include "foundation/RM.hpp"
 #include "platform/core/FrameClock.hpp"
+#include "platform/core/Memory.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/input/KeyCodes.hpp"
@@ -37,6 +38,7 @@ void onExitSignal(int) { gExitSignal = 1; }
 }  // namespace
 
 VX_Program::VX_Program(Options options) : options_(std::move(options)) {
+    platform::Memory::returnLargeBlocksToTheSystem();
     stage_ = std::make_shared<platform::Stage>(options_.width, options_.height);
     VX_App::Options app;
     app.bundleDirectory =

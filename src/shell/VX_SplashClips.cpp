@@ -32,6 +32,26 @@ void VX_SvgClip::destruct() {
 }
 
 VX_Background::VX_Background() : VX_SvgClip(vx::kBackgroundSvg, 800, 480) {}
+
+void VX_Background::setShown(bool shown) {
+    visible = shown;
+    if (!shown) {
+        if (released_) return;
+        released_ = true;
+        if (bitmap()) bitmap()->clearContent();
+        previewDraw();
+        return;
+    }
+    if (!released_) return;
+    released_ = false;
+    draw();
+}
+
+void VX_Background::handleDraw() {
+    // A size given while hidden is drawn when the background shows again.
+    if (released_) return;
+    VX_SvgClip::handleDraw();
+}
 VX_VexmoorLogo::VX_VexmoorLogo() : VX_SvgClip(vx::kVexmoorLogoSvg, 405, 105) {}
 VX_QuillstoneLogo::VX_QuillstoneLogo() : VX_SvgClip(vx::kQuillstoneLogoSvg, 300, 118) {}
 VX_VexmoorLogo2::VX_VexmoorLogo2() : VX_SvgClip(vx::kVexmoorLogoSvg, 405, 105) {}

@@ -31,6 +31,16 @@ private:
 class VX_Background : public VX_SvgClip {
 public:
     VX_Background();
+    // Hidden (while a battle covers the stage), its stage-sized pixels go; shown again, it
+    // draws them anew at the size it has been given meanwhile.
+    void setShown(bool shown);
+    bool pixelsReleased() const { return released_; }
+
+protected:
+    void handleDraw() override;
+
+private:
+    bool released_ = false;
 };
 
 // The product logo of the splash and the title screen.

@@ -50,6 +50,9 @@ void VX_Notification::shrink() {
         if (!self) return;
         self->processes_.clear();
         self->removeFromParent();
+        // Off the screen until the next notice, which draws its picture anew.
+        self->bitmap_->clearContent();
+        self->previewDraw();
     }));
 }
 

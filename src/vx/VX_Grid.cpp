@@ -792,6 +792,14 @@ void VX_Grid::convertToBitmap() {
             snapshot = drawWholeBackground();
         }
     }
+    if (snapshot != background_.base && background_.base) {
+        // With the walls laid the kept tiles show nowhere: they go, so the board holds one
+        // screen-sized picture, and a wall change draws them again with the walls.
+        background_.base->dispose();
+        background_.base.reset();
+        background_.last.reset();
+        background_.walls.clear();
+    }
     if (tilesetGridBM_) {
         // The pixels shown may live on as the base, or as the new picture drawn into in place.
         auto old = tilesetGridBM_->bitmapData();

@@ -90,6 +90,9 @@ void VX_Tileset::convertToBitmap() {
         RM::removeAllChildren(scratch.get());
         disposeBitmap(piece);
     };
+    // The tile art's pixels live only while something holds the art: one held for the
+    // loop lets every tile be drawn from one raster, which goes with it afterwards.
+    const auto heldArt = places.empty() ? nullptr : VX_BoardArt::create(places.front().art);
     for (const Tile& place : places) {
         auto tile = std::make_shared<platform::Bitmap>(VX_BoardArt::pixels(place.art, place.width, place.height, true), true);
         tile->x = place.x;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -79,6 +80,15 @@ TEST_F(WindowHostTest, TouchesAreHandledOnceNotAlsoAsSyntheticMouse) {
 
 // The window's texture takes only the regions drawn again, and still shows every frame whole:
 // moves, a hidden piece, a new one, the stage colour.
+// The frames are drawn in memory: the window shows them through its own surface, which
+// opens at once, rather than a GL context, which takes a fifth of a second to set up on a
+// display without a GPU.
+TEST_F(WindowHostTest, TheWindowShowsItsFramesThroughTheSoftwareRendererUnlessTheEnvironmentChoosesAnother) {
+    if (const char* chosen = std::getenv("SDL_RENDER_DRIVER"))
+        GTEST_SKIP() << "the environment chooses the renderer: " << chosen;
+    EXPECT_EQ(host->rendererName(), "software");
+}
+
 TEST_F(WindowHostTest, TheWindowShowsEachFrameWhenOnlyItsChangedRegionsAreUploaded) {
     auto other = std::make_shared<Sprite>();
     other->graphics().beginFill(0x00C0FF);

@@ -2,6 +2,7 @@
 // played through the script driver as a person in seat 1 plays them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -23,6 +24,7 @@
 #include "view/VX_ResourceBar.hpp"
 #include "view/VX_SpellButton.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_Grid.hpp"
 #include "view/VX_Notification.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
@@ -93,6 +95,32 @@ bool drawnAbove(const DisplayObject& a, const DisplayObject& b) {
 }
 
 }  // namespace
+
+// The board's tiles are drawn from art that is let go once the board has its picture: after
+// another size and back, the tiles drawn anew give the board the picture it had.
+TEST_F(BattleScreenLooksTest, TheBoardDrawsTheSamePictureAgainAfterAnotherSizeAndBack) {
+    open(1920, 1080, 96);
+    play("wait 5");
+    auto pictureNow = [&]() -> std::shared_ptr<BitmapData> {
+        const auto& shown = engine().grid ? engine().grid->tilesetGridBM() : nullptr;
+        return shown && shown->bitmapData() ? shown->bitmapData()->clone() : nullptr;
+    };
+    const auto first = pictureNow();
+    ASSERT_TRUE(first);
+    play("resize 1280 720");
+    play("wait 45");
+    const auto other = pictureNow();
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->width(), first->width());
+    play("resize 1920 1080");
+    play("wait 45");
+    const auto again = pictureNow();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->width(), first->width());
+    ASSERT_EQ(again->height(), first->height());
+    EXPECT_TRUE(std::equal(again->data(), again->data() + std::size_t(again->width()) * std::size_t(again->height()),
+                           first->data()));
+}
 
 // A card of the spell bar shows the spell's picture (many colours, not one flat box), its
 // hot-key digit and the glow while selected (its dimming: BattleScreenPanesTest).

@@ -190,3 +190,46 @@ lint
         fd = -1;
     }
 }
+
+// A guest comes from the title to the chat lobby and types at once, without a tap on the
+// input line: the lobby gave it the focus as it came in, and the line comes back from the
+// server into the conversation. So in the game room the guest opens from there.
+TEST_F(ProgramScreensScriptTest, AGuestTypesInTheChatLobbyAndItsGameRoomAsTheyComeInAndSeesItsLines) {
+    mutest::ServerProcess server;
+    ASSERT_TRUE(server.start());
+    start(R"(until "Single Player" 600
+settle 600
+tap "multiplayerButton"
+until "Play as Guest" 400000
+settle 600
+tap "Play as Guest"
+until "Chat Lobby" 400000
+tap? "OK"
+settle 600
+tap "Chat Lobby"
+until "Users" 400000
+settle 600
+type Hello from the title
+key Enter
+until "]: Hello from the title" 400000
+lint
+tap "New Game"
+until "Game name" 400000
+settle 600
+type Room of mine
+tap "OK"
+until "Room [ Room of mine ] joined" 400000
+settle 600
+type Hello from the room
+key Enter
+until "]: Hello from the room" 400000
+lint
+texts
+)",
+          {}, "127.0.0.1:" + std::to_string(server.port));
+    const int status = waitForExit(240000);
+    std::ifstream err(base / "err.txt");
+    const std::string text((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_EQ(status, 0) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+    EXPECT_NE(out.find("[ Guest1 ]: Hello from the room"), std::string::npos) << out;
+}

@@ -2,6 +2,7 @@
 // the panels on narrow stages, the screens a battle lets go and the menu buttons on large
 // stages, played from the title on.
 #include "ProgramTestKit.hpp"
+#include "shell/ScriptDriver.hpp"
 
 #include "foundation/RSystemCheck.hpp"
 #include "platform/display/Bitmap.hpp"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace vxtest;
@@ -289,4 +291,48 @@ TEST_F(ProgramScreensTest, TheMenuButtonsAreDrawnAtTheSizeTheyAreShownAt) {
         ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().launchScreen && main().screenStandsStill(); }));
         sharp("title again");
     }
+}
+
+// A screen fitted to a stage of other proportions rests where the fit puts it, centred, once
+// its entrance is over, reached from the title as a player goes: the custom battle's lobby,
+// which slides in whole, and the connect screen, which slides in its back button; here no
+// server answers, so it stays with its Retry.
+TEST_F(ProgramScreensTest, AFittedScreenEndsItsEntranceCentredOnTheStage) {
+    const char* previousServer = std::getenv("VEXMOOR_SERVER");
+    const std::string keptServer = previousServer ? previousServer : "";
+    ::setenv("VEXMOOR_SERVER", "127.0.0.1:1", 1);
+    const std::vector<std::vector<const char*>> roads{
+        {"tap \"playButton\"", "until \"Back\" 2000", "settle 2000", "tap \"customBattleButton\"",
+         "until \"Start\" 2000", "settle 2000", "lint"},
+        {"tap \"multiplayerButton\"", "until \"Retry\" 400000", "settle 2000", "lint"}};
+    for (const auto& [w, h] : {std::pair{480, 800}, std::pair{1024, 768}, std::pair{800, 480}}) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + road.front());
+            VX_Program::Options o;
+            o.width = w, o.height = h;
+            startProgram(storeDir, o);
+            std::ostringstream out;
+            shell::ScriptDriver::Hooks hooks;
+            hooks.settled = [&] { return !program->main() || main().screenStandsStill(); };
+            shell::ScriptDriver driver(program->sharedStage(), hooks, out);
+            std::vector<const char*> lines{"until \"Single Player\" 2000", "settle 2000"};
+            lines.insert(lines.end(), road.begin(), road.end());
+            for (const char* line : lines) {
+                std::string error;
+                ASSERT_TRUE(driver.runLine(line, error)) << line << ": " << error << out.str();
+            }
+            auto& screen = *main().activeScreen;
+            const double s = std::min(w / 800.0, h / 480.0), top = (h - 480 * s) / 2;
+            EXPECT_NEAR(screen.scaleY, s, 1e-9);
+            EXPECT_NEAR(screen.x, (w - 800 * s) / 2, 1e-9);
+            EXPECT_NEAR(screen.y, top, 1e-9);
+            // Its lowest buttons stand as far from the stage's bottom as its top from the top.
+            auto connect = std::dynamic_pointer_cast<VX_ConnectScreen>(main().activeScreen);
+            const auto b = onStage(connect ? *connect->backButton : *main().gameLobby()->leaveGameButton);
+            EXPECT_GE(b.y, top);
+            EXPECT_LE(b.y + b.height, h - top + 1);
+        }
+    }
+    if (previousServer) ::setenv("VEXMOOR_SERVER", keptServer.c_str(), 1);
+    else ::unsetenv("VEXMOOR_SERVER");
 }

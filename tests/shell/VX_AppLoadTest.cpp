@@ -44,6 +44,38 @@ TEST_F(VX_AppLoadTest, TheBarFillsWhileTheBundlesLoadAndTheSplashGoesWhenTheTitl
     EXPECT_EQ(main().activeScreen, main().launchScreen);
 }
 
+// The frame that starts the controller makes the title screen only; the other screens come
+// one a frame while the splash shows, and every one of them is there when the title comes.
+TEST_F(VX_AppLoadTest, TheScreensAreMadeOneAFrameWhileTheSplashShows) {
+    startProgram(storeDir);
+    ASSERT_TRUE(waitFor([&] { return program->main() != nullptr; }));
+    const std::vector<std::string> fields{
+        "multiplayerMenuScreen", "chatRoomScreen", "gameOptionsScreen", "gameListScreen", "multiplayerGameScreen",
+        "myAccountScreen", "mapEditorScreen", "leaderboardScreen", "launchScreen", "singlePlayerMenuScreen",
+        "connectScreen", "multiplayerAccessScreen", "tutorialMissionsScreen", "gameScreen", "findingPlayerScreen"};
+    auto made = [&] {
+        std::set<std::string> out;
+        for (const auto& f : fields)
+            if (main().screenNamed(f)) out.insert(f);
+        return out;
+    };
+    const auto first = made();
+    EXPECT_TRUE(first.count("launchScreen"));
+    EXPECT_LT(first.size(), 5u);
+    std::size_t before = first.size();
+    int frame = 0;
+    while (program->app().splashShown()) {
+        frames(1);
+        ++frame;
+        const std::size_t now = made().size();
+        EXPECT_LE(now, before + 1) << "frame " << frame;  // never more than one a frame
+        before = now;
+        ASSERT_LT(frame, VX_Main::kSplashFrames + 2);
+    }
+    EXPECT_EQ(made().size(), fields.size());
+    EXPECT_EQ(main().activeScreen, main().launchScreen);
+}
+
 TEST_F(VX_AppLoadTest, AFailedLoadEndsAHeadlessRunWithTheReason) {
     VX_Program::Options o;
     o.bundleDirectory = emptyBundleFolder().string();

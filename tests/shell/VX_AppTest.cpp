@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/Animate.hpp"
@@ -152,6 +153,44 @@ TEST_F(VX_AppTest, TheSplashIsPlacedOnTheFittedBoxExceptOnA1024By912Stage) {
     a.destructSplash();
     EXPECT_FALSE(a.splashShown());
     EXPECT_FALSE(a.progressBar());
+}
+
+// The background's pixels go while a battle hides it and come back, drawn for the size the
+// stage has by then, the same as a background drawn at that size from the start.
+TEST_F(VX_AppTest, TheHiddenBackgroundLetsItsPixelsGoAndShowsThemAgainAtTheNewSize) {
+    makeApp(1280, 720);
+    auto& bg = *VX_App::BG;
+    ASSERT_TRUE(bg.bitmap()->bitmapData());
+    const auto shownFirst = bg.bitmap()->bitmapData()->clone();
+    auto samePixels = [](const platform::BitmapData& a, const platform::BitmapData& b) {
+        return a.width() == b.width() && a.height() == b.height() &&
+               std::equal(a.data(), a.data() + std::size_t(a.width()) * std::size_t(a.height()), b.data());
+    };
+
+    bg.setShown(false);
+    EXPECT_FALSE(bg.visible);
+    EXPECT_TRUE(bg.pixelsReleased());
+    EXPECT_FALSE(bg.bitmap()->bitmapData());
+    bg.setShown(true);
+    ASSERT_TRUE(bg.bitmap()->bitmapData());
+    EXPECT_TRUE(bg.visible);
+    EXPECT_TRUE(samePixels(*bg.bitmap()->bitmapData(), *shownFirst));
+
+    // A new stage size while hidden is laid out but not drawn until the background shows.
+    bg.setShown(false);
+    stage->setSize(1024, 600);
+    platform::FrameClock::instance().tickFrames(VX_App::kResizeSettleFrames + 1);
+    EXPECT_EQ(bg.drawWidth(), 1024u);
+    EXPECT_FALSE(bg.bitmap()->bitmapData());
+    bg.setShown(true);
+    ASSERT_TRUE(bg.bitmap()->bitmapData());
+    auto fresh = std::make_shared<VX_Background>();
+    stage->addChild(fresh);
+    fresh->setSize(1024, 600);
+    fresh->draw();
+    ASSERT_TRUE(fresh->bitmap()->bitmapData());
+    EXPECT_TRUE(samePixels(*bg.bitmap()->bitmapData(), *fresh->bitmap()->bitmapData()));
+    fresh->destruct();
 }
 
 TEST_F(VX_AppTest, ProgressReportsOfEachBundleAddOnlyTheirNewBytes) {

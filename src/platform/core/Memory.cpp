@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -14,5 +17,12 @@ std::uint64_t Memory::currentUsageBytes() {
 }
 
 bool Memory::collect() { return true; }
+
+void Memory::returnLargeBlocksToTheSystem() {
+#if defined(M_MMAP_THRESHOLD)
+    // A fixed threshold also stops the allocator's own adjustment of it.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+#endif
+}
 
 }  // namespace platform

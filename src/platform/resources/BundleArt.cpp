@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -26,6 +25,8 @@ namespace {
 // (board backgrounds, drawn once into the board's own picture) is drawn at its own size.
 constexpr double kOversample = 2.0;
 constexpr double kMaxOversampledPixels = 1024.0 * 1024.0;
+// Rasters of more pixels than this are not kept once nothing shows them.
+constexpr double kMaxKeptPixels = 256.0 * 256.0;
 
 // The intrinsic size of a vector symbol in pixels (0 x 0 when it has none or is not one).
 void vectorArtSize(const ResourceRegistry& registry, const std::string& name, double& w, double& h) {
@@ -63,6 +64,25 @@ int pixelSide(double size) {
     return static_cast<int>(std::ceil(size));
 }
 
+// Draws an SVG document of w x h, scaled by sx, sy, into the bitmap's own pixels: they are
+// premultiplied native-endian ARGB in rows of exactly its width, as cairo lays out ARGB32 (a
+// row of 4-byte pixels needs no padding), so no second picture of its size is held.
+void renderSvgInto(RsvgHandle* svg, BitmapData& out, double sx, double sy, double w, double h) {
+    if (out.disposed() || out.width() <= 0 || out.height() <= 0) return;
+    const int stride = out.width() * 4;
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, out.width()) != stride) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
+                                                                   CAIRO_FORMAT_ARGB32, out.width(), out.height(), stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, sx, sy);
+    RsvgRectangle viewport{0, 0, w, h};
+    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    out.touch();
+}
+
 // What stands between a clip and a symbol's art: it only places the art, so the pointer
 // treats it as the art itself (a picture, not a target of its own).
 class ArtHolder : public Sprite {
@@ -76,15 +96,27 @@ public:
 
     std::shared_ptr<DisplayObject> vectorArt(const std::string& name) {
         auto& cached = pixels_[name];
-        if (!cached.pixels) {
-            double w = 0, h = 0;
-            vectorArtSize(registry_, name, w, h);
-            cached.scale = w * h * kOversample * kOversample > kMaxOversampledPixels ? 1.0 : kOversample;
-            cached.pixels = rasterizeVectorArt(registry_, name, cached.scale);
-            if (cached.pixels) cached.pixels->markShared();
+        std::shared_ptr<BitmapData> pixels = cached.pixels ? cached.pixels : cached.large.lock();
+        if (!pixels) {
+            if (!cached.sized) {
+                double w = 0, h = 0;
+                vectorArtSize(registry_, name, w, h);
+                cached.scale = w * h * kOversample * kOversample > kMaxOversampledPixels ? 1.0 : kOversample;
+                cached.sized = true;
+            }
+            pixels = rasterizeVectorArt(registry_, name, cached.scale);
+            if (pixels) {
+                pixels->markShared();
+                // Large art (board backgrounds, a screen's or a mission's backdrop) lives only
+                // while something shows it, and is drawn again from its vector art when it is
+                // asked for next: a battle does not hold the art of the screens it released.
+                // Small art (figure parts, particles, icons) comes and goes often and is kept.
+                if (double(pixels->width()) * pixels->height() > kMaxKeptPixels) cached.large = pixels;
+                else cached.pixels = pixels;
+            }
         }
         // Every figure part and particle of one name shows the same pixels.
-        auto bitmap = std::make_shared<Bitmap>(cached.pixels ? cached.pixels : BitmapData::create(1, 1), true);
+        auto bitmap = std::make_shared<Bitmap>(pixels ? pixels : BitmapData::create(1, 1), true);
         bitmap->scaleX = bitmap->scaleY = 1.0 / cached.scale;
         bitmap->name = name;
         return bitmap;
@@ -215,8 +247,10 @@ private:
     const ResourceRegistry& registry_;
     ArtLibrary& library_;
     struct Raster {
-        std::shared_ptr<BitmapData> pixels;
-        double scale = kOversample;  // raster pixels per art pixel
+        std::shared_ptr<BitmapData> pixels;  // small art, kept
+        std::weak_ptr<BitmapData> large;     // large art, while something shows it
+        double scale = kOversample;          // raster pixels per art pixel
+        bool sized = false;
     };
     std::map<std::string, Raster> pixels_;
     std::map<std::string, std::shared_ptr<const ClipData>> clips_;
@@ -242,19 +276,7 @@ std::shared_ptr<BitmapData> rasterizeVectorArt(const ResourceRegistry& registry,
     const int pw = pixelSide(w * scale);
     const int ph = pixelSide(h * scale);
     auto out = BitmapData::create(pw, ph, true, 0);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    RsvgRectangle viewport{0, 0, w, h};
-    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    // Both are premultiplied native-endian ARGB; copy row by row (cairo pads rows).
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* src = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < ph; ++y) std::memcpy(out->data() + y * pw, src + y * stride, pw * 4);
-    out->touch();
-    cairo_surface_destroy(surface);
+    renderSvgInto(svg, *out, scale, scale, w, h);
     g_object_unref(svg);
     return out;
 }
@@ -267,18 +289,7 @@ std::shared_ptr<BitmapData> rasterizeSvgText(const std::string& svgText, int wid
     gdouble w = 0, h = 0;
     if (!rsvg_handle_get_intrinsic_size_in_pixels(svg, &w, &h) || w <= 0 || h <= 0) w = width, h = height;
     auto out = BitmapData::create(width, height, true, 0);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, width / w, height / h);
-    RsvgRectangle viewport{0, 0, w, h};
-    rsvg_handle_render_document(svg, cr, &viewport, nullptr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* src = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < height; ++y) std::memcpy(out->data() + y * width, src + y * stride, width * 4);
-    out->touch();
-    cairo_surface_destroy(surface);
+    renderSvgInto(svg, *out, width / w, height / h, w, h);
     g_object_unref(svg);
     return out;
 }

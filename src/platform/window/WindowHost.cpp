@@ -208,6 +208,13 @@ bool WindowHost::open(const Options& o) {
     Impl& im = *impl_;
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // Every frame is drawn in memory and SDL only shows it: the window's own surface does
+    // that without a GL context, whose set-up (a fifth of a second on a software GL, as on a
+    // display without a GPU) and first present buy nothing for one copy a frame. At default
+    // priority, so SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still choose another way.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         trace(std::string("WindowHost: no display: ") + SDL_GetError());
         return false;
@@ -288,6 +295,12 @@ int WindowHost::screenDpi() const {
     const int display = SDL_GetWindowDisplayIndex(impl_->window);
     if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) return 0;
     return static_cast<int>(ddpi + 0.5f);
+}
+
+std::string WindowHost::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !info.name) return "";
+    return info.name;
 }
 
 std::shared_ptr<BitmapData> WindowHost::shownPixels() const {

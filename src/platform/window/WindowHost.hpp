@@ -41,6 +41,9 @@ public:
     std::function<void()> onCloseRequested;
     // The DPI of the display the window is on (its diagonal DPI); 0 when unknown.
     int screenDpi() const;
+    // The name of the SDL renderer that shows the frames ("software" unless the environment
+    // asks for another); empty before the window is open.
+    std::string rendererName() const;
     // Writes the frame last shown as a PNG; false when there is none or it cannot be written.
     bool saveScreenshot(const std::string& path) const;
     // The pixels the window's texture holds, read back through its renderer (for tests); null

@@ -109,16 +109,28 @@ const std::vector<std::string>& VX_MultiuserMain::screenFields() {
 }
 
 void VX_MultiuserMain::createScreens() {
-    if (!connectScreen) connectScreen = std::make_shared<VX_ConnectScreen>();
-    if (!multiplayerAccessScreen)
+    while (createNextScreen()) {
+    }
+}
+
+bool VX_MultiuserMain::createNextScreen() {
+    if (!connectScreen) {
+        connectScreen = std::make_shared<VX_ConnectScreen>();
+    } else if (!multiplayerAccessScreen) {
         multiplayerAccessScreen = std::make_shared<VX_MultiplayerAccessScreen>(main_.mySharedObject);
-    if (!multiplayerMenuScreen) multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
-    if (!chatRoomScreen) chatRoomScreen = std::make_shared<VX_ChatLobby>();
-    if (!gameOptionsScreen) {
+    } else if (!multiplayerMenuScreen) {
+        multiplayerMenuScreen = std::make_shared<VX_MultiplayerMenuScreen>();
+    } else if (!chatRoomScreen) {
+        chatRoomScreen = std::make_shared<VX_ChatLobby>();
+    } else if (!gameOptionsScreen) {
         gameOptionsScreen = std::make_shared<VX_GameLobby>();
         installLobbyParts(*gameOptionsScreen);
+    } else if (!mapEditorScreen) {
+        mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
+    } else {
+        return false;
     }
-    if (!mapEditorScreen) mapEditorScreen = std::make_shared<VX_MapEditorScreen>();
+    return true;
 }
 
 void VX_MultiuserMain::releaseScreensForBattle() {

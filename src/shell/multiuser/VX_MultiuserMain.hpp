@@ -33,6 +33,8 @@ public:
 
     VX_GameServerClient& client() { return *client_; }
     void createScreens();
+    // Makes the first of its screens that is missing; false when none is.
+    bool createNextScreen();
     // The start of a battle lets the connect, access and map-editor screens go (and the
     // held previous screen when it is one of them); createScreens makes them again.
     void releaseScreensForBattle();

@@ -39,7 +39,7 @@ VX_ConnectScreen::VX_ConnectScreen() {
 void VX_ConnectScreen::transitionIn(bool) {
     killTransitionAnimations();
     setTakesInput(true);
-    y = 0;
+    y = restingY();
     backButton->y = kBackOffY;
     transitionAnimations.push_back(Animate::changeMyPropToOverTime(backButton, "y", backHomeY_, transitionInSpeed, {},
                                                                    platform::Easing::quadraticOut));

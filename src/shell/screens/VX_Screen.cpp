@@ -30,11 +30,11 @@ double VX_Screen::slideDistance() const { return VX_App::origScreenHeight * scal
 
 void VX_Screen::slideIn(bool animate, std::function<void()> arrived) {
     if (!animate) {
-        y = 0;
+        y = restingY_;
         if (arrived) arrived();
         return;
     }
-    y = slideDistance();
+    y = restingY_ + slideDistance();
     std::weak_ptr<platform::DisplayObject> self = shared_from_this();
     std::function<void()> done;
     if (arrived)
@@ -42,7 +42,7 @@ void VX_Screen::slideIn(bool animate, std::function<void()> arrived) {
             if (self.lock()) arrived();
         };
     transitionAnimations.push_back(
-        Animate::changeMyPropToOverTime(self.lock(), "y", 0, transitionInSpeed, done, platform::Easing::quadraticOut));
+        Animate::changeMyPropToOverTime(self.lock(), "y", restingY_, transitionInSpeed, done, platform::Easing::quadraticOut));
 }
 
 void VX_Screen::slideOut() {

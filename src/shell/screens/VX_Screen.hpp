@@ -23,6 +23,10 @@ public:
     virtual void resizeScreen() {}
     // A screen that lays itself out for the stage and DPI is not fitted to the reference box.
     virtual bool laysItselfOut() const { return false; }
+    // Where the screen stands once its entrance is over: the controller's fit centres a fitted
+    // screen on a stage of other proportions, and the slide ends there, not at the stage's top.
+    void setRestingY(double restingY) { restingY_ = restingY; }
+    double restingY() const { return restingY_; }
     void destruct() override;
 
     // Whether the screen takes input now (its children's input is on).
@@ -47,4 +51,7 @@ protected:
 
     bool animateTransition = true;
     std::vector<AnimateProcessPtr> transitionAnimations;
+
+private:
+    double restingY_ = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/FrameClock.hpp"
 #include "platform/display/ArtLibrary.hpp"
 #include "platform/display/Bitmap.hpp"
@@ -102,6 +104,37 @@ TEST_F(BundleArtTest, VectorArtBecomesASmoothBitmapOfItsSize) {
     // The plate is opaque in the middle and clear in the corner.
     EXPECT_EQ(bitmap->bitmapData()->getPixel32(64, 64) >> 24, 0xFFu);
     EXPECT_EQ(bitmap->bitmapData()->getPixel32(0, 0) >> 24, 0u);
+}
+
+// Large art (a board's tiles, a mission's backdrop) is shared while something shows it and
+// let go when nothing does; asked for again, it is drawn anew to the same pixels. Small art
+// stays drawn.
+TEST_F(BundleArtTest, LargeArtLivesWhileShownAndIsDrawnAgainTheSame) {
+    auto pixelsOf = [](const std::shared_ptr<DisplayObject>& art) {
+        auto bitmap = std::dynamic_pointer_cast<Bitmap>(art);
+        return bitmap ? bitmap->bitmapData() : nullptr;
+    };
+    for (const char* name : {"iceTileset", "tutorial1_BD"}) {
+        SCOPED_TRACE(name);
+        auto first = ArtLibrary::instance().create(name);
+        auto second = ArtLibrary::instance().create(name);
+        ASSERT_TRUE(pixelsOf(first));
+        EXPECT_EQ(pixelsOf(first), pixelsOf(second));
+        const auto before = pixelsOf(first)->clone();
+        std::weak_ptr<BitmapData> held = pixelsOf(first);
+        first.reset();
+        EXPECT_FALSE(held.expired());  // the second still shows them
+        second.reset();
+        EXPECT_TRUE(held.expired());
+        auto again = pixelsOf(ArtLibrary::instance().create(name));
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->width(), before->width());
+        ASSERT_EQ(again->height(), before->height());
+        EXPECT_TRUE(std::equal(again->data(), again->data() + std::size_t(again->width()) * std::size_t(again->height()),
+                               before->data()));
+    }
+    std::weak_ptr<BitmapData> icon = pixelsOf(ArtLibrary::instance().create("attack_icon"));
+    EXPECT_FALSE(icon.expired());
 }
 
 TEST_F(BundleArtTest, NamedPartsAndTextFieldsOfHudArt) {

@@ -3,6 +3,8 @@
 #include "foundation/RM.hpp"
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
+#include "platform/display/Events.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/text/TextField.hpp"
 
 #include <cmath>
@@ -33,6 +35,15 @@ VX_ChatPane::VX_ChatPane() {
     initAtReferenceSize();
     setZDraw(true);
     setSize(origWidth(), origHeight());
+    addEventListener(platform::EventType::AddedToStage, [this](platform::Event& e) {
+        if (e.targetObject() != this || !focusWhenShown_) return;
+        focusWhenShown_ = false;
+        // A field on the stage that holds the focus (a prompt's, the menu's) keeps it.
+        auto* s = stage();
+        auto* held = s ? s->focus() : nullptr;
+        if (held && held != s && held->stage() == s) return;
+        input_txt->setFocus();
+    });
 }
 
 void VX_ChatPane::setInputHeight(unsigned h) {
@@ -95,6 +106,7 @@ void VX_ChatPane::setInputText(const std::string& text) {
 }
 
 void VX_ChatPane::setChatFocus() {
+    focusWhenShown_ = !stage();
     input_txt->setFocus();
 }
 

@@ -43,4 +43,7 @@ private:
     void showLines();
     std::vector<std::string> lines_;
     unsigned inputHeight_ = 40;
+    // A room asks for the focus as it comes in, before it stands on the stage: the input line
+    // takes it once it is there.
+    bool focusWhenShown_ = false;
 };
