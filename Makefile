@@ -36,9 +36,9 @@ run: deps build
 $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON
 
-# The whole check: no include runs up the layers, the sanitized tests, then the libraries
-# built with clang too. `make fuzz` gives each reader of outside input a minute of fuzzing.
-test: deps layers test-only clang-libs
+# The whole check: no include runs up the layers, the sanitized tests, a minute of fuzzing
+# for each reader of outside input (FUZZ_SECONDS), then the libraries built with clang too.
+test: deps layers test-only fuzz clang-libs
 
 layers:
 	tools/layers.sh

@@ -20,9 +20,14 @@ server::requests::BattleOutcome replay(const std::string& commandList);
 // recorded list is `commandList`: each is played after the record, and only the player whose
 // turn the rules say it is acts, for its own units and cards, and names as next the player the
 // rules hand the turn to. A player may surrender for itself at any time. Empty when they may;
-// else the refusal the sender reads.
+// else the refusal the sender reads. The state of the game checked last is kept, so that the
+// next command to the same game is checked without playing its record again.
 std::string turnRefusal(const std::string& commandList, std::int64_t senderAccountId,
                         const std::string& sent);
+
+// Frees the game the last turn check kept (see turnRefusal): for a server as it stops, so
+// that no state outlives the store it was checked against.
+void dropKeptState();
 
 }  // namespace GameReferee
 

@@ -60,6 +60,8 @@ StoreBridge::StoreBridge(storage::Storage& storage, storage::PasswordHasher::Cos
                          requests::StoreSettings settings)
     : storage_(storage), hasher_(cost), settings_(settings), requests_(storage, hasher_, std::move(settings), unixNow) {}
 
+StoreBridge::~StoreBridge() { GameReferee::dropKeptState(); }
+
 void StoreBridge::attach(Zone& zone) {
     for (const auto& name : requests_.requestNames()) {
         zone.registerExtension(name, [this, name](Zone& z, int userId, const Json& params) {

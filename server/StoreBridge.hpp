@@ -19,6 +19,8 @@ class StoreBridge final : public AccountStore {
 public:
     StoreBridge(server::storage::Storage& storage, server::storage::PasswordHasher::Cost cost,
                 server::requests::StoreSettings settings = {});
+    // The turn check's kept game goes with the store it came from.
+    ~StoreBridge() override;
 
     // Registers every stored request with the zone.
     void attach(Zone& zone);

@@ -1,5 +1,7 @@
 #include "storage/GameSetup.hpp"
 
+#include "core/CommandTypes.hpp"
+
 namespace server::storage {
 
 std::vector<GamePlayer> playersOf(const StartCommand& start) {
@@ -73,6 +75,58 @@ std::optional<NewGame> newGameFromStart(const std::string& startText, GameStatus
     game.players = playersOf(*start);
     game.now = now;
     return game;
+}
+
+std::optional<SentCommands> readSentCommands(const std::string& text) {
+    // Each command of a list is an entry of its own, as the players' programs record it.
+    const auto entries = commandEntries(text);
+    if (!entries || entries->empty()) return std::nullopt;
+    SentCommands sent;
+    for (std::string_view entry : *entries) {
+        if (holdsControlCharacter(entry)) return std::nullopt;
+        FlatRecord command = readKeptRecord(entry);
+        if (!platform::isImmediateCommand(command.text("cT"))) {
+            // The fields meant for the server only are not part of the recorded command.
+            FlatRecord kept = command;
+            kept.remove("lC");
+            kept.remove("nId");
+            sent.addedBytes += static_cast<std::int64_t>(platform::writeFlatRecord(kept).size() + 7);
+        }
+        sent.commands.push_back(std::move(command));
+    }
+    return sent;
+}
+
+AppendResult appendSent(const GameRecord& game, Id senderAccountId, SentCommands& sent, AppendStatements& store) {
+    if (!seatOf(game, senderAccountId)) return {AccessResult::NotParticipant, false};
+    if (game.status != GameStatus::Running) return {AccessResult::Closed, false};
+    if (sent.addedBytes > 0 && store.heldBytes() + sent.addedBytes > kMaxCommandListBytes)
+        return {AccessResult::Refused, false, true};
+    bool recorded = false;
+    std::int64_t seq = game.commandCount;
+    for (FlatRecord& command : sent.commands) {
+        const std::string type = command.text("cT");
+        const std::int64_t nextId = intField(command, "nId", -1);
+        if (platform::isImmediateCommand(type)) {
+            // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
+            if (type == "uWT" && nextId >= 0) store.passTurn(nextId);
+            continue;
+        }
+        command.remove("lC");
+        command.remove("nId");
+        ++seq;
+        recorded = true;
+        store.insertCommand(seq, platform::writeFlatRecord(command));
+        // The game's time, where a command carries it (a timed game's turns).
+        if (const std::int64_t gameSeconds = intField(command, "tE", 0) / 1000; gameSeconds > 0)
+            store.lastedAtLeast(gameSeconds);
+        if (type == "sT")
+            store.startTurn();
+        else if (type == "eT")
+            store.endTurn(nextId);
+    }
+    if (recorded) store.recorded(seq);
+    return {AccessResult::Ok, recorded};
 }
 
 }  // namespace server::storage

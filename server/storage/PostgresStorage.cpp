@@ -896,85 +896,35 @@ bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
         .step();
 }
 
+namespace {
+
+// An append's statements in PostgreSQL's SQL.
+const AppendSql kAppendSql{
+    "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1",
+    "UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3",
+    "INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)",
+    "UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2",
+    "UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3",
+    // Without a turn clock the playing time is the sum of the turns as the server saw them.
+    "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
+    "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
+    "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3",
+    "UPDATE games SET command_count = $1 WHERE id = $2",
+    "UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0",
+};
+
+}  // namespace
+
 AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
     auto lock = enter();
-    // Each command of a list is an entry of its own, as the players' programs record it.
-    const auto entries = commandEntries(text);
-    if (!entries || entries->empty()) return {AccessResult::Refused, false};
-    std::vector<FlatRecord> commands;
-    std::int64_t addedBytes = 0;
-    for (std::string_view entry : *entries) {
-        if (holdsControlCharacter(entry)) return {AccessResult::Refused, false};
-        FlatRecord command = readKeptRecord(entry);
-        if (!platform::isImmediateCommand(command.text("cT"))) {
-            // The fields meant for the server only are not part of the recorded command.
-            FlatRecord kept = command;
-            kept.remove("lC");
-            kept.remove("nId");
-            addedBytes += static_cast<std::int64_t>(platform::writeFlatRecord(kept).size() + 7);
-        }
-        commands.push_back(std::move(command));
-    }
+    auto sent = readSentCommands(text);
+    if (!sent) return {AccessResult::Refused, false};
     return db_->transaction([&]() -> AppendResult {
         // The game row is locked: appends to one game from any server follow each other.
         auto game = loadGameRow(*db_, gameId, RowLock::Update);
         if (!game) return {AccessResult::NoSuchGame, false};
-        if (!seatOf(*game, senderAccountId)) return {AccessResult::NotParticipant, false};
-        if (game->status != GameStatus::Running) return {AccessResult::Closed, false};
-        if (addedBytes > 0) {
-            auto size = db_->prepare(
-                "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1");
-            size.bind(gameId);
-            const std::int64_t held = size.step() ? size.i64(0) : 0;
-            if (held + addedBytes > kMaxCommandListBytes) return {AccessResult::Refused, false, true};
-        }
-        bool recorded = false;
-        std::int64_t seq = game->commandCount;
-        for (FlatRecord& command : commands) {
-            const std::string type = command.text("cT");
-            const std::int64_t nextId = intField(command, "nId", -1);
-            if (platform::isImmediateCommand(type)) {
-                // "uWT" names the next player when a turn ends without an "eT"; nothing else is kept.
-                if (type == "uWT" && nextId >= 0)
-                    db_->prepare("UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3")
-                        .bind(nextId, now, gameId)
-                        .run();
-                continue;
-            }
-            command.remove("lC");
-            command.remove("nId");
-            ++seq;
-            recorded = true;
-            db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)")
-                .bind(gameId, seq, platform::writeFlatRecord(command))
-                .run();
-            // The game's time, where a command carries it (a timed game's turns).
-            if (const std::int64_t gameSeconds = intField(command, "tE", 0) / 1000; gameSeconds > 0)
-                db_->prepare("UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2")
-                    .bind(gameSeconds, gameId)
-                    .run();
-            if (type == "sT") {
-                db_->prepare("UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3")
-                    .bind(senderAccountId, now, gameId)
-                    .run();
-            } else if (type == "eT") {
-                // Without a turn clock the playing time is the sum of the turns as the server saw them.
-                db_->prepare(
-                       "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
-                       "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
-                       "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3")
-                    .bind(nextId, now, gameId)
-                    .run();
-            }
-        }
-        if (recorded) {
-            db_->prepare("UPDATE games SET command_count = $1 WHERE id = $2").bind(seq, gameId).run();
-            db_->prepare(
-                   "UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0")
-                .bind(seq, gameId, senderAccountId)
-                .run();
-        }
-        return {AccessResult::Ok, recorded};
+        AppendOn<Db> statements(*db_, kAppendSql, gameId, senderAccountId, now);
+        return appendSent(*game, senderAccountId, *sent, statements);
     });
 }
 

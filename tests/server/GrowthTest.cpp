@@ -11,86 +11,13 @@ using Json = nlohmann::json;
 
 namespace {
 
-// A raw connection that keeps what it received.
-class Wire {
-public:
-    explicit Wire(std::uint16_t port, const char* from = nullptr) : socket(port, from) {}
-
-    // The first frame received (after those taken) that matches, within `ms`.
-    std::optional<Json> waitFor(const std::function<bool(const Json&)>& match, int ms = kWaitMs) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (true) {
-            for (auto it = received.begin(); it != received.end(); ++it)
-                if (match(*it)) {
-                    Json found = *it;
-                    received.erase(received.begin(), it + 1);
-                    return found;
-                }
-            if (closed || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-            for (const auto& payload : socket.readFor(10, &closed)) {
-                largest = std::max(largest, payload.size());
-                received.push_back(Json::parse(payload, nullptr, false));
-            }
-        }
-    }
-    std::optional<Json> type(const std::string& t, int ms = kWaitMs) {
-        return waitFor([&](const Json& m) { return m.value("t", "") == t; }, ms);
-    }
-    std::optional<Json> reply(const std::string& cmd, int ms = kWaitMs) {
-        return waitFor(
-            [&](const Json& j) { return j.value("t", "") == "xt" && j["data"].is_object() && j["data"].value("cmd", "") == cmd; },
-            ms);
-    }
-    // Everything before the answer to a room-list request sent now: the server answers in
-    // order, so what was coming has come by then.
-    std::vector<Json> untilPing() {
-        socket.send({{"t", "getRoomList"}});
-        std::vector<Json> before;
-        while (auto m = waitFor([](const Json&) { return true; })) {
-            if (m->value("t", "") == "roomList") return before;
-            before.push_back(*m);
-        }
-        ADD_FAILURE() << "no answer to a room-list request";
-        return before;
-    }
-    int guest() {
-        socket.loginGuest();
-        auto r = reply("Login");
-        userId = r ? (*r)["data"].value("myUserId", -1) : -1;
-        return userId;
-    }
-    Json member(const std::string& user, const std::string& password) {
-        socket.send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", user + ":1.8.7,#3"},
-                     {"password", platform::SHA1::getHashedPassword(user, password)}});
-        auto r = reply("Login");
-        if (!r) return Json{{"error", "(no Login reply)"}};
-        userId = (*r)["data"].value("myUserId", -1);
-        return (*r)["data"];
-    }
-    Json request(const std::string& cmd, const Json& params) {
-        socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", cmd}, {"form", "object"}, {"params", params}});
-        auto r = reply(cmd);
-        return r ? (*r)["data"] : Json{{"error", "(no reply)"}};
-    }
-    std::optional<Json> joinLobby() {
-        socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
-        return waitFor([](const Json& m) { return m.value("t", "") == "joinOk" || m.value("t", "") == "joinError"; });
-    }
-
-    RawSocket socket;
-    std::deque<Json> received;
-    bool closed = false;
-    int userId = -1;
-    std::size_t largest = 0;  // the largest frame read
-};
-
 // `count` guests in the chat lobby, from enough loopback addresses for the limits per address.
 // All are asked in first, then their answers read.
-std::vector<std::unique_ptr<Wire>> fillLobby(std::uint16_t port, int count) {
+std::vector<std::unique_ptr<Raw>> fillLobby(std::uint16_t port, int count) {
     static const char* kFrom[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7"};
-    std::vector<std::unique_ptr<Wire>> guests;
+    std::vector<std::unique_ptr<Raw>> guests;
     for (int i = 0; i < count; ++i) {
-        guests.push_back(std::make_unique<Wire>(port, kFrom[i / 50 % 6]));
+        guests.push_back(std::make_unique<Raw>(port, kFrom[i / 50 % 6]));
         guests.back()->socket.loginGuest();
         guests.back()->socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
     }
@@ -143,8 +70,8 @@ TEST_F(GrowthTest, ABigLobbyComesInPagesThatMakeUpTheRoomWithItsEntriesAndExits)
     std::set<int> inLobby;
     for (const auto& g : guests) inLobby.insert(g->userId);
 
-    Wire newcomer(port);
-    ASSERT_GT(newcomer.guest(), 0);
+    Raw newcomer(port);
+    ASSERT_GT(newcomer.guest().value("myUserId", -1), 0);
     inLobby.insert(newcomer.userId);
     const auto joined = newcomer.joinLobby();
     ASSERT_TRUE(joined && (*joined)["t"] == "joinOk");
@@ -159,8 +86,8 @@ TEST_F(GrowthTest, ABigLobbyComesInPagesThatMakeUpTheRoomWithItsEntriesAndExits)
     // Between the pages one user leaves and another comes: the exit and the entry come on their own.
     guests.front()->socket.send({{"t", "leaveRoom"}, {"roomId", room["id"]}});
     inLobby.erase(guests.front()->userId);
-    Wire late(port);
-    ASSERT_GT(late.guest(), 0);
+    Raw late(port);
+    ASSERT_GT(late.guest().value("myUserId", -1), 0);
     ASSERT_TRUE(late.joinLobby());
     inLobby.insert(late.userId);
     // What comes is taken in its order: entries, exits and pages together make the room.
@@ -196,8 +123,8 @@ TEST_F(GrowthTest, ABigLobbyComesInPagesThatMakeUpTheRoomWithItsEntriesAndExits)
 }
 
 TEST_F(GrowthTest, RoomUserPagesAreOnlyForTheOwnAnnouncedRoom) {
-    Wire guest(port);
-    ASSERT_GT(guest.guest(), 0);
+    Raw guest(port);
+    ASSERT_GT(guest.guest().value("myUserId", -1), 0);
     const struct {
         Json request;
         const char* error;
@@ -269,8 +196,8 @@ TEST_F(GrowthTest, AUserCannotMakeEveryNewcomersJoinTooLargeToRead) {
             EXPECT_EQ((*r)["data"]["error"], "A user may hold at most 16 variables of 4096 bytes in all.");
         }
     }
-    Wire newcomer(port);
-    ASSERT_GT(newcomer.guest(), 0);
+    Raw newcomer(port);
+    ASSERT_GT(newcomer.guest().value("myUserId", -1), 0);
     const auto joined = newcomer.joinLobby();
     ASSERT_TRUE(joined) << "the newcomer was " << (newcomer.closed ? "disconnected" : "not answered");
     EXPECT_EQ((*joined)["room"]["users"].size(), 32u);
@@ -278,9 +205,9 @@ TEST_F(GrowthTest, AUserCannotMakeEveryNewcomersJoinTooLargeToRead) {
 }
 
 TEST_F(GrowthTest, UserVariablesWithinTheLimitsAreKeptAndAWritePastThemChangesNothing) {
-    Wire writer(port), other(port);
-    ASSERT_GT(writer.guest(), 0);
-    ASSERT_GT(other.guest(), 0);
+    Raw writer(port), other(port);
+    ASSERT_GT(writer.guest().value("myUserId", -1), 0);
+    ASSERT_GT(other.guest().value("myUserId", -1), 0);
     ASSERT_TRUE(writer.joinLobby());
     ASSERT_TRUE(other.joinLobby());
     other.untilPing();
@@ -320,14 +247,14 @@ TEST_F(GrowthTest, WaitingFriendRequestsAreCappedForTheAskerAndTheAsked) {
     const auto askers = manyMembers("Asker", 200);
     for (int id : askers) ASSERT_EQ(storage->addFriend(id, target), server::storage::AddFriendResult::Requested);
     const int late = addMember("Latecomer", "l");
-    Wire lateWire(port);
+    Raw lateWire(port);
     ASSERT_EQ(lateWire.member("Latecomer", "l").value("error", "?"), "");
     EXPECT_EQ(lateWire.request("Add Friend", Json{{"vxId", late}, {"fId", target}})["error"],
               "Targa has too many friend requests waiting. Try again later.");
     EXPECT_FALSE(storage->friendState(late, target)) << "the refused request is not kept";
 
     // The asked member still answers what waits: accepting one makes friends.
-    Wire targetWire(port);
+    Raw targetWire(port);
     ASSERT_EQ(targetWire.member("Targa", "t").value("error", "?"), "");
     EXPECT_EQ(targetWire.request("Add Friend", Json{{"vxId", target}, {"fId", askers[0]}})["error"], "");
     EXPECT_EQ(storage->friendState(target, askers[0]), server::storage::FriendState::Friends);
@@ -345,7 +272,7 @@ TEST_F(GrowthTest, ALongFriendsListComesInPagesAndTheLoginStaysReadable) {
     const int owner = addMember("Owena", "o");
     const auto friends = manyMembers("Pal", 1234);
     for (int id : friends) storage->addFriend(id, owner);
-    Wire wire(port);
+    Raw wire(port);
     const Json login = wire.member("Owena", "o");
     ASSERT_EQ(login.value("error", "?"), "") << "the member is not locked out";
     ASSERT_EQ(login["friends"].size(), 500u);
@@ -370,7 +297,7 @@ TEST_F(GrowthTest, ALongFriendsListComesInPagesAndTheLoginStaysReadable) {
 TEST_F(GrowthTest, OpenInvitationsAndSearchesOfOneMemberAreCapped) {
     const int host = addMember("Hostia", "h");
     const auto invitees = manyMembers("Guestling", 21);
-    Wire wire(port);
+    Raw wire(port);
     ASSERT_EQ(wire.member("Hostia", "h").value("error", "?"), "");
     for (int i = 0; i < 20; ++i) {
         const Json r = wire.request("CreateCustomAsync",

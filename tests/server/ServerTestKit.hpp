@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -168,6 +169,143 @@ private:
     platform::FrameDecoder decoder_{16 * 1024 * 1024};  // what was read past a whole frame
 };
 
+// A raw connection that keeps what it received: a hostile client's scripted frames.
+class Raw {
+public:
+    using Json = nlohmann::json;
+
+    explicit Raw(std::uint16_t port, const char* from = nullptr) : socket(port, from) {}
+
+    // The first frame received (after those taken) that matches, within `ms`.
+    std::optional<Json> waitFor(const std::function<bool(const Json&)>& match, int ms = kWaitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (true) {
+            for (auto it = received.begin(); it != received.end(); ++it)
+                if (match(*it)) {
+                    Json found = *it;
+                    received.erase(received.begin(), it + 1);
+                    return found;
+                }
+            if (closed || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            for (const auto& payload : socket.readFor(10, &closed)) {
+                largest = std::max(largest, payload.size());
+                received.push_back(nlohmann::json::parse(payload, nullptr, false));
+            }
+        }
+    }
+    // True when the server closes the connection within `ms`.
+    bool closedWithin(int ms) {
+        waitFor([](const Json&) { return false; }, ms);
+        return closed;
+    }
+    // The first message of type `t`.
+    std::optional<Json> type(const std::string& t, int ms = kWaitMs) {
+        return waitFor([&](const Json& m) { return m.value("t", "") == t; }, ms);
+    }
+    std::optional<Json> reply(const std::string& cmd, int ms = kWaitMs) {
+        return waitFor(
+            [&](const Json& j) { return j.value("t", "") == "xt" && j["data"].is_object() && j["data"].value("cmd", "") == cmd; },
+            ms);
+    }
+    static bool isCmdText(const Json& m, const std::string& prefix) {
+        return m.value("t", "") == "xt" && m.value("form", "") == "string" && m["data"].is_array() &&
+               !m["data"].empty() && m["data"][0].get<std::string>().rfind(prefix, 0) == 0;
+    }
+    // A relayed command or a command-channel error whose text starts with `prefix`.
+    std::optional<std::string> cmdText(const std::string& prefix, int ms = kWaitMs) {
+        auto j = waitFor([&](const Json& m) { return isCmdText(m, prefix); }, ms);
+        if (!j) return std::nullopt;
+        return (*j)["data"].back().get<std::string>();
+    }
+    // The frames that came before the answer to a room-list request sent now. The server
+    // answers a client's requests in order, after what it had for it, so a frame that was
+    // coming has come by then: an absence is seen here, not after a wait.
+    std::vector<Json> untilPing() {
+        socket.send({{"t", "getRoomList"}});
+        std::vector<Json> before;
+        while (auto m = waitFor([](const Json&) { return true; })) {
+            if (m->value("t", "") == "roomList") return before;
+            before.push_back(*m);
+        }
+        ADD_FAILURE() << "no answer to a room-list request";
+        return before;
+    }
+    // True when a command text that starts with `prefix` came before the answer to a ping.
+    bool cmdTextBeforePing(const std::string& prefix) {
+        for (const auto& m : untilPing())
+            if (isCmdText(m, prefix)) return true;
+        return false;
+    }
+    std::string cmdError(int ms = kWaitMs) { return cmdText("Error", ms).value_or("(no error)"); }
+
+    Json guest() {
+        socket.loginGuest();
+        auto r = reply("Login");
+        if (r) {
+            userId = (*r)["data"].value("myUserId", -1);
+            name = (*r)["data"].value("name", "");
+        }
+        return r ? (*r)["data"] : Json{};
+    }
+    Json member(const std::string& user, const std::string& password) {
+        socket.send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", user + ":1.8.7,#3"},
+                     {"password", platform::SHA1::getHashedPassword(user, password)}});
+        auto r = reply("Login");
+        if (r && (*r)["data"].value("error", "?").empty()) {
+            userId = (*r)["data"].value("myUserId", -1);
+            name = (*r)["data"].value("name", "");
+        }
+        if (!r) {
+            // An object, so callers reading "error" fail on this message rather than throw.
+            ADD_FAILURE() << "no Login reply for " << user << " within " << kWaitMs << " ms";
+            return Json{{"error", "(no Login reply)"}};
+        }
+        return (*r)["data"];
+    }
+    int createGame(const std::string& room, Json vars = Json::array()) {
+        socket.send({{"t", "createRoom"},
+                     {"room", {{"name", room}, {"password", ""}, {"maxUsers", 4}, {"maxSpectators", 2}, {"isGame", true},
+                               {"isTemp", true}, {"vars", vars}}}});
+        auto j = waitFor([](const Json& m) { return m.value("t", "") == "joinOk" || m.value("t", "") == "createRoomError"; });
+        if (!j || (*j)["t"] != "joinOk") {
+            lastError = j ? (*j).value("error", "") : "(nothing)";
+            return -1;
+        }
+        return (*j)["room"]["id"];
+    }
+    bool join(int room, bool spectator = false) {
+        socket.send({{"t", "joinRoom"}, {"room", room}, {"password", ""}, {"spectator", spectator}});
+        auto j = waitFor([](const Json& m) { return m.value("t", "") == "joinOk" || m.value("t", "") == "joinError"; });
+        if (j && (*j)["t"] == "joinError") lastError = (*j)["error"];
+        return j && (*j)["t"] == "joinOk";
+    }
+    void cmd(const std::string& target, const std::string& text, const std::string& recordId = "") {
+        Json params = Json::array({target, text});
+        if (!recordId.empty()) params.push_back(recordId);
+        socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", params}});
+    }
+    Json request(const std::string& cmd, const Json& params) {
+        socket.send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", cmd}, {"form", "object"}, {"params", params}});
+        auto r = reply(cmd);
+        return r ? (*r)["data"] : Json{{"error", "(no reply)"}};
+    }
+    // Into the chat lobby: its joinOk or joinError.
+    std::optional<Json> joinLobby() {
+        socket.send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+        return waitFor([](const Json& m) { return m.value("t", "") == "joinOk" || m.value("t", "") == "joinError"; });
+    }
+    void setRoomVars(int room, const Json& vars) { socket.send({{"t", "setRoomVars"}, {"roomId", room}, {"vars", vars}}); }
+    // Drops what came so far: everything before the answer to a ping.
+    void forget() { untilPing(); }
+
+    RawSocket socket;
+    std::deque<Json> received;
+    bool closed = false;
+    int userId = -1;
+    std::string name;
+    std::string lastError;
+    std::size_t largest = 0;  // the largest frame read
+};
 
 class TestClient {
 public:

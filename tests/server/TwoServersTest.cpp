@@ -1,5 +1,6 @@
 // Two vexmoor-server processes of this build on one PostgreSQL database: what one stores, the
 // other serves.
+#include "LaunchedServer.hpp"
 #include "ServerTestKit.hpp"
 #include "storage/GameSetup.hpp"
 #include "storage/StorageFixture.hpp"
@@ -15,74 +16,6 @@ using namespace vxtest;
 using Json = nlohmann::json;
 
 namespace {
-
-// A vexmoor-server process on a free port; everything it logs is kept.
-class ServerProcess {
-public:
-    ~ServerProcess() { stop(); }
-
-    bool start(const std::vector<std::string>& extra) {
-        int err[2];
-        if (::pipe(err) != 0) return false;
-        std::vector<std::string> args{std::string(VX_BIN_DIR) + "/vexmoor-server", "--port", "0"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(err[1], 2);
-            ::close(err[0]);
-            ::close(err[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(err[1]);
-        stderr_ = ::fdopen(err[0], "r");
-        char line[1024];
-        while (stderr_ && std::fgets(line, sizeof line, stderr_)) {
-            const std::string text = line;
-            append(text);
-            const auto at = text.find("listening on ");
-            if (at == std::string::npos) continue;
-            const auto colon = text.find(':', at + 13);
-            port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
-            // Keep reading its log so the server never blocks on a full pipe.
-            reader_ = std::thread([this, f = stderr_] {
-                char rest[1024];
-                while (std::fgets(rest, sizeof rest, f)) append(rest);
-            });
-            return true;
-        }
-        return false;
-    }
-    void stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-        if (reader_.joinable()) reader_.join();
-        if (stderr_) std::fclose(stderr_), stderr_ = nullptr;
-    }
-    std::string log() {
-        std::lock_guard lock(mutex_);
-        return log_;
-    }
-
-    std::uint16_t port = 0;
-
-private:
-    void append(const std::string& text) {
-        std::lock_guard lock(mutex_);
-        log_ += text;
-    }
-    pid_t pid_ = -1;
-    FILE* stderr_ = nullptr;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::string log_;
-};
 
 Json startRecord(const std::vector<std::pair<std::string, int>>& players) {
     std::string list;
@@ -141,13 +74,13 @@ protected:
 
     storage_test::TestDatabase db{storage_test::StoreKind::Postgres};
     std::filesystem::path folder;
-    ServerProcess first, second;
+    LaunchedServer first, second;
     std::unique_ptr<server::storage::Storage> storage;  // the test's own connection, for set-up
     std::unique_ptr<vxserver::StoreBridge> bridge;
 };
 
 TEST_F(TwoServersTest, BothServeOneDatabaseAndNeitherLogsItsPassword) {
-    for (ServerProcess* server : {&first, &second}) {
+    for (LaunchedServer* server : {&first, &second}) {
         const std::string log = server->log();
         EXPECT_NE(log.find("database postgresql://vx_test@127.0.0.1:"), std::string::npos) << log;
         EXPECT_EQ(log.find(storage_test::PostgresCluster::kPassword), std::string::npos) << log;
@@ -227,7 +160,7 @@ TEST_F(TwoServersTest, BothSeeOneLeaderboard) {
     ASSERT_EQ(storage->recordGameStats(report).access, server::storage::AccessResult::Ok);
 
     std::vector<Json> boards;
-    for (ServerProcess* server : {&first, &second}) {
+    for (LaunchedServer* server : {&first, &second}) {
         TestClient viewer;
         viewer.guest(server->port);
         Json board = request(viewer, "Leaderboard",

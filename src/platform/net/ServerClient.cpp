@@ -3,6 +3,7 @@
 #include "platform/core/Trace.hpp"
 #include "core/Frame.hpp"
 #include "platform/net/NetStream.hpp"
+#include "platform/net/ServerFields.hpp"
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -151,6 +152,14 @@ struct ServerClient::Net {
 
 namespace {
 
+// A whole-number field: absent gives the fallback; a number, however large, is held to an
+// int's range; anything else is read as nlohmann reads it (a text refuses the message).
+int intField(const Json& j, const char* key, int fallback) {
+    const auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    return it->is_number() ? intValue<int>(*it).value_or(fallback) : it->get<int>();
+}
+
 ServerVariables readVars(const Json& j) {
     ServerVariables vars;
     if (j.is_object())
@@ -161,7 +170,7 @@ ServerVariables readVars(const Json& j) {
 UserRecord readUser(const Json& j) {
     UserRecord u;
     if (!j.is_object()) return u;
-    u.id = j.value("id", -1);
+    u.id = intField(j, "id", -1);
     u.name = j.value("name", "");
     if (j.contains("vars")) u.variables = readVars(j["vars"]);
     return u;
@@ -170,15 +179,15 @@ UserRecord readUser(const Json& j) {
 RoomRecord readRoom(const Json& j) {
     RoomRecord r;
     if (!j.is_object()) return r;
-    r.id = j.value("id", -1);
+    r.id = intField(j, "id", -1);
     r.name = j.value("name", "");
     r.isGame = j.value("isGame", false);
     r.isPrivate = j.value("isPrivate", false);
     r.isTemp = j.value("isTemp", false);
-    r.maxUsers = j.value("maxUsers", 0);
-    r.maxSpectators = j.value("maxSpectators", 0);
-    r.userCount = j.value("userCount", 0);
-    r.spectatorCount = j.value("spectatorCount", 0);
+    r.maxUsers = intField(j, "maxUsers", 0);
+    r.maxSpectators = intField(j, "maxSpectators", 0);
+    r.userCount = intField(j, "userCount", 0);
+    r.spectatorCount = intField(j, "spectatorCount", 0);
     if (j.contains("vars")) r.variables = readVars(j["vars"]);
     if (j.contains("users") && j["users"].is_array())
         for (const auto& u : j["users"]) r.users.push_back(readUser(u));
@@ -328,7 +337,9 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
                 const auto id = event.object.find("myUserId");
                 const bool refused = error != event.object.end() && *error != "";
                 if (!refused)
-                    myUserId_ = id != event.object.end() && id->is_number_integer() ? id->get<int>() : -1;
+                    myUserId_ = id != event.object.end() && id->is_number_integer()
+                                    ? intValue<int>(*id).value_or(-1)
+                                    : -1;
             }
         }
     } else if (t == "roomList") {
@@ -360,10 +371,11 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         rooms_[event.room.id] = event.room;
         // A big room comes a page at a time: the rest is asked for page after page.
         if (const auto next = m["room"].find("usersNext"); next != m["room"].end() && next->is_number_integer())
-            sendMessage({{"t", "getRoomUsers"}, {"roomId", event.room.id}, {"after", next->get<int>()}});
+            sendMessage(
+                {{"t", "getRoomUsers"}, {"roomId", event.room.id}, {"after", intValue<int>(*next).value_or(0)}});
     } else if (t == "roomUsers") {
         event.type = ServerEventType::RoomUsersPage;
-        event.roomId = m.value("roomId", -1);
+        event.roomId = intField(m, "roomId", -1);
         const auto& list = m.at("users").get_ref<const Json::array_t&>();
         if (active && event.roomId == active->id) {
             // Entries and exits since the join came on their own; a page adds only who is not known.
@@ -374,7 +386,7 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
                 event.room.users.push_back(std::move(user));
             }
             active->userCount = static_cast<int>(active->users.size());
-            if (const int next = m.value("next", -1); next >= 0)
+            if (const int next = intField(m, "next", -1); next >= 0)
                 sendMessage({{"t", "getRoomUsers"}, {"roomId", event.roomId}, {"after", next}});
         }
     } else if (t == "joinError" || t == "createRoomError") {
@@ -383,11 +395,11 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
     } else if (t == "userEnter" || t == "userLeave") {
         const bool enter = t == "userEnter";
         event.type = enter ? ServerEventType::UserEnterRoom : ServerEventType::UserLeaveRoom;
-        event.roomId = m.value("roomId", -1);
+        event.roomId = intField(m, "roomId", -1);
         if (enter) {
             event.user = readUser(m.at("user"));
         } else {
-            event.user.id = m.value("userId", -1);
+            event.user.id = intField(m, "userId", -1);
             event.user.name = m.value("name", "");
         }
         if (active && event.roomId == active->id) {
@@ -398,14 +410,14 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
     } else if (t == "userVars") {
         event.type = ServerEventType::UserVariablesUpdate;
         event.user = readUser(m.at("user"));
-        event.roomId = m.value("roomId", -1);
+        event.roomId = intField(m, "roomId", -1);
         event.changed = readStrings(m.at("changed"));
         if (active)
             for (auto& u : active->users)
                 if (u.id == event.user.id) u = event.user;
     } else if (t == "roomVars") {
         event.type = ServerEventType::RoomVariablesUpdate;
-        event.roomId = m.value("roomId", -1);
+        event.roomId = intField(m, "roomId", -1);
         event.changed = readStrings(m.at("changed"));
         if (!rooms_.count(event.roomId) && rooms_.size() >= settings_.maxRooms) {
             trace("ServerClient: variables of a room past the rooms kept; ignored");
@@ -421,7 +433,7 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
                      : t == "privMsg" ? ServerEventType::PrivateMessage
                                       : ServerEventType::ModeratorMessage;
         event.text = cutText(m.value("text", ""), settings_.maxChatBytes);
-        event.roomId = m.value("roomId", -1);
+        event.roomId = intField(m, "roomId", -1);
         event.user = readUser(m.at("sender"));
     } else if (t == "adminMsg") {
         event.type = ServerEventType::AdminMessage;
@@ -438,7 +450,7 @@ void ServerClient::applyMessage(const Json& m, ServerEvent& event) {
         rooms_[event.room.id] = event.room;
     } else if (t == "roomDel") {
         event.type = ServerEventType::RoomDeleted;
-        event.roomId = m.value("roomId", -1);
+        event.roomId = intField(m, "roomId", -1);
         rooms_.erase(event.roomId);
     } else if (t == "playerSwitched" || t == "spectatorSwitched") {
         event.type = t == "playerSwitched" ? ServerEventType::PlayerSwitched : ServerEventType::SpectatorSwitched;

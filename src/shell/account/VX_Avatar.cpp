@@ -1,6 +1,7 @@
 #include "shell/account/VX_Avatar.hpp"
 
 #include "foundation/Utils.hpp"
+#include "platform/net/ServerFields.hpp"
 #include "vx/static/VX_AvatarArt.hpp"
 #include "vx/static/VX_StaticData.hpp"
 
@@ -14,7 +15,7 @@ using VX_AvatarArt::kPortraitSuffix;
 int classIdOf(const nlohmann::json& entry) {
     if (!entry.is_object() || !entry.contains("classId")) return 0;
     const auto& v = entry["classId"];
-    if (v.is_number_integer()) return v.get<int>();
+    if (v.is_number_integer()) return platform::intValue<int>(v).value_or(0);
     if (v.is_string()) return std::atoi(v.get<std::string>().c_str());
     return 0;
 }

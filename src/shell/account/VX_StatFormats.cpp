@@ -1,5 +1,6 @@
 #include "shell/account/VX_StatFormats.hpp"
 
+#include "core/NumberText.hpp"
 #include "foundation/Utils.hpp"
 #include "platform/core/Clock.hpp"
 #include "vx/static/VX_StaticData.hpp"
@@ -17,7 +18,7 @@ const std::array<const char*, 5> kSchools{"Augmentation", "Destruction", "Manipu
 
 std::int64_t toInteger(const nlohmann::json& v) {
     if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_number()) return static_cast<std::int64_t>(v.get<double>());
+    if (v.is_number()) return platform::truncateToInt(v.get<double>());
     if (v.is_string()) return std::strtoll(v.get<std::string>().c_str(), nullptr, 10);
     return 0;
 }

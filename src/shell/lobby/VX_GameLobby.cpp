@@ -9,6 +9,7 @@
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchList.hpp"
+#include "core/NumberText.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Events.hpp"
 #include "platform/text/TextField.hpp"
@@ -38,7 +39,7 @@ VX_ServerApi* server() { return VX_Main::VXMain ? VX_Main::VXMain->server() : nu
 
 std::int64_t varInt(const platform::ServerValue& v) {
     if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (v.is_number()) return static_cast<std::int64_t>(v.get<double>());
+    if (v.is_number()) return platform::truncateToInt(v.get<double>());
     if (v.is_string()) {
         try {
             return std::stoll(v.get<std::string>());

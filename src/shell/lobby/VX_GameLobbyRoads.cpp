@@ -111,7 +111,7 @@ void VX_GameLobby::setupCustomAsync(bool organiser) {
 
 void VX_GameLobby::loadGameData(const nlohmann::json& reply) {
     auto* main = VX_Main::VXMain;
-    const int gId = reply.value("gId", -1);
+    const int gId = platform::intOf(reply, "gId", -1);
     const std::string list = reply.contains("cL") && reply["cL"].is_string() ? reply["cL"].get<std::string>() : "";
     if (main) main->setGameRecordId(gId);
     setupCustomAsync(false);

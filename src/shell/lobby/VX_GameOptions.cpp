@@ -22,7 +22,7 @@ std::string jsonText(const nlohmann::json& j, const char* key) {
     if (it == j.end() || it->is_null()) return "";
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number_integer()) return std::to_string(it->get<long long>());
-    if (it->is_number()) return std::to_string(static_cast<long long>(it->get<double>()));
+    if (it->is_number()) return std::to_string(platform::truncateToInt(it->get<double>()));
     if (it->is_boolean()) return it->get<bool>() ? "1" : "0";
     return "";
 }

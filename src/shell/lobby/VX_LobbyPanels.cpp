@@ -4,6 +4,7 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "platform/display/Events.hpp"
+#include "platform/net/ServerFields.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/lobby/VX_GameLobby.hpp"
 #include "shell/lobby/VX_PlayerSlot.hpp"
@@ -125,9 +126,9 @@ void VX_InvitePlayerPrompt::setPromptParameters(const VX_PromptParams& params) {
     if (auto* part = multiuser::part(); part && part->friendsList.is_array())
         for (const auto& f : part->friendsList) {
             if (!f.is_object()) continue;
-            auto item = platform::ListItem::make(f.value("n", ""), f.value("fId", std::int64_t{0}));
-            item->fields["g"] = f.value("g", 0);
-            item->fields["s"] = f.value("s", 0);
+            auto item = platform::ListItem::make(f.value("n", ""), platform::intOf<std::int64_t>(f, "fId", 0));
+            item->fields["g"] = platform::intOf(f, "g", 0);
+            item->fields["s"] = platform::intOf(f, "s", 0);
             friendSelector->addItem(item);
         }
     friendSelector->addEventListener(platform::EventType::Change, [this](platform::Event&) { okButton->enable(); });

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/NumberText.hpp"
 #include "foundation/RM.hpp"
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
@@ -17,7 +18,7 @@ std::int64_t countOf(const nlohmann::json& record, const char* key) {
     auto it = record.find(key);
     if (it == record.end()) return 0;
     if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (it->is_number()) return static_cast<std::int64_t>(it->get<double>());
+    if (it->is_number()) return platform::truncateToInt(it->get<double>());
     if (it->is_string()) {
         try {
             return std::stoll(it->get<std::string>());

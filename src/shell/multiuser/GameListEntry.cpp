@@ -12,8 +12,9 @@ T number(const nlohmann::json& obj, const char* key, T fallback) {
     if (it == obj.end() || !it->is_number()) return fallback;
     if (it->is_number_float()) {
         const double d = it->get<double>();
+        // T's largest value rounds up to 2^(bits-1) as a double, which no longer fits.
         if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-              d <= static_cast<double>(std::numeric_limits<T>::max())))
+              d < -static_cast<double>(std::numeric_limits<T>::min())))
             return fallback;
         return static_cast<T>(d);
     }

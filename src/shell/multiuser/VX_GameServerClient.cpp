@@ -835,7 +835,7 @@ void VX_GameServerClient::loginReply(const Json& r) {
     myName_ = name;
     host_.setDefaultAccountProperties(name);
     host_.hidePrompt();
-    const std::int64_t vxId = r.value("vxId", std::int64_t{0});
+    const std::int64_t vxId = platform::intOf<std::int64_t>(r, "vxId", 0);
     host_.setVxId(vxId);
     host_.setHeroesList(r.value("heroesList", Json::array()));
     const std::string safeName = VX_OutsideText::escape(name);
@@ -869,7 +869,7 @@ void VX_GameServerClient::loginReply(const Json& r) {
                                 Utils::stringToBool(textField(r, "receiveEmailNotifys")));
     }
     host_.replyToScreen("gameOptionsScreen", "loadMapList", r.value("defaultMapList", Json::array()));
-    host_.loadMapList(r.value("mapList", Json::array()), r.value("mapSlots", 0));
+    host_.loadMapList(r.value("mapList", Json::array()), platform::intOf(r, "mapSlots", 0));
     if (host_.mapSlots() > 0) host_.showMapEditorButtons();
     std::vector<std::string> news;
     if (auto it = r.find("newsItems"); it != r.end() && it->is_array())
@@ -903,7 +903,7 @@ void VX_GameServerClient::matchMakeReply(const Json& r) {
 }
 
 void VX_GameServerClient::matchMadeNotice(const Json& r) {
-    const int roomId = r.value("rId", -1);
+    const int roomId = platform::intOf(r, "rId", -1);
     if (host_.activeScreenName() == "findingPlayerScreen") {
         joinRoom(roomId, "", false);
         return;

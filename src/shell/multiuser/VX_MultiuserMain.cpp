@@ -6,6 +6,7 @@
 #include "foundation/Utils.hpp"
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/net/ServerFields.hpp"
 #include "shell/VX_App.hpp"
 #include "shell/VX_AppSettings.hpp"
 #include "shell/VX_Main.hpp"
@@ -382,7 +383,7 @@ void VX_MultiuserMain::setNewsItems(const std::vector<std::string>& html) {
 void VX_MultiuserMain::updateNotifyCounts(const nlohmann::json& reply) {
     auto count = [&](const char* key) {
         auto it = reply.find(key);
-        return it != reply.end() && it->is_number_integer() ? it->get<int>() : 0;
+        return it != reply.end() && it->is_number_integer() ? platform::intValue<int>(*it).value_or(0) : 0;
     };
     numActiveGames = count("numActiveGames");
     numFriendInvites = count("numFriendInvites");

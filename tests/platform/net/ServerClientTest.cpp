@@ -6,6 +6,8 @@
 #include <asio.hpp>
 
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <thread>
 
 using platform::ServerClient;
@@ -205,4 +207,65 @@ TEST(ServerClient, RoomsPastTheBoundAreLeftOutOfTheListAndOfLaterAnnouncements) 
     EXPECT_EQ(client.getRoom(200001), nullptr);
     EXPECT_EQ(client.getRoom(200002), nullptr);
     client.disconnect();
+}
+
+// Numbers no int holds, where the client keeps an int: a fuzzed server message with a user id
+// of 1.1e53 once took the client into undefined behaviour. Each is held to an int's range (or
+// the field's fallback) and the message still arrives; a text where a number belongs still
+// refuses it.
+TEST(ServerClient, NumbersPastAnIntsRangeAreHeldToIt) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const std::string lobby = R"({"t":"joinOk","room":{"id":1,"name":"Main Lobby","users":[{"id":5,"name":"Brann"}]}})";
+    struct Case {
+        const char* what;
+        std::string message;
+        ServerEventType type;
+        std::function<int(const ServerEvent&)> field;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"user variables of user 1.1e53",
+         R"({"t":"userVars","roomId":1,"changed":["ready"],"user":{"id":111111111111111111111111111111111111111111111111111115,"name":"Brann","vars":{"ready":1}}})",
+         ServerEventType::UserVariablesUpdate, [](const ServerEvent& e) { return e.user.id; }, kMax},
+        {"a leaver of id 5.6e105",
+         R"({"t":"userLeave","roomId":1,"userId":5555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555552,"name":"Cato"})",
+         ServerEventType::UserLeaveRoom, [](const ServerEvent& e) { return e.user.id; }, kMax},
+        {"an entry into room -1e300", R"({"t":"userEnter","roomId":-1e300,"user":{"id":6,"name":"Cato"}})",
+         ServerEventType::UserEnterRoom, [](const ServerEvent& e) { return e.roomId; }, kMin},
+        {"an integer past an int", R"({"t":"roomDel","roomId":4294967297})", ServerEventType::RoomDeleted,
+         [](const ServerEvent& e) { return e.roomId; }, kMax},
+        {"a room of 1e19 places", R"({"t":"roomAdd","room":{"id":3,"name":"Big","maxUsers":1e19,"userCount":-2e10}})",
+         ServerEventType::RoomAdded, [](const ServerEvent& e) { return e.room.maxUsers; }, kMax},
+        {"a room list entry of id 1e300", R"({"t":"roomList","rooms":[{"id":1e300,"name":"Far"}]})",
+         ServerEventType::RoomListUpdate, [](const ServerEvent& e) { return e.rooms.at(0).id; }, kMax},
+        {"a page of room users after 1e300",
+         R"({"t":"roomUsers","roomId":1,"next":1e300,"users":[{"id":9e99,"name":"Dov"}]})",
+         ServerEventType::RoomUsersPage, [](const ServerEvent& e) { return e.room.users.at(0).id; }, kMax},
+        {"a chat line from sender 3e30 in room 2.5",
+         R"({"t":"pubMsg","roomId":2.5,"text":"hi","sender":{"id":3e30,"name":"Eda"}})",
+         ServerEventType::PublicMessage, [](const ServerEvent& e) { return e.user.id; }, kMax},
+        {"a joined room of id 7e77", R"({"t":"joinOk","room":{"id":7e77,"name":"Deep","usersNext":1e300}})",
+         ServerEventType::JoinRoom, [](const ServerEvent& e) { return e.room.id; }, kMax},
+    };
+    for (const Case& c : cases) {
+        ServerClient client;
+        std::vector<ServerEvent> events;
+        for (int i = 0; i < static_cast<int>(ServerEventType::Count); ++i)
+            client.on(static_cast<ServerEventType>(i), [&](const ServerEvent& e) { events.push_back(e); });
+        client.receivePayloadForTests(lobby);
+        client.receivePayloadForTests(c.message);
+        client.dispatchEvents();
+        ASSERT_EQ(events.size(), 2u) << c.what;
+        EXPECT_EQ(events[1].type, c.type) << c.what;
+        if (events[1].type == c.type) EXPECT_EQ(c.field(events[1]), c.expected) << c.what;
+    }
+    // A text where a number belongs is a message no server of ours sends.
+    ServerClient client;
+    std::vector<ServerEvent> events;
+    client.on(ServerEventType::RoomDeleted, [&](const ServerEvent& e) { events.push_back(e); });
+    client.receivePayloadForTests(R"({"t":"roomDel","roomId":"nine"})");
+    client.receivePayloadForTests(R"({"t":"roomDel","roomId":9})");
+    client.dispatchEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].roomId, 9);
 }

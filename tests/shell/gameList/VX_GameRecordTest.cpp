@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -129,6 +130,10 @@ TEST(VX_GameRecordEntry, DamagedFieldsReadAsDefaults) {
     EXPECT_EQ(e.players[0].n, "");
     EXPECT_EQ(e.players[0].t, 0);
     EXPECT_FALSE(GameListEntry::fromJson(nlohmann::json::array()).has_value());
+    // 2^63 as a real no longer fits a 64-bit field (its largest value rounds up to it); -2^63 does.
+    const auto edge = entryOf(R"({"tLT":9.223372036854775807e18,"tC":-9.223372036854775808e18})");
+    EXPECT_EQ(edge.tLT, 0);
+    EXPECT_EQ(edge.tC, std::numeric_limits<std::int64_t>::min());
 }
 
 class VX_GameRecordRow : public HudTest {

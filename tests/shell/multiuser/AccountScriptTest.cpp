@@ -2,13 +2,9 @@
 // player registers through the form, asks a member to be friends and opens its own profile.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "shell/multiuser/MultiuserTestKit.hpp"
+#include "shell/multiuser/ScriptedProgram.hpp"
 
 namespace {
 
@@ -41,9 +37,7 @@ TEST(AccountScriptTest, AScriptedPlayerRegistersAsksForAFriendAndOpensItsProfile
     mutest::ServerProcess server;
     ASSERT_TRUE(server.createAccount("Bodric", "b pass"));
     ASSERT_TRUE(server.start());
-    const auto base = std::filesystem::path(testing::TempDir()) / ("vx_account_script_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base / "store");
+    mutest::ScriptedProgram program("account_script");
 
     // The registration form's fields and agreement box on the 800 x 480 stage.
     const std::string script = "until \"Multiplayer\" 2000\n"
@@ -83,28 +77,15 @@ TEST(AccountScriptTest, AScriptedPlayerRegistersAsksForAFriendAndOpensItsProfile
                                "until \"Favourite hero\" 400000\n"
                                "wait 5\n"
                                "texts\n";
-    std::ofstream(base / "script.txt") << script;
-    const std::string command = "VEXMOOR_SERVER=127.0.0.1:" + std::to_string(server.port) + " " +
-                                std::string(VX_BIN_DIR) + "/vexmoor --headless --store " + (base / "store").string() +
-                                " --script " + (base / "script.txt").string() + " 2>" + (base / "err.txt").string();
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    std::ifstream errFile(base / "err.txt");
-    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << out << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
+    program.run(server.port, script);
+    EXPECT_TRUE(program.endedWell()) << program.out << program.logTail();
     // The own profile: the name, no games yet, no friend button.
-    EXPECT_NE(out.find("Player Profile"), std::string::npos) << out;
-    EXPECT_NE(out.find("Scripted"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Accept Friend"), std::string::npos) << out;
+    EXPECT_NE(program.out.find("Player Profile"), std::string::npos) << program.out;
+    EXPECT_NE(program.out.find("Scripted"), std::string::npos) << program.out;
+    EXPECT_EQ(program.out.find("Accept Friend"), std::string::npos) << program.out;
 
     // The server keeps what the screens sent: the account, and the request on both sides.
     EXPECT_EQ(rows(server.database(), "SELECT name, email FROM accounts ORDER BY id"),
               (std::vector<std::string>{"Bodric|", "Scripted|scripted@example.org"}));
     EXPECT_EQ(rows(server.database(), "SELECT COUNT(*) FROM friends"), std::vector<std::string>{"2"});
-    std::filesystem::remove_all(base);
 }

@@ -85,8 +85,8 @@ std::string usersView(Player& p, const std::string& layout) {
     std::string where = "?";
     if (list.parent() == gi.leftSideBar.get()) where = "left";
     if (list.parent() == gi.upperRightSideBar.get()) where = "upperRight";
-    std::string slots =
-        nameOf(pane.menuItems[6]) + "," + nameOf(pane.menuItems[7]) + "," + nameOf(pane.menuItems[8]);
+    const auto slot = [&](std::size_t i) { return i < pane.menuItems.size() ? nameOf(pane.menuItems[i]) : "-"; };
+    const std::string slots = slot(6) + "," + slot(7) + "," + slot(8);
     shot(p, "users_" + layout);
     return gi.activeView() + " " + where + " rows=" + rows + " host=" + pane.gameHostName->text() +
            " ban=" + (gi.banButton->isEnabled() ? "on" : "off") + " slots=" + slots +
@@ -120,7 +120,12 @@ void reportUsersViews(Player& p, bool allLayouts = true) {
     VX_App::screenDPI = kDesktopDpi;
     resizeTo(p, 801, 480, vxlayout::Kind::ThreeBar);
     auto& gi = battleScreen(p);
-    p.tapOn(*gi.usersButton);
+    // A tap while the battle screen is still coming in is not taken: tap until the view shows.
+    p.until("the users view", [&] {
+        if (gi.activeView() == "users") return true;
+        p.tapOn(*gi.usersButton);
+        return false;
+    });
     p.frames(3);
     p.until("the three users listed", [&] { return gi.mainUserList->length() == 3; });
     p.report("sameList", gi.mainUserList == p.lobby().userList_lb ? "1" : "0");

@@ -3,13 +3,11 @@
 // form, user variables), a chat line of 15 MiB and a room list of 100,000 rooms. The program
 // reads past them and is still there to tell of the connection's end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 
 #include "shell/multiuser/FakeServerKit.hpp"
+#include "shell/multiuser/ScriptedProgram.hpp"
 
 namespace {
 
@@ -47,9 +45,7 @@ Answer hostile(const Json& message) {
 
 TEST(HostileServerScriptTest, AGuestOnAServerSendingWhatNoServerSendsSeesTheConnectionEndAndNoCrash) {
     fakeserver::FakeServer server(hostile);
-    const auto base = std::filesystem::path(testing::TempDir()) / ("vx_hostile_script_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base / "store");
+    mutest::ScriptedProgram program("hostile_script");
     const std::string script = "until \"Multiplayer\" 2000\n"
                                "tap \"Multiplayer\"\n"
                                "until \"Play as Guest\" 400000\n"
@@ -57,21 +53,9 @@ TEST(HostileServerScriptTest, AGuestOnAServerSendingWhatNoServerSendsSeesTheConn
                                "tap \"Play as Guest\"\n"
                                "until \"Connection Lost\" 400000\n"
                                "texts\n";
-    std::ofstream(base / "script.txt") << script;
-    const std::string command = "VEXMOOR_SERVER=127.0.0.1:" + std::to_string(server.port) + " " +
-                                std::string(VX_BIN_DIR) + "/vexmoor --headless --store " + (base / "store").string() +
-                                " --script " + (base / "script.txt").string() + " 2>" + (base / "err.txt").string();
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    std::ifstream errFile(base / "err.txt");
-    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << out << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
-    EXPECT_NE(out.find("Your connection was lost."), std::string::npos) << out;
+    program.run(server.port, script);
+    EXPECT_TRUE(program.endedWell()) << program.out << program.logTail();
+    EXPECT_NE(program.out.find("Your connection was lost."), std::string::npos) << program.out;
     // The guest came in as the program does it: the login, the rooms, the gateway room.
     const auto seen = server.received();
     std::vector<std::string> types;
@@ -80,5 +64,4 @@ TEST(HostileServerScriptTest, AGuestOnAServerSendingWhatNoServerSendsSeesTheConn
     ASSERT_GE(types.size(), 3u);
     EXPECT_EQ(types[0], "login");
     EXPECT_NE(std::find(types.begin(), types.end(), "joinRoom"), types.end());
-    std::filesystem::remove_all(base);
 }

@@ -304,7 +304,25 @@ public:
     }
 
 private:
-    void program_tick() { ProgramTest::frames(1); }
+    void program_tick() {
+        // While a battle waits for its host's clock, the program's clock keeps the machine's
+        // pace: the answer takes real time, which frames ticked as fast as they go would
+        // outrun, and the battle would give the host up too soon.
+        VX_Engine* engine = nullptr;
+        if (ProgramTest::program && ProgramTest::program->main()) engine = main().engine().get();
+        const auto now = std::chrono::steady_clock::now();
+        if (engine && engine->timeAtClockRequest != 0 && !engine->isClockSynced) {
+            const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastTick_).count();
+            platform::Clock::setAdvancePerFrame(false);
+            platform::Clock::advanceMs(std::clamp<std::int64_t>(real, 0, 25));
+            ProgramTest::frames(1);
+            platform::Clock::setAdvancePerFrame(true);
+        } else {
+            ProgramTest::frames(1);
+        }
+        lastTick_ = now;
+    }
+    std::chrono::steady_clock::time_point lastTick_ = std::chrono::steady_clock::now();
     std::string role_;
     int fd_;
     std::vector<std::string> answers_;

@@ -9,6 +9,7 @@
 #include "platform/core/FrameClock.hpp"
 #include "core/Frame.hpp"
 #include "platform/net/SHA1.hpp"
+#include "server/LaunchedServer.hpp"
 #include "shell/multiuser/VX_GameServerClient.hpp"
 #include "shell/multiuser/VX_MultiuserHost.hpp"
 #include "view/VX_OutsideText.hpp"
@@ -58,7 +59,7 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    static std::string executable() { return std::string(VX_BIN_DIR) + "/vexmoor-server"; }
+    static std::string executable() { return vxtest::LaunchedServer::executable(); }
     std::string config() const { return (dir_ / "server.json").string(); }
     std::string database() const { return (dir_ / "server.sqlite").string(); }
     std::string dir() const { return dir_.string(); }
@@ -81,64 +82,18 @@ public:
     }
     // Starts the server on port 0 and reads the port it took from its first lines.
     bool start(std::vector<std::string> extra = {}) {
-        int err[2];
-        if (::pipe(err) != 0) return false;
-        std::vector<std::string> args{executable(), "--config", config(), "--database",
-                                      database(),   "--port",   "0"};
+        std::vector<std::string> args{"--config", config(), "--database", database()};
         args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(err[1], 2);
-            ::close(err[0]);
-            ::close(err[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(err[1]);
-        stderr_ = ::fdopen(err[0], "r");
-        char line[512];
-        while (stderr_ && std::fgets(line, sizeof line, stderr_)) {
-            const std::string text = line;
-            const auto at = text.find("listening on ");
-            if (at == std::string::npos) continue;
-            const auto colon = text.find(':', at + 13);
-            port = static_cast<std::uint16_t>(std::stoi(text.substr(colon + 1)));
-            // Keep reading its log so the server never blocks on a full pipe. A test may fork
-            // its roles next: the reader must be past its own start-up first, or a child may
-            // inherit the allocator's lock held by that half-started thread.
-            std::promise<void> running;
-            auto started = running.get_future();
-            reader_ = std::thread([f = stderr_, running = std::move(running)]() mutable {
-                running.set_value();
-                char rest[512];
-                while (std::fgets(rest, sizeof rest, f)) {
-                }
-            });
-            started.wait();
-            return true;
-        }
-        return false;
+        if (!server_.start(args)) return false;
+        port = server_.port;
+        return true;
     }
-    void stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-        if (reader_.joinable()) reader_.join();
-        if (stderr_) std::fclose(stderr_), stderr_ = nullptr;
-    }
+    void stop() { server_.stop(); }
     std::uint16_t port = 0;
 
 private:
     std::filesystem::path dir_;
-    pid_t pid_ = -1;
-    FILE* stderr_ = nullptr;
-    std::thread reader_;
+    vxtest::LaunchedServer server_;
 };
 
 // A peer that accepts connections on a loopback address and answers frames with a script:
