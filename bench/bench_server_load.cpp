@@ -12,7 +12,8 @@
 //                        during a second measured phase (default 0: no flood phase)
 //   VX_BENCH_SERVER_THREADS  the server's network threads (default 0: the server's own
 //                        default, one per hardware thread)
-//   VX_BENCH_CLIENT_THREADS  threads of the load clients (default 4)
+//   VX_BENCH_CLIENT_THREADS  threads of the load clients (default 2), each one epoll loop
+//                        over its share of the connections
 // BM_ChatLobbyLogin (below) times new logins while the chat lobby fills with guests.
 #include <benchmark/benchmark.h>
 
@@ -22,14 +23,23 @@
 #include <asio.hpp>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -37,6 +47,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -131,147 +143,311 @@ pid_t startServerProcess(std::uint16_t& port, int& stopFd, int networkThreads) {
     return pid;
 }
 
-struct Shared {
-    std::atomic<int> connected{0};
-    std::atomic<int> loggedIn{0};
-    std::atomic<int> seated{0};
-    std::atomic<int> failed{0};
-    std::atomic<int> phase{0};  // 0 none, 1 quiet, 2 under the flood
-    std::atomic<bool> sending{false};  // set once every client is seated
-    std::atomic<std::int64_t> sent{0};
-    std::atomic<std::int64_t> delivered{0};
+double loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0;
+    in >> one;
+    return one;
+}
+
+// CPU seconds used so far by the child's thread of that name ("vx-zone"), or -1 when none.
+double threadCpuSeconds(pid_t pid, const std::string& name) {
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string text;
+        std::getline(comm, text);
+        if (text != name) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto paren = stat.rfind(')');
+        if (paren == std::string::npos) return -1;
+        std::istringstream fields(stat.substr(paren + 2));
+        std::string field;
+        double ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+            if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return -1;
+}
+
+// ---- the load clients ----
+// A few threads, each one epoll loop over thousands of non-blocking sockets, so that the
+// clients stay cheap beside the server they load: frames are encoded before the load starts
+// (a command's send time is written into its pre-encoded frame in place), and what comes back
+// is cut into frames and passed over unparsed unless a client has to read it. A relayed
+// command's latency is read from the stamp it carries.
+
+class ClientThread;
+
+// One client connection of a loop thread.
+struct LoadConn {
+    int fd = -1;
+    int index = 0;    // the client's number in its benchmark
+    int address = 0;  // the index whose loopback address it comes from (`clientAddress`)
+    ClientThread* thread = nullptr;
+    bool connecting = false;
+    bool open = false;
+    bool writeArmed = false;
+    std::string in;
+    std::size_t inPos = 0;
+    std::string out;
+    std::size_t outPos = 0;
+    // What the benchmark keeps of it.
+    int state = 0;
+    int roomId = -1;
+    std::string command;           // pre-encoded command frame
+    std::size_t stampOffset = 0;   // where its send time is written
+
+    void send(std::string_view frame);
+    void close();
 };
 
-class LoadClient : public std::enable_shared_from_this<LoadClient> {
+// What a benchmark makes its clients do. Called on the client's loop thread.
+class ClientRole {
 public:
-    LoadClient(asio::io_context& io, Shared& shared, std::array<std::vector<std::int64_t>, 2>& latencies)
-        : socket_(io), shared_(shared), latencies_(latencies) {}
+    virtual ~ClientRole() = default;
+    virtual void onOpen(LoadConn& c) = 0;
+    virtual void onFrame(LoadConn& c, std::string_view payload) = 0;
+    // Closed by the server (or failed to connect) before the benchmark closed it.
+    virtual void onLost(LoadConn&) {}
+    // Every millisecond, on each thread.
+    virtual void onTick(ClientThread&, SteadyClock::time_point) {}
+};
 
-    std::function<void(int roomId)> onRoomCreated;
-    bool creator = false;
-    int index = 0;
+class ClientThread {
+public:
+    ClientThread(ClientRole& role, std::uint16_t port) : role_(role), port_(port), epoll_(epoll_create1(0)) {}
+    ~ClientThread() {
+        closeAll();
+        ::close(epoll_);
+    }
 
-    void start(std::uint16_t port) {
-        std::error_code bound;
-        socket_.open(asio::ip::tcp::v4(), bound);
-        if (!bound) socket_.bind({clientAddress(index), 0}, bound);
-        if (bound) {
-            ++shared_.failed;
-            return;
-        }
-        socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, [self = shared_from_this()](auto ec) {
-            if (ec) {
-                ++self->shared_.failed;
-                return;
-            }
-            ++self->shared_.connected;
-            std::error_code ignored;
-            self->socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
-            self->send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
-            self->read();
-        });
+    // A client that connects at `due`; owned by the thread. Before `run` only.
+    LoadConn& add(int index, int address, SteadyClock::duration due) {
+        conns_.push_back(std::make_unique<LoadConn>());
+        LoadConn& c = *conns_.back();
+        c.index = index;
+        c.address = address;
+        c.thread = this;
+        starts_.push_back({due, &c});
+        return c;
     }
-    // The member joins once both its login is answered and the room exists, in either order.
-    void join(int roomId) {
-        roomToJoin_ = roomId;
-        if (loggedIn_) sendJoin();
+    std::vector<std::unique_ptr<LoadConn>>& conns() { return conns_; }
+
+    void run() {
+        std::sort(starts_.begin(), starts_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        thread_ = std::thread([this] { loop(); });
     }
-    void sendCommand() {
-        if (!seated_) return;
-        const std::string text = "cT=uA|t=" + std::to_string(nowNs()) + "|u=" + std::to_string(index) + "|a=5,7";
-        send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
-        if (shared_.phase == 1) ++shared_.sent;
+    // Closes every client from the thread itself, at its next turn.
+    void closeSoon() { closeAll_ = true; }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
     }
-    void close() {
-        std::error_code ignored;
-        socket_.close(ignored);
+
+    std::array<std::vector<std::int64_t>, 2> latencies;  // quiet phase, flood phase
+    std::vector<std::int64_t> tickLateness;                // how late the thread's own tick ran
+    bool measuring = false;                                // set by the role on its tick
+
+    void update(LoadConn& c) {
+        epoll_event ev{};
+        ev.events = EPOLLIN | (c.connecting || c.out.size() > c.outPos ? EPOLLOUT : 0u);
+        ev.data.ptr = &c;
+        c.writeArmed = ev.events & EPOLLOUT;
+        epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
     }
-    int run = 0;
+    void forget(LoadConn& c) { epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr); }
 
 private:
-    void sendJoin() {
-        if (roomToJoin_ < 0) return;
-        send({{"t", "joinRoom"}, {"room", roomToJoin_}, {"password", ""}, {"spectator", false}});
-        roomToJoin_ = -1;
-    }
-    void send(const Json& message) {
-        writes_.push_back(platform::encodeFrame(message.dump()));
-        if (writes_.size() == 1 && inFlight_.empty()) writeNext();
-    }
-    void writeNext() {
-        inFlight_.assign(std::make_move_iterator(writes_.begin()), std::make_move_iterator(writes_.end()));
-        writes_.clear();
-        buffers_.clear();
-        for (const auto& w : inFlight_) buffers_.push_back(asio::buffer(w));
-        asio::async_write(socket_, buffers_, [self = shared_from_this()](auto ec, std::size_t) {
-            if (ec) return;
-            self->inFlight_.clear();
-            if (!self->writes_.empty()) self->writeNext();
-        });
-    }
-    void read() {
-        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
-            if (ec) {
-                // Closed by the server before taking its seat: the set-up failed.
-                if (!self->seated_ && ec != asio::error::operation_aborted) ++self->shared_.failed;
-                return;
+    void loop() {
+        // The tick comes from a timer in the same poll, so the thread sleeps between events.
+        const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK);
+        itimerspec every{};
+        every.it_interval.tv_nsec = every.it_value.tv_nsec = std::chrono::nanoseconds(kTick).count();
+        timerfd_settime(timer, 0, &every, nullptr);
+        epoll_event tickEvent{};
+        tickEvent.events = EPOLLIN;
+        tickEvent.data.ptr = nullptr;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, timer, &tickEvent);
+        const auto begin = SteadyClock::now();
+        auto nextTick = begin + kTick;
+        std::size_t nextStart = 0;
+        std::array<epoll_event, 256> events{};
+        while (!stop_) {
+            const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 100);
+            if (closeAll_.exchange(false)) closeAll();
+            for (int i = 0; i < n; ++i) {
+                if (!events[i].data.ptr) {
+                    std::uint64_t expired = 0;
+                    if (read(timer, &expired, sizeof expired) != sizeof expired) continue;
+                    const auto now = SteadyClock::now();
+                    if (measuring) tickLateness.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now - nextTick).count());
+                    nextTick += kTick * static_cast<int>(expired);
+                    while (nextStart < starts_.size() && begin + starts_[nextStart].first <= now) connect(*starts_[nextStart++].second);
+                    role_.onTick(*this, now);
+                    continue;
+                }
+                auto& c = *static_cast<LoadConn*>(events[i].data.ptr);
+                if (c.fd < 0) continue;
+                if (c.connecting) {
+                    int error = 0;
+                    socklen_t len = sizeof error;
+                    getsockopt(c.fd, SOL_SOCKET, SO_ERROR, &error, &len);
+                    if (error != 0) {
+                        lose(c);
+                        continue;
+                    }
+                    c.connecting = false;
+                    c.open = true;
+                    update(c);
+                    role_.onOpen(c);
+                    continue;
+                }
+                if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) readFrom(c);
+                if (c.fd >= 0 && (events[i].events & EPOLLOUT)) flush(c);
             }
-            self->decoder_.feed(self->buffer_.data(), n);
-            std::string payload;
-            while (self->decoder_.next(payload) == platform::FrameDecoder::Status::Frame) self->onMessage(payload);
-            self->read();
-        });
-    }
-    void onMessage(const std::string& payload) {
-        // Commands are the hot path: read their send time without a JSON parse.
-        const auto t = payload.find("cT=uA|t=");
-        if (t != std::string::npos) {
-            const std::int64_t sentAt = std::strtoll(payload.c_str() + t + 8, nullptr, 10);
-            if (const int phase = shared_.phase; phase > 0) {
-                latencies_[phase - 1].push_back(nowNs() - sentAt);
-                if (phase == 1) ++shared_.delivered;
-            }
-            return;
         }
-        const auto m = Json::parse(payload, nullptr, false);
-        if (m.is_discarded()) return;
-        const std::string type = m.value("t", "");
-        if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
-            if (m["data"].value("error", "?") != "") {
-                ++shared_.failed;
-                return;
+        closeAll();
+        ::close(timer);
+    }
+
+    void connect(LoadConn& c) {
+        c.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (c.fd < 0) return role_.onLost(c);
+        const int one = 1;
+        setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(clientAddress(c.address).to_v4().to_uint());
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port_);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(c.fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+            (::connect(c.fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+            ::close(c.fd);
+            c.fd = -1;
+            return role_.onLost(c);
+        }
+        c.connecting = true;
+        epoll_event ev{};
+        ev.events = EPOLLIN | EPOLLOUT;
+        ev.data.ptr = &c;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &ev);
+    }
+
+    void readFrom(LoadConn& c) {
+        for (int rounds = 0; rounds < 4; ++rounds) {
+            const ssize_t n = ::recv(c.fd, buffer_.data(), buffer_.size(), 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return lose(c);
+            if (n < 0) return;
+            c.in.append(buffer_.data(), static_cast<std::size_t>(n));
+            while (c.fd >= 0 && c.in.size() - c.inPos >= platform::kFrameHeaderBytes) {
+                const auto* h = reinterpret_cast<const unsigned char*>(c.in.data() + c.inPos);
+                const std::size_t length = (std::size_t{h[0]} << 24) | (std::size_t{h[1]} << 16) | (std::size_t{h[2]} << 8) | h[3];
+                if (c.in.size() - c.inPos < platform::kFrameHeaderBytes + length) break;
+                const std::string_view payload(c.in.data() + c.inPos + platform::kFrameHeaderBytes, length);
+                c.inPos += platform::kFrameHeaderBytes + length;
+                role_.onFrame(c, payload);
             }
-            ++shared_.loggedIn;
-            loggedIn_ = true;
-            sendJoin();
-            if (creator) {
-                // Named by run too: the rooms of an earlier repetition may not be gone yet.
-                Json room = {{"name", "Load " + std::to_string(run) + "-" + std::to_string(index)}, {"password", ""}, {"maxUsers", kRoomSize},
-                             {"maxSpectators", 0}, {"isGame", true}, {"isTemp", true},
-                             {"vars", Json::array({Json::array({"gameStatus", 0})})}};
-                send({{"t", "createRoom"}, {"room", room}});
+            if (c.fd < 0) return;
+            if (c.inPos == c.in.size()) {
+                c.in.clear();
+                c.inPos = 0;
+            } else if (c.inPos > 65536) {
+                c.in.erase(0, c.inPos);
+                c.inPos = 0;
             }
-        } else if (type == "joinOk") {
-            seated_ = true;
-            ++shared_.seated;
-            if (creator && onRoomCreated) onRoomCreated(m["room"].value("id", -1));
-        } else if (type == "joinError" || type == "createRoomError") {
-            ++shared_.failed;
+            if (static_cast<std::size_t>(n) < buffer_.size()) return;
         }
     }
 
-    asio::ip::tcp::socket socket_;
-    Shared& shared_;
-    std::array<std::vector<std::int64_t>, 2>& latencies_;
-    platform::FrameDecoder decoder_{16 * 1024 * 1024};
-    std::array<char, 8192> buffer_{};
-    std::deque<std::string> writes_;
-    std::vector<std::string> inFlight_;
-    std::vector<asio::const_buffer> buffers_;
-    bool seated_ = false;
-    bool loggedIn_ = false;
-    int roomToJoin_ = -1;
+    void flush(LoadConn& c) {
+        while (c.outPos < c.out.size()) {
+            const ssize_t n = ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+                return lose(c);
+            }
+            c.outPos += static_cast<std::size_t>(n);
+        }
+        if (c.outPos == c.out.size()) {
+            c.out.clear();
+            c.outPos = 0;
+        }
+        const bool pending = c.outPos < c.out.size();
+        if (pending != c.writeArmed) update(c);
+    }
+
+    void lose(LoadConn& c) {
+        const bool wasOpen = c.fd >= 0;
+        c.close();
+        if (wasOpen) role_.onLost(c);
+    }
+
+    void closeAll() {
+        for (auto& c : conns_) c->close();
+    }
+
+    friend struct LoadConn;
+    ClientRole& role_;
+    std::uint16_t port_;
+    int epoll_;
+    std::vector<std::unique_ptr<LoadConn>> conns_;
+    std::vector<std::pair<SteadyClock::duration, LoadConn*>> starts_;
+    std::array<char, 65536> buffer_{};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> closeAll_{false};
+    std::thread thread_;
 };
+
+void LoadConn::send(std::string_view frame) {
+    if (fd < 0) return;
+    out.append(frame);
+    if (!connecting && !writeArmed) thread->flush(*this);
+}
+
+void LoadConn::close() {
+    if (fd < 0) return;
+    thread->forget(*this);
+    ::close(fd);
+    fd = -1;
+    open = connecting = false;
+}
+
+// The frames every client sends, encoded once.
+std::string frameOf(const Json& message) { return platform::encodeFrame(message.dump()); }
+const std::string& guestLoginFrame() {
+    static const std::string frame =
+        frameOf({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+    return frame;
+}
+
+// A relayed command with room for its send time: nineteen digits, written in place.
+constexpr std::size_t kStampDigits = 19;
+constexpr std::string_view kStampKey = "cT=uA|t=";
+void prepareCommand(LoadConn& c) {
+    const std::string text = std::string(kStampKey) + std::string(kStampDigits, '0') + "|u=" + std::to_string(c.index) + "|a=5,7";
+    c.command = frameOf({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
+    c.stampOffset = c.command.find(kStampKey) + kStampKey.size();
+}
+void stampCommand(LoadConn& c, std::int64_t ns) {
+    char* digits = c.command.data() + c.stampOffset;
+    for (std::size_t i = kStampDigits; i-- > 0; ns /= 10) digits[i] = static_cast<char>('0' + ns % 10);
+}
+// The send time a relayed command carries, or -1 for any other frame.
+std::int64_t stampOf(std::string_view payload) {
+    const auto at = payload.find(kStampKey);
+    if (at == std::string_view::npos || payload.size() < at + kStampKey.size() + kStampDigits) return -1;
+    std::int64_t ns = 0;
+    for (std::size_t i = 0; i < kStampDigits; ++i) ns = ns * 10 + (payload[at + kStampKey.size() + i] - '0');
+    return ns;
+}
+bool hasType(std::string_view payload, std::string_view type) {
+    return payload.find("\"t\":\"" + std::string(type) + "\"") != std::string_view::npos;
+}
 
 // A hostile address: connections that send malformed frames as fast as they can and come
 // back whenever the server closes them.
@@ -327,12 +503,114 @@ private:
     std::array<char, 8192> buffer_{};
 };
 
-struct ClientThread {
-    asio::io_context io;
-    std::vector<std::shared_ptr<LoadClient>> clients;
-    std::array<std::vector<std::int64_t>, 2> latencies;
-    std::vector<std::int64_t> tickLateness;  // how late the thread's own tick ran, in the quiet phase
-    std::thread thread;
+struct Shared {
+    std::atomic<int> connected{0};
+    std::atomic<int> loggedIn{0};
+    std::atomic<int> seated{0};
+    std::atomic<int> failed{0};
+    std::atomic<int> phase{0};  // 0 none, 1 quiet, 2 under the flood
+    std::atomic<bool> sending{false};  // set once every client is seated
+    std::atomic<std::int64_t> sent{0};
+    std::atomic<std::int64_t> delivered{0};
+};
+
+// Relay load: the first client of four makes a game room, the other three join it once it
+// exists, and once all are seated every thread sends its share of the rate, one client after
+// another.
+class RelayRole : public ClientRole {
+public:
+    RelayRole(Shared& shared, int run, double perSecondPerThread)
+        : shared_(shared), run_(run), perSecond_(perSecondPerThread) {}
+
+    void onOpen(LoadConn& c) override {
+        ++shared_.connected;
+        prepareCommand(c);
+        c.send(guestLoginFrame());
+    }
+    void onFrame(LoadConn& c, std::string_view payload) override {
+        if (c.state == kSeated) {
+            // The hot path: only the stamp is read.
+            const std::int64_t sentAt = stampOf(payload);
+            if (sentAt < 0) return;
+            if (const int phase = shared_.phase; phase > 0) {
+                c.thread->latencies[phase - 1].push_back(nowNs() - sentAt);
+                if (phase == 1) ++shared_.delivered;
+            }
+            return;
+        }
+        const auto m = Json::parse(payload, nullptr, false);
+        if (m.is_discarded()) return;
+        const std::string type = m.value("t", "");
+        if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
+            if (m["data"].value("error", "?") != "") {
+                ++shared_.failed;
+                return;
+            }
+            ++shared_.loggedIn;
+            c.state = kLoggedIn;
+            if (c.index % kRoomSize == 0) {
+                // Named by run too: the rooms of an earlier repetition may not be gone yet.
+                Json room = {{"name", "Load " + std::to_string(run_) + "-" + std::to_string(c.index)}, {"password", ""},
+                             {"maxUsers", kRoomSize}, {"maxSpectators", 0}, {"isGame", true}, {"isTemp", true},
+                             {"vars", Json::array({Json::array({"gameStatus", 0})})}};
+                c.send(frameOf({{"t", "createRoom"}, {"room", room}}));
+            } else if (c.roomId >= 0) {
+                sendJoin(c);
+            }
+        } else if (type == "joinOk") {
+            c.state = kSeated;
+            ++shared_.seated;
+            if (c.index % kRoomSize == 0) {
+                // The room's other members are the next clients of the same thread.
+                const int roomId = m["room"].value("id", -1);
+                auto& all = c.thread->conns();
+                for (std::size_t k = 0; k < all.size(); ++k) {
+                    LoadConn& other = *all[k];
+                    if (other.index <= c.index || other.index >= c.index + kRoomSize) continue;
+                    other.roomId = roomId;
+                    if (other.state == kLoggedIn) sendJoin(other);
+                }
+            }
+        } else if (type == "joinError" || type == "createRoomError") {
+            ++shared_.failed;
+        }
+    }
+    void onLost(LoadConn& c) override {
+        // Closed by the server before taking its seat: the set-up failed.
+        if (c.state != kSeated) ++shared_.failed;
+    }
+    void onTick(ClientThread& thread, SteadyClock::time_point now) override {
+        thread.measuring = shared_.phase == 1;
+        const double elapsed = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        auto& all = thread.conns();
+        if (!shared_.sending || all.empty()) return;
+        // Round the thread's clients one command at a time, so the load is even.
+        credit_ += perSecond_ * std::min(elapsed, 0.1);
+        std::int64_t sent = 0;
+        for (; credit_ >= 1.0; credit_ -= 1.0) {
+            LoadConn& c = *all[next_++ % all.size()];
+            if (c.state != kSeated || c.fd < 0) continue;
+            stampCommand(c, nowNs());
+            c.send(c.command);
+            ++sent;
+        }
+        if (shared_.phase == 1) shared_.sent += sent;
+    }
+
+private:
+    static constexpr int kLoggedIn = 1, kSeated = 2;
+    void sendJoin(LoadConn& c) {
+        c.send(frameOf({{"t", "joinRoom"}, {"room", c.roomId}, {"password", ""}, {"spectator", false}}));
+        c.roomId = -1;
+    }
+    Shared& shared_;
+    int run_;
+    double perSecond_;
+    // One role per thread: these are that thread's.
+    double credit_ = 0;
+    std::size_t next_ = 0;
+    SteadyClock::time_point last_ = SteadyClock::now();
 };
 
 double percentile(std::vector<std::int64_t>& all, double p) {
@@ -348,7 +626,7 @@ void BM_ServerRelayLoad(benchmark::State& state) {
     const char* floodText = std::getenv("VX_BENCH_FLOOD");
     const int flood = floodText ? std::max(0, std::atoi(floodText)) : 0;
     const int serverThreads = envInt("VX_BENCH_SERVER_THREADS", 0, 0);
-    const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
+    const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 2);
     // Each side holds one socket per connection (the server its own, in its own process).
     if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(connections) + 256) {
         state.SkipWithError(("the open-file limit (" + std::to_string(files) + ") is too low for " +
@@ -368,68 +646,24 @@ void BM_ServerRelayLoad(benchmark::State& state) {
     for (auto _ : state) {
         ++run;
         Shared shared;
-        std::vector<std::unique_ptr<ClientThread>> threads;
-        for (int t = 0; t < clientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
-        for (int i = 0; i < connections; ++i) {
-            auto& th = *threads[(i / kRoomSize) % clientThreads];
-            auto c = std::make_shared<LoadClient>(th.io, shared, th.latencies);
-            c->index = i;
-            c->run = run;
-            c->creator = i % kRoomSize == 0;
-            th.clients.push_back(c);
-        }
-        // Each creator brings its room's other members in once the room exists.
-        for (auto& th : threads) {
-            for (std::size_t k = 0; k < th->clients.size(); k += kRoomSize) {
-                auto* group = &th->clients;
-                th->clients[k]->onRoomCreated = [group, k](int roomId) {
-                    for (std::size_t m = k + 1; m < std::min(group->size(), k + kRoomSize); ++m) (*group)[m]->join(roomId);
-                };
-            }
-        }
-        std::atomic<bool> stopTicks{false};
         const double perSecondPerThread = static_cast<double>(rate) / clientThreads;
+        std::vector<std::unique_ptr<RelayRole>> roles;
+        std::vector<std::unique_ptr<ClientThread>> threads;
+        for (int t = 0; t < clientThreads; ++t) {
+            roles.push_back(std::make_unique<RelayRole>(shared, run, perSecondPerThread));
+            threads.push_back(std::make_unique<ClientThread>(*roles.back(), port));
+        }
+        for (int i = 0; i < connections; ++i) {
+            // A room's four members share a thread. An address may open only so many connections
+            // a second: its clients come in waves, and the addresses take turns inside a wave, so
+            // the listen queue is never flooded.
+            const int wave = (i % kClientsPerAddress) / kConnectsPerWave;
+            const int turn = (i / kClientsPerAddress) % 10;
+            threads[(i / kRoomSize) % clientThreads]->add(i, i, wave * kWaveGap + turn * kWaveGap / 10);
+        }
         for (auto& th : threads) {
-            ClientThread* raw = th.get();
-            for (auto& v : raw->latencies) v.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / clientThreads + 1024);
-            for (std::size_t i = 0; i < raw->clients.size(); ++i) {
-                auto c = raw->clients[i];
-                // An address may open only so many connections a second: its clients come in waves.
-                // The addresses take turns inside a wave, so the listen queue is never flooded.
-                const int wave = (c->index % kClientsPerAddress) / kConnectsPerWave;
-                const int turn = (c->index / kClientsPerAddress) % 10;
-                auto timer = std::make_shared<asio::steady_timer>(raw->io, wave * kWaveGap + turn * kWaveGap / 10);
-                timer->async_wait([c, port, timer](auto) { c->start(port); });
-            }
-            raw->thread = std::thread([raw, &shared, &stopTicks, perSecondPerThread] {
-                asio::steady_timer tick(raw->io);
-                double credit = 0;
-                std::size_t next = 0;
-                auto last = SteadyClock::now();
-                std::function<void()> arm = [&] {
-                    // Due times follow each other at the tick, whenever a tick ran, and the credit
-                    // grows with the time that really passed: the rate is what was asked.
-                    tick.expires_at(tick.expiry() + kTick);
-                    tick.async_wait([&](auto ec) {
-                        if (ec || stopTicks) return;
-                        const auto now = SteadyClock::now();
-                        if (shared.phase == 1)
-                            raw->tickLateness.push_back(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(now - tick.expiry()).count());
-                        const double elapsed = std::chrono::duration<double>(now - last).count();
-                        last = now;
-                        // Round the thread's clients one command at a time, so the load is even.
-                        if (shared.sending && !raw->clients.empty()) {
-                            credit += perSecondPerThread * elapsed;
-                            for (; credit >= 1.0; credit -= 1.0) raw->clients[next++ % raw->clients.size()]->sendCommand();
-                        }
-                        arm();
-                    });
-                };
-                tick.expires_at(SteadyClock::now());
-                arm();
-                raw->io.run_for(std::chrono::seconds(kSetupSeconds + 120));
-            });
+            for (auto& v : th->latencies) v.reserve(static_cast<std::size_t>(rate) * seconds * kRoomSize / clientThreads + 1024);
+            th->run();
         }
         const auto setupDeadline = SteadyClock::now() + std::chrono::seconds(kSetupSeconds);
         while (shared.seated < connections && shared.failed == 0 && SteadyClock::now() < setupDeadline)
@@ -445,16 +679,23 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             shared.phase = 1;
             const auto start = SteadyClock::now();
             const double serverCpu = processCpuSeconds(child), clientCpu = processCpuSeconds(getpid());
+            const double zoneCpu = threadCpuSeconds(child, "vx-zone");
             std::this_thread::sleep_for(std::chrono::seconds(seconds));
             shared.phase = 0;
             const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
             // Cores busy on each side during the measured phase: the clients must not be the limit.
             state.counters["server_cores"] = (processCpuSeconds(child) - serverCpu) / elapsed;
+            const double zoneSeconds = threadCpuSeconds(child, "vx-zone") - zoneCpu;
+            state.counters["zone_thread_cores"] = zoneSeconds / elapsed;
+            // The zone thread's own time for each relayed command, which its one core bounds.
+            if (shared.delivered > 0) state.counters["zone_us_per_relayed"] = zoneSeconds * 1e6 / static_cast<double>(shared.delivered);
             state.counters["client_cores"] = (processCpuSeconds(getpid()) - clientCpu) / elapsed;
             state.counters["server_threads"] = serverThreads;
+            state.counters["client_threads"] = clientThreads;
             state.counters["connections"] = connections;
             state.counters["sent_per_s"] = static_cast<double>(shared.sent) / elapsed;
             state.counters["relayed_per_s"] = static_cast<double>(shared.delivered) / elapsed;
+            state.counters["load_1min"] = loadAverage();
             if (flood > 0) {
                 for (int i = 0; i < flood; ++i) std::make_shared<Flooder>(floodIo, port, stopFlood)->start();
                 floodThread = std::thread([&] { floodIo.run(); });
@@ -466,13 +707,6 @@ void BM_ServerRelayLoad(benchmark::State& state) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let deliveries in flight land
         }
-        stopTicks = true;
-        for (auto& th : threads) {
-            asio::post(th->io, [raw = th.get()] {
-                for (auto& c : raw->clients) c->close();
-                raw->io.stop();
-            });
-        }
         if (floodThread.joinable()) {
             floodIo.stop();
             floodThread.join();
@@ -480,7 +714,7 @@ void BM_ServerRelayLoad(benchmark::State& state) {
         std::array<std::vector<std::int64_t>, 2> all;
         std::vector<std::int64_t> lateness;
         for (auto& th : threads) {
-            th->thread.join();
+            th->stop();
             for (int p = 0; p < 2; ++p) all[p].insert(all[p].end(), th->latencies[p].begin(), th->latencies[p].end());
             lateness.insert(lateness.end(), th->tickLateness.begin(), th->tickLateness.end());
         }
@@ -579,7 +813,8 @@ BENCHMARK(BM_ZoneRelayTurn)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnl
 // VX_BENCH_LOBBY_USERS guests (default 10000) enter "Main Lobby", VX_BENCH_LOBBY_RATE a second
 // (default 200), each taking the lobby's user list page after page as the game's client does,
 // while a probe logs a new guest in five times a second and times its Login reply: while they
-// enter, once they are all in, and while they all leave.
+// enter, once they are all in, and while they all leave. The guests run on the relay load's
+// client loop.
 
 struct LobbyShared {
     std::atomic<int> entered{0};  // joined and every page of the list taken
@@ -587,78 +822,14 @@ struct LobbyShared {
     std::atomic<std::int64_t> pages{0};
 };
 
-class LobbyClient : public std::enable_shared_from_this<LobbyClient> {
+class LobbyRole : public ClientRole {
 public:
-    // `address`: the index whose loopback address it comes from (`clientAddress`).
-    LobbyClient(asio::io_context& io, LobbyShared& shared, int index, int address)
-        : socket_(io), keepAlive_(io), shared_(shared), index_(index), address_(address) {}
+    explicit LobbyRole(LobbyShared& shared) : shared_(shared) {}
 
-    void start(std::uint16_t port) {
-        std::error_code bound;
-        socket_.open(asio::ip::tcp::v4(), bound);
-        if (!bound) socket_.bind({clientAddress(address_), 0}, bound);
-        if (bound) {
-            ++shared_.failed;
-            return;
-        }
-        socket_.async_connect({asio::ip::make_address("127.0.0.1"), port}, [self = shared_from_this()](auto ec) {
-            if (ec) {
-                if (self->shared_.failed++ == 0)
-                    std::cerr << "lobby client " << self->index_ << " did not connect: " << ec.message() << "\n";
-                return;
-            }
-            self->send({{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
-            self->read();
-            self->keepAlive();
-        });
-    }
-    void close() {
-        std::error_code ignored;
-        keepAlive_.cancel();
-        socket_.close(ignored);
-    }
-
-private:
-    // The game's client says it is there every 30 seconds, however long the lobby takes to fill.
-    void keepAlive() {
-        keepAlive_.expires_after(std::chrono::seconds(30));
-        keepAlive_.async_wait([self = shared_from_this()](auto ec) {
-            if (ec || !self->socket_.is_open()) return;
-            self->send({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}});
-            self->keepAlive();
-        });
-    }
-    void send(const Json& message) {
-        writes_.push_back(platform::encodeFrame(message.dump()));
-        if (writes_.size() == 1 && inFlight_.empty()) writeNext();
-    }
-    void writeNext() {
-        inFlight_.assign(std::make_move_iterator(writes_.begin()), std::make_move_iterator(writes_.end()));
-        writes_.clear();
-        buffers_.clear();
-        for (const auto& w : inFlight_) buffers_.push_back(asio::buffer(w));
-        asio::async_write(socket_, buffers_, [self = shared_from_this()](auto ec, std::size_t) {
-            if (ec) return;
-            self->inFlight_.clear();
-            if (!self->writes_.empty()) self->writeNext();
-        });
-    }
-    void read() {
-        socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](auto ec, std::size_t n) {
-            if (ec) {
-                if (!self->done_ && ec != asio::error::operation_aborted && self->shared_.failed++ == 0)
-                    std::cerr << "lobby client " << self->index_ << " closed before entering: " << ec.message() << "\n";
-                return;
-            }
-            self->decoder_.feed(self->buffer_.data(), n);
-            std::string payload;
-            while (self->decoder_.next(payload) == platform::FrameDecoder::Status::Frame) self->onMessage(payload);
-            self->read();
-        });
-    }
-    void onMessage(const std::string& payload) {
-        // The others' entries and exits are most of what comes: passed over unparsed.
-        if (payload.find("\"t\":\"user") != std::string::npos) return;
+    void onOpen(LoadConn& c) override { c.send(guestLoginFrame()); }
+    void onFrame(LoadConn& c, std::string_view payload) override {
+        // Once in, and for the others' entries and exits meanwhile, nothing is parsed.
+        if (c.state == kIn || hasType(payload, "userEnter") || hasType(payload, "userLeave")) return;
         const auto m = Json::parse(payload, nullptr, false);
         if (m.is_discarded()) return;
         const std::string type = m.value("t", "");
@@ -667,38 +838,47 @@ private:
                 ++shared_.failed;
                 return;
             }
-            send({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+            c.send(joinLobby());
         } else if (type == "joinOk") {
-            roomId_ = m["room"].value("id", -1);
-            nextPage(m["room"].contains("usersNext") ? m["room"]["usersNext"].get<int>() : -1);
+            c.roomId = m["room"].value("id", -1);
+            nextPage(c, m["room"].contains("usersNext") ? m["room"]["usersNext"].get<int>() : -1);
         } else if (type == "roomUsers") {
             ++shared_.pages;
-            nextPage(m.value("next", -1));
+            nextPage(c, m.value("next", -1));
         } else if (type == "joinError") {
-            if (shared_.failed++ == 0) std::cerr << "lobby client " << index_ << " refused: " << payload << "\n";
+            if (shared_.failed++ == 0) std::cerr << "lobby client " << c.index << " refused: " << payload << "\n";
         }
     }
-    void nextPage(int after) {
-        if (after < 0) {
-            if (!done_) ++shared_.entered;
-            done_ = true;
-            return;
-        }
-        send({{"t", "getRoomUsers"}, {"roomId", roomId_}, {"after", after}});
+    void onLost(LoadConn& c) override {
+        if (c.state != kIn && shared_.failed++ == 0) std::cerr << "lobby client " << c.index << " closed before entering\n";
+    }
+    // The game's client says it is there every 30 seconds, however long the lobby takes to fill.
+    void onTick(ClientThread& thread, SteadyClock::time_point now) override {
+        if (now - lastKeepAlive_ < std::chrono::seconds(30)) return;
+        lastKeepAlive_ = now;
+        static const std::string keepAlive =
+            frameOf({{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "dontDropMe"}, {"form", "object"}, {"params", Json::object()}});
+        for (auto& c : thread.conns())
+            if (c->open) c->send(keepAlive);
     }
 
-    asio::ip::tcp::socket socket_;
-    asio::steady_timer keepAlive_;
+private:
+    static constexpr int kIn = 1;
+    static const std::string& joinLobby() {
+        static const std::string frame =
+            frameOf({{"t", "joinRoom"}, {"room", "Main Lobby"}, {"password", ""}, {"spectator", false}});
+        return frame;
+    }
+    void nextPage(LoadConn& c, int after) {
+        if (after < 0) {
+            c.state = kIn;
+            ++shared_.entered;
+            return;
+        }
+        c.send(frameOf({{"t", "getRoomUsers"}, {"roomId", c.roomId}, {"after", after}}));
+    }
     LobbyShared& shared_;
-    int index_;
-    int address_;
-    platform::FrameDecoder decoder_{16 * 1024 * 1024};
-    std::array<char, 16384> buffer_{};
-    std::deque<std::string> writes_;
-    std::vector<std::string> inFlight_;
-    std::vector<asio::const_buffer> buffers_;
-    int roomId_ = -1;
-    bool done_ = false;
+    SteadyClock::time_point lastKeepAlive_ = SteadyClock::now();
 };
 
 // One new guest's login, timed from its connection to its Login reply; -1 when unanswered within `limit`.
@@ -712,12 +892,9 @@ double timeOneLogin(std::uint16_t port, const asio::ip::address& from, std::chro
     const auto start = SteadyClock::now();
     socket.connect({asio::ip::make_address("127.0.0.1"), port}, ec);
     if (ec) return -1;
-    const auto request = platform::encodeFrame(
-        Json{{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}}.dump());
-    asio::write(socket, asio::buffer(request), ec);
+    asio::write(socket, asio::buffer(guestLoginFrame()), ec);
     platform::FrameDecoder decoder(16 * 1024 * 1024);
     std::array<char, 8192> buffer{};
-    socket.non_blocking(true, ec);
     while (SteadyClock::now() - start < limit) {
         std::string payload;
         if (decoder.next(payload) == platform::FrameDecoder::Status::Frame) {
@@ -725,11 +902,10 @@ double timeOneLogin(std::uint16_t port, const asio::ip::address& from, std::chro
                 return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
             continue;
         }
+        pollfd p{socket.native_handle(), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - (SteadyClock::now() - start));
+        if (poll(&p, 1, static_cast<int>(std::max<std::int64_t>(1, left.count()))) <= 0) continue;
         const auto n = socket.read_some(asio::buffer(buffer), ec);
-        if (ec == asio::error::would_block) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            continue;
-        }
         if (ec) return -1;
         decoder.feed(buffer.data(), n);
     }
@@ -744,20 +920,13 @@ double peakResidentMb(pid_t pid) {
     return 0;
 }
 
-double loadAverage() {
-    std::ifstream in("/proc/loadavg");
-    double one = 0;
-    in >> one;
-    return one;
-}
-
 void BM_ChatLobbyLogin(benchmark::State& state) {
     const int users = envInt("VX_BENCH_LOBBY_USERS", 10000);
     const int perSecond = envInt("VX_BENCH_LOBBY_RATE", 200);
     // Twenty to an address, as in the relay load; one after another the addresses take turns,
     // so each address stays under the server's connections a second.
     const int addresses = std::max(1, users / kClientsPerAddress);
-    const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 4);
+    const int clientThreads = envInt("VX_BENCH_CLIENT_THREADS", 2);
     if (const rlim_t files = raiseOpenFileLimit(); files < static_cast<rlim_t>(users) + 256) {
         state.SkipWithError("the open-file limit is too low; raise the hard limit (ulimit -Hn)");
         return;
@@ -771,26 +940,19 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
     }
     for (auto _ : state) {
         LobbyShared shared;
+        std::vector<std::unique_ptr<LobbyRole>> roles;
         std::vector<std::unique_ptr<ClientThread>> threads;
-        std::vector<std::vector<std::shared_ptr<LobbyClient>>> clients(clientThreads);
-        for (int t = 0; t < clientThreads; ++t) threads.push_back(std::make_unique<ClientThread>());
+        for (int t = 0; t < clientThreads; ++t) {
+            roles.push_back(std::make_unique<LobbyRole>(shared));
+            threads.push_back(std::make_unique<ClientThread>(*roles.back(), port));
+        }
         for (int i = 0; i < users; ++i) {
-            const int t = i % clientThreads;
-            auto c = std::make_shared<LobbyClient>(threads[t]->io, shared, i, (i % addresses) * kClientsPerAddress);
-            clients[t].push_back(c);
             const auto due = std::chrono::microseconds(static_cast<std::int64_t>(i) * 1'000'000 / perSecond);
-            auto timer = std::make_shared<asio::steady_timer>(threads[t]->io, due);
-            timer->async_wait([c, port, timer](auto) { c->start(port); });
+            threads[i % clientThreads]->add(i, (i % addresses) * kClientsPerAddress, due);
         }
-        for (auto& th : threads) {
-            ClientThread* raw = th.get();
-            raw->thread = std::thread([raw] {
-                auto work = asio::make_work_guard(raw->io);
-                raw->io.run();
-            });
-        }
+        for (auto& th : threads) th->run();
         // The probe logs in from addresses of its own, one after another.
-        std::array<std::vector<std::int64_t>, 3> logins;  // entering, all in, leaving; microseconds
+        std::array<std::vector<std::int64_t>, 3> logins;  // entering, all in, leaving; nanoseconds
         int unanswered = 0, probe = 0;
         const auto probeOnce = [&](int phase) {
             const auto from = asio::ip::make_address("127.2." + std::to_string(probe / 250 % 250) + "." +
@@ -811,15 +973,9 @@ void BM_ChatLobbyLogin(benchmark::State& state) {
         if (ready)
             for (int i = 0; i < 25; ++i) probeOnce(1);
         const double peakMb = peakResidentMb(child);
-        for (int t = 0; t < clientThreads; ++t)
-            asio::post(threads[t]->io, [&clients, t] {
-                for (auto& c : clients[t]) c->close();
-            });
+        for (auto& th : threads) th->closeSoon();
         for (int i = 0; i < 10; ++i) probeOnce(2);
-        for (auto& th : threads) {
-            th->io.stop();
-            th->thread.join();
-        }
+        for (auto& th : threads) th->stop();
         if (!ready) {
             state.SkipWithError(("set-up incomplete: " + std::to_string(shared.entered.load()) + " of " +
                                  std::to_string(users) + " in the lobby, " + std::to_string(shared.failed.load()) +

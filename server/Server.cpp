@@ -7,6 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace vxserver {
@@ -68,10 +69,18 @@ void Server::start() {
         net->stallTimer = std::make_unique<asio::steady_timer>(net->io);
         net->stalls.heartbeat = std::chrono::steady_clock::now();
         watchStalls(*net);
-        net->thread = std::thread([raw = net.get()] { raw->io.run(); });
+        net->thread = std::thread([raw = net.get()] {
+            pthread_setname_np(pthread_self(), "vx-net");
+            raw->io.run();
+        });
     }
     auto work = asio::make_work_guard(*zoneIo_);
-    zoneThread_ = std::thread([this, work = std::move(work)] { zoneIo_->run(); });
+    // Named, so that an operator (and the load benchmark) can tell the zone's share of the CPU.
+    zoneThread_ = std::thread([this, work = std::move(work)] {
+        pthread_setname_np(pthread_self(), "vx-zone");
+        Session::becomeZoneThread();
+        zoneIo_->run();
+    });
     acceptThread_ = std::thread([this] { acceptIo_->run(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace vxserver {
 
@@ -15,10 +16,96 @@ constexpr int kMaxInZone = 32;
 constexpr auto kMaxTimerStep = std::chrono::seconds(5);
 // A heartbeat this late means the thread was busy with the server's own work.
 constexpr auto kStallThreshold = std::chrono::milliseconds(250);
-// While the zone handles a batch, the sessions it gives output to are gathered here, so that
-// each network thread is woken once for the batch rather than once for every receiver.
-thread_local std::vector<std::shared_ptr<Session>>* tlWriters = nullptr;
 }  // namespace
+
+// The zone thread's output on its way to the network threads. A frame to a receiver costs the
+// zone thread one entry in the list of the receiver's network thread (the frame itself is
+// shared, kept once a run of receivers). The lists go out at the zone's next turn, after the
+// requests already waiting there: under load one hand-over carries the output of many
+// requests, so each network thread is woken once for them. Each list keeps the order the zone
+// made it in, so every receiver gets the zone's frames, a room's relays among them, in the
+// zone's order. The receiving thread queues them and starts the writes.
+struct ZoneOutbox {
+    static constexpr std::uint32_t kClose = 0xffffffffu;  // an item that closes its session
+    struct Item {
+        // Alive until the item is taken: a session's last reference is let go on its own
+        // network thread, after everything the zone handed that thread before (`finish`).
+        Session* session;
+        std::uint32_t frame;  // index in the group's frames, or kClose
+        std::shared_ptr<Session> shared() const { return session->shared_from_this(); }
+    };
+    struct Group {
+        const StallWatch* thread = nullptr;  // one per network thread
+        asio::any_io_executor executor;
+        std::vector<std::shared_ptr<const std::string>> frames;
+        std::vector<Item> items;
+    };
+    std::vector<Group> groups;
+    std::size_t last = 0;      // the group of the last item: receivers of a room come in runs
+    bool flushPosted = false;  // the hand-over is due at the zone's next turn
+
+    void add(Session& s, std::shared_ptr<const std::string> frame) {
+        Group& g = groupOf(s);
+        std::uint32_t index = kClose;
+        if (frame) {
+            if (g.frames.empty() || g.frames.back() != frame) g.frames.push_back(std::move(frame));
+            index = static_cast<std::uint32_t>(g.frames.size() - 1);
+        }
+        g.items.push_back({&s, index});
+        if (!flushPosted) {
+            flushPosted = true;
+            asio::post(s.zoneExecutor_, [this] { flush(); });
+        }
+    }
+    void flush() {
+        flushPosted = false;
+        for (auto& g : groups) {
+            if (g.items.empty()) continue;
+            asio::post(g.executor, [frames = std::move(g.frames), items = std::move(g.items)] { take(frames, items); });
+            g.frames.clear();
+            g.items.clear();
+        }
+    }
+
+private:
+    Group& groupOf(const Session& s) {
+        if (last < groups.size() && groups[last].thread == &s.stalls_) return groups[last];
+        for (last = 0; last < groups.size(); ++last)
+            if (groups[last].thread == &s.stalls_) return groups[last];
+        groups.push_back(Group{&s.stalls_, s.executor_, {}, {}});
+        return groups.back();
+    }
+    // On the network thread of every session named.
+    static void take(const std::vector<std::shared_ptr<const std::string>>& frames, const std::vector<Item>& items) {
+        auto& writers = waitingWriters();
+        const bool posted = !writers.empty();
+        for (const Item& item : items) {
+            if (item.frame == kClose) item.session->closeFromZone();
+            else if (item.session->enqueue(frames[item.frame])) writers.push_back(item.shared());
+        }
+        // The writes start after the hand-overs already waiting on this thread, so that each
+        // writer takes everything they queued for it in one write.
+        if (!posted && !writers.empty()) asio::post(writers.front()->executor_, [] { startWriters(); });
+    }
+    static std::vector<std::shared_ptr<Session>>& waitingWriters() {
+        thread_local std::vector<std::shared_ptr<Session>> writers;
+        return writers;
+    }
+    static void startWriters() {
+        std::vector<std::shared_ptr<Session>> writers;
+        writers.swap(waitingWriters());
+        for (const auto& s : writers) s->writeNext();
+    }
+};
+
+namespace {
+thread_local ZoneOutbox* tlOutbox = nullptr;
+}  // namespace
+
+void Session::becomeZoneThread() {
+    thread_local ZoneOutbox outbox;
+    tlOutbox = &outbox;
+}
 
 void StallWatch::note(Clock::time_point now) {
     if (now - heartbeat >= kStallThreshold) {
@@ -134,36 +221,36 @@ void Session::processFrames() {
 }
 
 void Session::toZone(std::vector<Inbound> batch) {
-    const int n = static_cast<int>(batch.size());
-    inZone_ += n;
+    inZone_ += static_cast<int>(batch.size());
     registered_ = true;
-    asio::post(zoneExecutor_, [self = shared_from_this(), batch = std::move(batch), n] {
-        std::vector<std::shared_ptr<Session>> writers;
-        tlWriters = &writers;
-        if (self->conn_ == 0) self->conn_ = self->zone_.addConnection(self, self->address_);
-        for (const auto& in : batch) self->zone_.handle(self->conn_, in.message, in.prepared);
-        tlWriters = nullptr;
-        startWriters(std::move(writers));
-        if (self->inZone_.fetch_sub(n) - n < kMaxInZone && self->paused_.exchange(false))
-            asio::post(self->executor_, [self] { self->resume(); });
+    auto& waiting = waitingHandovers();
+    waiting.push_back(Handover{shared_from_this(), std::move(batch)});
+    // After the other connections this turn of the thread found readable.
+    if (waiting.size() == 1) asio::post(executor_, [] { handOver(); });
+}
+
+std::vector<Session::Handover>& Session::waitingHandovers() {
+    thread_local std::vector<Handover> waiting;
+    return waiting;
+}
+
+void Session::handOver() {
+    auto& waiting = waitingHandovers();
+    if (waiting.empty()) return;
+    std::vector<Handover> all;
+    all.swap(waiting);
+    const auto zone = all.front().session->zoneExecutor_;
+    asio::post(zone, [all = std::move(all)] {
+        for (const auto& h : all) h.session->handleInZone(h.batch);
     });
 }
 
-void Session::startWriters(std::vector<std::shared_ptr<Session>> writers) {
-    while (!writers.empty()) {
-        // One handler for every session of the first one's network thread.
-        StallWatch* thread = &writers.front()->stalls_;
-        std::vector<std::shared_ptr<Session>> same;
-        std::erase_if(writers, [&](std::shared_ptr<Session>& s) {
-            if (&s->stalls_ != thread) return false;
-            same.push_back(std::move(s));
-            return true;
-        });
-        const auto executor = same.front()->executor_;
-        asio::post(executor, [same = std::move(same)] {
-            for (const auto& s : same) s->writeNext();
-        });
-    }
+void Session::handleInZone(const std::vector<Inbound>& batch) {
+    const int n = static_cast<int>(batch.size());
+    if (conn_ == 0) conn_ = zone_.addConnection(shared_from_this(), address_);
+    for (const auto& in : batch) zone_.handle(conn_, in.message, in.prepared);
+    if (inZone_.fetch_sub(n) - n < kMaxInZone && paused_.exchange(false))
+        asio::post(executor_, [self = shared_from_this()] { self->resume(); });
 }
 
 void Session::resume() {
@@ -230,6 +317,15 @@ void Session::refuse(const char* what, const char* error, bool counts) {
 
 void Session::send(std::shared_ptr<const std::string> frame) {
     if (closing_ || finished_) return;
+    if (tlOutbox) {
+        if (!zoneClosed_) tlOutbox->add(*this, std::move(frame));
+        return;
+    }
+    if (enqueue(std::move(frame))) asio::post(executor_, [self = shared_from_this()] { self->writeNext(); });
+}
+
+bool Session::enqueue(std::shared_ptr<const std::string> frame) {
+    if (closing_ || finished_) return false;
     const std::size_t size = frame->size();
     {
         std::lock_guard lock(outMutex_);
@@ -238,16 +334,12 @@ void Session::send(std::shared_ptr<const std::string> frame) {
             queuedBytes_ += size;
             shared_.queuedBytes += size;
             writeQueue_.push_back(std::move(frame));
-            if (!writing_) {
-                writing_ = true;
-                if (tlWriters) tlWriters->push_back(shared_from_this());
-                else asio::post(executor_, [self = shared_from_this()] { self->writeNext(); });
-            }
-            return;
+            return !std::exchange(writing_, true);
         }
     }
     std::cerr << "vexmoor-server: " << address_ << " reads too slowly; closing\n";
     abort();
+    return false;
 }
 
 void Session::releaseQueued(std::size_t bytes) {
@@ -291,8 +383,17 @@ void Session::writeNext() {
     });
 }
 
-// From the zone's thread: what was queued is written first, then the connection closes.
+// What was queued is written first, then the connection closes. From the zone's thread the
+// close follows the zone's frames through the outbox.
 void Session::close() {
+    if (tlOutbox) {
+        if (std::exchange(zoneClosed_, true) || closing_ || finished_) return;
+        return tlOutbox->add(*this, nullptr);
+    }
+    closeFromZone();
+}
+
+void Session::closeFromZone() {
     if (closing_.exchange(true) || finished_) return;
     kickWriter();
 }
@@ -319,9 +420,16 @@ void Session::finish() {
         queuedBytes_ = 0;
     }
     if (!registered_) return;
-    asio::post(zoneExecutor_, [self] {
+    // Its requests still waiting on this thread reach the zone before its end does.
+    handOver();
+    asio::post(zoneExecutor_, [self]() mutable {
+        // What the zone still holds for this session goes to its thread first.
+        if (tlOutbox) tlOutbox->flush();
         if (self->conn_ != 0) self->zone_.removeConnection(self->conn_);
         if (self->onClosed_) self->onClosed_(self->address_);
+        // The last reference goes on the session's own thread, after the frames handed to it.
+        const auto executor = self->executor_;
+        asio::post(executor, [self = std::move(self)] {});
     });
 }
 

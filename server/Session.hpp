@@ -43,9 +43,13 @@ struct SessionShared {
 // refused before parsing; the client reads the server's messages with the same rule.
 using platform::jsonNestsDeeperThan;
 
+struct ZoneOutbox;
+
 // One client connection. It lives on one network thread, which reads and decodes its frames,
 // limits their rate and parses them, and writes its output; the parsed requests go in order to
-// the zone's thread, and the zone's frames come back through `send`, from that thread.
+// the zone's thread, and the zone's frames come back through `send`, from that thread. The zone
+// thread only notes who gets which shared frame: the queueing and writing of each receiver's
+// copy happen on the receiver's network thread (`ZoneOutbox`).
 class Session final : public Peer, public std::enable_shared_from_this<Session> {
 public:
     using ClosedHandler = std::function<void(const std::string& address)>;
@@ -56,9 +60,12 @@ public:
             ClosedHandler onClosed);
     // Registers with the zone on the zone's thread, then starts reading on the network thread.
     void start();
-    // From the zone's thread.
+    // From the zone's thread (or, for tests and tools, any thread but a network thread).
     void send(std::shared_ptr<const std::string> frame) override;
     void close() override;
+    // Called once on the thread that runs the zone, before it runs: the zone's output then
+    // leaves through that thread's outbox, handed to the network threads once a batch.
+    static void becomeZoneThread();
     void setLoggedIn(bool loggedIn) override { loggedIn_ = loggedIn; }
     // Closes at once, dropping unsent frames (server stop). From any thread.
     void abort();
@@ -80,9 +87,24 @@ private:
     // Answers a refused frame as the zone would, from the network thread; after too many
     // counted refusals the connection is closed.
     void refuse(const char* what, const char* error, bool counts);
+    // Hands a batch to the zone: the batches of every session of this network thread that came
+    // in one turn of the thread go over together, so that the zone thread is woken once for
+    // them. Each session's batches keep their order.
     void toZone(std::vector<Inbound> batch);
-    // Starts the writes of sessions the zone gave output to, one handler per network thread.
-    static void startWriters(std::vector<std::shared_ptr<Session>> writers);
+    struct Handover {
+        std::shared_ptr<Session> session;
+        std::vector<Inbound> batch;
+    };
+    // This network thread's batches not yet handed over.
+    static std::vector<Handover>& waitingHandovers();
+    static void handOver();
+    // On the zone's thread.
+    void handleInZone(const std::vector<Inbound>& batch);
+    friend struct ZoneOutbox;
+    // On the network thread: queues one frame; true when the caller is to start the writer.
+    bool enqueue(std::shared_ptr<const std::string> frame);
+    // On the network thread: the zone's close, after the frames it sent before it.
+    void closeFromZone();
     // Back on the network thread once the zone has caught up with this client.
     void resume();
     bool takeToken();
@@ -115,6 +137,7 @@ private:
     std::vector<std::shared_ptr<const std::string>> inFlight_;  // frames of the write under way
     std::vector<asio::const_buffer> buffers_;
 
+    bool zoneClosed_ = false;  // the zone closed it: it sends nothing more; on the zone's thread
     std::atomic<bool> closing_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> loggedIn_{false};

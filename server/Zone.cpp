@@ -705,6 +705,8 @@ int Zone::freeSeat(const Room& room, const std::string& userName) const {
 }
 
 int Zone::spectatorCount(const Room& room) const {
+    // Only game rooms have spectators: a login's room list must not walk the chat lobby.
+    if (!room.isGame) return 0;
     int n = 0;
     for (int id : room.users)
         if (auto it = users_.find(id); it != users_.end() && it->second.spectator) ++n;

@@ -131,3 +131,54 @@ TEST_F(CmdRelayTest, KeepAliveGetsNoAnswer) {
     a.client.sendExtensionMessage("Other", "dontDropMe", nlohmann::json::object());
     EXPECT_EQ(a.nextReply("dontDropMe")->object["error"], "Unknown extension.");
 }
+
+// Many members send at once, through several network threads: every member gets the others'
+// commands in one order, the room's, and each sender's in the order it sent them.
+namespace {
+class CmdRelayOrderTest : public ServerFixture {};
+}  // namespace
+
+TEST_F(CmdRelayOrderTest, EveryMemberGetsTheRoomsCommandsInOneOrder) {
+    constexpr int kMembers = 6, kEach = 40;
+    std::vector<std::unique_ptr<TestClient>> members;
+    for (int i = 0; i < kMembers; ++i) {
+        members.push_back(std::make_unique<TestClient>());
+        ASSERT_FALSE(members.back()->guest(port).empty());
+    }
+    const int room = members[0]->createGame("Order", 8, 0);
+    ASSERT_GT(room, 0);
+    for (int i = 1; i < kMembers; ++i) ASSERT_TRUE(members[i]->join(room));
+    for (auto& m : members) m->drain();
+    // Round by round, each member's next command: the server sees them from every side at once.
+    for (int k = 0; k < kEach; ++k)
+        for (int i = 0; i < kMembers; ++i)
+            members[i]->sendCmd("#E", "cT=uA|s=" + std::to_string(i) + "|k=" + std::to_string(k));
+    std::vector<std::vector<std::string>> got(kMembers);
+    for (int i = 0; i < kMembers; ++i) {
+        while (got[i].size() < static_cast<std::size_t>((kMembers - 1) * kEach)) {
+            auto e = members[i]->nextCmd("cT=uA|s=");
+            ASSERT_TRUE(e) << "member " << i << " got " << got[i].size();
+            got[i].push_back(e->strings.at(0));
+        }
+    }
+    const auto senderOf = [](const std::string& text) { return std::stoi(text.substr(8)); };
+    for (int i = 0; i < kMembers; ++i) {
+        std::vector<int> next(kMembers, 0);
+        for (const auto& text : got[i]) {
+            const int s = senderOf(text);
+            EXPECT_NE(s, i) << "a command came back to its sender";
+            EXPECT_EQ(text, "cT=uA|s=" + std::to_string(s) + "|k=" + std::to_string(next[s]++)) << "at member " << i;
+        }
+    }
+    // Any two members saw the commands of the others in the same order.
+    for (int a = 0; a < kMembers; ++a)
+        for (int b = a + 1; b < kMembers; ++b) {
+            const auto common = [&](const std::vector<std::string>& all) {
+                std::vector<std::string> kept;
+                for (const auto& text : all)
+                    if (senderOf(text) != a && senderOf(text) != b) kept.push_back(text);
+                return kept;
+            };
+            EXPECT_EQ(common(got[a]), common(got[b])) << "members " << a << " and " << b;
+        }
+}
