@@ -1,8 +1,7 @@
 // The chat lobby's game list against a fake server that orders its messages as a busy
 // server may: a game is set up after the room list was sent, and its news reaches the
 // program before the program's own entry into the lobby.
-#include "shell/ProgramTestKit.hpp"
-#include "shell/multiuser/FakeServerKit.hpp"
+#include "shell/multiuser/FakeServerRoadKit.hpp"
 
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "foundation/Zeph_TouchList.hpp"
@@ -13,28 +12,14 @@
 #include "shell/screens/multiplayerAccessScreenAssets/VX_LoginForm.hpp"
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
 using fakeserver::Answer;
 using fakeserver::Json;
 
-class ChatLobbyGameListRoadTest : public vxtest::ProgramTest {
+class ChatLobbyGameListRoadTest : public fakeserver::FakeServerRoadTest {
 protected:
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    // Frames in real time until the condition holds (the fake server answers meanwhile).
-    template <class Done>
-    bool live(Done done, int timeoutMs = 30000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
     int rowOf(const std::string& roomName) {
         auto& list = *mu().chatRoomScreen->roomList_lb;
         if (!list.dataProvider()) return -1;

@@ -1,8 +1,7 @@
 // The whole program headless against a fake server: a guest comes in, a start command comes
 // from a host that then never answers the clock request. The player is not left before an
 // empty battle screen: after the timeout a prompt says so and leads out of the game.
-#include "shell/ProgramTestKit.hpp"
-#include "shell/multiuser/FakeServerKit.hpp"
+#include "shell/multiuser/FakeServerRoadKit.hpp"
 
 #include "platform/render/Renderer.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
@@ -22,20 +21,8 @@ namespace {
 using fakeserver::Answer;
 using fakeserver::Json;
 
-class HostileHostRoadTest : public vxtest::ProgramTest {
+class HostileHostRoadTest : public fakeserver::FakeServerRoadTest {
 protected:
-    VX_MultiuserMain& mu() { return *main().multiuser; }
-    // Frames in real time until the condition holds (the fake server answers meanwhile).
-    template <class Done>
-    bool live(Done done, int timeoutMs = 20000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
     // With VX_SCREENSHOTS=DIR set, the stage as a PNG there, for a look.
     void shot(const std::string& name) {
         const char* dir = std::getenv("VX_SCREENSHOTS");
