@@ -58,14 +58,7 @@ TEST_F(ChatLobbyGameListRoadTest, GamesSetUpBetweenTheRoomListAndTheFirstEntryAr
         }
         return {};
     });
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    mu().client().ips = {"127.0.0.1"};
-    mu().client().portNumber = server.port;
-    tap(*main().launchScreen->multiplayerButton);
-    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerAccessScreen; }));
-    frames(60);
-    tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
+    ASSERT_NO_FATAL_FAILURE(comeInAsGuest(server.port));
     ASSERT_TRUE(live([&] {
         return main().activeScreen == mu().multiplayerMenuScreen || main().activeScreen == mu().chatRoomScreen;
     }));

@@ -70,14 +70,7 @@ TEST_F(HostileHostRoadTest, AClockRequestNeverAnsweredEndsInAPromptThatLeadsOutO
         }
         return {};
     });
-    startProgram();
-    ASSERT_TRUE(waitForTitle());
-    mu().client().ips = {"127.0.0.1"};
-    mu().client().portNumber = server.port;
-    tap(*main().launchScreen->multiplayerButton);
-    ASSERT_TRUE(live([&] { return main().activeScreen == mu().multiplayerAccessScreen; }));
-    frames(60);
-    tap(*mu().multiplayerAccessScreen->loginForm->loginAsGuestButton);
+    ASSERT_NO_FATAL_FAILURE(comeInAsGuest(server.port));
 
     // The start command makes the battle, which asks the host for its clock.
     ASSERT_TRUE(live([&] { return main().engine() != nullptr; }));
