@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "storage/CommandText.hpp"
@@ -28,56 +29,48 @@ constexpr int kOverallType = 0;
     "SELECT id, name, email, portal, receive_news, receive_notifys, avatar, created, last_login, last_online, map_slots, role FROM accounts"
 #define VX_SQL_MAP_COLUMNS "SELECT id, name, layout, description, teams, tileset, max_players FROM maps"
 
+// Reads a row's columns in order, from `first` on, into the members named, each as its type says
+// (an array takes one column an element).
+template <class Stmt>
+struct ColumnReader {
+    Stmt& stmt;
+    int col;
+    void operator()(std::int64_t& v) { v = stmt.i64(col++); }
+    void operator()(int& v) { v = stmt.i32(col++); }
+    void operator()(bool& v) { v = stmt.i32(col++) != 0; }
+    void operator()(std::string& v) { v = stmt.text(col++); }
+    template <class E>
+        requires std::is_enum_v<E>
+    void operator()(E& v) {
+        v = static_cast<E>(stmt.i32(col++));
+    }
+    template <std::size_t N>
+    void operator()(std::array<std::int64_t, N>& v) {
+        for (std::int64_t& element : v) element = stmt.i64(col++);
+    }
+};
+
+template <class Stmt, class Row, class... Members>
+void readColumns(Stmt& stmt, int first, Row& row, Members... members) {
+    ColumnReader<Stmt> read{stmt, first};
+    (read(row.*members), ...);
+}
+
 template <class Stmt>
 Account readAccount(Stmt& stmt) {
     Account a;
-    a.id = stmt.i64(0);
-    a.name = stmt.text(1);
-    a.email = stmt.text(2);
-    a.portal = stmt.text(3);
-    a.receiveNews = stmt.i32(4) != 0;
-    a.receiveEmailNotifys = stmt.i32(5) != 0;
-    a.avatar = stmt.text(6);
-    a.created = stmt.i64(7);
-    a.lastLogin = stmt.i64(8);
-    a.lastOnline = stmt.i64(9);
-    a.mapSlots = stmt.i32(10);
-    a.role = static_cast<AccountRole>(stmt.i32(11));
+    readColumns(stmt, 0, a, &Account::id, &Account::name, &Account::email, &Account::portal, &Account::receiveNews,
+                &Account::receiveEmailNotifys, &Account::avatar, &Account::created, &Account::lastLogin,
+                &Account::lastOnline, &Account::mapSlots, &Account::role);
     return a;
 }
 
 template <class Stmt>
 StoredMap readMap(Stmt& stmt) {
     StoredMap m;
-    m.id = stmt.i64(0);
-    m.name = stmt.text(1);
-    m.layout = stmt.text(2);
-    m.description = stmt.text(3);
-    m.teams = stmt.text(4);
-    m.tileset = stmt.i32(5);
-    m.maxPlayers = stmt.i32(6);
+    readColumns(stmt, 0, m, &StoredMap::id, &StoredMap::name, &StoredMap::layout, &StoredMap::description,
+                &StoredMap::teams, &StoredMap::tileset, &StoredMap::maxPlayers);
     return m;
-}
-
-template <class Stmt>
-GameRecord readGame(Stmt& stmt) {
-    GameRecord g;
-    g.id = stmt.i64(0);
-    g.created = stmt.i64(1);
-    g.version = stmt.text(2);
-    g.gameType = static_cast<GameType>(stmt.i32(3));
-    g.ranked = stmt.i32(4) != 0;
-    g.status = static_cast<GameStatus>(stmt.i32(5));
-    g.async = stmt.i32(6) != 0;
-    g.matchMade = stmt.i32(7) != 0;
-    g.creatorId = stmt.i64(8);
-    g.whoseTurn = stmt.i64(9);
-    g.lastTurn = stmt.i64(10);
-    g.completed = stmt.i64(11);
-    g.duration = stmt.i64(12);
-    g.commandCount = stmt.i64(13);
-    g.statsRecorded = stmt.i32(14) != 0;
-    return g;
 }
 
 // The helpers below run with the mutex held, inside or outside a transaction.
@@ -89,24 +82,22 @@ std::optional<GameRecord> loadGameRow(Db& db, const StoreSql& sql, Id gameId, Ro
         auto stmt = db.prepare(sql.gameRow[static_cast<int>(lock)]);
         stmt.bind(gameId);
         if (!stmt.step()) return std::nullopt;
-        game = readGame(stmt);
+        game.emplace();
+        readColumns(stmt, 0, *game, &GameRecord::id, &GameRecord::created, &GameRecord::version,
+                    &GameRecord::gameType, &GameRecord::ranked, &GameRecord::status, &GameRecord::async,
+                    &GameRecord::matchMade, &GameRecord::creatorId, &GameRecord::whoseTurn, &GameRecord::lastTurn,
+                    &GameRecord::completed, &GameRecord::duration, &GameRecord::commandCount,
+                    &GameRecord::statsRecorded);
     }
     auto players = db.prepare(
         "SELECT seat, account_id, name, team, is_bot, turn_position, result, invite_answer, last_seen "
         "FROM game_players WHERE game_id = $1 ORDER BY seat");
     players.bind(gameId);
     while (players.step()) {
-        GamePlayer p;
-        p.seat = players.i32(0);
-        p.accountId = players.i64(1);
-        p.name = players.text(2);
-        p.team = players.i32(3);
-        p.isBot = players.i32(4) != 0;
-        p.turnPosition = players.i32(5);
-        p.result = players.i32(6);
-        p.inviteAnswer = players.i32(7);
-        p.lastSeenCommand = players.i64(8);
-        game->players.push_back(p);
+        GamePlayer& p = game->players.emplace_back();
+        readColumns(players, 0, p, &GamePlayer::seat, &GamePlayer::accountId, &GamePlayer::name, &GamePlayer::team,
+                    &GamePlayer::isBot, &GamePlayer::turnPosition, &GamePlayer::result, &GamePlayer::inviteAnswer,
+                    &GamePlayer::lastSeenCommand);
     }
     return game;
 }
@@ -957,15 +948,10 @@ std::optional<PlayerStats> SqlStore<C>::playerStats(Id accountId) {
             stmt.bind(accountId);
             if (!stmt.step()) return std::nullopt;
             s.accountId = accountId;
-            s.name = stmt.text(0);
-            s.avatar = stmt.text(1);
-            s.lastOnline = stmt.i64(2);
-            s.unrankedWins = stmt.i64(3);
-            s.unrankedLosses = stmt.i64(4);
-            s.unrankedLastPlayed = stmt.i64(5);
-            s.valor = stmt.i64(6);
-            s.totalGames = stmt.i64(7);
-            s.playTime = stmt.i64(8);
+            sqlstore::readColumns(stmt, 0, s, &PlayerStats::name, &PlayerStats::avatar, &PlayerStats::lastOnline,
+                                  &PlayerStats::unrankedWins, &PlayerStats::unrankedLosses,
+                                  &PlayerStats::unrankedLastPlayed, &PlayerStats::valor, &PlayerStats::totalGames,
+                                  &PlayerStats::playTime);
         }
         {
             auto stmt = db_->prepare("SELECT game_type, wins, losses, rating, last_played FROM ratings WHERE account_id = $1");
@@ -984,14 +970,9 @@ std::optional<PlayerStats> SqlStore<C>::playerStats(Id accountId) {
         {
             auto stmt = db_->prepare(sql_.heroTotals);
             stmt.bind(accountId);
-            if (stmt.step()) {
-                s.kills = stmt.i64(0);
-                s.deaths = stmt.i64(1);
-                s.diceRolled = stmt.i64(2);
-                s.damageDealt = stmt.i64(3);
-                s.abilitiesUsed = stmt.i64(4);
-                for (int i = 0; i < 5; ++i) s.spells[i] = stmt.i64(5 + i);
-            }
+            if (stmt.step())
+                sqlstore::readColumns(stmt, 0, s, &PlayerStats::kills, &PlayerStats::deaths, &PlayerStats::diceRolled,
+                                      &PlayerStats::damageDealt, &PlayerStats::abilitiesUsed, &PlayerStats::spells);
         }
         {
             auto stmt = db_->prepare(
@@ -1016,22 +997,12 @@ std::optional<HeroStats> SqlStore<C>::heroStats(Id heroId) {
     if (!stmt.step()) return std::nullopt;
     HeroStats s;
     s.hero = {heroId, stmt.i64(0), stmt.i32(1)};
-    s.ownerName = stmt.text(2);
-    s.ownerAvatar = stmt.text(3);
-    s.battlesFought = stmt.i64(4);
-    s.battlesWon = stmt.i64(5);
-    HeroCounters& c = s.counters;
-    c.attacks = stmt.i64(6);
-    c.diceRolled = stmt.i64(7);
-    c.diceAgainst = stmt.i64(8);
-    c.damageDealt = stmt.i64(9);
-    c.damageTaken = stmt.i64(10);
-    c.defeated = stmt.i64(11);
-    c.creatureKills = stmt.i64(12);
-    c.guardianKills = stmt.i64(13);
-    c.mageKills = stmt.i64(14);
-    c.abilitiesUsed = stmt.i64(15);
-    for (int i = 0; i < 5; ++i) c.spellsCast[i] = stmt.i64(16 + i);
+    sqlstore::readColumns(stmt, 2, s, &HeroStats::ownerName, &HeroStats::ownerAvatar, &HeroStats::battlesFought,
+                          &HeroStats::battlesWon);
+    sqlstore::readColumns(stmt, 6, s.counters, &HeroCounters::attacks, &HeroCounters::diceRolled,
+                          &HeroCounters::diceAgainst, &HeroCounters::damageDealt, &HeroCounters::damageTaken,
+                          &HeroCounters::defeated, &HeroCounters::creatureKills, &HeroCounters::guardianKills,
+                          &HeroCounters::mageKills, &HeroCounters::abilitiesUsed, &HeroCounters::spellsCast);
     s.lastPlayed = stmt.i64(21);
     return s;
 }
