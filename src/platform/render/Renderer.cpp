@@ -308,8 +308,9 @@ public:
         static TurnedPictures pictures;
         return pictures;
     }
-    // The picture of the step, made now when it is not kept; it stays valid until the next call.
-    const Picture* get(const std::shared_ptr<BitmapData>& art, const SteppedTurn& st) {
+    // The picture of the step, made now when it is not kept; the caller holds a reference to its
+    // surface (another renderer's call may give it up meanwhile) and destroys it when painted.
+    Picture get(const std::shared_ptr<BitmapData>& art, const SteppedTurn& st) {
         std::lock_guard<std::mutex> lock(mutex_);
         Key key{art.get(), art->revision(), st.turn, st.width, st.height, st.shear, st.mirrored};
         auto it = entries_.find(key);
@@ -320,7 +321,7 @@ public:
         if (it != entries_.end()) {
             lru_.splice(lru_.begin(), lru_, it->second.place);
             ++stats_.reused;
-            return &it->second.picture;
+            return held(it->second.picture);
         }
         Entry e;
         e.art = art;
@@ -340,7 +341,7 @@ public:
         e.place = lru_.begin();
         auto [placed, fresh] = entries_.emplace(key, std::move(e));
         (void)fresh;
-        return &placed->second.picture;
+        return held(placed->second.picture);
     }
     Renderer::TurnedPictureStats stats() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -385,6 +386,10 @@ private:
             if (picture.surface) cairo_surface_destroy(picture.surface);
         }
     };
+    static Picture held(Picture p) {
+        cairo_surface_reference(p.surface);
+        return p;
+    }
     void forget(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
         bytes_ -= it->second.bytes;
         lru_.erase(it->second.place);
@@ -398,14 +403,17 @@ private:
 };
 
 void drawTurnedPicture(const Ctx& ctx, const std::shared_ptr<BitmapData>& art, const SteppedTurn& st, double alpha) {
-    const TurnedPictures::Picture* pic = TurnedPictures::instance().get(art, st);
-    if (!pic || pic->inkX1 <= pic->inkX0) return;
+    const TurnedPictures::Picture pic = TurnedPictures::instance().get(art, st);
+    if (pic.inkX1 <= pic.inkX0) {
+        cairo_surface_destroy(pic.surface);
+        return;
+    }
     cairo_t* cr = ctx.cr;
     const double px = st.x + st.pictureX, py = st.y + st.pictureY;
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, pic->surface, px, py);
-    cairo_rectangle(cr, px + pic->inkX0, py + pic->inkY0, pic->inkX1 - pic->inkX0, pic->inkY1 - pic->inkY0);
+    cairo_set_source_surface(cr, pic.surface, px, py);
+    cairo_rectangle(cr, px + pic.inkX0, py + pic.inkY0, pic.inkX1 - pic.inkX0, pic.inkY1 - pic.inkY0);
     if (alpha >= 1) {
         cairo_fill(cr);
     } else {
@@ -413,6 +421,7 @@ void drawTurnedPicture(const Ctx& ctx, const std::shared_ptr<BitmapData>& art, c
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
+    cairo_surface_destroy(pic.surface);
 }
 
 void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) {
