@@ -756,9 +756,13 @@ BENCHMARK(BM_ServerRelayLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 class CountingPeer : public vxserver::Peer {
 public:
-    void send(std::shared_ptr<const std::string> frame) override { bytes += frame->size(); }
+    void send(std::shared_ptr<const std::string> frame) override {
+        bytes += frame->size();
+        ++frames;
+    }
     void close() override {}
     std::size_t bytes = 0;
+    std::size_t frames = 0;
 };
 
 void BM_ZoneRelayTurn(benchmark::State& state) {
@@ -789,21 +793,24 @@ void BM_ZoneRelayTurn(benchmark::State& state) {
     }
     // One command a sender, as the load clients send them.
     std::vector<Json> messages;
-    std::vector<std::shared_ptr<const vxserver::Zone::PreparedCmd>> ready;
+    std::vector<std::unique_ptr<const vxserver::Zone::PreparedCmd>> ready;
     for (std::size_t i = 0; i < senders.size(); ++i) {
         const std::string text = "cT=uA|t=" + std::to_string(nowNs()) + "|u=" + std::to_string(i) + "|a=5,7";
         messages.push_back(Json{{"t", "xt"}, {"ext", "DEDedodi"}, {"cmd", "cmd"}, {"form", "string"}, {"params", {"#E", text}}});
         ready.push_back(vxserver::Zone::prepareCmd(messages.back(), config.maxCommandLength));
     }
+    std::size_t framesBefore = 0;
+    for (const auto& p : peers) framesBefore += p->frames;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::size_t i = next++ % senders.size();
-        if (prepared) zone.handle(senders[i], messages[i], ready[i]);
+        if (prepared) zone.handle(senders[i], messages[i], ready[i].get());
         else zone.handle(senders[i], messages[i]);
     }
-    std::size_t bytes = 0;
-    for (const auto& p : peers) bytes += p->bytes;
-    if (bytes == 0) state.SkipWithError("nothing was relayed");
+    std::size_t frames = 0;
+    for (const auto& p : peers) frames += p->frames;
+    // Every command reached its three receivers, and nothing else was sent (no error reply).
+    if (frames - framesBefore != static_cast<std::size_t>(state.iterations()) * (kRoomSize - 1)) state.SkipWithError("the commands were not relayed as sent");
     state.SetItemsProcessed(state.iterations() * (kRoomSize - 1));  // relayed: three receivers a command
 }
 

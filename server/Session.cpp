@@ -22,70 +22,194 @@ constexpr auto kStallThreshold = std::chrono::milliseconds(250);
 // zone thread one entry in the list of the receiver's network thread (the frame itself is
 // shared, kept once a run of receivers). The lists go out at the zone's next turn, after the
 // requests already waiting there: under load one hand-over carries the output of many
-// requests, so each network thread is woken once for them. Each list keeps the order the zone
-// made it in, so every receiver gets the zone's frames, a room's relays among them, in the
-// zone's order. The receiving thread queues them and starts the writes.
+// requests. Each network thread has a lane: the zone appends its lists there, in the order it
+// made them, so every receiver gets the zone's frames, a room's relays among them, in the
+// zone's order; the thread takes everything waiting in its lane at once, queues it and starts
+// the writes. The batches of requests the zone has handled ride back to their own network
+// thread in its lane, to be counted off and let go there, and so does a closed session's last
+// reference, after everything the zone handed that thread for it.
+//
+// Waking a sleeping thread is a system call that costs more than the relay itself, so the zone
+// thread wakes at most one: a courier, a network thread that then wakes the other lanes that
+// are due. A lane is woken once until it has taken what waits there, and the courier once
+// until it has run, however many hand-overs the zone makes meanwhile.
 struct ZoneOutbox {
     static constexpr std::uint32_t kClose = 0xffffffffu;  // an item that closes its session
     struct Item {
         // Alive until the item is taken: a session's last reference is let go on its own
         // network thread, after everything the zone handed that thread before (`finish`).
         Session* session;
-        std::uint32_t frame;  // index in the group's frames, or kClose
+        std::uint32_t frame;  // index in the lane's frames, or kClose
         std::shared_ptr<Session> shared() const { return session->shared_from_this(); }
     };
-    struct Group {
-        const StallWatch* thread = nullptr;  // one per network thread
-        asio::any_io_executor executor;
+    using Handled = std::vector<std::vector<Session::Handover>>;
+    // What waits for one network thread.
+    struct Mail {
         std::vector<std::shared_ptr<const std::string>> frames;
         std::vector<Item> items;
+        Handled handled;
+        std::vector<std::shared_ptr<Session>> released;
+        bool empty() const { return items.empty() && handled.empty() && released.empty(); }
+        void clear() {
+            frames.clear();
+            items.clear();
+            handled.clear();
+            released.clear();
+        }
+    };
+    struct Lane {
+        asio::any_io_executor executor;
+        std::mutex mutex;
+        Mail waiting;          // guarded by mutex
+        bool woken = false;    // a wake-up is on its way and has not taken `waiting` yet; guarded by mutex
+    };
+    // The lanes due for a wake-up, and whether a courier is on its way to wake them.
+    struct Couriers {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Lane>> due;  // guarded by mutex
+        bool posted = false;                     // guarded by mutex
+    };
+    // The zone's side of one lane: what it has made for that thread since the last hand-over.
+    struct Group {
+        const StallWatch* thread = nullptr;  // one per network thread
+        std::shared_ptr<Lane> lane;
+        Mail mail;
     };
     std::vector<Group> groups;
     std::size_t last = 0;      // the group of the last item: receivers of a room come in runs
     bool flushPosted = false;  // the hand-over is due at the zone's next turn
+    std::shared_ptr<Couriers> couriers = std::make_shared<Couriers>();
+    std::vector<std::shared_ptr<Lane>> toWake;  // kept for its room
+
+    // The zone thread ends after the network threads: what is still on its way to them goes
+    // now, while their contexts stand, not with whichever posted wake-up happens to be last.
+    ~ZoneOutbox() {
+        for (auto& g : groups) {
+            std::lock_guard lock(g.lane->mutex);
+            g.lane->waiting.clear();
+        }
+        std::lock_guard lock(couriers->mutex);
+        couriers->due.clear();
+    }
 
     void add(Session& s, std::shared_ptr<const std::string> frame) {
         Group& g = groupOf(s);
         std::uint32_t index = kClose;
         if (frame) {
-            if (g.frames.empty() || g.frames.back() != frame) g.frames.push_back(std::move(frame));
-            index = static_cast<std::uint32_t>(g.frames.size() - 1);
+            if (g.mail.frames.empty() || g.mail.frames.back() != frame) g.mail.frames.push_back(std::move(frame));
+            index = static_cast<std::uint32_t>(g.mail.frames.size() - 1);
         }
-        g.items.push_back({&s, index});
-        if (!flushPosted) {
-            flushPosted = true;
-            asio::post(s.zoneExecutor_, [this] { flush(); });
-        }
+        g.mail.items.push_back({&s, index});
+        due(s);
+    }
+    // One network thread's batches, handled.
+    void giveBack(std::vector<Session::Handover> batches) {
+        if (batches.empty()) return;
+        Session& s = *batches.front().session;
+        groupOf(s).mail.handled.push_back(std::move(batches));
+        due(s);
+    }
+    // The zone is done with a session: its last reference goes to its own thread.
+    void release(std::shared_ptr<Session> session) {
+        Session& s = *session;
+        groupOf(s).mail.released.push_back(std::move(session));
+        due(s);
     }
     void flush() {
         flushPosted = false;
+        toWake.clear();
         for (auto& g : groups) {
-            if (g.items.empty()) continue;
-            asio::post(g.executor, [frames = std::move(g.frames), items = std::move(g.items)] { take(frames, items); });
-            g.frames.clear();
-            g.items.clear();
+            if (g.mail.empty()) continue;
+            bool wake = false;
+            {
+                std::lock_guard lock(g.lane->mutex);
+                append(g.lane->waiting, g.mail);
+                wake = !std::exchange(g.lane->woken, true);
+            }
+            g.mail.clear();
+            if (wake) toWake.push_back(g.lane);
         }
+        if (toWake.empty()) return;
+        bool post = false;
+        {
+            std::lock_guard lock(couriers->mutex);
+            couriers->due.insert(couriers->due.end(), toWake.begin(), toWake.end());
+            post = !std::exchange(couriers->posted, true);
+        }
+        if (post) asio::post(toWake.front()->executor, [c = couriers, lane = toWake.front()] { courier(*c, lane); });
+        toWake.clear();
     }
 
 private:
+    void due(Session& s) {
+        if (flushPosted) return;
+        flushPosted = true;
+        asio::post(s.zoneExecutor_, [this] { flush(); });
+    }
     Group& groupOf(const Session& s) {
         if (last < groups.size() && groups[last].thread == &s.stalls_) return groups[last];
         for (last = 0; last < groups.size(); ++last)
             if (groups[last].thread == &s.stalls_) return groups[last];
-        groups.push_back(Group{&s.stalls_, s.executor_, {}, {}});
+        auto lane = std::make_shared<Lane>();
+        lane->executor = s.executor_;
+        groups.push_back(Group{&s.stalls_, std::move(lane), {}});
         return groups.back();
     }
-    // On the network thread of every session named.
-    static void take(const std::vector<std::shared_ptr<const std::string>>& frames, const std::vector<Item>& items) {
+    // Appends `from` to `to`, in order; the item indices follow the frames they name.
+    static void append(Mail& to, Mail& from) {
+        if (to.empty()) {
+            std::swap(to, from);
+            return;
+        }
+        const auto offset = static_cast<std::uint32_t>(to.frames.size());
+        to.frames.insert(to.frames.end(), std::make_move_iterator(from.frames.begin()),
+                         std::make_move_iterator(from.frames.end()));
+        for (const Item& item : from.items)
+            to.items.push_back({item.session, item.frame == kClose ? kClose : item.frame + offset});
+        for (auto& h : from.handled) to.handled.push_back(std::move(h));
+        to.released.insert(to.released.end(), std::make_move_iterator(from.released.begin()),
+                           std::make_move_iterator(from.released.end()));
+    }
+    // On the network thread of `own`: wakes every lane due, its own last.
+    // The lists swap places between the zone, the lanes and the network threads rather than
+    // being made anew each time, so that once grown they cost no allocation.
+    static void courier(Couriers& couriers, const std::shared_ptr<Lane>& own) {
+        thread_local std::vector<std::shared_ptr<Lane>> due;
+        {
+            std::lock_guard lock(couriers.mutex);
+            due.swap(couriers.due);
+            couriers.posted = false;
+        }
+        bool ownDue = false;
+        for (auto& lane : due) {
+            if (lane == own) ownDue = true;
+            else asio::post(lane->executor, [lane] { take(*lane); });
+        }
+        due.clear();
+        if (ownDue) take(*own);
+    }
+    // On the lane's network thread: everything waiting there, in the zone's order.
+    static void take(Lane& lane) {
+        thread_local Mail mail;
+        {
+            std::lock_guard lock(lane.mutex);
+            std::swap(mail, lane.waiting);
+            lane.woken = false;
+        }
         auto& writers = waitingWriters();
         const bool posted = !writers.empty();
-        for (const Item& item : items) {
+        for (const Item& item : mail.items) {
             if (item.frame == kClose) item.session->closeFromZone();
-            else if (item.session->enqueue(frames[item.frame])) writers.push_back(item.shared());
+            else if (item.session->enqueue(mail.frames[item.frame])) writers.push_back(item.shared());
         }
         // The writes start after the hand-overs already waiting on this thread, so that each
         // writer takes everything they queued for it in one write.
         if (!posted && !writers.empty()) asio::post(writers.front()->executor_, [] { startWriters(); });
+        for (const auto& batches : mail.handled)
+            for (const auto& h : batches) h.session->zoneDone(h.batch.size());
+        // What it holds goes here, on this thread: the parsed requests, and the last references
+        // of sessions the zone is done with, after their frames.
+        mail.clear();
     }
     static std::vector<std::shared_ptr<Session>>& waitingWriters() {
         thread_local std::vector<std::shared_ptr<Session>> writers;
@@ -213,7 +337,7 @@ void Session::processFrames() {
         // meanwhile waits from the last message read, however late this thread got here.
         pausedAt_ = lastMessage_;
         paused_ = true;
-        if (inZone_ >= kMaxInZone || !paused_.exchange(false)) return;
+        return;
     }
     // More frames are waiting: let the other connections have a turn first.
     if (more) asio::post(executor_, [self = shared_from_this()] { self->processFrames(); });
@@ -240,17 +364,27 @@ void Session::handOver() {
     std::vector<Handover> all;
     all.swap(waiting);
     const auto zone = all.front().session->zoneExecutor_;
-    asio::post(zone, [all = std::move(all)] {
+    asio::post(zone, [all = std::move(all)]() mutable {
         for (const auto& h : all) h.session->handleInZone(h.batch);
+        if (tlOutbox) return tlOutbox->giveBack(std::move(all));
+        const auto home = all.front().session->executor_;
+        asio::post(home, [all = std::move(all)] {
+            for (const auto& h : all) h.session->zoneDone(h.batch.size());
+        });
     });
 }
 
 void Session::handleInZone(const std::vector<Inbound>& batch) {
-    const int n = static_cast<int>(batch.size());
     if (conn_ == 0) conn_ = zone_.addConnection(shared_from_this(), address_);
-    for (const auto& in : batch) zone_.handle(conn_, in.message, in.prepared);
-    if (inZone_.fetch_sub(n) - n < kMaxInZone && paused_.exchange(false))
+    for (const auto& in : batch) zone_.handle(conn_, in.message, in.prepared.get());
+}
+
+void Session::zoneDone(std::size_t handled) {
+    inZone_ -= static_cast<int>(handled);
+    if (paused_ && inZone_ < kMaxInZone) {
+        paused_ = false;
         asio::post(executor_, [self = shared_from_this()] { self->resume(); });
+    }
 }
 
 void Session::resume() {
@@ -423,11 +557,11 @@ void Session::finish() {
     // Its requests still waiting on this thread reach the zone before its end does.
     handOver();
     asio::post(zoneExecutor_, [self]() mutable {
-        // What the zone still holds for this session goes to its thread first.
-        if (tlOutbox) tlOutbox->flush();
         if (self->conn_ != 0) self->zone_.removeConnection(self->conn_);
         if (self->onClosed_) self->onClosed_(self->address_);
-        // The last reference goes on the session's own thread, after the frames handed to it.
+        // The last reference goes on the session's own thread, after the frames the zone handed
+        // it: through its lane, behind them.
+        if (tlOutbox) return tlOutbox->release(std::move(self));
         const auto executor = self->executor_;
         asio::post(executor, [self = std::move(self)] {});
     });

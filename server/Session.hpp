@@ -75,7 +75,7 @@ private:
     // read are refused here, on the network thread, and never reach the zone.
     struct Inbound {
         Json message;
-        std::shared_ptr<const Zone::PreparedCmd> prepared;  // a "cmd" request read and encoded here
+        std::unique_ptr<const Zone::PreparedCmd> prepared;  // a "cmd" relay read and encoded here
     };
 
     void open();
@@ -100,6 +100,9 @@ private:
     static void handOver();
     // On the zone's thread.
     void handleInZone(const std::vector<Inbound>& batch);
+    // Back on the network thread with a batch the zone has handled, which is let go here, where
+    // it was made: the zone thread spends nothing on freeing what the network threads parsed.
+    void zoneDone(std::size_t handled);
     friend struct ZoneOutbox;
     // On the network thread: queues one frame; true when the caller is to start the writer.
     bool enqueue(std::shared_ptr<const std::string> frame);
@@ -141,9 +144,10 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> loggedIn_{false};
-    // Requests handed to the zone and not yet handled; reading pauses while too many wait.
-    std::atomic<int> inZone_{0};
-    std::atomic<bool> paused_{false};
+    // Requests handed to the zone and not yet back; reading pauses while too many wait. On the
+    // network thread.
+    int inZone_ = 0;
+    bool paused_ = false;
     Clock::time_point pausedAt_;
     bool readStopped_ = false;  // the zone closes this connection; nothing more is read
 

@@ -108,6 +108,9 @@ Json xtObject(Json data) { return Json{{"t", "xt"}, {"form", "object"}, {"data",
 
 Json xtString(std::vector<std::string> data) { return Json{{"t", "xt"}, {"form", "string"}, {"data", std::move(data)}}; }
 
+// The relayed lobby commands the server acts on itself (`followLobbyCommand`).
+bool isFollowedLobbyCommand(const std::string& type) { return type == "mH" || type == "bootPlayer" || type == "banPlayer"; }
+
 // Room variables the game host alone writes.
 bool isHostOnlyRoomVar(const std::string& name) {
     static const char* kHostOnly[] = {"gameStatus", "humanPlayers", "numPlayers", "maxPlayers", "numBots",
@@ -221,28 +224,58 @@ void Zone::removeConnection(ConnId connId) {
     conns_.erase(it);
 }
 
-void Zone::handle(ConnId connId, const Json& message, std::shared_ptr<const PreparedCmd> prepared) {
-    prepared_ = std::move(prepared);
-    handle(connId, message);
-    prepared_.reset();
+void Zone::handle(ConnId connId, const Json& message, const PreparedCmd* prepared) {
+    if (!prepared) return handle(connId, message);
+    auto it = conns_.find(connId);
+    if (it == conns_.end() || it->second.closed) return;
+    // Held behind a turn check, it takes the zone's own road later.
+    if (it->second.turnCheckPending) return handle(connId, message);
+    User* user = userOf(it->second);
+    if (!user) return replyError(it->second, "cmd", "You are not logged in.");
+    try {
+        onPreparedCmd(*user, *prepared);
+    } catch (const Json::exception&) {
+        protocolError(connId, "xt", "Malformed request.");
+    } catch (const std::exception& e) {
+        std::cerr << "vexmoor-server: request xt failed: " << e.what() << "\n";
+        protocolError(connId, "xt", "The server could not complete the request.");
+    }
 }
 
-std::shared_ptr<const Zone::PreparedCmd> Zone::prepareCmd(const Json& message, std::size_t maxCommandLength) {
+std::unique_ptr<const Zone::PreparedCmd> Zone::prepareCmd(const Json& message, std::size_t maxCommandLength) {
+    // Only what `onExtension` and `onCmd` would pass on to the room's checks: any other
+    // request, and every one the zone answers by its text alone, takes the zone's own road.
     const auto t = message.find("t");
     if (t == message.end() || *t != "xt") return nullptr;
-    const auto cmd = message.find("cmd"), form = message.find("form"), params = message.find("params");
-    if (cmd == message.end() || *cmd != "cmd" || form == message.end() || *form != "string" ||
-        params == message.end() || !params->is_array() || params->size() < 2 || !(*params)[0].is_string() ||
-        !(*params)[1].is_string())
+    const auto ext = message.find("ext"), cmd = message.find("cmd"), form = message.find("form"),
+               params = message.find("params");
+    if (ext == message.end() || *ext != kExtensionName || cmd == message.end() || *cmd != "cmd" ||
+        form == message.end() || *form != "string" || params == message.end() || !params->is_array() ||
+        params->size() < 2 || params->size() > 3)
         return nullptr;
+    for (const auto& p : *params)
+        if (!p.is_string()) return nullptr;
     const auto& text = (*params)[1].get_ref<const std::string&>();
     if (text.size() > maxCommandLength) return nullptr;
-    auto prepared = std::make_shared<PreparedCmd>();
-    prepared->target = parseCmdTarget((*params)[0].get_ref<const std::string&>());
-    if (prepared->target && !prepared->target->summary) {
-        prepared->commands = readCommandText(text);
-        if (prepared->commands) prepared->relayFrame = frameOf(xtString({text}));
+    auto target = parseCmdTarget((*params)[0].get_ref<const std::string&>());
+    if (!target || target->summary || target->lobby) return nullptr;
+    auto commands = readCommandText(text);
+    if (!commands) return nullptr;
+    auto prepared = std::make_unique<PreparedCmd>();
+    for (const auto& command : *commands) {
+        auto type = command.text("cT");
+        if (platform::isServerOnlyCommand(type)) return nullptr;
+        prepared->types.push_back(std::move(type));
     }
+    if (params->size() == 3) {
+        prepared->recordId = parseId((*params)[2].get_ref<const std::string&>());
+        if (!prepared->recordId) return nullptr;
+    }
+    prepared->target = std::move(*target);
+    prepared->commands = std::move(*commands);
+    prepared->targetText = (*params)[0].get_ref<const std::string&>();
+    prepared->text = text;
+    prepared->relayFrame = frameOf(xtString({text}));
     return prepared;
 }
 
@@ -433,12 +466,13 @@ void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, Accou
     if (replyFields.is_object())
         for (auto& [k, v] : replyFields.items()) reply[k] = v;
     ++namesOnline_[lowerAscii(user.name)];
-    users_.emplace(user.id, std::move(user));
+    conn.user = &users_.emplace(user.id, std::move(user)).first->second;
     sendConn(conn, xtObject(std::move(reply)));
 }
 
 void Zone::dropUser(User& user) {
     leaveRoom(user);
+    if (auto conn = conns_.find(user.conn); conn != conns_.end() && conn->second.user == &user) conn->second.user = nullptr;
     if (user.vxId > 0) onlineAccounts_.erase(user.vxId);
     const auto key = lowerAscii(user.name);
     if (auto n = namesOnline_.find(key); n != namesOnline_.end() && --n->second <= 0) namesOnline_.erase(n);
@@ -517,8 +551,10 @@ void Zone::onJoinRoom(ConnId, Conn& conn, const Json& msg) {
 void Zone::joinRoom(User& user, Room& room, bool spectator) {
     leaveRoom(user);
     room.users.push_back(user.id);
+    room.peers.push_back(user.peer);
     room.userIds.insert(user.id);
     user.roomId = room.id;
+    user.room = &room;
     // Snapshot first, then the seat: the playerIndex update, then the seat variable.
     send(user, Json{{"t", "joinOk"}, {"room", roomInfo(room, true)}});
     if (room.announce) {
@@ -555,9 +591,13 @@ void Zone::joinRoom(User& user, Room& room, bool spectator) {
 void Zone::leaveRoom(User& user) {
     Room* room = findRoom(user.roomId);
     if (!room) return;
-    std::erase(room->users, user.id);
+    if (const auto at = std::find(room->users.begin(), room->users.end(), user.id); at != room->users.end()) {
+        room->peers.erase(room->peers.begin() + (at - room->users.begin()));
+        room->users.erase(at);
+    }
     room->userIds.erase(user.id);
     user.roomId = -1;
+    user.room = nullptr;
     if (room->announce)
         sendToRoom(*room, Json{{"t", "userLeave"}, {"roomId", room->id}, {"userId", user.id}, {"name", user.name}});
     if (room->isGame) {
@@ -628,7 +668,7 @@ void Zone::noteSeated(Room& room, const User& user) {
 
 bool Zone::isHostOf(const User& user, const Room& room) const {
     const auto host = room.vars.find("gameHost");
-    return host != room.vars.end() && host->second == Json(user.name);
+    return host != room.vars.end() && host->second.is_string() && host->second.get_ref<const std::string&>() == user.name;
 }
 
 void Zone::bindRoomToRecord(int userId, int recordId) {
@@ -1182,9 +1222,7 @@ void Zone::onCmd(User& user, const Json& params) {
     const auto& targetText = params[0].get_ref<const std::string&>();
     const auto& text = params[1].get_ref<const std::string&>();
     if (text.size() > config_.maxCommandLength) return replyCmdError(user, "The command is too long.");
-    // What the network thread read of the same text, when it did.
-    const PreparedCmd* prepared = prepared_ && prepared_->relayFrame ? prepared_.get() : nullptr;
-    const auto target = prepared ? prepared->target : parseCmdTarget(targetText);
+    const auto target = parseCmdTarget(targetText);
     if (!target) return replyCmdError(user, "Unknown command target.");
     if (target->summary) {
         const auto ids = parseSummaryRequest(text, kMaxSummaryIds);
@@ -1198,13 +1236,13 @@ void Zone::onCmd(User& user, const Json& params) {
     if (!room->announce) return replyCmdError(user, "Commands cannot be sent from this room.");
     // Read as every client reads it, or not at all: a text two readers could take apart
     // differently would pass one check and act as another command.
-    std::optional<std::vector<platform::FlatRecord>> ownCommands;
-    if (!prepared) ownCommands = readCommandText(text);
-    const auto& commands = prepared ? prepared->commands : ownCommands;
+    const auto commands = readCommandText(text);
     if (!commands) return replyCmdError(user, "The command cannot be read: a key twice or a second \"=\" in a pair.");
-    for (const auto& command : *commands)
-        if (const auto type = command.text("cT"); platform::isServerOnlyCommand(type))
-            return replyCmdError(user, "Only the server sends " + type + ".");
+    std::vector<std::string> types;
+    for (const auto& command : *commands) {
+        types.push_back(command.text("cT"));
+        if (platform::isServerOnlyCommand(types.back())) return replyCmdError(user, "Only the server sends " + types.back() + ".");
+    }
     if (!room->isGame) return replyCmdError(user, "Game commands can only be sent in a game room.");
     if (target->lobby) return replyCmdError(user, "Commands reach the chat lobby only as room summaries.");
     std::optional<int> recordId;
@@ -1212,46 +1250,65 @@ void Zone::onCmd(User& user, const Json& params) {
         recordId = parseId(params[2].get_ref<const std::string&>());
         if (!recordId) return replyCmdError(user, "Malformed game record id.");
     }
-    for (const auto& command : *commands)
-        if (const auto refusal = commandRefusal(user, *room, command); !refusal.empty())
+    relayCmd(user, *room, *target, *commands, types, targetText, text, recordId, nullptr);
+}
+
+// The same checks as `onCmd`, but for those the network thread made already.
+void Zone::onPreparedCmd(User& user, const PreparedCmd& cmd) {
+    Room* room = user.room;
+    if (!room) return replyCmdError(user, "You are not in a room.");
+    if (!room->announce) return replyCmdError(user, "Commands cannot be sent from this room.");
+    if (!room->isGame) return replyCmdError(user, "Game commands can only be sent in a game room.");
+    relayCmd(user, *room, cmd.target, cmd.commands, cmd.types, cmd.targetText, cmd.text, cmd.recordId, cmd.relayFrame);
+}
+
+void Zone::relayCmd(User& user, Room& room, const CmdTarget& target, const std::vector<platform::FlatRecord>& commands,
+                    const std::vector<std::string>& types, const std::string& targetText, const std::string& text,
+                    std::optional<int> recordId, std::shared_ptr<const std::string> frame) {
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (const auto refusal = commandRefusal(user, room, commands[i], types[i]); !refusal.empty())
             return replyCmdError(user, refusal);
     const bool seated = user.seat > 0 && !user.spectator;
     if (recordId && store_ && seated && store_->isAsyncGame(*recordId))
-        return queueTurnCheck(user, *room, *recordId, targetText, text);
+        return queueTurnCheck(user, room, *recordId, targetText, text);
     // Only a seated player adds to a game's record; the sender hears when a command is not kept.
     if (recordId && store_) {
         std::string refusal = "The command was not kept in game #" + std::to_string(*recordId) + ".";
-        if (seated && bindRecord(*room, user, *recordId))
+        if (seated && bindRecord(room, user, *recordId))
             refusal = store_->appendGameCommand(*recordId, user.vxId, text);
         if (!refusal.empty()) replyCmdError(user, refusal);
     }
     // Made on the network thread when it could be: the zone only hands it out.
-    deliverCommand(user, *room, *target, *commands, prepared ? prepared->relayFrame : frameOf(xtString({text})));
+    if (!frame) frame = frameOf(xtString({text}));
+    deliverCommand(user, room, target, commands, types, frame);
 }
 
 void Zone::deliverCommand(User& user, Room& room, const std::string& targetText, const std::string& text) {
     const auto target = parseCmdTarget(targetText);
     const auto commands = readCommandText(text);
-    if (target && commands) deliverCommand(user, room, *target, *commands, frameOf(xtString({text})));
+    if (!target || !commands) return;
+    std::vector<std::string> types;
+    for (const auto& command : *commands) types.push_back(command.text("cT"));
+    deliverCommand(user, room, *target, *commands, types, frameOf(xtString({text})));
 }
 
 void Zone::deliverCommand(User& user, Room& room, const CmdTarget& target,
-                          const std::vector<platform::FlatRecord>& commands,
+                          const std::vector<platform::FlatRecord>& commands, const std::vector<std::string>& types,
                           const std::shared_ptr<const std::string>& frame) {
     if (target.others)
-        for (int id : room.users)
-            if (id != user.id)
-                if (User* u = findUser(id)) sendFrame(*u, frame);
+        for (std::size_t i = 0; i < room.users.size(); ++i)
+            if (room.users[i] != user.id) room.peers[i]->send(frame);
     for (int id : target.userIds) {
         if (id == user.id) continue;  // never back to the sender
         User* u = findUser(id);
         if (u && u->roomId == room.id) sendFrame(*u, frame);
     }
     const int roomId = room.id;
-    for (const auto& command : commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!isFollowedLobbyCommand(types[i])) continue;
         Room* current = findRoom(roomId);
         if (!current) break;
-        followLobbyCommand(user, *current, command);
+        followLobbyCommand(user, *current, commands[i], types[i]);
     }
 }
 
@@ -1331,12 +1388,12 @@ void Zone::finishTurnCheck(int recordId, const std::string& refusal) {
     }
 }
 
-std::string Zone::commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const {
-    const auto type = command.text("cT");
-    const bool isHost = isHostOf(user, room);
-    if (platform::isHostOnlyCommand(type) && !isHost) return "Only the game host may send " + type + ".";
+std::string Zone::commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command,
+                                 const std::string& type) const {
+    const platform::CommandType* kind = platform::findCommandType(type);
+    if (kind && kind->hostOnly && !isHostOf(user, room)) return "Only the game host may send " + type + ".";
     const bool seated = user.seat > 0 && !user.spectator;
-    if (!platform::isSpectatorCommand(type) && !seated) return "Spectators cannot send battle commands.";
+    if (!(kind && kind->spectators) && !seated) return "Spectators cannot send battle commands.";
     if ((type == "sP" || type == "dP") && room.recordId >= 0) {
         // The recorded battle decides the results: nobody surrenders for another player, and
         // only a player who has left can be dropped.
@@ -1359,14 +1416,14 @@ std::string Zone::commandRefusal(const User& user, const Room& room, const platf
         const auto slot = parseId(command.text("playerNumber"));
         if (!slot || *slot < 1 || *slot > kMaxSeats) return "That player slot does not exist.";
         if (seated && user.seat == *slot) return {};
-        if (isHost && !seatHeldByUser(room, *slot)) return {};
+        if (isHostOf(user, room) && !seatHeldByUser(room, *slot)) return {};
         return "You may only change your own player slot.";
     }
     return {};
 }
 
-void Zone::followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command) {
-    const auto type = command.text("cT");
+void Zone::followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command,
+                              const std::string& type) {
     if (!isHostOf(user, room) && type != "mH") return;
     const auto userId = parseId(command.text("userId"));
     const auto roomId = parseId(command.text("roomId"));
@@ -1548,7 +1605,7 @@ void Zone::replyError(Conn& conn, const std::string& cmd, const std::string& err
 
 void Zone::replyCmdError(const User& user, const std::string& error) { send(user, xtString({"Error", "cmd", error})); }
 
-Zone::User* Zone::userOf(Conn& conn) { return findUser(conn.userId); }
+Zone::User* Zone::userOf(Conn& conn) { return conn.user; }
 
 Zone::User* Zone::findUser(int userId) {
     auto it = users_.find(userId);

@@ -62,17 +62,22 @@ public:
     void removeConnection(ConnId conn);
     // One request: a JSON object whose "t" is a text.
     void handle(ConnId conn, const Json& message);
-    // What a "cmd" request needs that depends on its text alone: read and encoded by the
-    // network thread that took the request, so that the zone only checks and hands it out.
+    // A "cmd" request that relays a readable command text, read and encoded by the network
+    // thread that took it: everything that depends on the request alone has been checked there,
+    // so that the zone only checks the sender's rights against the room and hands it out.
     struct PreparedCmd {
-        std::optional<CmdTarget> target;
-        std::optional<std::vector<platform::FlatRecord>> commands;
+        CmdTarget target;
+        std::vector<platform::FlatRecord> commands;
+        std::vector<std::string> types;  // each command's "cT"
+        std::string targetText, text;
+        std::optional<int> recordId;  // the game record the sender names, when it names one
         std::shared_ptr<const std::string> relayFrame;  // the text as the receivers get it
     };
-    // Nothing for any other request, or a command text too long to relay.
-    static std::shared_ptr<const PreparedCmd> prepareCmd(const Json& message, std::size_t maxCommandLength);
-    // `handle` with what the network thread prepared of it.
-    void handle(ConnId conn, const Json& message, std::shared_ptr<const PreparedCmd> prepared);
+    // Nothing for any other request, and for a "cmd" request that the zone is to answer with
+    // an error or that asks for room summaries: those take the zone's own road.
+    static std::unique_ptr<const PreparedCmd> prepareCmd(const Json& message, std::size_t maxCommandLength);
+    // `handle` with what the network thread prepared of it (null for nothing).
+    void handle(ConnId conn, const Json& message, const PreparedCmd* prepared);
     // A request the zone cannot handle: an error reply, and the connection is closed after
     // too many (`counts`). Frames that cannot be read at all never come here: the session
     // refuses those itself, on its network thread.
@@ -123,10 +128,12 @@ public:
     std::size_t roomCount() const { return rooms_.size(); }
 
 private:
+    struct User;
     struct Conn {
         std::shared_ptr<Peer> peer;
         std::string address;
         int userId = -1;
+        User* user = nullptr;  // the user of `userId`, kept beside it: every request needs it
         bool loginPending = false;
         std::string pendingLoginName;  // folded name of the check in flight
         int errors = 0;
@@ -137,6 +144,7 @@ private:
         bool turnCheckPending = false;
         std::deque<Json> held;
     };
+    struct Room;
     struct User {
         int id = -1;
         ConnId conn = 0;
@@ -147,6 +155,7 @@ private:
         int vxId = 0;
         AccountRole role = AccountRole::Member;
         int roomId = -1;
+        Room* room = nullptr;  // the room `roomId` names, for a relay without a look-up
         int seat = 0;  // 1 to 8 in a game room, 0 for none
         bool spectator = false;
         std::map<std::string, Json> vars;
@@ -165,6 +174,8 @@ private:
         int maxUsers = 0;
         int maxSpectators = 0;
         std::vector<int> users;  // in order of arrival
+        // The same users' peers, in the same order: a relay reaches each receiver without a look-up.
+        std::vector<Peer*> peers;
         std::set<int> userIds;   // the same, by id: pages of a big room's user list follow it
         std::map<std::string, Json> vars;
         std::map<std::string, int> lastSeat;  // by user name, so a returning player gets its seat back
@@ -242,12 +253,20 @@ private:
 
     // "cmd" channel.
     void onCmd(User& user, const Json& params);
-    // The refusal of one command of a game room, or empty when the sender may send it.
-    std::string commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command) const;
+    // A prepared relay, from the checks that need the zone on.
+    void onPreparedCmd(User& user, const PreparedCmd& cmd);
+    // What every readable command text of a game room goes through: the sender's rights to each
+    // command, the game's record, then the relay. `frame` is made here when null.
+    void relayCmd(User& user, Room& room, const CmdTarget& target, const std::vector<platform::FlatRecord>& commands,
+                  const std::vector<std::string>& types, const std::string& targetText, const std::string& text,
+                  std::optional<int> recordId, std::shared_ptr<const std::string> frame);
+    // The refusal of one command of a game room (of type `type`), or empty when the sender may send it.
+    std::string commandRefusal(const User& user, const Room& room, const platform::FlatRecord& command,
+                               const std::string& type) const;
     // Delivers a command text to the users its target names and follows its lobby commands.
     void deliverCommand(User& user, Room& room, const std::string& targetText, const std::string& text);
     void deliverCommand(User& user, Room& room, const CmdTarget& target, const std::vector<platform::FlatRecord>& commands,
-                        const std::shared_ptr<const std::string>& frame);
+                        const std::vector<std::string>& types, const std::shared_ptr<const std::string>& frame);
     // An asynchronous game's command waits for the rules to say whose turn it is; the game's
     // commands are checked one after another, on a worker, and kept and delivered in order.
     void queueTurnCheck(const User& user, const Room& room, int recordId, const std::string& targetText,
@@ -255,7 +274,7 @@ private:
     void startTurnCheck(int recordId);
     void finishTurnCheck(int recordId, const std::string& refusal);
     // What the server does itself on a relayed lobby command (boot, ban, host hand-over).
-    void followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command);
+    void followLobbyCommand(const User& user, Room& room, const platform::FlatRecord& command, const std::string& type);
     void noteSeated(Room& room, const User& user);
     void sendSummaries(User& user, const std::vector<int>& roomIds, bool toOthers, bool toLobby,
                        const std::vector<int>& userIds);
@@ -315,8 +334,6 @@ private:
     int nextGuest_ = 1;
     int gameRooms_ = 0;
     int lobbyRoomId_ = -1;
-    // What the network thread prepared of the request being handled, if anything.
-    std::shared_ptr<const PreparedCmd> prepared_;
 };
 
 }  // namespace vxserver

@@ -182,3 +182,110 @@ TEST_F(CmdRelayOrderTest, EveryMemberGetsTheRoomsCommandsInOneOrder) {
             EXPECT_EQ(common(got[a]), common(got[b])) << "members " << a << " and " << b;
         }
 }
+
+// A relay the network thread has read already still meets every check of the zone, in the
+// zone's words, whoever sends it and wherever it stands.
+namespace {
+class CmdRelayRoadTest : public ServerFixture {};
+}  // namespace
+
+TEST_F(CmdRelayRoadTest, ARelayFromOutsideAGameRoomIsRefusedAsTheZoneRefusesIt) {
+    Raw stranger(port);
+    stranger.cmd("#E", "cT=uA|a=1");
+    const auto notLoggedIn = stranger.reply("cmd");
+    ASSERT_TRUE(notLoggedIn);
+    EXPECT_EQ((*notLoggedIn)["data"]["error"], "You are not logged in.");
+
+    struct Case {
+        const char* where;
+        const char* room;  // joined by name first, or nothing
+        const char* error;
+    };
+    const Case cases[] = {
+        {"in no room", nullptr, "You are not in a room."},
+        {"in a gateway room", "Access", "Commands cannot be sent from this room."},
+        {"in the chat lobby", "Main Lobby", "Game commands can only be sent in a game room."},
+    };
+    for (const auto& c : cases) {
+        Raw sender(port);
+        sender.guest();
+        if (c.room) {
+            sender.socket.send({{"t", "joinRoom"}, {"room", c.room}, {"password", ""}, {"spectator", false}});
+            ASSERT_TRUE(sender.type("joinOk")) << c.where;
+        }
+        sender.cmd("#E", "cT=uA|a=1");
+        EXPECT_EQ(sender.cmdError(), c.error) << c.where;
+    }
+}
+
+TEST_F(CmdRelayRoadTest, AConnectionLoggedOutAndInAgainRelaysAsItsNewUser) {
+    Raw host(port), other(port);
+    host.guest();
+    other.guest();
+    const int first = host.createGame("Again");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(other.join(first));
+    host.socket.send({{"t", "logout"}});
+    ASSERT_TRUE(host.type("logout"));
+    host.cmd("#E", "cT=uA|a=1");
+    const auto refused = host.reply("cmd");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["data"]["error"], "You are not logged in.");
+    EXPECT_FALSE(other.cmdTextBeforePing("cT=uA"));
+
+    host.guest();
+    const int second = host.createGame("Again 2");
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(other.join(second));
+    host.forget();
+    host.cmd("#E", "cT=uA|a=2");
+    EXPECT_EQ(other.cmdText("cT=uA"), "cT=uA|a=2");
+    EXPECT_FALSE(host.cmdTextBeforePing("cT=uA"));
+}
+
+// Members come and go between relays: a relay reaches exactly those in the room at the time.
+TEST_F(CmdRelayRoadTest, MembersWhoLeaveAndJoinGetExactlyTheRelaysOfTheirStay) {
+    std::vector<std::unique_ptr<Raw>> all;
+    for (int i = 0; i < 5; ++i) {
+        all.push_back(std::make_unique<Raw>(port));
+        all.back()->guest();
+    }
+    Raw& host = *all[0];
+    const int room = host.createGame("Comings");
+    ASSERT_GT(room, 0);
+    std::vector<bool> inRoom = {true, false, false, false, false};
+    const auto join = [&](int i) {
+        ASSERT_TRUE(all[i]->join(room)) << i;
+        inRoom[i] = true;
+    };
+    const auto leave = [&](int i) {
+        all[i]->socket.send({{"t", "leaveRoom"}, {"roomId", room}});
+        all[i]->forget();
+        inRoom[i] = false;
+    };
+    // Each step changes who is there, then every member present relays once.
+    const std::vector<std::function<void()>> steps = {
+        [&] { join(1), join(2), join(3); },
+        [&] { leave(1); },
+        [&] { join(4); },
+        [&] { leave(3), join(1); },
+        [&] { leave(2), leave(4), join(3); },
+    };
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step]();
+        for (auto& c : all) c->forget();
+        for (int s = 0; s < 5; ++s) {
+            if (!inRoom[s]) continue;
+            const std::string text = "cT=uA|step=" + std::to_string(step) + "|from=" + std::to_string(s);
+            all[s]->cmd("#E", text);
+            for (int r = 0; r < 5; ++r) {
+                if (r == s) continue;
+                if (inRoom[r])
+                    EXPECT_EQ(all[r]->cmdText("cT=uA|step="), text) << "member " << r << " at step " << step;
+                else
+                    EXPECT_FALSE(all[r]->cmdTextBeforePing("cT=uA|step=")) << "member " << r << " at step " << step;
+            }
+            EXPECT_FALSE(all[s]->cmdTextBeforePing("cT=uA|step=")) << "back to its sender at step " << step;
+        }
+    }
+}
