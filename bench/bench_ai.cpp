@@ -21,6 +21,7 @@
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -150,7 +151,8 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // a busy machine does not inflate: the figures are of the turns, not of the iterations.
 // Each seed is played twice in a row, with the enemies' reach gathered once for all
 // squares, their probes' reach kept per square while the walls stay and the units' usable
-// actions gathered once for the target priorities, and (old_) all asked anew every time,
+// actions gathered once for the target priorities, a secondary search that does not depend
+// on the square run once per target, and (old_) all asked anew every time,
 // so both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
@@ -171,6 +173,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_AIPositions::gatherEnemyReach = gather;
                 VX_AIAction::shareProbeReach = gather;
                 VX_AIEstimates::gatherUsableActions = gather;
+                VX_AITargeting::shareSecondarySearch = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -192,6 +195,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_AIPositions::gatherEnemyReach = true;
         VX_AIAction::shareProbeReach = true;
         VX_AIEstimates::gatherUsableActions = true;
+        VX_AITargeting::shareSecondarySearch = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

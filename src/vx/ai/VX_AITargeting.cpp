@@ -117,11 +117,18 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         VX_TargetingData::Positions from = std::move(reachedFrom[i]);
         std::vector<std::vector<VX_AIUnit*>> candidates;
         if (a.usesSecondaryTargeting()) {
+            // Searched from the target's square alone, one search serves every position.
+            const bool once = shareSecondarySearch && !a.secondaryUnitsDependOnPosition();
+            bool searched = false;
+            std::vector<VX_AIUnit*> units;
             for (const auto& p : from) {
-                a.aiSelectTargets(p->space(), true, {t});
-                std::vector<VX_AIUnit*> units;
-                for (const VX_AITarget& s : a.aiFoundTargets())
-                    if (s.unit) units.push_back(s.unit);
+                if (!once || !searched) {
+                    a.aiSelectTargets(p->space(), true, {t});
+                    units.clear();
+                    for (const VX_AITarget& s : a.aiFoundTargets())
+                        if (s.unit) units.push_back(s.unit);
+                    searched = true;
+                }
                 candidates.push_back(units);
                 auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);
                 c->secondaryTargets = units;

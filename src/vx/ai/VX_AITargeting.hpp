@@ -54,4 +54,7 @@ struct VX_AITargeting {
     // Whether some action of the unit reaches like the named probe (and, when asked, poses a threat).
     static bool unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut,
                                      bool threatsOnly = false);
+    // Off: the secondary search runs from every position of a target even when the action's
+    // candidates do not depend on it (the benchmarks compare the two).
+    static inline bool shareSecondarySearch = true;
 };
