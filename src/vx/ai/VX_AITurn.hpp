@@ -29,6 +29,9 @@ public:
     static constexpr int RULE_WIDTH = 82;
     static constexpr int CATEGORY_COUNT = 9;
     static const std::array<const char*, CATEGORY_COUNT> ACTION_CATEGORIES;
+    // Off: the cautious advance searches the board from each of its positions to learn how
+    // far each lies from its goal (the benchmarks compare the two).
+    static inline bool measureFromGoal = true;
 
     explicit VX_AITurn(VX_AIHost& host);
     ~VX_AITurn();
