@@ -173,8 +173,8 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // squares, their probes' reach kept per square while the walls stay and the units' usable
 // actions gathered once for the target priorities, a secondary search that does not depend
 // on the square run once per target, the cautious advance's distances measured from its
-// goal, and (old_) all asked anew every time,
-// so both paths meet the same load; the two must play the same battle.
+// goal, the targets of a position told apart by their squares, and (old_) all asked anew
+// every time, so both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();
@@ -198,6 +198,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_AIEstimates::gatherUsableActions = gather;
                 VX_AITargeting::shareSecondarySearch = gather;
                 VX_AITurn::measureFromGoal = gather;
+                VX_AITargeting::indexPositionTargets = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -222,6 +223,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_AIEstimates::gatherUsableActions = true;
         VX_AITargeting::shareSecondarySearch = true;
         VX_AITurn::measureFromGoal = true;
+        VX_AITargeting::indexPositionTargets = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

@@ -54,6 +54,37 @@ private:
     std::array<VX_Space*, VX_Grid::NUM_CELLS> byCell_{};
 };
 
+// Adds what a position's search found to the position's targets, each once and in the
+// order found. A square target search finds a hundred squares from a position: past a few,
+// the board's squares are told apart by their cells instead of a walk through the list.
+void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
+    constexpr std::size_t kWalked = 8;
+    auto& list = p.targetsForThisPosition;
+    if (!VX_AITargeting::indexPositionTargets || list.size() + found.size() <= kWalked) {
+        for (const VX_AITarget& t : found) p.addTargetForThisPosition(t);
+        return;
+    }
+    std::array<VX_Space*, VX_Grid::NUM_CELLS> byCell{};
+    std::vector<VX_AITarget> others;
+    auto isNew = [&](const VX_AITarget& t) {
+        VX_Space* s = t.space;
+        if (!t.unit && s && VX_Grid::isOnBoard(s->gX(), s->gY())) {
+            VX_Space*& slot = byCell[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())];
+            if (slot == s) return false;
+            if (!slot) {
+                slot = s;
+                return true;
+            }
+        }
+        if (std::find(others.begin(), others.end(), t) != others.end()) return false;
+        others.push_back(t);
+        return true;
+    };
+    for (const VX_AITarget& t : list) isNew(t);
+    for (const VX_AITarget& t : found)
+        if (isNew(t)) list.push_back(t);
+}
+
 }  // namespace
 
 std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_AIAction& a, bool fresh,
@@ -87,8 +118,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         const std::vector<VX_AITarget> found = a.aiFoundTargets();
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
+            addTargets(*p, found);
             for (const VX_AITarget& t : found) {
-                p->addTargetForThisPosition(t);
                 if (targetIndex.count(t)) continue;
                 if (!a.makesSenseToUse(t.unit)) continue;
                 if (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam())) continue;

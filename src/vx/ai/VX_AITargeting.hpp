@@ -57,4 +57,6 @@ struct VX_AITargeting {
     // Off: the secondary search runs from every position of a target even when the action's
     // candidates do not depend on it (the benchmarks compare the two).
     static inline bool shareSecondarySearch = true;
+    // Off: every target found from a position is looked for in the position's list one by one.
+    static inline bool indexPositionTargets = true;
 };
