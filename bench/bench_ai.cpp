@@ -18,6 +18,7 @@
 #include "shell/BattleCommand.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
@@ -173,8 +174,10 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // squares, their probes' reach kept per square while the walls stay and the units' usable
 // actions gathered once for the target priorities, a secondary search that does not depend
 // on the square run once per target, the cautious advance's distances measured from its
-// goal, the targets of a position told apart by their squares, and (old_) all asked anew
-// every time, so both paths meet the same load; the two must play the same battle.
+// goal, the targets of a position told apart by their squares, an engagement pass that
+// follows the planning start with nothing done in between taking its searches, the sight
+// and the probes' reach of a layout of walls kept for the next board with that layout, and
+// (old_) all asked anew every time, so both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();
@@ -199,6 +202,9 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_AITargeting::shareSecondarySearch = gather;
                 VX_AITurn::measureFromGoal = gather;
                 VX_AITargeting::indexPositionTargets = gather;
+                VX_AITurn::reuseUnchangedSearches = gather;
+                VX_Grid::shareSightAcrossBoards = gather;
+                VX_AITargeting::keepProbeReachPerLayout = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -224,6 +230,9 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_AITargeting::shareSecondarySearch = true;
         VX_AITurn::measureFromGoal = true;
         VX_AITargeting::indexPositionTargets = true;
+        VX_AITurn::reuseUnchangedSearches = true;
+        VX_Grid::shareSightAcrossBoards = true;
+        VX_AITargeting::keepProbeReachPerLayout = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

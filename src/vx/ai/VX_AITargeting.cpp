@@ -90,7 +90,8 @@ void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
 std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_AIAction& a, bool fresh,
                                                                             bool alliesOnly,
                                                                             const ThoughtLog& log,
-                                                                            const std::string& userLabel) {
+                                                                            const std::string& userLabel,
+                                                                            SearchMemo* memo) {
     auto record = std::make_unique<VX_TargetingData>(&a);
     VX_AIUnit* u = a.abilityUser();
     const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
@@ -112,10 +113,18 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     const int needed = a.getPrimaryTargetCount();
     TargetIndex targetIndex;
     EngagedSquares engaged(record->engageSpaces);
+    auto* searches = memo ? &memo->found[&a] : nullptr;
     for (const auto& p : record->positionEvals) {
         if (!p->space()) continue;
-        a.aiSelectTargets(p->space());
-        const std::vector<VX_AITarget> found = a.aiFoundTargets();
+        SearchMemo::Found* known = nullptr;
+        if (searches)
+            if (const auto at = searches->find(p->space()); at != searches->end()) known = &at->second;
+        std::vector<VX_AITarget> searched;
+        if (!known) {
+            a.aiSelectTargets(p->space());
+            searched = a.aiFoundTargets();
+        }
+        const std::vector<VX_AITarget>& found = known ? known->targets : searched;
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
             addTargets(*p, found);
@@ -127,7 +136,13 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                 record->potentialTargets.push_back(t);
             }
         }
-        for (VX_Space* s : a.aiEngageSpaces()) engaged.add(s);
+        if (known) {
+            for (VX_Space* s : known->engaged) engaged.add(s);
+            continue;
+        }
+        std::vector<VX_Space*> reached = a.aiEngageSpaces();
+        for (VX_Space* s : reached) engaged.add(s);
+        if (searches) searches->emplace(p->space(), SearchMemo::Found{std::move(searched), std::move(reached)});
     }
 
     // The positions each target is reached from, in the positions' order.

@@ -140,6 +140,9 @@ void VX_AITurn::startAITurn() {
 }
 
 void VX_AITurn::prepareTurnData() {
+    // Others have played since this player's last turn.
+    ownSearches_.clear();
+    ownSearchesAt_ = {actionSerial_, discardSerial_};
     determineAvailableActions();
     getMyTargetingData();
     getEnemyTargetingData();
@@ -254,12 +257,20 @@ void VX_AITurn::getMyTargetingData() {
     std::stable_sort(availableActions.begin(), availableActions.end(),
                      [](VX_AIAction* a, VX_AIAction* b) { return a->actionGroup() > b->actionGroup(); });
     const auto log = [this](const std::string& line) { think(line); };
+    // Nothing was used or discarded since the searches were made: the board and every unit
+    // stand as they stood, and the searches would find what they found.
+    const std::pair<unsigned, unsigned> now{actionSerial_, discardSerial_};
+    if (!reuseUnchangedSearches || now != ownSearchesAt_) {
+        ownSearches_.clear();
+        ownSearchesAt_ = now;
+    }
+    VX_AITargeting::SearchMemo* memo = reuseUnchangedSearches ? &ownSearches_ : nullptr;
     for (VX_AIUnit* u : host_.units())
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
         VX_AIUnit* u = a->abilityUser();
-        a->setTD(
-            VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : ""));
+        a->setTD(VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : "",
+                                                          memo));
         a->tD().calculateGreatestThreat();
     }
     think("");

@@ -368,6 +368,7 @@ void VX_AITurn::discardForBetterCards() {
               VX_AICards::DISCARD_THRESHOLD))
             continue;
         think("Discard " + first->abilityName());
+        ++discardSerial_;
         host_.discard(*first);
     }
     endThoughtProcess();
