@@ -209,6 +209,14 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
         }
     }
     const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(square.gX(), square.gY());
+    const bool unitKind = kind == TargetKind::Unit || kind == TargetKind::Ally || kind == TargetKind::Enemy;
+    // Most squares of a silent search for a unit are empty: such a square, unless it is the
+    // one searched from (where the user is offered), is only noted as reached.
+    if (unitKind && isAITargeting && !cell && searchReference_ &&
+        (searchReference_->gX() != square.gX() || searchReference_->gY() != square.gY())) {
+        engageSpaces.push_back(&square);
+        return;
+    }
     VX_Unit* pieceUnit = cell ? cell->asUnit() : nullptr;
     std::shared_ptr<VX_GridObject> heldReference;
     const VX_GridObject* reference = searchReference_;
@@ -221,7 +229,6 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
         return myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
                              : nullptr;
     };
-    const bool unitKind = kind == TargetKind::Unit || kind == TargetKind::Ally || kind == TargetKind::Enemy;
     if (unitKind) {
         if (isAITargeting) {
             engageSpaces.push_back(&square);
