@@ -2,6 +2,7 @@
 // payload, read as the network thread reads it and handed to the game-server client's own
 // handlers, with a host that keeps only what they pass on.
 #include "foundation/Utils.hpp"
+#include "platform/core/Trace.hpp"
 #include "shell/multiuser/VX_GameServerClient.hpp"
 #include "shell/multiuser/VX_MultiuserHost.hpp"
 
@@ -26,6 +27,12 @@ public:
 };
 
 }  // namespace
+
+// Every refused input is traced; thousands a second would bury the fuzzer's own report.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::setTraceQuiet(true);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietHost host;

@@ -1,6 +1,7 @@
 // The local store opening any file: it loads or sets the file aside, and whatever it holds
 // then is written out and read back.
 #include "platform/core/LocalStore.hpp"
+#include "platform/core/Trace.hpp"
 
 #include <unistd.h>
 
@@ -28,6 +29,12 @@ const fs::path& folder() {
 }
 
 }  // namespace
+
+// Every refused input is traced; thousands a second would bury the fuzzer's own report.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::setTraceQuiet(true);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& dir = folder();

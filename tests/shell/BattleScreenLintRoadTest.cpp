@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ProgramProcess.hpp"
+
 namespace {
 
 struct Size {
@@ -45,24 +47,17 @@ protected:
             Run r;
             r.size = s.size;
             r.err = dir / "err.txt";
-            const std::string command = std::string(VX_BIN_DIR) + "/vexmoor --headless --seed 5 --size " + s.size +
-                                        " --dpi " + std::to_string(s.dpi) + " --store " + (dir / "store").string() +
-                                        " --script " + (dir / "script.vxs").string() + " 2>" + r.err.string();
-            r.pipe = ::popen(command.c_str(), "r");
+            const std::string options = std::string("--seed 5 --size ") + s.size + " --dpi " + std::to_string(s.dpi);
+            r.pipe = ::popen(vxtest::headlessProgram(dir / "store", dir / "script.vxs", r.err, options).c_str(), "r");
             runs.push_back(std::move(r));
         }
         for (auto& r : runs) {
-            if (!r.pipe) continue;
-            char buffer[4096];
-            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, r.pipe)) > 0;) r.out.append(buffer, n);
-            const int status = ::pclose(r.pipe);
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            if (r.pipe) r.status = vxtest::finishCommand(r.pipe, r.out);
         }
         return runs;
     }
     static std::string errors(const Run& r) {
-        std::ifstream in(r.err);
-        std::string all((std::istreambuf_iterator<char>(in)), {});
+        const std::string all = vxtest::fileText(r.err);
         // The lines of the script driver, not the sanitizer's closing notes.
         std::string mine;
         std::size_t at = 0;

@@ -19,6 +19,7 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/VX_TurnTimer.hpp"
+#include "../vx/UnitsInPlay.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/VX_SpellHand.hpp"
@@ -101,20 +102,8 @@ protected:
         play("tap " + square(x, y));
         play("tap " + square(x, y));
     }
-    std::vector<VX_Unit*> units(VX_Player& p) {
-        std::vector<VX_Unit*> out;
-        for (auto& u : p.units)
-            if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->inPlay && !unit->isDefeated())
-                out.push_back(unit);
-        return out;
-    }
-    std::vector<VX_Unit*> enemies() {
-        std::vector<VX_Unit*> out;
-        for (auto& p : engine().players)
-            if (p.get() != &me())
-                for (auto* u : units(*p)) out.push_back(u);
-        return out;
-    }
+    std::vector<VX_Unit*> units(const VX_Player& p) { return vxtest::unitsInPlay(p); }
+    std::vector<VX_Unit*> enemies() { return vxtest::enemiesOf(engine(), me()); }
     bool lit(int x, int y) {
         auto* s = engine().grid->getSpace(x, y);
         return engine().grid->isSpaceLayerShown() && s && s->isMarked && s->selectFunction;

@@ -21,6 +21,7 @@
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_LogWindow.hpp"
+#include "../vx/UnitsInPlay.hpp"
 
 using namespace vxtest;
 using platform::DisplayObject;
@@ -47,20 +48,8 @@ protected:
         return !engine().gameOver && engine().isPlayerTakingTurn(me()) && engine().actionFunctionsEnabled &&
                !engine().queueRunning() && !main().hasActivePrompt();
     }
-    std::vector<VX_Unit*> units(const VX_Player& p) {
-        std::vector<VX_Unit*> out;
-        for (auto& u : p.units)
-            if (auto* unit = dynamic_cast<VX_Unit*>(u.get()); unit && unit->inPlay && !unit->isDefeated())
-                out.push_back(unit);
-        return out;
-    }
-    std::vector<VX_Unit*> enemies() {
-        std::vector<VX_Unit*> out;
-        for (auto& p : engine().players)
-            if (p.get() != &me())
-                for (auto* u : units(*p)) out.push_back(u);
-        return out;
-    }
+    std::vector<VX_Unit*> units(const VX_Player& p) { return vxtest::unitsInPlay(p); }
+    std::vector<VX_Unit*> enemies() { return vxtest::enemiesOf(engine(), me()); }
     // The first visible object of that name under root.
     static DisplayObject* named(DisplayObject& root, const std::string& name) {
         if (!root.visible) return nullptr;

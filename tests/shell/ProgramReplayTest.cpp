@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ProgramProcess.hpp"
 #include "ProgramTestKit.hpp"
 #include "vx/VX_StateDump.hpp"
 
@@ -17,11 +18,7 @@ protected:
         std::ofstream(file) << list;
         const std::string command = std::string(VX_BIN_DIR) + "/vexmoor replay " + file + " --digest 2>/dev/null";
         std::string out;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return out;
-        char buffer[256];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        ::pclose(pipe);
+        vxtest::runCommand(command, out);
         while (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }

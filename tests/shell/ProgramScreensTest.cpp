@@ -20,11 +20,9 @@
 #include "view/VX_LogWindow.hpp"
 #include "shell/multiuser/VX_GameServerClient.hpp"
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 using namespace vxtest;
 
@@ -100,12 +98,7 @@ TEST_F(ProgramScreensTest, TheConnectAccessAndMapEditorScreensGoForABattleAndCom
     ASSERT_TRUE(waitFor([&] { return main().activeScreen == main().screenNamed("connectScreen"); }));
     auto& screen = dynamic_cast<VX_ConnectScreen&>(*main().activeScreen);
     // The refusal comes over the network, in its own time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!screen.couldNotConnectMessage->visible && std::chrono::steady_clock::now() < deadline) {
-        frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(screen.couldNotConnectMessage->visible);
+    ASSERT_TRUE(live([&] { return screen.couldNotConnectMessage->visible; }));
     frames(60);
     std::weak_ptr<VX_Screen> connect = main().screenNamed("connectScreen");
     std::weak_ptr<VX_Screen> access = main().screenNamed("multiplayerAccessScreen");

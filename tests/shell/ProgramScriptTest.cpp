@@ -9,6 +9,7 @@
 
 #include "nlohmann/json.hpp"
 #include "platform/display/Bitmap.hpp"
+#include "shell/ProgramProcess.hpp"
 
 // `vexmoor --headless --store DIR --script FILE` as CI runs it: a real process from the
 // splash on, played by a script of taps and waits.
@@ -33,37 +34,20 @@ protected:
     Run play(const std::string& script, int seed = -1) {
         const auto file = base / ("script" + std::to_string(runs++) + ".txt");
         std::ofstream(file) << script;
-        const std::string command = std::string(VX_BIN_DIR) + "/vexmoor --headless --store " +
-                                    (base / "store").string() + " --script " + file.string() +
-                                    (seed >= 0 ? " --seed " + std::to_string(seed) : std::string()) + " 2>" +
-                                    (base / "err.txt").string();
         Run r;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.status = vxtest::runCommand(vxtest::headlessProgram(base / "store", file, base / "err.txt",
+                                                              seed >= 0 ? "--seed " + std::to_string(seed) : ""),
+                                      r.out);
         return r;
     }
-    static std::vector<std::string> digests(const std::string& out) {
-        std::vector<std::string> found;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.size() == 40 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
-                found.push_back(line);
-        return found;
-    }
+    static std::vector<std::string> digests(const std::string& out) { return vxtest::digestLines(out); }
     static int count(const std::string& out, const std::string& line) {
         int n = 0;
         std::istringstream lines(out);
         for (std::string l; std::getline(lines, l);) n += l == line;
         return n;
     }
-    std::string errors() {
-        std::ifstream err(base / "err.txt");
-        return std::string((std::istreambuf_iterator<char>(err)), {});
-    }
+    std::string errors() { return vxtest::fileText(base / "err.txt"); }
     nlohmann::json stored() { return nlohmann::json::parse(std::ifstream(base / "store" / "vexmoor.json"))["values"]; }
     std::filesystem::path base;
     int runs = 0;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "foundation/Animate.hpp"
 #include "foundation/RM.hpp"
@@ -79,6 +81,27 @@ protected:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) program->tick();
+    }
+    // Frames in real time until the condition holds, for roads where another thread or
+    // process answers meanwhile (a server, a second member's client).
+    template <class Done>
+    bool live(Done done, int timeoutMs = 30000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            program->tick();
+            betweenFrames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // What else runs while `live` waits.
+    virtual void betweenFrames() {}
+    // The screen is active and its entrance over.
+    bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
+        if (!live([&] { return main().activeScreen == screen; })) return false;
+        frames(60);
+        return true;
     }
 
     // A press and release over the middle of the object, as a finger does.

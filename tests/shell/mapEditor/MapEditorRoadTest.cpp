@@ -3,8 +3,6 @@
 // on a bare client who may not touch the maps.
 #include "shell/multiuser/MultiuserRoadKit.hpp"
 
-#include <sqlite3.h>
-
 #include "foundation/VX_TextInputField.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "foundation/Zeph_TouchComboBox.hpp"
@@ -12,6 +10,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/text/TextField.hpp"
+#include "shell/mapEditor/StoredMaps.hpp"
 #include "shell/mapEditor/VX_GridEditor.hpp"
 #include "shell/multiuser/VX_MultiuserMain.hpp"
 #include "shell/screens/VX_LaunchScreen.hpp"
@@ -68,24 +67,7 @@ protected:
     }
     // Rows of the server's own store: "name|layout" of the account's maps.
     std::vector<std::string> storedMaps(const std::string& account) {
-        std::vector<std::string> rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(server.database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return {"(no store)"};
-        }
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT m.name, m.layout FROM maps m JOIN accounts a ON a.id = m.account_id "
-                           "WHERE a.name = ? ORDER BY m.id",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, account.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "|" +
-                           reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-        return rows;
+        return mutest::storedMaps(server.database(), account);
     }
     bool closePrompt() { return tapPromptButton("OK") && live([&] { return !main().activePrompt; }); }
 

@@ -247,8 +247,6 @@ TEST_F(BattleUsersLiveTest, BothUsersAreListedAndOnlyTheHostMayBan) {
     }));
 
     livetest::collect(children, 180000);
-    for (const auto& c : children)
-        if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
     ASSERT_EQ(livetest::failures(children), "");
     auto host = children[0].values(), guest = children[1].values(), spectator = children[2].values();
     const std::string rows = " rows=Corvin,Harrow,Ilse host=Harrow ";

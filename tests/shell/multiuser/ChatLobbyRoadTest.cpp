@@ -34,23 +34,7 @@ protected:
         ASSERT_TRUE(server.start());
     }
     VX_MultiuserMain& mu() { return *main().multiuser; }
-    // Frames in real time until the condition holds (the server answers meanwhile).
-    template <class Done>
-    bool live(Done done, int timeoutMs = 30000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            other.client.dispatchEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
-        if (!live([&] { return main().activeScreen == screen; })) return false;
-        frames(60);  // its entrance is over
-        return true;
-    }
+    void betweenFrames() override { other.client.dispatchEvents(); }
     // A tap on row `index` of a list as shown.
     void tapRow(Zeph_TouchList& list, int index) {
         const auto b = list.getBounds(list.stage());

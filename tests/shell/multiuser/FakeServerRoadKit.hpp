@@ -19,17 +19,6 @@ namespace fakeserver {
 class FakeServerRoadTest : public vxtest::ProgramTest {
 protected:
     VX_MultiuserMain& mu() { return *main().multiuser; }
-    // Frames in real time until the condition holds (the fake server answers meanwhile).
-    template <class Done>
-    bool live(Done done, int timeoutMs = 30000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
     // From the title to the access screen, with the client pointed at the fake server, and a
     // tap on "Log In as Guest".
     void comeInAsGuest(std::uint16_t port) {

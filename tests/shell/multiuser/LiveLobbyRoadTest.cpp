@@ -297,8 +297,6 @@ TEST_F(LiveLobbyRoadTest, ALiveGameIsSetUpPlayedInStepAndRecorded) {
     }));
 
     livetest::collect(children, 420000);
-    for (const auto& c : children)
-        if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
     ASSERT_EQ(livetest::failures(children), "");
     auto host = children[0].values(), player = children[1].values(), spectator = children[2].values(),
          visitor = children[3].values();

@@ -40,8 +40,6 @@ protected:
     std::vector<std::map<std::string, std::string>> run(std::vector<livetest::Child>& children,
                                                         int timeoutMs = 240000) {
         livetest::collect(children, timeoutMs);
-        for (const auto& c : children)
-            if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
         std::vector<std::map<std::string, std::string>> out;
         for (const auto& c : children) out.push_back(c.values());
         return out;

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -395,7 +396,7 @@ inline Child spawn(const std::string& role, std::uint16_t port, std::function<vo
 }
 
 // Collects the children's reports until each has ended or the time is up; a child still
-// running then is ended.
+// running then is ended. A child that failed has its whole output shown.
 inline void collect(std::vector<Child>& children, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t open = children.size();
@@ -429,6 +430,7 @@ inline void collect(std::vector<Child>& children, int timeoutMs) {
         int status = 0;
         ::waitpid(c.pid, &status, 0);
         c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
         std::error_code ec;
         std::filesystem::remove_all(Player::storeFor(c.role), ec);
     }

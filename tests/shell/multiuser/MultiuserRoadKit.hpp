@@ -114,25 +114,6 @@ inline Json asJson(const FlatRecord& record) {
 class RoadTest : public vxtest::ProgramTest {
 protected:
     VX_MultiuserMain& mu() { return *main().multiuser; }
-    // Frames in real time until the condition holds (the server answers meanwhile).
-    template <class Done>
-    bool live(Done done, int timeoutMs = 30000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            program->tick();
-            betweenFrames();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    // What else runs while the program waits (a second member's client, say).
-    virtual void betweenFrames() {}
-    bool onScreen(const std::shared_ptr<VX_Screen>& screen) {
-        if (!live([&] { return main().activeScreen == screen; })) return false;
-        frames(60);  // its entrance is over
-        return true;
-    }
     template <class T>
     T* prompt() {
         return dynamic_cast<T*>(main().activePrompt.get());

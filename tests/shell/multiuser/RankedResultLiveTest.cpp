@@ -95,8 +95,6 @@ TEST_F(RankedResultLiveTest, ARankedDuelStartsFromTheKeptRatingsAndItsResultCoun
     }));
 
     livetest::collect(children, 240000);
-    for (const auto& c : children)
-        if (c.status != 0) std::cerr << "---- " << c.role << "\n" << c.output;
     ASSERT_EQ(livetest::failures(children), "");
     auto host = children[0].values(), player = children[1].values();
 

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <string>
 
+#include "shell/ProgramProcess.hpp"
+
 namespace mutest {
 
 class ScriptedProgram {
@@ -33,25 +35,15 @@ public:
     // Runs the script until the program ends; its standard output lands in `out`.
     void run(std::uint16_t serverPort, const std::string& script) {
         std::ofstream(base_ / "script.txt") << script;
-        const std::string command = "VEXMOOR_SERVER=127.0.0.1:" + std::to_string(serverPort) + " " +
-                                    std::string(VX_BIN_DIR) + "/vexmoor --headless --store " +
-                                    (base_ / "store").string() + " --script " + (base_ / "script.txt").string() +
-                                    " 2>" + (base_ / "err.txt").string();
         out.clear();
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) {
-            ADD_FAILURE() << "the program could not be started";
-            return;
-        }
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        status = ::pclose(pipe);
-        std::ifstream errFile(base_ / "err.txt");
-        err.assign(std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>());
+        status = vxtest::runCommand(
+            vxtest::headlessProgram(base_ / "store", base_ / "script.txt", base_ / "err.txt", "", serverPort), out);
+        if (status < 0) ADD_FAILURE() << "the program could not be started";
+        err = vxtest::fileText(base_ / "err.txt");
     }
-    bool endedWell() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    bool endedWell() const { return status == 0; }
     // The end of what it logged, to show beside a failure.
-    std::string logTail() const { return err.substr(err.size() > 3000 ? err.size() - 3000 : 0); }
+    std::string logTail() const { return vxtest::tailOf(err); }
 
     std::string out, err;
     int status = -1;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/ProgramProcess.hpp"
 #include "shell/multiuser/MultiuserTestKit.hpp"
 
 namespace {
@@ -23,28 +24,17 @@ Program start(const std::filesystem::path& dir, std::uint16_t port, const std::s
     std::ofstream(dir / "script.txt") << script;
     Program run;
     run.err = dir / "err.txt";
-    const std::string command = "VEXMOOR_SERVER=127.0.0.1:" + std::to_string(port) + " " + std::string(VX_BIN_DIR) +
-                                "/vexmoor --headless --store " + (dir / "store").string() + " --script " +
-                                (dir / "script.txt").string() + " 2>" + run.err.string();
-    run.pipe = ::popen(command.c_str(), "r");
+    run.pipe = ::popen(vxtest::headlessProgram(dir / "store", dir / "script.txt", run.err, "", port).c_str(), "r");
     return run;
 }
 
 void finish(Program& run) {
     if (!run.pipe) return;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, run.pipe)) > 0;) run.out.append(buffer, n);
-    run.status = ::pclose(run.pipe);
+    run.status = vxtest::finishCommand(run.pipe, run.out);
     run.pipe = nullptr;
 }
 
-std::string tail(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.substr(all.size() > 3000 ? all.size() - 3000 : 0);
-}
-
-bool exitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+std::string tail(const std::filesystem::path& file) { return vxtest::tailOf(vxtest::fileText(file)); }
 
 }  // namespace
 
@@ -105,8 +95,8 @@ TEST(TwoProgramsScriptTest, AMemberAndAGuestMeetInTheChatLobbyAndTalk) {
     ASSERT_NE(b.pipe, nullptr);
     finish(a);
     finish(b);
-    EXPECT_TRUE(exitedCleanly(a.status)) << a.out << tail(a.err);
-    EXPECT_TRUE(exitedCleanly(b.status)) << b.out << tail(b.err);
+    EXPECT_EQ(a.status, 0) << a.out << tail(a.err);
+    EXPECT_EQ(b.status, 0) << b.out << tail(b.err);
     // Each saw both lines, as typed: the markup stayed text. ("Users (2)" held for both.)
     for (const Program* run : {&a, &b}) {
         EXPECT_NE(run->out.find("[ Wanderer ]: <b>hi</b>"), std::string::npos) << run->out;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/ProgramProcess.hpp"
+
 // The tutorial missions played as a player plays them: the whole program, headless, from
 // the title screen through the missions screen, by a script of taps and waits; each
 // mission's command list then replays to the battle's own digest.
@@ -29,24 +31,20 @@ protected:
         std::string out;
         std::string err;
     };
-    Run shell(const std::string& command) {
-        Run r;
-        FILE* pipe = ::popen((command + " 2>" + (base / "err.txt").string()).c_str(), "r");
-        if (!pipe) return r;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream err(base / "err.txt");
-        r.err.assign(std::istreambuf_iterator<char>(err), {});
-        return r;
-    }
+    // A shell line, its standard error into err.txt.
+    Run shell(const std::string& command) { return run(command + " 2>" + (base / "err.txt").string()); }
     // `seed` > 0 fixes the random source, so a free battle plays the same every run.
     Run play(const std::string& script, int seed = 0) {
         const auto file = base / ("script" + std::to_string(runs++) + ".txt");
         std::ofstream(file) << script;
-        return shell(std::string(VX_BIN_DIR) + "/vexmoor --headless --store " + (base / "store").string() +
-                     (seed > 0 ? " --seed " + std::to_string(seed) : std::string()) + " --script " + file.string());
+        return run(vxtest::headlessProgram(base / "store", file, base / "err.txt",
+                                           seed > 0 ? "--seed " + std::to_string(seed) : ""));
+    }
+    Run run(const std::string& command) {
+        Run r;
+        r.status = vxtest::runCommand(command, r.out);
+        r.err = vxtest::fileText(base / "err.txt");
+        return r;
     }
     std::string replayDigest() {
         const Run r = shell(std::string(VX_BIN_DIR) + "/vexmoor replay " + list() + " --digest");
@@ -54,14 +52,7 @@ protected:
         return r.out.substr(0, r.out.find('\n'));
     }
     std::string list() const { return (base / "list.txt").string(); }
-    static std::vector<std::string> digests(const std::string& out) {
-        std::vector<std::string> found;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.size() == 40 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
-                found.push_back(line);
-        return found;
-    }
+    static std::vector<std::string> digests(const std::string& out) { return vxtest::digestLines(out); }
     static bool has(const std::string& out, const std::string& text) { return out.find(text) != std::string::npos; }
     // From the title screen to the missions screen, then the mission's button.
     static std::string toMission(int n, bool touch = false) {
