@@ -23,6 +23,7 @@
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AITurn.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
@@ -176,8 +177,9 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // on the square run once per target, the cautious advance's distances measured from its
 // goal, the targets of a position told apart by their squares, an engagement pass that
 // follows the planning start with nothing done in between taking its searches, the sight
-// and the probes' reach of a layout of walls kept for the next board with that layout, and
-// (old_) all asked anew every time, so both paths meet the same load; the two must play the same battle.
+// and the probes' reach of a layout of walls kept for the next board with that layout, the
+// stun values kept while the data is gathered, and (old_) all asked anew every time, so
+// both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();
@@ -205,6 +207,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_AITurn::reuseUnchangedSearches = gather;
                 VX_Grid::shareSightAcrossBoards = gather;
                 VX_AITargeting::keepProbeReachPerLayout = gather;
+                VX_AIStunValues::keep = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -233,6 +236,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_AITurn::reuseUnchangedSearches = true;
         VX_Grid::shareSightAcrossBoards = true;
         VX_AITargeting::keepProbeReachPerLayout = true;
+        VX_AIStunValues::keep = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

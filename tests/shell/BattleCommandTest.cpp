@@ -16,6 +16,7 @@
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AITurn.hpp"
 #include <algorithm>
@@ -294,15 +295,17 @@ void useSearchShortcuts(bool on) {
     VX_AITurn::reuseUnchangedSearches = on;
     VX_Grid::shareSightAcrossBoards = on;
     VX_AITargeting::keepProbeReachPerLayout = on;
+    VX_AIStunValues::keep = on;
 }
 
 }  // namespace
 
 // The searches' shortcuts (kept reach, one secondary search a target, the advance measured
-// from its goal, searches kept while nothing changed, sight and reach kept per layout of
-// walls) must think and play exactly as the full searches: the same thoughts, commands and
-// state. The battle is played with them, without them, and with them again (then with the
-// sight and reach of its walls already known). Seed 3's Psionists cast Mind Control.
+// from its goal, searches and stun values kept while nothing changed, sight and reach kept
+// per layout of walls) must think and play exactly as the full searches: the same thoughts,
+// commands and state. The battle is played with them, without them, and with them again
+// (then with the sight and reach of its walls already known). Seed 3's Psionists cast
+// Mind Control.
 TEST_F(BattleCommandTest, TheSearchShortcutsThinkAndPlayAsTheFullSearches) {
     struct Case {
         std::uint64_t seed;

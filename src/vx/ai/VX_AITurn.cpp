@@ -9,6 +9,7 @@
 #include "vx/ai/VX_AIHost.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
 #include "vx/ai/VX_AISort.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_PositionEval.hpp"
@@ -265,6 +266,8 @@ void VX_AITurn::getMyTargetingData() {
         ownSearchesAt_ = now;
     }
     VX_AITargeting::SearchMemo* memo = reuseUnchangedSearches ? &ownSearches_ : nullptr;
+    // Nothing is used while the data is gathered: a unit's stun value stays what it was.
+    const VX_AIStunValues::Scope stunValues;
     for (VX_AIUnit* u : host_.units())
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
@@ -315,6 +318,7 @@ void VX_AITurn::analyzeTargetingData() {
 }
 
 void VX_AITurn::prioritizeEnemyTargets() {
+    const VX_AIStunValues::Scope stunValues;
     VX_AIEstimates::prioritizeEnemyTargets(
         host_.enemyUnits(), host_.units(), [this](const VX_AIUnit& u) { return host_.unitLabel(u); },
         [this](const std::string& line) { think(line); });
