@@ -13,6 +13,7 @@
 #include "shell/ReplayCommand.hpp"
 #include "shell/VX_SP_MapList.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/VX_Log.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
@@ -323,13 +324,14 @@ TEST_F(BattleCommandTest, TheSearchShortcutsThinkAndPlayAsTheFullSearches) {
         o.seed = c.seed;
         o.players = c.players;
         o.turnLimit = c.turnLimit;
-        o.thoughts = testing::TempDir() + "vx_shortcut_thoughts_" + std::to_string(::getpid()) + ".txt";
-        files.push_back(o.thoughts);
+        std::string thoughts;
+        auto previous = VX_Log::setThoughtSink([&thoughts](std::string_view line) {
+            thoughts.append(line);
+            thoughts += '\n';
+        });
         Played p{shell::playBattle(o), ""};
-        std::ifstream in(o.thoughts, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        p.thoughts = text.str();
+        VX_Log::setThoughtSink(std::move(previous));
+        p.thoughts = std::move(thoughts);
         useSearchShortcuts(true);
         return p;
     };
