@@ -8,11 +8,14 @@
 // Each frame includes the screen's own per-frame work (its panes following the rules) and the
 // render; counters give the share of the frame's pixels drawn again and the resident memory
 // of the benchmark's process at the end (the program's own peak is bench_shell's). The third
-// argument 0 draws every changed frame whole instead of only its changed regions, for comparison.
+// argument 0 draws every changed frame whole instead of only its changed regions, for comparison;
+// the fourth 0 turns particles every frame at the nearest pixel, as the renderer did before it
+// painted them from pictures turned once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "foundation/Animate.hpp"
@@ -136,6 +139,8 @@ enum class Kind { EveryPieceMoved, Unchanged, Idle, ThreeSpells, OneSmallChange 
 void frame(benchmark::State& state, Kind kind) {
     MidBattle scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     scene.renderer.setDirtyRegions(state.range(2) != 0);
+    scene.renderer.setSteppedTurns(state.range(3) != 0);
+    platform::Renderer::releaseTurnedPictures();
     auto& clock = platform::FrameClock::instance();
     for (auto _ : state) {
         switch (kind) {
@@ -152,7 +157,13 @@ void frame(benchmark::State& state, Kind kind) {
         benchmark::DoNotOptimize(scene.renderer.frame().width());
     }
     scene.report(state);
-    if (kind == Kind::ThreeSpells) state.counters["animations"] = VX_SpellVisuals::spellAnimationsCreated;
+    if (kind == Kind::ThreeSpells) {
+        state.counters["animations"] = VX_SpellVisuals::spellAnimationsCreated;
+        const auto turned = platform::Renderer::turnedPictureStats();
+        const double painted = static_cast<double>(turned.made + turned.reused);
+        state.counters["turnedReused"] = painted > 0 ? static_cast<double>(turned.reused) / painted : 0;
+        state.counters["turnedKeptMB"] = static_cast<double>(turned.bytes) / (1024.0 * 1024.0);
+    }
 }
 
 void BM_BattleScreenFullFrame(benchmark::State& state) {
@@ -173,22 +184,33 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 
 // The renderer against the floor of cairo alone: each iteration draws the next frame with a
 // second renderer of the stage that records its paints (untimed), paints the recording with
-// one cairo call onto a frame of the same size (timed, less the clear cairo makes before it,
-// timed alone), then draws the frame with the renderer (timed: the benchmark's time). The two
-// renderers note the same changes, so they draw the same regions, and both timed paints find
-// the same pictures made. Counters: medians of the
-// renderer and of the floor in milliseconds and their ratio. Argument: 0 every piece moved,
-// 1 three spells running.
+// one cairo call over a copy of the last frame (timed), then draws the frame with the renderer
+// (timed: the benchmark's time). The two renderers note the same changes, so they draw the
+// same regions, and both timed paints find the same pictures made. Both paint over the same
+// pixels, each frame just written again into the cache before its paints (a frame left cold
+// behind the floor's, which cairo had just cleared, cost the renderer a sixth more in pixman
+// for the same paints; and no separately timed clear is taken off the floor). The CPU column
+// counts the untimed work too (the recording renderer draws the frame twice, and cairo copies
+// every bitmap it recorded). Counters: medians of the renderer and of the floor in
+// milliseconds, their ratio, and the median of the ratios of the frames. Arguments: 0 every
+// piece moved, 1 three spells running; then 0 to turn particles every frame (above).
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
+    const bool stepped = state.range(1) != 0;
+    scene.renderer.setSteppedTurns(stepped);
+    platform::Renderer::releaseTurnedPictures();
     platform::Renderer recorder;
+    recorder.setSteppedTurns(stepped);
     recorder.renderStage(*scene.stage);
-    auto floorFrame = platform::BitmapData::create(scene.renderer.frame().width(), scene.renderer.frame().height(),
-                                                   false, 0xFF000000);
+    scene.renderer.invalidate();
+    scene.renderer.renderStage(*scene.stage);
+    const std::shared_ptr<platform::BitmapData> frameNow = scene.renderer.frameShared();
+    const std::size_t frameBytes = static_cast<std::size_t>(frameNow->width()) * frameNow->height() * 4;
+    auto floorFrame = platform::BitmapData::create(frameNow->width(), frameNow->height(), false, 0xFF000000);
+    std::vector<std::uint32_t> last(frameBytes / 4);
     auto& clock = platform::FrameClock::instance();
-    using Ms = std::chrono::duration<double, std::milli>;
-    std::vector<double> real, floor;
+    std::vector<double> real, floor, ratios;
     for (auto _ : state) {
         if (spells) {
             scene.keepSpellsInFlight();
@@ -200,17 +222,19 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
         platform::PaintRecording paints;
         recorder.recordNextFrame(&paints);
         recorder.renderStage(*scene.stage);
-        const auto t2 = std::chrono::steady_clock::now();
-        paints.replay(*floorFrame);
-        const auto t3 = std::chrono::steady_clock::now();
-        platform::PaintRecording::clear(*floorFrame);
-        const auto t4 = std::chrono::steady_clock::now();
+        std::memcpy(last.data(), frameNow->data(), frameBytes);
+        std::memcpy(floorFrame->data(), last.data(), frameBytes);
+        double floorSeconds = 0;
+        paints.replay(*floorFrame, &floorSeconds);
+        std::memcpy(frameNow->data(), last.data(), frameBytes);  // the same pixels, written again
         const auto t0 = std::chrono::steady_clock::now();
         scene.renderer.renderStage(*scene.stage);
         const auto t1 = std::chrono::steady_clock::now();
-        real.push_back(Ms(t1 - t0).count());
-        floor.push_back(std::max(0.0, Ms(t3 - t2).count() - Ms(t4 - t3).count()));
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        const double rendererSeconds = std::chrono::duration<double>(t1 - t0).count();
+        real.push_back(rendererSeconds * 1e3);
+        floor.push_back(floorSeconds * 1e3);
+        if (floorSeconds > 0) ratios.push_back(rendererSeconds / floorSeconds);
+        state.SetIterationTime(rendererSeconds);
     }
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
@@ -221,14 +245,28 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     state.counters["rendererMs"] = r;
     state.counters["cairoFloorMs"] = f;
     state.counters["ratio"] = f > 0 ? r / f : 0;
+    state.counters["frameRatio"] = median(ratios);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_BattleScreenFullFrame)->Args({1920, 1080, 1})->Args({800, 480, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleScreenUnchangedFrame)->Args({1920, 1080, 1})->Args({800, 480, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleScreenIdleFrame)->Args({1920, 1080, 1})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_BattleScreenThreeSpellsFrame)->Args({1920, 1080, 1})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_BattleScreenOneSmallChangeFrame)->Args({1920, 1080, 1})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK(BM_BattleScreenFullFrame)->Args({1920, 1080, 1, 1})->Args({800, 480, 1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenUnchangedFrame)->Args({1920, 1080, 1, 1})->Args({800, 480, 1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenIdleFrame)->Args({1920, 1080, 1, 1})->Args({1920, 1080, 0, 1})->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_BattleScreenThreeSpellsFrame)
+    ->Args({1920, 1080, 1, 1})
+    ->Args({1920, 1080, 1, 0})
+    ->Args({1920, 1080, 0, 1})
+    ->Args({480, 800, 1, 1})
+    ->Args({480, 800, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK(BM_BattleScreenOneSmallChangeFrame)->Args({1920, 1080, 1, 1})->Args({1920, 1080, 0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

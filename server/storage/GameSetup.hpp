@@ -62,7 +62,7 @@ public:
     virtual void recorded(std::int64_t seq) = 0;
 };
 
-// One store's SQL for the statements of an append. The values each takes, by number: heldBytes
+// The SQL of an append's statements, as a store runs them. The values each takes, by number: heldBytes
 // (game), passTurn and endTurn (next member or -1, time, game), insertCommand (game, seq, text),
 // lastedAtLeast (seconds, game), startTurn (sender, time, game), countCommands (seq, game),
 // markSeen (seq, game, sender).

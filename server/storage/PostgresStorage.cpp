@@ -1,28 +1,19 @@
 #include "storage/PostgresStorage.hpp"
 
-#include "Names.hpp"
-
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <type_traits>
+#include <utility>
 
-#include "core/CommandTypes.hpp"
-#include "storage/CommandText.hpp"
-#include "storage/GameSetup.hpp"
-#include "storage/SkillRating.hpp"
+#include "storage/SqlStoreImpl.hpp"
 
 namespace server::storage {
 
 namespace {
-
-struct Migration {
-    int version;
-    const char* sql;
-};
 
 // The same steps as the SQLite store's, in PostgreSQL's words. Every integer is a BIGINT, as
 // SQLite's integers are 64 bits; name keys compare byte by byte whatever the database's locale.
@@ -155,10 +146,6 @@ static_assert(std::size(kMigrations) == schema::kVersion, "one migration for eve
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7358001)";
 constexpr const char* kMatchMakingLock = "SELECT pg_advisory_xact_lock(7358002)";
 
-std::string nameKey(const std::string& name) { return vxserver::foldName(name); }
-
-constexpr int kOverallType = 0;
-
 // A failed statement; the state tells a conflict worth running again from a real fault.
 class PgError : public StorageError {
 public:
@@ -176,8 +163,11 @@ std::vector<std::string> passwordsOf(const std::string& url);
 
 // ---- the connection and its statements ----------------------------------------------------------
 
-class PostgresStorage::Db {
+class PostgresConnection {
 public:
+    using Options = PostgresStorage::Options;
+    static constexpr const char* kErrorPrefix = "postgresql: ";
+
     class Stmt {
     public:
         Stmt(PGconn* conn, const std::string& name) : conn_(conn), name_(name) {}
@@ -238,8 +228,8 @@ public:
         int row_ = -1;
     };
 
-    Db(const std::string& url, const Options& options) : url_(url), options_(options) { connect(); }
-    ~Db() { PQfinish(conn_); }
+    PostgresConnection(const std::string& url, const Options& options) : url_(url), options_(options) { connect(); }
+    ~PostgresConnection() { PQfinish(conn_); }
 
     static void check(PGconn* conn, PGresult* result) {
         ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -319,6 +309,17 @@ public:
         }
     }
 
+    template <typename Fn>
+    auto snapshot(Fn&& fn) {
+        return transaction(std::forward<Fn>(fn), Mode::Snapshot);
+    }
+
+    // A new row's id, from the statement's RETURNING id; nothing when no row was made.
+    std::optional<std::int64_t> insertedId(Stmt& insert) {
+        if (!insert.step()) return std::nullopt;
+        return insert.i64(0);
+    }
+
 private:
     void connect() {
         const std::string timeout = std::to_string(options_.connectTimeoutSeconds);
@@ -364,9 +365,6 @@ private:
     std::map<const char*, std::string> names_;
 };
 
-using Stmt = PostgresStorage::Db::Stmt;
-using Mode = PostgresStorage::Db::Mode;
-
 // ---- addresses ----------------------------------------------------------------------------------
 
 // The passwords written in an address: user:password@, and password= parameters.
@@ -411,1126 +409,67 @@ std::string withoutPassword(const std::string& database) {
     return url;
 }
 
-// ---- opening and migrating ----------------------------------------------------------------------
+// ---- the dialect --------------------------------------------------------------------------------
 
+namespace {
+
+const StoreSql kPostgresSql{
+    .migrations = kMigrations,
+    .versionTable = "CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)",
+    .migrationLock = kMigrationLock,
+    .rekeyAccount = "UPDATE accounts SET name_key = $1 WHERE id = $2 AND NOT EXISTS "
+                    "(SELECT 1 FROM accounts WHERE name_key = $1 AND id <> $2)",
+    // The unique key decides between two servers registering one name at once.
+    .nameTaken = nullptr,
+    .insertAccount = VX_SQL_INSERT_ACCOUNT " ON CONFLICT (name_key) DO NOTHING RETURNING id",
+    .readLogin = nullptr,
+    .writeLogin = "UPDATE accounts a SET last_login = $2, last_online = $2 FROM "
+                  "(SELECT id, last_login FROM accounts WHERE id = $1 FOR NO KEY UPDATE) old WHERE a.id = old.id "
+                  "RETURNING old.last_login",
+    .putLoginToken = "INSERT INTO login_tokens(digest, account_id, expires) VALUES($1, $2, $3) ON CONFLICT (digest) DO "
+                     "UPDATE SET account_id = EXCLUDED.account_id, expires = EXCLUDED.expires",
+    // Deleting is taking: of two servers taking one token, only one deletes the row.
+    .takeLoginToken = "DELETE FROM login_tokens WHERE digest = $1 RETURNING account_id",
+    .dropLoginToken = nullptr,
+    .accountPair = VX_SQL_ACCOUNT_PAIR " FOR NO KEY UPDATE",
+    .mapSlots = VX_SQL_MAP_SLOTS " FOR NO KEY UPDATE",
+    .insertMap = VX_SQL_INSERT_MAP " RETURNING id",
+    .gameRow = {VX_SQL_GAME_ROW, VX_SQL_GAME_ROW " FOR SHARE", VX_SQL_GAME_ROW " FOR NO KEY UPDATE"},
+    .putPlayer = "INSERT INTO" VX_SQL_PLAYER_ROW
+                 " ON CONFLICT (game_id, seat) DO UPDATE SET account_id = EXCLUDED.account_id, name = EXCLUDED.name, "
+                 "team = EXCLUDED.team, is_bot = EXCLUDED.is_bot, turn_position = EXCLUDED.turn_position, "
+                 "result = EXCLUDED.result, invite_answer = EXCLUDED.invite_answer, last_seen = EXCLUDED.last_seen",
+    .insertGame = VX_SQL_INSERT_GAME " RETURNING id",
+    .insertSearchingGame = VX_SQL_INSERT_SEARCHING_GAME " RETURNING id",
+    .gameListIds = "SELECT g.id FROM games g WHERE g.id IN "
+                   "(SELECT game_id FROM game_players WHERE account_id = $1 AND is_bot = 0) "
+                   "ORDER BY GREATEST(g.last_turn, g.created, g.completed) DESC, g.id DESC LIMIT $2 OFFSET $3",
+    .listBytes = "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1",
+    .lastedAtLeast = "UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2",
+    .matchMakingLock = kMatchMakingLock,
+    .waitingGame = VX_SQL_WAITING_GAME " FOR NO KEY UPDATE",
+    .heldGame = VX_SQL_HELD_GAME " FOR NO KEY UPDATE",
+    .ensureRating = "INSERT INTO ratings(account_id, game_type) VALUES($1, $2) ON CONFLICT DO NOTHING",
+    .lockAccount = "SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE",
+    .completeGame = "UPDATE games SET status = $1, completed = $2, stats_recorded = 1, "
+                    "duration = GREATEST(duration, $3) WHERE id = $4",
+    .heroTotals = "SELECT COALESCE(SUM(creature_kills + guardian_kills + mage_kills), 0), COALESCE(SUM(defeated), 0), "
+                  "COALESCE(SUM(dice_rolled), 0), COALESCE(SUM(damage_dealt), 0), COALESCE(SUM(abilities_used), 0), "
+                  "COALESCE(SUM(aug_cast), 0), COALESCE(SUM(des_cast), 0), COALESCE(SUM(man_cast), 0), "
+                  "COALESCE(SUM(rec_cast), 0), COALESCE(SUM(sum_cast), 0) FROM heroes WHERE account_id = $1",
+};
+
+}  // namespace
+
+template class SqlStore<PostgresConnection>;
+
+// ---- opening ------------------------------------------------------------------------------------
+
+// The connection keeps the password it needs; the store keeps none.
 PostgresStorage::PostgresStorage(const std::string& url, Options options)
-    : db_(std::make_unique<Db>(url, options)), options_(std::move(options)) {
-    options_.password.clear();  // the connection keeps what it needs
-    migrate();
-}
+    : SqlStore(std::make_unique<PostgresConnection>(url, options), kPostgresSql, options.dropAfterSeconds,
+               options.matchHoldSeconds) {}
 
 PostgresStorage::~PostgresStorage() = default;
-
-// Several servers may start at once on a new database: the first migrates, the others wait for
-// it and find the schema current.
-void PostgresStorage::migrate() {
-    db_->transaction([&] {
-        db_->exec(kMigrationLock);
-        db_->exec("CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)");
-        int current = 0;
-        {
-            auto stmt = db_->prepare("SELECT version FROM schema_version");
-            if (stmt.step()) current = stmt.i32(0);
-            else db_->prepare("INSERT INTO schema_version(version) VALUES(0)").run();
-        }
-        if (current > kSchemaVersion) throw StorageError(schema::newerVersionMessage(current));
-        for (const Migration& migration : kMigrations) {
-            if (migration.version <= current) continue;
-            db_->exec(migration.sql);
-            db_->prepare("UPDATE schema_version SET version = $1").bind(migration.version).run();
-        }
-        if (current < schema::kFoldedNameKeys) {
-            // Two names that fold alike keep their old keys, so no account is lost.
-            std::vector<std::pair<std::int64_t, std::string>> accounts;
-            {
-                auto stmt = db_->prepare("SELECT id, name FROM accounts");
-                while (stmt.step()) accounts.emplace_back(stmt.i64(0), stmt.text(1));
-            }
-            for (const auto& [id, name] : accounts)
-                db_->prepare(
-                       "UPDATE accounts SET name_key = $1 WHERE id = $2 AND NOT EXISTS "
-                       "(SELECT 1 FROM accounts WHERE name_key = $1 AND id <> $2)")
-                    .bind(nameKey(name), id)
-                    .run();
-        }
-    });
-}
-
-int PostgresStorage::schemaVersion() {
-    auto lock = enter();
-    auto stmt = db_->prepare("SELECT version FROM schema_version");
-    return stmt.step() ? stmt.i32(0) : 0;
-}
-
-// Every public operation takes the lock and makes sure of the connection first.
-std::unique_lock<std::mutex> PostgresStorage::enter() {
-    std::unique_lock lock(mutex_);
-    db_->ensureConnected();
-    return lock;
-}
-
-// ---- accounts -----------------------------------------------------------------------------------
-
-namespace {
-
-constexpr const char* kAccountColumns =
-    "id, name, email, portal, receive_news, receive_notifys, avatar, created, last_login, last_online, map_slots, role";
-
-Account readAccount(Stmt& stmt) {
-    Account a;
-    a.id = stmt.i64(0);
-    a.name = stmt.text(1);
-    a.email = stmt.text(2);
-    a.portal = stmt.text(3);
-    a.receiveNews = stmt.i32(4) != 0;
-    a.receiveEmailNotifys = stmt.i32(5) != 0;
-    a.avatar = stmt.text(6);
-    a.created = stmt.i64(7);
-    a.lastLogin = stmt.i64(8);
-    a.lastOnline = stmt.i64(9);
-    a.mapSlots = stmt.i32(10);
-    a.role = static_cast<AccountRole>(stmt.i32(11));
-    return a;
-}
-
-}  // namespace
-
-std::optional<Id> PostgresStorage::createAccount(const NewAccount& account) {
-    auto lock = enter();
-    return db_->transaction([&]() -> std::optional<Id> {
-        // The unique key decides between two servers registering one name at once.
-        auto insert = db_->prepare(
-            "INSERT INTO accounts(name, name_key, password_hash, email, portal, receive_news, avatar, created, "
-            "map_slots, role) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (name_key) DO NOTHING "
-            "RETURNING id");
-        insert.bind(account.name, nameKey(account.name), account.passwordHash, account.email, account.portal,
-                    account.receiveNews, account.avatar, account.now, account.mapSlots, static_cast<int>(account.role));
-        if (!insert.step()) return std::nullopt;
-        Id id = insert.i64(0);
-        for (int classId : account.rosterClassIds)
-            db_->prepare("INSERT INTO heroes(account_id, class_id) VALUES($1, $2)").bind(id, classId).run();
-        return id;
-    });
-}
-
-std::optional<Account> PostgresStorage::accountById(Id id) {
-    auto lock = enter();
-    static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = $1";
-    auto stmt = db_->prepare(sql.c_str());
-    stmt.bind(id);
-    if (!stmt.step()) return std::nullopt;
-    return readAccount(stmt);
-}
-
-std::optional<Account> PostgresStorage::accountByName(const std::string& name) {
-    auto lock = enter();
-    static const std::string sql = std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE name_key = $1";
-    auto stmt = db_->prepare(sql.c_str());
-    stmt.bind(nameKey(name));
-    if (!stmt.step()) return std::nullopt;
-    return readAccount(stmt);
-}
-
-std::optional<std::string> PostgresStorage::passwordHash(Id id) {
-    auto lock = enter();
-    auto stmt = db_->prepare("SELECT password_hash FROM accounts WHERE id = $1");
-    stmt.bind(id);
-    if (!stmt.step()) return std::nullopt;
-    return stmt.text(0);
-}
-
-void PostgresStorage::setPasswordHash(Id id, const std::string& hash) {
-    auto lock = enter();
-    db_->prepare("UPDATE accounts SET password_hash = $1 WHERE id = $2").bind(hash, id).run();
-}
-
-void PostgresStorage::setRole(Id id, AccountRole role) {
-    auto lock = enter();
-    db_->prepare("UPDATE accounts SET role = $1 WHERE id = $2").bind(static_cast<int>(role), id).run();
-}
-
-void PostgresStorage::setEmail(Id id, const std::string& email) {
-    auto lock = enter();
-    db_->prepare("UPDATE accounts SET email = $1 WHERE id = $2").bind(email, id).run();
-}
-
-void PostgresStorage::setAvatar(Id id, const std::string& avatar) {
-    auto lock = enter();
-    db_->prepare("UPDATE accounts SET avatar = $1 WHERE id = $2").bind(avatar, id).run();
-}
-
-void PostgresStorage::setNotificationSettings(Id id, bool receiveNews, bool receiveEmailNotifys) {
-    auto lock = enter();
-    db_->prepare("UPDATE accounts SET receive_news = $1, receive_notifys = $2 WHERE id = $3")
-        .bind(receiveNews, receiveEmailNotifys, id)
-        .run();
-}
-
-std::int64_t PostgresStorage::recordLogin(Id id, std::int64_t now) {
-    auto lock = enter();
-    // One statement: the old value is read from the row it locks, so two logins at once each
-    // answer the value the other replaced, never the same one.
-    auto stmt = db_->prepare(
-        "UPDATE accounts a SET last_login = $2, last_online = $2 FROM "
-        "(SELECT id, last_login FROM accounts WHERE id = $1 FOR NO KEY UPDATE) old WHERE a.id = old.id "
-        "RETURNING old.last_login");
-    stmt.bind(id, now);
-    return stmt.step() ? stmt.i64(0) : 0;
-}
-
-void PostgresStorage::setLastOnline(Id id, std::int64_t now) {
-    auto lock = enter();
-    db_->prepare("UPDATE accounts SET last_online = $1 WHERE id = $2").bind(now, id).run();
-}
-
-std::vector<Hero> PostgresStorage::roster(Id accountId) {
-    auto lock = enter();
-    std::vector<Hero> heroes;
-    auto stmt = db_->prepare("SELECT id, class_id FROM heroes WHERE account_id = $1 ORDER BY id");
-    stmt.bind(accountId);
-    while (stmt.step()) heroes.push_back({stmt.i64(0), accountId, stmt.i32(1)});
-    return heroes;
-}
-
-void PostgresStorage::addLoginToken(Id accountId, const std::string& tokenDigest, std::int64_t expires) {
-    auto lock = enter();
-    db_->prepare(
-           "INSERT INTO login_tokens(digest, account_id, expires) VALUES($1, $2, $3) ON CONFLICT (digest) DO "
-           "UPDATE SET account_id = EXCLUDED.account_id, expires = EXCLUDED.expires")
-        .bind(tokenDigest, accountId, expires)
-        .run();
-}
-
-std::optional<Id> PostgresStorage::takeLoginToken(const std::string& tokenDigest, std::int64_t now) {
-    auto lock = enter();
-    return db_->transaction([&]() -> std::optional<Id> {
-        db_->prepare("DELETE FROM login_tokens WHERE expires < $1").bind(now).run();
-        // Deleting is taking: of two servers taking one token, only one deletes the row.
-        auto stmt = db_->prepare("DELETE FROM login_tokens WHERE digest = $1 RETURNING account_id");
-        stmt.bind(tokenDigest);
-        if (!stmt.step()) return std::nullopt;
-        return stmt.i64(0);
-    });
-}
-
-// ---- friends ------------------------------------------------------------------------------------
-
-AddFriendResult PostgresStorage::addFriend(Id owner, Id other) {
-    auto lock = enter();
-    if (owner == other) return AddFriendResult::Self;
-    return db_->transaction([&] {
-        // Both accounts are locked, in id order, so two requests between the same two players
-        // (from two servers) follow each other.
-        int found = 0;
-        {
-            auto stmt = db_->prepare("SELECT id FROM accounts WHERE id = $1 OR id = $2 ORDER BY id FOR NO KEY UPDATE");
-            stmt.bind(owner, other);
-            while (stmt.step()) ++found;
-        }
-        if (found != 2) return AddFriendResult::NoSuchAccount;
-        auto stmt = db_->prepare("SELECT state FROM friends WHERE owner = $1 AND other = $2");
-        stmt.bind(owner, other);
-        if (!stmt.step()) {
-            db_->prepare("INSERT INTO friends(owner, other, state) VALUES($1, $2, $3)")
-                .bind(owner, other, static_cast<int>(FriendState::OwnRequest))
-                .run();
-            db_->prepare("INSERT INTO friends(owner, other, state) VALUES($1, $2, $3)")
-                .bind(other, owner, static_cast<int>(FriendState::TheirRequest))
-                .run();
-            return AddFriendResult::Requested;
-        }
-        auto state = static_cast<FriendState>(stmt.i32(0));
-        if (state == FriendState::OwnRequest) return AddFriendResult::AlreadyRequested;
-        if (state == FriendState::Friends) return AddFriendResult::AlreadyFriends;
-        db_->prepare("UPDATE friends SET state = $1 WHERE (owner = $2 AND other = $3) OR (owner = $3 AND other = $2)")
-            .bind(static_cast<int>(FriendState::Friends), owner, other)
-            .run();
-        return AddFriendResult::Accepted;
-    });
-}
-
-bool PostgresStorage::removeFriend(Id owner, Id other) {
-    auto lock = enter();
-    return db_->prepare("DELETE FROM friends WHERE (owner = $1 AND other = $2) OR (owner = $2 AND other = $1)")
-               .bind(owner, other)
-               .changes() > 0;
-}
-
-std::vector<FriendEntry> PostgresStorage::friends(Id owner) {
-    auto lock = enter();
-    std::vector<FriendEntry> list;
-    // Requests waiting for the owner's answer first, then friends, then the owner's own requests.
-    auto stmt = db_->prepare(
-        "SELECT f.other, a.name, a.avatar, f.state, a.last_online, f.game_invites FROM friends f "
-        "JOIN accounts a ON a.id = f.other WHERE f.owner = $1 "
-        "ORDER BY CASE f.state WHEN -2 THEN 0 WHEN -1 THEN 2 ELSE 1 END, a.name_key");
-    stmt.bind(owner);
-    while (stmt.step())
-        list.push_back({stmt.i64(0), stmt.text(1), stmt.text(2), static_cast<FriendState>(stmt.i32(3)), stmt.i64(4),
-                        stmt.i32(5)});
-    return list;
-}
-
-std::optional<FriendState> PostgresStorage::friendState(Id owner, Id other) {
-    auto lock = enter();
-    auto stmt = db_->prepare("SELECT state FROM friends WHERE owner = $1 AND other = $2");
-    stmt.bind(owner, other);
-    if (!stmt.step()) return std::nullopt;
-    return static_cast<FriendState>(stmt.i32(0));
-}
-
-// ---- maps ---------------------------------------------------------------------------------------
-
-namespace {
-StoredMap readMap(Stmt& stmt) {
-    StoredMap m;
-    m.id = stmt.i64(0);
-    m.name = stmt.text(1);
-    m.layout = stmt.text(2);
-    m.description = stmt.text(3);
-    m.teams = stmt.text(4);
-    m.tileset = stmt.i32(5);
-    m.maxPlayers = stmt.i32(6);
-    return m;
-}
-}  // namespace
-
-std::vector<StoredMap> PostgresStorage::maps(Id accountId) {
-    auto lock = enter();
-    std::vector<StoredMap> list;
-    auto stmt = db_->prepare(
-        "SELECT id, name, layout, description, teams, tileset, max_players FROM maps WHERE account_id = $1 ORDER BY id");
-    stmt.bind(accountId);
-    while (stmt.step()) list.push_back(readMap(stmt));
-    return list;
-}
-
-std::optional<StoredMap> PostgresStorage::map(Id accountId, Id mapId) {
-    auto lock = enter();
-    auto stmt = db_->prepare(
-        "SELECT id, name, layout, description, teams, tileset, max_players FROM maps WHERE account_id = $1 AND id = $2");
-    stmt.bind(accountId, mapId);
-    if (!stmt.step()) return std::nullopt;
-    return readMap(stmt);
-}
-
-MapResult PostgresStorage::saveNewMap(Id accountId, StoredMap& map) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        // The account row is locked while the slots are counted, so two saves never share a slot.
-        auto slots = db_->prepare("SELECT map_slots FROM accounts WHERE id = $1 FOR NO KEY UPDATE");
-        slots.bind(accountId);
-        if (!slots.step()) return MapResult::NotFound;
-        auto used = db_->prepare("SELECT COUNT(*) FROM maps WHERE account_id = $1");
-        used.bind(accountId);
-        if (used.step() && used.i64(0) >= slots.i64(0)) return MapResult::NoSlotLeft;
-        auto insert = db_->prepare(
-            "INSERT INTO maps(account_id, name, layout, description, teams, tileset, max_players) "
-            "VALUES($1, $2, $3, $4, $5, $6, $7) RETURNING id");
-        insert.bind(accountId, map.name, map.layout, map.description, map.teams, map.tileset, map.maxPlayers);
-        if (insert.step()) map.id = insert.i64(0);
-        return MapResult::Ok;
-    });
-}
-
-MapResult PostgresStorage::overwriteMap(Id accountId, const StoredMap& map) {
-    auto lock = enter();
-    return db_->prepare(
-                  "UPDATE maps SET name = $1, layout = $2, description = $3, teams = $4, tileset = $5, max_players = $6 "
-                  "WHERE id = $7 AND account_id = $8")
-                       .bind(map.name, map.layout, map.description, map.teams, map.tileset, map.maxPlayers, map.id,
-                             accountId)
-                       .changes() > 0
-               ? MapResult::Ok
-               : MapResult::NotFound;
-}
-
-MapResult PostgresStorage::deleteMap(Id accountId, Id mapId) {
-    auto lock = enter();
-    return db_->prepare("DELETE FROM maps WHERE id = $1 AND account_id = $2").bind(mapId, accountId).changes() > 0
-               ? MapResult::Ok
-               : MapResult::NotFound;
-}
-
-// ---- games --------------------------------------------------------------------------------------
-
-namespace {
-
-#define VX_PG_GAME_COLUMNS                                                                                   \
-    "SELECT id, created, version, game_type, ranked, status, async, match_made, creator_id, whose_turn, " \
-    "last_turn, completed, duration, command_count, stats_recorded FROM games WHERE id = $1"
-
-GameRecord readGame(Stmt& stmt) {
-    GameRecord g;
-    g.id = stmt.i64(0);
-    g.created = stmt.i64(1);
-    g.version = stmt.text(2);
-    g.gameType = static_cast<GameType>(stmt.i32(3));
-    g.ranked = stmt.i32(4) != 0;
-    g.status = static_cast<GameStatus>(stmt.i32(5));
-    g.async = stmt.i32(6) != 0;
-    g.matchMade = stmt.i32(7) != 0;
-    g.creatorId = stmt.i64(8);
-    g.whoseTurn = stmt.i64(9);
-    g.lastTurn = stmt.i64(10);
-    g.completed = stmt.i64(11);
-    g.duration = stmt.i64(12);
-    g.commandCount = stmt.i64(13);
-    g.statsRecorded = stmt.i32(14) != 0;
-    return g;
-}
-
-// How a game row is read: as it stands, shared by readers that must not see a change half made
-// (no writer may change it until they are done), or locked by an operation that changes it.
-enum class RowLock { None, Share, Update };
-
-}  // namespace
-
-namespace pgdetail {
-
-std::optional<GameRecord> loadGameRow(PostgresStorage::Db& db, Id gameId, RowLock lock = RowLock::None) {
-    static constexpr const char* kSql[] = {VX_PG_GAME_COLUMNS, VX_PG_GAME_COLUMNS " FOR SHARE",
-                                           VX_PG_GAME_COLUMNS " FOR NO KEY UPDATE"};
-    std::optional<GameRecord> game;
-    {
-        auto stmt = db.prepare(kSql[static_cast<int>(lock)]);
-        stmt.bind(gameId);
-        if (!stmt.step()) return std::nullopt;
-        game = readGame(stmt);
-    }
-    auto players = db.prepare(
-        "SELECT seat, account_id, name, team, is_bot, turn_position, result, invite_answer, last_seen "
-        "FROM game_players WHERE game_id = $1 ORDER BY seat");
-    players.bind(gameId);
-    while (players.step()) {
-        GamePlayer p;
-        p.seat = players.i32(0);
-        p.accountId = players.i64(1);
-        p.name = players.text(2);
-        p.team = players.i32(3);
-        p.isBot = players.i32(4) != 0;
-        p.turnPosition = players.i32(5);
-        p.result = players.i32(6);
-        p.inviteAnswer = players.i32(7);
-        p.lastSeenCommand = players.i64(8);
-        game->players.push_back(p);
-    }
-    return game;
-}
-
-std::string commandListOf(PostgresStorage::Db& db, Id gameId) {
-    std::string list;
-    auto stmt = db.prepare("SELECT text FROM game_commands WHERE game_id = $1 ORDER BY seq");
-    stmt.bind(gameId);
-    while (stmt.step()) list += "<c>" + stmt.text(0) + "</c>";
-    return list;
-}
-
-std::string startCommandOf(PostgresStorage::Db& db, Id gameId) {
-    auto stmt = db.prepare("SELECT text FROM game_commands WHERE game_id = $1 AND seq = 1");
-    stmt.bind(gameId);
-    return stmt.step() ? stmt.text(0) : std::string();
-}
-
-void insertPlayer(PostgresStorage::Db& db, Id gameId, const GamePlayer& p) {
-    db.prepare(
-          "INSERT INTO game_players(game_id, seat, account_id, name, team, is_bot, turn_position, result, "
-          "invite_answer, last_seen) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT (game_id, seat) DO "
-          "UPDATE SET account_id = EXCLUDED.account_id, name = EXCLUDED.name, team = EXCLUDED.team, "
-          "is_bot = EXCLUDED.is_bot, turn_position = EXCLUDED.turn_position, result = EXCLUDED.result, "
-          "invite_answer = EXCLUDED.invite_answer, last_seen = EXCLUDED.last_seen")
-        .bind(gameId, p.seat, p.accountId, p.name, p.team, p.isBot, p.turnPosition, p.result, p.inviteAnswer,
-              p.lastSeenCommand)
-        .run();
-}
-
-}  // namespace pgdetail
-
-using pgdetail::commandListOf;
-using pgdetail::insertPlayer;
-using pgdetail::loadGameRow;
-using pgdetail::startCommandOf;
-
-Id PostgresStorage::createGame(const NewGame& game) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        Id whoseTurn = 0;
-        for (const GamePlayer& p : game.players)
-            if (p.turnPosition == 0 && !p.isBot) whoseTurn = p.accountId;
-        auto insert = db_->prepare(
-            "INSERT INTO games(created, version, game_type, ranked, status, async, match_made, creator_id, "
-            "whose_turn, command_count) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, 1) RETURNING id");
-        insert.bind(game.now, game.version, static_cast<int>(game.gameType), game.ranked, static_cast<int>(game.status),
-                    game.async, game.matchMade, game.creatorId, whoseTurn);
-        if (!insert.step()) throw StorageError("postgresql: no id for a new game");
-        Id id = insert.i64(0);
-        db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, 1, $2)").bind(id, game.startCommand).run();
-        for (GamePlayer p : game.players) {
-            if (p.accountId == game.creatorId && !p.isBot) p.lastSeenCommand = 1;
-            insertPlayer(*db_, id, p);
-            // An invitation to somebody who has not accepted the organiser's friend request yet is counted,
-            // so the organiser's friend list can tell that one was already sent.
-            if (game.status == GameStatus::Invited && p.accountId != game.creatorId && p.accountId != 0)
-                db_->prepare("UPDATE friends SET game_invites = game_invites + 1 WHERE owner = $1 AND other = $2")
-                    .bind(game.creatorId, p.accountId)
-                    .run();
-        }
-        return id;
-    });
-}
-
-std::optional<GameRecord> PostgresStorage::game(Id gameId) {
-    auto lock = enter();
-    return db_->transaction([&] { return loadGameRow(*db_, gameId); }, Mode::Snapshot);
-}
-
-std::string PostgresStorage::commandList(Id gameId) {
-    auto lock = enter();
-    return db_->transaction([&] { return commandListOf(*db_, gameId); }, Mode::Snapshot);
-}
-
-bool PostgresStorage::isParticipant(Id gameId, Id accountId) {
-    auto lock = enter();
-    return db_->prepare("SELECT 1 FROM game_players WHERE game_id = $1 AND account_id = $2 AND is_bot = 0")
-        .bind(gameId, accountId)
-        .step();
-}
-
-namespace {
-
-// An append's statements in PostgreSQL's SQL.
-const AppendSql kAppendSql{
-    "SELECT COALESCE(SUM(octet_length(text) + 7), 0)::bigint FROM game_commands WHERE game_id = $1",
-    "UPDATE games SET whose_turn = $1, last_turn = $2 WHERE id = $3",
-    "INSERT INTO game_commands(game_id, seq, text) VALUES($1, $2, $3)",
-    "UPDATE games SET duration = GREATEST(duration, $1) WHERE id = $2",
-    "UPDATE games SET whose_turn = $1, turn_started = $2 WHERE id = $3",
-    // Without a turn clock the playing time is the sum of the turns as the server saw them.
-    "UPDATE games SET whose_turn = CASE WHEN $1::bigint >= 0 THEN $1::bigint ELSE whose_turn END, "
-    "last_turn = $2, duration = duration + CASE WHEN turn_started > 0 AND $2 > turn_started "
-    "THEN $2 - turn_started ELSE 0 END, turn_started = 0 WHERE id = $3",
-    "UPDATE games SET command_count = $1 WHERE id = $2",
-    "UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND account_id = $3 AND is_bot = 0",
-};
-
-}  // namespace
-
-AppendResult PostgresStorage::appendCommand(Id gameId, Id senderAccountId, const std::string& text, std::int64_t now) {
-    auto lock = enter();
-    auto sent = readSentCommands(text);
-    if (!sent) return {AccessResult::Refused, false};
-    return db_->transaction([&]() -> AppendResult {
-        // The game row is locked: appends to one game from any server follow each other.
-        auto game = loadGameRow(*db_, gameId, RowLock::Update);
-        if (!game) return {AccessResult::NoSuchGame, false};
-        AppendOn<Db> statements(*db_, kAppendSql, gameId, senderAccountId, now);
-        return appendSent(*game, senderAccountId, *sent, statements);
-    });
-}
-
-GameListPage PostgresStorage::gameList(Id viewerId, std::int64_t lowerLimit, std::int64_t span, std::int64_t now) {
-    auto lock = enter();
-    return db_->transaction(
-        [&] {
-            GameListPage page;
-            page.span = std::clamp<std::int64_t>(span, 1, 100);
-            {
-                auto count = db_->prepare(
-                    "SELECT COUNT(DISTINCT game_id) FROM game_players WHERE account_id = $1 AND is_bot = 0");
-                count.bind(viewerId);
-                page.total = count.step() ? count.i64(0) : 0;
-            }
-            std::int64_t lastStart = page.total == 0 ? 1 : ((page.total - 1) / page.span) * page.span + 1;
-            page.lowerLimit = std::clamp<std::int64_t>(lowerLimit, 1, lastStart);
-
-            std::vector<Id> ids;
-            {
-                auto stmt = db_->prepare(
-                    "SELECT g.id FROM games g WHERE g.id IN "
-                    "(SELECT game_id FROM game_players WHERE account_id = $1 AND is_bot = 0) "
-                    "ORDER BY GREATEST(g.last_turn, g.created, g.completed) DESC, g.id DESC LIMIT $2 OFFSET $3");
-                stmt.bind(viewerId, page.span, page.lowerLimit - 1);
-                while (stmt.step()) ids.push_back(stmt.i64(0));
-            }
-            for (Id id : ids) {
-                auto game = loadGameRow(*db_, id);
-                if (!game) continue;
-                GameListEntry entry;
-                entry.game = *game;
-                for (const GamePlayer& p : game->players) {
-                    GameListPlayer lp{p.accountId, p.name, p.team, "", p.result, p.inviteAnswer};
-                    if (p.accountId != 0 && !p.isBot) {
-                        auto avatar = db_->prepare("SELECT avatar FROM accounts WHERE id = $1");
-                        avatar.bind(p.accountId);
-                        if (avatar.step()) lp.avatar = avatar.text(0);
-                    }
-                    entry.players.push_back(lp);
-                }
-                if (const GamePlayer* me = seatOf(*game, viewerId)) {
-                    entry.viewerAnswer = me->inviteAnswer;
-                    entry.destinyAwaits =
-                        game->status == GameStatus::Completed && me->lastSeenCommand < game->commandCount;
-                }
-                entry.active = game->status == GameStatus::Running && game->whoseTurn == viewerId;
-                entry.ableToDrop = ableToDrop(*game, viewerId, now, options_.dropAfterSeconds);
-                page.entries.push_back(std::move(entry));
-            }
-            return page;
-        },
-        Mode::Snapshot);
-}
-
-AccessResult PostgresStorage::loadGame(Id gameId, Id viewerId, std::int64_t now, LoadedGame& out) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        // Shared: no append lands between the record and its list.
-        auto game = loadGameRow(*db_, gameId, RowLock::Share);
-        if (!game) return AccessResult::NoSuchGame;
-        const GamePlayer* me = seatOf(*game, viewerId);
-        if (!me) return AccessResult::NotParticipant;
-        if (game->status != GameStatus::Running && game->status != GameStatus::Completed) return AccessResult::Closed;
-        out.game = *game;
-        out.commandList = commandListOf(*db_, gameId);
-        out.firstAnimated = me->lastSeenCommand;
-        out.ableToDrop = ableToDrop(*game, viewerId, now, options_.dropAfterSeconds);
-        db_->prepare("UPDATE game_players SET last_seen = $1 WHERE game_id = $2 AND seat = $3")
-            .bind(game->commandCount, gameId, me->seat)
-            .run();
-        return AccessResult::Ok;
-    });
-}
-
-AccessResult PostgresStorage::loadInvite(Id gameId, Id viewerId, LoadedGame& out) {
-    auto lock = enter();
-    return db_->transaction(
-        [&] {
-            auto game = loadGameRow(*db_, gameId);
-            if (!game) return AccessResult::NoSuchGame;
-            if (!seatOf(*game, viewerId)) return AccessResult::NotParticipant;
-            if (game->status != GameStatus::Invited) return AccessResult::Closed;
-            out.game = *game;
-            out.commandList = commandListOf(*db_, gameId);
-            return AccessResult::Ok;
-        },
-        Mode::Snapshot);
-}
-
-AccessResult PostgresStorage::answerInvitation(Id gameId, Id accountId, bool accept, const PartyHeroes& heroes,
-                                               std::int64_t now) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        // Locked: of the last two answers, given at once on two servers, one sees the other's.
-        auto game = loadGameRow(*db_, gameId, RowLock::Update);
-        if (!game) return AccessResult::NoSuchGame;
-        const GamePlayer* me = seatOf(*game, accountId);
-        if (!me) return AccessResult::NotParticipant;
-        if (game->status != GameStatus::Invited) return AccessResult::Closed;
-        if (me->inviteAnswer != -1) return AccessResult::Refused;
-        int seat = me->seat;
-        if (!accept) {
-            db_->prepare("UPDATE game_players SET invite_answer = 0 WHERE game_id = $1 AND seat = $2")
-                .bind(gameId, seat)
-                .run();
-            db_->prepare("UPDATE games SET status = $1 WHERE id = $2")
-                .bind(static_cast<int>(GameStatus::Declined), gameId)
-                .run();
-            return AccessResult::Ok;
-        }
-        // Every hero named must be one of the player's own.
-        std::vector<std::pair<const char*, Hero>> chosen;
-        const std::array<std::pair<const char*, Id>, 3> parts{
-            {{"vx", heroes.mage}, {"g1", heroes.guard1}, {"g2", heroes.guard2}}};
-        for (const auto& [prefix, heroId] : parts) {
-            Hero hero{heroId, accountId, 0};
-            if (heroId != 0) {
-                auto stmt = db_->prepare("SELECT class_id FROM heroes WHERE id = $1 AND account_id = $2");
-                stmt.bind(heroId, accountId);
-                if (!stmt.step()) return AccessResult::Refused;
-                hero.classId = stmt.i32(0);
-            }
-            chosen.emplace_back(prefix, hero);
-        }
-        auto start = StartCommand::parse(startCommandOf(*db_, gameId));
-        if (!start || !putHeroes(*start, accountId, chosen)) return AccessResult::Refused;
-        db_->prepare("UPDATE game_commands SET text = $1 WHERE game_id = $2 AND seq = 1")
-            .bind(start->storedText(), gameId)
-            .run();
-        db_->prepare("UPDATE game_players SET invite_answer = 1 WHERE game_id = $1 AND seat = $2")
-            .bind(gameId, seat)
-            .run();
-        bool everyone = true;
-        for (const GamePlayer& p : game->players)
-            if (!p.isBot && p.seat != seat && p.inviteAnswer != 1) everyone = false;
-        if (everyone) {
-            Id first = accountOfSeat(game->players, firstMoverSeat(*start));
-            db_->prepare("UPDATE games SET status = $1, whose_turn = $2, last_turn = $3 WHERE id = $4")
-                .bind(static_cast<int>(GameStatus::Running), first, now, gameId)
-                .run();
-        }
-        return AccessResult::Ok;
-    });
-}
-
-MatchOffer PostgresStorage::offerMatch(Id accountId, const NewGame& searching, std::int64_t now) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        // One search at a time across every server: a waiting game is offered once, and of two
-        // searches that find nothing the second finds the first instead of waiting beside it.
-        db_->exec(kMatchMakingLock);
-        MatchOffer offer;
-        auto stmt = db_->prepare(
-            "SELECT id FROM games WHERE status = $1 AND creator_id <> $2 AND version = $3 "
-            "AND (held_by = 0 OR held_by = $2 OR held_until < $4) ORDER BY created, id LIMIT 1 FOR NO KEY UPDATE");
-        stmt.bind(static_cast<int>(GameStatus::Searching), accountId, searching.version, now);
-        if (stmt.step()) {
-            offer.matched = true;
-            offer.gameId = stmt.i64(0);
-            db_->prepare("UPDATE games SET held_by = $1, held_until = $2 WHERE id = $3")
-                .bind(accountId, now + options_.matchHoldSeconds, offer.gameId)
-                .run();
-            offer.commandList = commandListOf(*db_, offer.gameId);
-            return offer;
-        }
-        // No game waits: this request becomes the searching game.
-        auto insert = db_->prepare(
-            "INSERT INTO games(created, version, game_type, ranked, status, async, match_made, creator_id, "
-            "command_count) VALUES($1, $2, $3, $4, $5, 1, 1, $6, 1) RETURNING id");
-        insert.bind(now, searching.version, static_cast<int>(searching.gameType), searching.ranked,
-                    static_cast<int>(GameStatus::Searching), accountId);
-        if (!insert.step()) throw StorageError("postgresql: no id for a new game");
-        offer.gameId = insert.i64(0);
-        db_->prepare("INSERT INTO game_commands(game_id, seq, text) VALUES($1, 1, $2)")
-            .bind(offer.gameId, searching.startCommand)
-            .run();
-        for (GamePlayer p : searching.players) {
-            if (p.seat != 0) continue;  // the opponent's place is filled by whoever takes the game
-            p.lastSeenCommand = 1;
-            insertPlayer(*db_, offer.gameId, p);
-        }
-        return offer;
-    });
-}
-
-AccessResult PostgresStorage::completeMatch(Id gameId, Id accountId, const std::string& startCommand,
-                                            std::int64_t now) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        auto held = db_->prepare("SELECT status, held_by, creator_id FROM games WHERE id = $1 FOR NO KEY UPDATE");
-        held.bind(gameId);
-        if (!held.step()) return AccessResult::NoSuchGame;
-        if (held.i32(0) != static_cast<int>(GameStatus::Searching)) return AccessResult::Closed;
-        if (held.i64(1) != accountId) return AccessResult::NotParticipant;
-        Id creator = held.i64(2);
-        auto start = StartCommand::parse(startCommand);
-        if (!start || start->players.size() != 2) return AccessResult::Refused;
-        std::vector<GamePlayer> players = playersOf(*start);
-        if (players[0].accountId != creator || players[1].accountId != accountId) return AccessResult::Refused;
-        players[0].lastSeenCommand = 1;
-        players[1].lastSeenCommand = 1;
-        db_->prepare("UPDATE game_commands SET text = $1 WHERE game_id = $2 AND seq = 1")
-            .bind(start->storedText(), gameId)
-            .run();
-        for (const GamePlayer& p : players) insertPlayer(*db_, gameId, p);
-        Id first = accountOfSeat(players, firstMoverSeat(*start));
-        db_->prepare(
-               "UPDATE games SET status = $1, whose_turn = $2, last_turn = $3, held_by = 0, held_until = 0, "
-               "game_type = $4, ranked = $5 WHERE id = $6")
-            .bind(static_cast<int>(GameStatus::Running), first, now, start->gameTypeId(), start->ranked(), gameId)
-            .run();
-        return AccessResult::Ok;
-    });
-}
-
-// ---- statistics ---------------------------------------------------------------------------------
-
-namespace {
-
-int ratingOf(PostgresStorage::Db& db, Id accountId, int type) {
-    auto stmt = db.prepare("SELECT rating FROM ratings WHERE account_id = $1 AND game_type = $2");
-    stmt.bind(accountId, type);
-    return stmt.step() ? stmt.i32(0) : 1000;
-}
-
-void addRatingResult(PostgresStorage::Db& db, Id accountId, int type, bool won, int change, std::int64_t now) {
-    db.prepare("INSERT INTO ratings(account_id, game_type) VALUES($1, $2) ON CONFLICT DO NOTHING")
-        .bind(accountId, type)
-        .run();
-    db.prepare(
-          "UPDATE ratings SET wins = wins + $1, losses = losses + $2, rating = rating + $3, last_played = $4 "
-          "WHERE account_id = $5 AND game_type = $6")
-        .bind(won ? 1 : 0, won ? 0 : 1, change, now, accountId, type)
-        .run();
-}
-
-}  // namespace
-
-ReportResult PostgresStorage::recordGameStats(const GameReport& report) {
-    auto lock = enter();
-    return db_->transaction([&] {
-        ReportResult result;
-        // The game row is locked first: a second report of the game, from any server, waits and
-        // then finds it recorded.
-        auto game = loadGameRow(*db_, report.gameId, RowLock::Update);
-        if (!game) {
-            result.access = AccessResult::NoSuchGame;
-            return result;
-        }
-        if (!seatOf(*game, report.senderAccountId)) {
-            result.access = AccessResult::NotParticipant;
-            return result;
-        }
-        if (game->statsRecorded || game->status == GameStatus::Completed) {
-            result.access = AccessResult::Refused;
-            result.alreadyRecorded = true;
-            return result;
-        }
-        if (game->status != GameStatus::Running) {
-            result.access = AccessResult::Closed;
-            return result;
-        }
-        bool samePlayers = report.players.size() == game->players.size();
-        for (std::size_t i = 0; samePlayers && i < report.players.size(); ++i)
-            samePlayers = report.players[i].accountId == game->players[i].accountId;
-        if (!samePlayers) {
-            result.access = AccessResult::Refused;
-            result.playersMismatch = true;
-            return result;
-        }
-        // Then the players' accounts, in id order: their ratings are read and changed by one game
-        // at a time, so a game ending meanwhile on another server never works from a stale rating.
-        std::vector<Id> members;
-        for (const GamePlayer& p : game->players)
-            if (p.accountId != 0 && !p.isBot) members.push_back(p.accountId);
-        std::sort(members.begin(), members.end());
-        for (Id member : members)
-            db_->prepare("SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE").bind(member).run();
-
-        std::vector<int> results;
-        for (const ReportedPlayer& p : report.players) results.push_back(p.result == 1 ? 1 : 0);
-        std::vector<int> places = SkillRating::placesFromResults(results);
-        int type = static_cast<int>(game->gameType);
-        std::vector<SkillRating::Entry> overall, byType;
-        for (std::size_t i = 0; i < game->players.size(); ++i) {
-            const GamePlayer& p = game->players[i];
-            bool rated = game->ranked && p.accountId != 0 && !p.isBot;
-            overall.push_back({p.team, places[i], rated, rated ? ratingOf(*db_, p.accountId, kOverallType) : 1000});
-            byType.push_back({p.team, places[i], rated, rated ? ratingOf(*db_, p.accountId, type) : 1000});
-        }
-        result.ratingChanges = SkillRating::changes(overall);
-        result.typeRatingChanges = SkillRating::changes(byType);
-
-        // Playing time as reported, but never longer than the game has existed.
-        std::int64_t duration =
-            std::clamp<std::int64_t>(report.duration, 0, std::max<std::int64_t>(0, report.now - game->created));
-        for (std::size_t i = 0; i < game->players.size(); ++i) {
-            const GamePlayer& p = game->players[i];
-            const ReportedPlayer& reported = report.players[i];
-            if (reported.ratingChange != result.ratingChanges[i] ||
-                reported.typeRatingChange != result.typeRatingChanges[i])
-                result.clientFiguresDiffered = true;
-            db_->prepare("UPDATE game_players SET result = $1 WHERE game_id = $2 AND seat = $3")
-                .bind(results[i], report.gameId, p.seat)
-                .run();
-            if (p.accountId == 0 || p.isBot) continue;
-            bool won = results[i] == 1;
-            db_->prepare(
-                   "UPDATE accounts SET total_games = total_games + 1, play_time = play_time + $1, valor = valor + $2, "
-                   "unranked_wins = unranked_wins + $3, unranked_losses = unranked_losses + $4, "
-                   "unranked_last = CASE WHEN $5::bigint <> 0 THEN $6 ELSE unranked_last END WHERE id = $7")
-                .bind(duration, std::max<std::int64_t>(0, reported.valor), !game->ranked && won,
-                      !game->ranked && !won, !game->ranked, report.now, p.accountId)
-                .run();
-            if (game->ranked) {
-                addRatingResult(*db_, p.accountId, kOverallType, won, result.ratingChanges[i], report.now);
-                addRatingResult(*db_, p.accountId, type, won, result.typeRatingChanges[i], report.now);
-            }
-        }
-        if (game->ranked) {
-            for (const ReportedHero& h : report.heroes) {
-                // Only heroes of the game's own members count; anything else in the report is ignored.
-                bool ours = false;
-                for (const GamePlayer& p : game->players)
-                    if (p.accountId != 0 && !p.isBot &&
-                        db_->prepare("SELECT 1 FROM heroes WHERE id = $1 AND account_id = $2")
-                            .bind(h.heroId, p.accountId)
-                            .step())
-                        ours = true;
-                if (!ours) continue;
-                const HeroCounters& c = h.counters;
-                db_->prepare(
-                       "UPDATE heroes SET battles_fought = battles_fought + 1, battles_won = battles_won + $1, "
-                       "attacks = attacks + $2, dice_rolled = dice_rolled + $3, dice_against = dice_against + $4, "
-                       "damage_dealt = damage_dealt + $5, damage_taken = damage_taken + $6, defeated = defeated + $7, "
-                       "creature_kills = creature_kills + $8, guardian_kills = guardian_kills + $9, "
-                       "mage_kills = mage_kills + $10, abilities_used = abilities_used + $11, aug_cast = aug_cast + $12, "
-                       "des_cast = des_cast + $13, man_cast = man_cast + $14, rec_cast = rec_cast + $15, "
-                       "sum_cast = sum_cast + $16, last_played = $17 WHERE id = $18")
-                    .bind(h.won, c.attacks, c.diceRolled, c.diceAgainst, c.damageDealt, c.damageTaken, c.defeated,
-                          c.creatureKills, c.guardianKills, c.mageKills, c.abilitiesUsed, c.spellsCast[0],
-                          c.spellsCast[1], c.spellsCast[2], c.spellsCast[3], c.spellsCast[4], report.now, h.heroId)
-                    .run();
-            }
-        }
-        db_->prepare(
-               "UPDATE games SET status = $1, completed = $2, stats_recorded = 1, duration = GREATEST(duration, $3) "
-               "WHERE id = $4")
-            .bind(static_cast<int>(GameStatus::Completed), report.now, duration, report.gameId)
-            .run();
-        return result;
-    });
-}
-
-std::optional<PlayerStats> PostgresStorage::playerStats(Id accountId) {
-    auto lock = enter();
-    return db_->transaction(
-        [&]() -> std::optional<PlayerStats> {
-            PlayerStats s;
-            {
-                auto stmt = db_->prepare(
-                    "SELECT name, avatar, last_online, unranked_wins, unranked_losses, unranked_last, valor, "
-                    "total_games, play_time FROM accounts WHERE id = $1");
-                stmt.bind(accountId);
-                if (!stmt.step()) return std::nullopt;
-                s.accountId = accountId;
-                s.name = stmt.text(0);
-                s.avatar = stmt.text(1);
-                s.lastOnline = stmt.i64(2);
-                s.unrankedWins = stmt.i64(3);
-                s.unrankedLosses = stmt.i64(4);
-                s.unrankedLastPlayed = stmt.i64(5);
-                s.valor = stmt.i64(6);
-                s.totalGames = stmt.i64(7);
-                s.playTime = stmt.i64(8);
-            }
-            {
-                auto stmt = db_->prepare(
-                    "SELECT game_type, wins, losses, rating, last_played FROM ratings WHERE account_id = $1");
-                stmt.bind(accountId);
-                while (stmt.step()) {
-                    GameTypeRecord record{stmt.i64(1), stmt.i64(2), stmt.i32(3), stmt.i64(4)};
-                    switch (stmt.i32(0)) {
-                        case kOverallType: s.overall = record; break;
-                        case static_cast<int>(GameType::Ffa): s.ffa = record; break;
-                        case static_cast<int>(GameType::Duel): s.duel = record; break;
-                        case static_cast<int>(GameType::Team): s.team = record; break;
-                        default: break;
-                    }
-                }
-            }
-            {
-                auto stmt = db_->prepare(
-                    "SELECT COALESCE(SUM(creature_kills + guardian_kills + mage_kills), 0), COALESCE(SUM(defeated), 0), "
-                    "COALESCE(SUM(dice_rolled), 0), COALESCE(SUM(damage_dealt), 0), COALESCE(SUM(abilities_used), 0), "
-                    "COALESCE(SUM(aug_cast), 0), COALESCE(SUM(des_cast), 0), COALESCE(SUM(man_cast), 0), "
-                    "COALESCE(SUM(rec_cast), 0), COALESCE(SUM(sum_cast), 0) FROM heroes WHERE account_id = $1");
-                stmt.bind(accountId);
-                if (stmt.step()) {
-                    s.kills = stmt.i64(0);
-                    s.deaths = stmt.i64(1);
-                    s.diceRolled = stmt.i64(2);
-                    s.damageDealt = stmt.i64(3);
-                    s.abilitiesUsed = stmt.i64(4);
-                    for (int i = 0; i < 5; ++i) s.spells[i] = stmt.i64(5 + i);
-                }
-            }
-            {
-                auto stmt = db_->prepare(
-                    "SELECT class_id FROM heroes WHERE account_id = $1 AND battles_fought > 0 "
-                    "ORDER BY battles_fought DESC, battles_won DESC, id LIMIT 1");
-                stmt.bind(accountId);
-                if (stmt.step()) s.favoriteHeroClass = stmt.i32(0);
-            }
-            return s;
-        },
-        Mode::Snapshot);
-}
-
-std::optional<HeroStats> PostgresStorage::heroStats(Id heroId) {
-    auto lock = enter();
-    auto stmt = db_->prepare(
-        "SELECT h.account_id, h.class_id, a.name, a.avatar, h.battles_fought, h.battles_won, h.attacks, h.dice_rolled, "
-        "h.dice_against, h.damage_dealt, h.damage_taken, h.defeated, h.creature_kills, h.guardian_kills, h.mage_kills, "
-        "h.abilities_used, h.aug_cast, h.des_cast, h.man_cast, h.rec_cast, h.sum_cast, h.last_played "
-        "FROM heroes h JOIN accounts a ON a.id = h.account_id WHERE h.id = $1");
-    stmt.bind(heroId);
-    if (!stmt.step()) return std::nullopt;
-    HeroStats s;
-    s.hero = {heroId, stmt.i64(0), stmt.i32(1)};
-    s.ownerName = stmt.text(2);
-    s.ownerAvatar = stmt.text(3);
-    s.battlesFought = stmt.i64(4);
-    s.battlesWon = stmt.i64(5);
-    HeroCounters& c = s.counters;
-    c.attacks = stmt.i64(6);
-    c.diceRolled = stmt.i64(7);
-    c.diceAgainst = stmt.i64(8);
-    c.damageDealt = stmt.i64(9);
-    c.damageTaken = stmt.i64(10);
-    c.defeated = stmt.i64(11);
-    c.creatureKills = stmt.i64(12);
-    c.guardianKills = stmt.i64(13);
-    c.mageKills = stmt.i64(14);
-    c.abilitiesUsed = stmt.i64(15);
-    for (int i = 0; i < 5; ++i) c.spellsCast[i] = stmt.i64(16 + i);
-    s.lastPlayed = stmt.i64(21);
-    return s;
-}
-
-// ---- leaderboards -------------------------------------------------------------------------------
-
-namespace {
-
-// Each board is one fixed query; the parameters are bound ($1 the filter, then the name or the
-// page), and the sort order is chosen from a fixed list, never written from the request.
-struct BoardSql {
-    const char* count;
-    const char* position;  // of a name on the whole board
-    const char* page;
-};
-
-#define VX_PG_PLAYER_ORDER "r.rating DESC, r.wins DESC, a.name_key, a.id"
-#define VX_PG_PLAYER_FROM \
-    " FROM ratings r JOIN accounts a ON a.id = r.account_id WHERE r.game_type = $1::bigint AND r.wins + r.losses > 0"
-const BoardSql kPlayerBoard{
-    "SELECT COUNT(*)" VX_PG_PLAYER_FROM,
-    "SELECT pos FROM (SELECT ROW_NUMBER() OVER (ORDER BY " VX_PG_PLAYER_ORDER ") AS pos, a.name_key AS k" VX_PG_PLAYER_FROM
-    ") ranked WHERE k = $2",
-    "SELECT a.id, a.name, r.wins, r.losses, r.rating" VX_PG_PLAYER_FROM " ORDER BY " VX_PG_PLAYER_ORDER
-    " LIMIT $2 OFFSET $3"};
-
-#define VX_PG_HERO_ORDER "(h.creature_kills + h.guardian_kills + h.mage_kills) DESC, h.defeated, h.id"
-#define VX_PG_HERO_FROM                                                                                    \
-    " FROM heroes h JOIN accounts a ON a.id = h.account_id WHERE h.battles_fought > 0 AND ($1::bigint = 0 " \
-    "OR ($1::bigint = -1 AND h.class_id BETWEEN 1 AND 4) OR ($1::bigint = -2 AND h.class_id >= 5) "       \
-    "OR h.class_id = $1::bigint)"
-const BoardSql kHeroBoard{
-    "SELECT COUNT(*)" VX_PG_HERO_FROM,
-    "SELECT MIN(pos) FROM (SELECT ROW_NUMBER() OVER (ORDER BY " VX_PG_HERO_ORDER ") AS pos, a.name_key AS k" VX_PG_HERO_FROM
-    ") ranked WHERE k = $2",
-    "SELECT a.id, a.name, h.class_id, h.creature_kills + h.guardian_kills + h.mage_kills, h.defeated, h.id" VX_PG_HERO_FROM
-    " ORDER BY " VX_PG_HERO_ORDER " LIMIT $2 OFFSET $3"};
-
-#define VX_PG_MEMBER_FROM " FROM accounts a WHERE $1::bigint = $1::bigint"
-#define VX_PG_MEMBER_BOARD(order)                                                                                   \
-    BoardSql {                                                                                                      \
-        "SELECT COUNT(*)" VX_PG_MEMBER_FROM,                                                                        \
-            "SELECT pos FROM (SELECT ROW_NUMBER() OVER (ORDER BY " order ") AS pos, a.name_key AS k" VX_PG_MEMBER_FROM \
-            ") ranked WHERE k = $2",                                                                                \
-            "SELECT a.id, a.name, a.total_games, a.play_time, a.last_online" VX_PG_MEMBER_FROM " ORDER BY " order    \
-            " LIMIT $2 OFFSET $3"                                                                                   \
-    }
-const BoardSql kMemberByName = VX_PG_MEMBER_BOARD("a.name_key, a.id");
-const BoardSql kMemberByGames = VX_PG_MEMBER_BOARD("a.total_games DESC, a.name_key, a.id");
-const BoardSql kMemberByPlayTime = VX_PG_MEMBER_BOARD("a.play_time DESC, a.name_key, a.id");
-const BoardSql kMemberByLastOnline = VX_PG_MEMBER_BOARD("a.last_online DESC, a.name_key, a.id");
-
-const BoardSql& boardSql(const LeaderboardQuery& q) {
-    if (q.board == Board::Player) return kPlayerBoard;
-    if (q.board == Board::Hero) return kHeroBoard;
-    if (q.sortBy == "name") return kMemberByName;
-    if (q.sortBy == "playTime") return kMemberByPlayTime;
-    if (q.sortBy == "lastOnline") return kMemberByLastOnline;
-    return kMemberByGames;
-}
-
-}  // namespace
-
-LeaderboardPage PostgresStorage::leaderboard(const LeaderboardQuery& query) {
-    auto lock = enter();
-    const BoardSql& sql = boardSql(query);
-    std::int64_t filter = query.board == Board::Player ? static_cast<int>(query.gameType)
-                          : query.board == Board::Hero ? query.heroClass
-                                                       : 0;
-    std::int64_t perPage = std::clamp<std::int64_t>(query.itemsPerPage, 1, 100);
-    return db_->transaction(
-        [&] {
-            LeaderboardPage page;
-            std::int64_t count = 0;
-            {
-                auto stmt = db_->prepare(sql.count);
-                stmt.bind(filter);
-                count = stmt.step() ? stmt.i64(0) : 0;
-            }
-            page.numPages = std::max<std::int64_t>(1, (count + perPage - 1) / perPage);
-            page.pageNum = std::clamp<std::int64_t>(query.pageNum, 1, page.numPages);
-            if (!query.memberName.empty()) {
-                auto stmt = db_->prepare(sql.position);
-                stmt.bind(filter, nameKey(query.memberName));
-                if (stmt.step() && stmt.i64(0) > 0) {
-                    page.rowToSelect = stmt.i64(0);
-                    page.pageNum = (*page.rowToSelect - 1) / perPage + 1;
-                } else {
-                    page.searchMissed = true;
-                }
-            }
-            std::int64_t offset = (page.pageNum - 1) * perPage;
-            auto stmt = db_->prepare(sql.page);
-            stmt.bind(filter, perPage, offset);
-            while (stmt.step()) {
-                LeaderboardRow row;
-                row.pos = offset + static_cast<std::int64_t>(page.rows.size()) + 1;
-                row.accountId = stmt.i64(0);
-                row.name = stmt.text(1);
-                if (query.board == Board::Player) {
-                    row.wins = stmt.i64(2);
-                    row.losses = stmt.i64(3);
-                    row.rating = stmt.i32(4);
-                } else if (query.board == Board::Hero) {
-                    row.classId = stmt.i32(2);
-                    row.kills = stmt.i64(3);
-                    row.deaths = stmt.i64(4);
-                    row.heroId = stmt.i64(5);
-                } else {
-                    row.totalGames = stmt.i64(2);
-                    row.playTime = stmt.i64(3);
-                    row.lastOnline = stmt.i64(4);
-                }
-                page.rows.push_back(row);
-            }
-            return page;
-        },
-        Mode::Snapshot);
-}
-
-// ---- badges and news ----------------------------------------------------------------------------
-
-int PostgresStorage::activeGameCount(Id accountId) {
-    auto lock = enter();
-    // Games waiting for this player's turn, and invitations waiting for this player's answer.
-    auto stmt = db_->prepare(
-        "SELECT (SELECT COUNT(*) FROM games WHERE status = $2 AND whose_turn = $1) + "
-        "(SELECT COUNT(*) FROM game_players p JOIN games g ON g.id = p.game_id "
-        " WHERE p.account_id = $1 AND p.is_bot = 0 AND p.invite_answer = -1 AND g.status = $3)");
-    stmt.bind(accountId, static_cast<int>(GameStatus::Running), static_cast<int>(GameStatus::Invited));
-    return stmt.step() ? stmt.i32(0) : 0;
-}
-
-int PostgresStorage::createdGameCount(Id accountId, GameStatus status) {
-    auto lock = enter();
-    auto stmt = db_->prepare("SELECT COUNT(*) FROM games WHERE creator_id = $1 AND status = $2");
-    stmt.bind(accountId, static_cast<int>(status));
-    return stmt.step() ? stmt.i32(0) : 0;
-}
-
-int PostgresStorage::friendRequestCount(Id accountId) {
-    auto lock = enter();
-    auto stmt = db_->prepare("SELECT COUNT(*) FROM friends WHERE owner = $1 AND state = $2");
-    stmt.bind(accountId, static_cast<int>(FriendState::TheirRequest));
-    return stmt.step() ? stmt.i32(0) : 0;
-}
-
-void PostgresStorage::addNewsItem(const std::string& html, std::int64_t now) {
-    auto lock = enter();
-    db_->prepare("INSERT INTO news(posted, html) VALUES($1, $2)").bind(now, html).run();
-}
-
-std::vector<std::string> PostgresStorage::newsItems(int limit) {
-    auto lock = enter();
-    std::vector<std::string> items;
-    auto stmt = db_->prepare("SELECT html FROM news ORDER BY posted DESC, id DESC LIMIT $1");
-    stmt.bind(std::max(0, limit));
-    while (stmt.step()) items.push_back(stmt.text(0));
-    return items;
-}
 
 }  // namespace server::storage

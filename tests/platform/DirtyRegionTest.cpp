@@ -2,6 +2,7 @@
 // and the regions redrawn must hold what moved, vanished or changed, and little else.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -557,5 +558,60 @@ TEST(DirtyRegions, RandomChangesToARandomTreeEqualAWholeRedraw) {
             ASSERT_EQ(difference(regions.frame(), whole.frame()), "")
                 << "seed " << seed << ", step " << step << ": change " << change << " of " << n->describe();
         }
+    }
+}
+
+// Particles that turn in steps, spinning, growing, fading and drifting by fractions of a pixel
+// over a busy board, drawn by regions, give the frames a whole redraw gives; they are painted
+// at whole pixels, so a region need not grow to hold them whole.
+TEST(DirtyRegions, ParticlesTurningInStepsDrawnByRegionsEqualAWholeRedraw) {
+    for (const double scale : {1.0, 1.5}) {
+        auto stage = std::make_shared<Stage>(320, 240);
+        stage->color = 0x102030;
+        stage->setContentScale(scale);
+        auto board = std::make_shared<Bitmap>(checker(300, 220, true), true);  // resampled once when scaled
+        board->x = 10, board->y = 10;
+        stage->addChild(board);
+        auto art = BitmapData::create(30, 30, true, 0);
+        art->fillRect({5, 5, 20, 20}, 0xFFE08020);
+        art->fillRect({10, 10, 10, 10}, 0x80FFFFFF);
+        std::vector<std::shared_ptr<Sprite>> holders;
+        std::vector<std::shared_ptr<Bitmap>> pieces;
+        for (int i = 0; i < 7; ++i) {
+            auto holder = std::make_shared<Sprite>();
+            auto piece = std::make_shared<Bitmap>(art, true);
+            piece->setTurnsInSteps(true);
+            piece->x = -15, piece->y = -15;
+            holder->addChild(piece);
+            pieces.push_back(piece);
+            holder->x = 40 + 37.3 * i, holder->y = 60 + 13.1 * i;
+            stage->addChild(holder);
+            holders.push_back(holder);
+        }
+        Renderer regions;
+        regions.setDirtyRegions(true);
+        regions.renderStage(*stage);
+        int partial = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            for (std::size_t i = 0; i < holders.size(); ++i) {
+                auto& h = *holders[i];
+                h.x += 0.37 * double(i % 3) - 0.4;
+                h.y -= 0.61;
+                h.setRotation(h.rotation() + 3.7 * double(i) - 9);
+                h.scaleX = h.scaleY = 0.8 + 0.5 * std::sin(0.3 * frame + double(i));
+                pieces[i]->alpha = i % 2 ? 1 : 1 - 0.02 * frame;
+            }
+            if (regions.renderStage(*stage) && !regions.lastFrameWhole()) ++partial;
+            Renderer whole;
+            whole.setDirtyRegions(false);
+            whole.renderStage(*stage);
+            ASSERT_EQ(difference(regions.frame(), whole.frame()), "") << "scale " << scale << ", frame " << frame;
+        }
+        EXPECT_GT(partial, 30) << "drawn by regions";
+        // One particle turned a little: only around it is drawn again.
+        holders[3]->setRotation(holders[3]->rotation() + 5);
+        ASSERT_TRUE(regions.renderStage(*stage));
+        const Rectangle around = holders[3]->getBounds(stage.get());
+        EXPECT_LT(totalArea(regions.lastRedrawn()), std::int64_t((around.width + 16) * (around.height + 16) * scale * scale));
     }
 }

@@ -384,9 +384,134 @@ TEST(Render, ARecordedFramePaintsTheFrameAgain) {
     renderer.renderStage(stage);
     ASSERT_FALSE(paints.empty());
     auto again = BitmapData::create(160, 100, false, 0xFF000000);
+    double took = -1;
+    paints.replay(*again, &took);
+    EXPECT_GE(took, 0);
+    auto differing = [&] {
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 160; ++x) n += again->getPixel32(x, y) != renderer.frame().getPixel32(x, y);
+        return n;
+    };
+    EXPECT_EQ(differing(), 0);
+    // A frame drawn by regions paints over the last one: so does its recording.
+    figure->x += 3.5;
+    renderer.recordNextFrame(&paints);
+    ASSERT_TRUE(renderer.renderStage(stage));
+    ASSERT_FALSE(renderer.lastFrameWhole());
     paints.replay(*again);
-    int differing = 0;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 160; ++x) differing += again->getPixel32(x, y) != renderer.frame().getPixel32(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing(), 0);
+}
+
+namespace {
+// Particle art: a hard-edged opaque square in the middle of a transparent margin.
+std::shared_ptr<BitmapData> particleArt(std::uint32_t argb) {
+    auto art = BitmapData::create(40, 40, true, 0);
+    art->fillRect({8, 8, 24, 24}, argb);
+    return art;
+}
+
+// Pixels that are neither the stage colour nor the art's: the blends along its edges.
+int blendedPixels(const BitmapData& img, std::uint32_t stage, std::uint32_t art) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const std::uint32_t p = img.getPixel(x, y);
+            n += !colorNear(p, stage, 8) && !colorNear(p, art, 8);
+        }
+    return n;
+}
+}  // namespace
+
+// A bitmap that turns in steps is painted from its art turned and scaled once, smoothed: its
+// turned edges are blended (not the stair steps of the nearest pixel), and it lands within two
+// pixels of the art turned exactly.
+TEST(Render, ABitmapTurningInStepsIsItsArtTurnedSmoothlyWithinTwoPixels) {
+    auto art = particleArt(0xFFE04020);
+    struct Case {
+        double turn, scale, x, y;
+    };
+    for (const Case& c : {Case{30, 1.39, 60.3, 50.7}, Case{-71.7, 0.62, 41.5, 38.5}, Case{135.2, 2.1, 59.0, 50.2}}) {
+        Stage stepped(120, 100), exact(120, 100);
+        stepped.color = exact.color = 0x102030;
+        // Each turned about the middle of its art.
+        auto holder = [&](bool steps) {
+            auto h = std::make_shared<Sprite>();
+            auto b = std::make_shared<Bitmap>(art, true);
+            b->setTurnsInSteps(steps);
+            b->x = b->y = -20;
+            h->addChild(b);
+            h->setRotation(c.turn);
+            h->scaleX = h->scaleY = c.scale;
+            h->x = c.x, h->y = c.y;
+            return h;
+        };
+        stepped.addChild(holder(true));
+        exact.addChild(holder(false));
+        const auto a = vxtest::renderStage(stepped);
+        // The exact turn: drawn straight through its whole transform, smoothed.
+        const auto b = vxtest::render(*exact.getChildAt(0), 120, 100, 0x102030);
+        EXPECT_GT(blendedPixels(*a, 0x102030, 0xE04020), int(2 * 24 * c.scale)) << c.turn << ": blended edges";
+        // Every pixel of the art's colour in one has the colour within two pixels in the other.
+        auto near = [](const BitmapData& img, int x, int y, std::uint32_t color) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (colorNear(img.getPixel(x + dx, y + dy), color, 24)) return true;
+            return false;
+        };
+        int strays = 0, inside = 0;
+        for (int y = 1; y < 99; ++y)
+            for (int x = 1; x < 119; ++x) {
+                if (colorNear(a->getPixel(x, y), 0xE04020, 8)) ++inside, strays += !near(*b, x, y, 0xE04020);
+                if (colorNear(b->getPixel(x, y), 0xE04020, 8)) strays += !near(*a, x, y, 0xE04020);
+            }
+        EXPECT_GT(inside, int(0.6 * 24 * 24 * c.scale * c.scale)) << c.turn;
+        EXPECT_EQ(strays, 0) << c.turn;
+    }
+}
+
+// The turned pictures are kept per art and step: particles of one art at nearby turns, sizes
+// and places paint one picture; one that turns far makes another; new pixels make it anew;
+// and however many steps are painted, what is kept stays within its bound.
+TEST(Render, TurnedPicturesAreMadeOncePerStepAndKeptWithinTheirBound) {
+    Renderer::releaseTurnedPictures();
+    auto art = particleArt(0xFF20C040);
+    Stage stage(200, 150);
+    std::vector<std::shared_ptr<Bitmap>> particles;
+    for (int i = 0; i < 6; ++i) {
+        particles.push_back(std::make_shared<Bitmap>(art, true));
+        particles.back()->setTurnsInSteps(true);
+        particles.back()->setRotation(45 + 0.05 * i);
+        particles.back()->scaleX = particles.back()->scaleY = 1.2 + 0.001 * i;
+        particles.back()->x = 20 + 29.3 * i, particles.back()->y = 40 + 7.7 * i;
+        stage.addChild(particles.back());
+    }
+    Renderer renderer;
+    renderer.renderStage(stage);
+    EXPECT_EQ(Renderer::turnedPictureStats().made, 1u);
+    EXPECT_EQ(Renderer::turnedPictureStats().reused, 5u);
+    particles[0]->setRotation(100);
+    renderer.renderStage(stage);
+    EXPECT_EQ(Renderer::turnedPictureStats().made, 2u);
+    // New pixels of the art: its pictures are made again and show them.
+    art->fillRect({8, 8, 24, 24}, 0xFF2040E0);
+    renderer.invalidate();
+    renderer.renderStage(stage);
+    EXPECT_EQ(Renderer::turnedPictureStats().made, 4u);
+    const auto& f = renderer.frame();
+    const Point centre = particles[3]->concatenatedMatrix().apply(Point{20, 20});
+    EXPECT_TRUE(colorNear(f.getPixel(int(centre.x), int(centre.y)), 0x2040E0));
+    // Many turns and sizes: the least recently painted are given up.
+    for (int frame = 0; frame < 200; ++frame) {
+        for (std::size_t i = 0; i < particles.size(); ++i) {
+            particles[i]->setRotation(frame * 7.3 + double(i) * 50);
+            particles[i]->scaleX = particles[i]->scaleY = 0.5 + 0.013 * frame + 0.2 * double(i);
+        }
+        renderer.renderStage(stage);
+        ASSERT_LE(Renderer::turnedPictureStats().bytes, Renderer::kTurnedPictureBudgetBytes);
+    }
+    EXPECT_GT(Renderer::turnedPictureStats().made, 600u);
+    Renderer::releaseTurnedPictures();
+    EXPECT_EQ(Renderer::turnedPictureStats().kept, 0u);
+    EXPECT_EQ(Renderer::turnedPictureStats().bytes, 0u);
 }

@@ -112,6 +112,15 @@ public:
         smoothing_ = on;
         markContentChanged();
     }
+    // Small moving art that turns, grows and fades every frame (particles): drawn turned or
+    // scaled, it is painted at the whole pixel nearest its place from a picture of its pixels
+    // turned and scaled once (smoothed) to the nearest of fixed angle and size steps, kept per
+    // pixels and step within a bound of memory, instead of being resampled every frame.
+    bool turnsInSteps() const { return turnsInSteps_; }
+    void setTurnsInSteps(bool on) {
+        turnsInSteps_ = on;
+        markContentChanged();
+    }
     // Snap to whole pixels when drawn unscaled.
     bool pixelSnapping = true;
 
@@ -124,6 +133,7 @@ public:
 private:
     std::shared_ptr<BitmapData> bitmapData_;
     bool smoothing_ = false;
+    bool turnsInSteps_ = false;
 };
 
 }  // namespace platform

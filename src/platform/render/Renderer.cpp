@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <list>
+#include <mutex>
 #include <string_view>
 #include <unordered_set>
 #include <variant>
@@ -138,6 +141,8 @@ struct Ctx {
     std::uint64_t pass = 0;
     // Vector drawings as pictures of their own (the stage's frame); snapshots draw them directly.
     bool vectorPictures = false;
+    // Bitmaps that turn in steps painted from their turned pictures (else at the nearest pixel).
+    bool steppedTurns = true;
 };
 
 std::uint64_t nextPass() {
@@ -230,6 +235,186 @@ void drawScaledPicture(const Ctx& ctx, const Bitmap& b, const Matrix& mm, double
     cairo_restore(cr);
 }
 
+// Particles turn, grow and fade every frame; turning their art each frame costs many times
+// painting it. A bitmap that turns in steps is painted from a picture of its pixels turned and
+// scaled once, smoothed, to the nearest of kTurnSteps angles and of kSizeStepsPerOctave sizes
+// an octave (and of steps of shear), centred on the whole pixel nearest its centre: an
+// untransformed picture at a whole-pixel offset, which pixman paints on its fast path and
+// which paints alike whatever the clip. The pictures are kept per pixels and step, the least
+// recently painted given up past kTurnedPictureBudget bytes.
+constexpr int kTurnSteps = 256;
+constexpr double kSizeStepsPerOctave = 24;
+constexpr double kShearSteps = 64;  // steps of the shear, per the size across
+constexpr int kTurnedPicturePad = 2;
+constexpr std::size_t kTurnedPictureBudget = Renderer::kTurnedPictureBudgetBytes;
+constexpr double kPi = 3.14159265358979323846;
+
+// Where the picture of one step is painted and what it is.
+struct SteppedTurn {
+    int turn = 0, width = 0, height = 0, shear = 0;
+    bool mirrored = false;
+    Matrix linear;        // the stepped linear part
+    int pictureX = 0, pictureY = 0, pictureW = 0, pictureH = 0;  // the picture, relative to its centre
+    int x = 0, y = 0;     // the device pixel its centre is painted at
+    PixelBox box() const { return {x + pictureX, y + pictureY, x + pictureX + pictureW, y + pictureY + pictureH}; }
+};
+
+// The step of the bitmap drawn through `m`; false when there is none (a matrix that flattens
+// it, a place that is not a number, or a picture past the size kept for one).
+bool steppedTurn(const BitmapData& bd, const Matrix& m, SteppedTurn& st) {
+    if (!(std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+          std::abs(m.tx) < 1e8 && std::abs(m.ty) < 1e8))
+        return false;
+    // The linear part as a turn after an upper-triangular part: first column (p, 0), second (q, r).
+    const double p = std::hypot(m.a, m.b);
+    if (!(p > 1e-4)) return false;
+    const double cs = m.a / p, sn = m.b / p;
+    const double q = cs * m.c + sn * m.d, r = -sn * m.c + cs * m.d;
+    if (!(std::abs(r) > 1e-4)) return false;
+    const double turns = std::atan2(m.b, m.a) / (2 * kPi);
+    st.turn = int(std::lround(turns * kTurnSteps)) % kTurnSteps;
+    if (st.turn < 0) st.turn += kTurnSteps;
+    st.width = int(std::lround(std::log2(p) * kSizeStepsPerOctave));
+    st.height = int(std::lround(std::log2(std::abs(r)) * kSizeStepsPerOctave));
+    st.mirrored = r < 0;
+    st.shear = int(std::lround(std::clamp(q / std::abs(r), -64.0, 64.0) * kShearSteps));
+    const double angle = 2 * kPi * st.turn / kTurnSteps;
+    const double ps = std::exp2(st.width / kSizeStepsPerOctave);
+    const double rs = std::exp2(st.height / kSizeStepsPerOctave) * (st.mirrored ? -1 : 1);
+    const double qs = st.shear / kShearSteps * std::abs(rs);
+    const double c = std::cos(angle), s = std::sin(angle);
+    st.linear = Matrix{c * ps, s * ps, c * qs - s * rs, s * qs + c * rs, 0, 0};
+    const double hw = bd.width() / 2.0, hh = bd.height() / 2.0;
+    const Rectangle e = st.linear.apply(Rectangle{-hw, -hh, double(bd.width()), double(bd.height())});
+    st.pictureX = int(std::floor(e.x)) - kTurnedPicturePad;
+    st.pictureY = int(std::floor(e.y)) - kTurnedPicturePad;
+    st.pictureW = int(std::ceil(e.right())) + kTurnedPicturePad - st.pictureX;
+    st.pictureH = int(std::ceil(e.bottom())) + kTurnedPicturePad - st.pictureY;
+    if (st.pictureW <= 0 || st.pictureH <= 0 || double(st.pictureW) * st.pictureH > kMaxScaledPicturePixels)
+        return false;
+    const Point centre = m.apply(Point{hw, hh});
+    st.x = int(std::lround(centre.x)), st.y = int(std::lround(centre.y));
+    return true;
+}
+
+// The turned pictures of every renderer, by pixels and step.
+class TurnedPictures {
+public:
+    struct Picture {
+        cairo_surface_t* surface = nullptr;
+        int inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0;
+    };
+    static TurnedPictures& instance() {
+        static TurnedPictures pictures;
+        return pictures;
+    }
+    // The picture of the step, made now when it is not kept; it stays valid until the next call.
+    const Picture* get(const std::shared_ptr<BitmapData>& art, const SteppedTurn& st) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Key key{art.get(), art->revision(), st.turn, st.width, st.height, st.shear, st.mirrored};
+        auto it = entries_.find(key);
+        if (it != entries_.end() && it->second.art.lock() != art) {  // other pixels at the same address
+            forget(it);
+            it = entries_.end();
+        }
+        if (it != entries_.end()) {
+            lru_.splice(lru_.begin(), lru_, it->second.place);
+            ++stats_.reused;
+            return &it->second.picture;
+        }
+        Entry e;
+        e.art = art;
+        e.picture.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, st.pictureW, st.pictureH);
+        cairo_t* sub = cairo_create(e.picture.surface);
+        const Matrix place = Matrix::translation(-st.pictureX, -st.pictureY) * st.linear *
+                             Matrix::translation(-art->width() / 2.0, -art->height() / 2.0);
+        drawResampled(sub, *art, place, true, 1);
+        cairo_destroy(sub);
+        cairo_surface_flush(e.picture.surface);
+        detail::inkExtents(e.picture.surface, e.picture.inkX0, e.picture.inkY0, e.picture.inkX1, e.picture.inkY1);
+        e.bytes = std::size_t(cairo_image_surface_get_stride(e.picture.surface)) * std::size_t(st.pictureH);
+        ++stats_.made;
+        while (!lru_.empty() && bytes_ + e.bytes > kTurnedPictureBudget) forget(entries_.find(lru_.back()));
+        bytes_ += e.bytes;
+        lru_.push_front(key);
+        e.place = lru_.begin();
+        auto [placed, fresh] = entries_.emplace(key, std::move(e));
+        (void)fresh;
+        return &placed->second.picture;
+    }
+    Renderer::TurnedPictureStats stats() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Renderer::TurnedPictureStats s = stats_;
+        s.kept = entries_.size();
+        s.bytes = bytes_;
+        return s;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        while (!entries_.empty()) forget(entries_.begin());
+        stats_ = {};
+    }
+
+private:
+    struct Key {
+        const BitmapData* art;
+        std::uint64_t revision;
+        int turn, width, height, shear;
+        bool mirrored;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(k.art), k.revision);
+            h = mix(mix(h, std::uint64_t(std::uint32_t(k.turn)) << 32 | std::uint32_t(k.width)),
+                    std::uint64_t(std::uint32_t(k.height)) << 32 | std::uint32_t(k.shear));
+            return std::size_t(mix(h, k.mirrored ? 1 : 2));
+        }
+    };
+    struct Entry {
+        std::weak_ptr<BitmapData> art;
+        Picture picture;
+        std::size_t bytes = 0;
+        std::list<Key>::iterator place;
+        Entry() = default;
+        Entry(Entry&& o) noexcept : art(std::move(o.art)), picture(o.picture), bytes(o.bytes), place(o.place) {
+            o.picture.surface = nullptr;
+        }
+        Entry& operator=(Entry&&) = delete;
+        ~Entry() {
+            if (picture.surface) cairo_surface_destroy(picture.surface);
+        }
+    };
+    void forget(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+        bytes_ -= it->second.bytes;
+        lru_.erase(it->second.place);
+        entries_.erase(it);
+    }
+    std::mutex mutex_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::list<Key> lru_;  // most recently painted first
+    std::size_t bytes_ = 0;
+    Renderer::TurnedPictureStats stats_;
+};
+
+void drawTurnedPicture(const Ctx& ctx, const std::shared_ptr<BitmapData>& art, const SteppedTurn& st, double alpha) {
+    const TurnedPictures::Picture* pic = TurnedPictures::instance().get(art, st);
+    if (!pic || pic->inkX1 <= pic->inkX0) return;
+    cairo_t* cr = ctx.cr;
+    const double px = st.x + st.pictureX, py = st.y + st.pictureY;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, pic->surface, px, py);
+    cairo_rectangle(cr, px + pic->inkX0, py + pic->inkY0, pic->inkX1 - pic->inkX0, pic->inkY1 - pic->inkY0);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
 void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) {
     const auto& bd = b.bitmapData();
     if (!bd || bd->disposed()) return;
@@ -258,6 +443,12 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
         cairo_restore(cr);
         cairo_surface_destroy(s);
         return;
+    }
+    if (b.turnsInSteps() && ctx.vectorPictures) {
+        SteppedTurn st;
+        if (ctx.steppedTurns && steppedTurn(*bd, mm, st)) return drawTurnedPicture(ctx, bd, st, alpha);
+        // Turned every frame: at the nearest pixel, a fraction of the cost of smoothing.
+        return drawResampled(cr, *bd, mm, !ctx.steppedTurns ? false : b.smoothing() && !unscaled, alpha);
     }
     const bool smooth = (b.smoothing() || ctx.smoothing) && !unscaled;
     if (smooth && ctx.vectorPictures && scaledPictureFits(*bd, mm)) return drawScaledPicture(ctx, b, mm, alpha);
@@ -664,8 +855,8 @@ private:
 class Collector {
 public:
     Collector(std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records, DirtyRegions& dirty, PixelBox frame,
-              std::uint64_t pass)
-        : records_(records), dirty_(dirty), frame_(frame), pass_(pass) {}
+              std::uint64_t pass, bool steppedTurns)
+        : records_(records), dirty_(dirty), frame_(frame), pass_(pass), steppedTurns_(steppedTurns) {}
 
     PixelBox node(const DisplayObject& n, const Matrix& m) {
         if (!n.visible || n.isMask()) return {};
@@ -695,9 +886,15 @@ public:
             area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
             if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
                 Matrix placed;
+                SteppedTurn st;
                 if (!pixelForPixel(*b, m, placed)) {
-                    // A resampled bitmap drawn from a picture of its own paints alike whatever the clip.
-                    if (!(b->smoothing() && scaledPictureFits(*b->bitmapData(), placed))) whole_.push_back(area);
+                    if (b->turnsInSteps() && steppedTurns_ && steppedTurn(*b->bitmapData(), placed, st)) {
+                        // Painted from its turned picture, whole pixels from its centre.
+                        area = st.box().intersected(frame_);
+                    } else if (!(b->smoothing() && !b->turnsInSteps() && scaledPictureFits(*b->bitmapData(), placed))) {
+                        // A resampled bitmap drawn from a picture of its own paints alike whatever the clip.
+                        whole_.push_back(area);
+                    }
                 } else if (a >= 1) {
                     noteOpaque(*b, placed);
                 }
@@ -808,6 +1005,7 @@ private:
     DirtyRegions& dirty_;
     PixelBox frame_;
     std::uint64_t pass_;
+    bool steppedTurns_;
     std::size_t seen_ = 0;
     std::vector<PixelBox> opaque_;
     std::vector<PixelBox> whole_;
@@ -845,25 +1043,26 @@ PaintRecording::~PaintRecording() {
     if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
 }
 
-void PaintRecording::replay(BitmapData& target) const {
+void PaintRecording::replay(BitmapData& target, double* tookSeconds) const {
     if (!surface_ || target.disposed()) return;
     cairo_surface_t* s = detail::wrapSurface(target);
     cairo_t* cr = cairo_create(s);
-    // SOURCE over the recording's extents: cairo plays the recorded paints straight onto the target.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(surface_), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-    target.touch();
-}
-
-void PaintRecording::clear(BitmapData& target) {
-    if (target.disposed()) return;
-    cairo_surface_t* s = detail::wrapSurface(target);
-    cairo_t* cr = cairo_create(s);
+    // cairo plays a recording painted with SOURCE straight onto the target, but first clears
+    // what it covers, unless it knows the target to be clear: it does after a clear paint of
+    // the same surface. The pixels are kept aside over that paint and put back behind cairo's
+    // back, so that the recorded paints land on them, untimed.
+    const std::size_t pixels = std::size_t(target.width()) * std::size_t(target.height());
+    const std::vector<std::uint32_t> held(target.data(), target.data() + pixels);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
+    cairo_surface_flush(s);
+    std::memcpy(target.data(), held.data(), pixels * sizeof(std::uint32_t));
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(surface_), 0, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    cairo_paint(cr);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (tookSeconds) *tookSeconds = std::chrono::duration<double>(t1 - t0).count();
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     target.touch();
@@ -891,6 +1090,14 @@ bool Renderer::dirtyRegionsByDefault() {
 }
 Renderer::~Renderer() = default;
 
+Renderer::TurnedPictureStats Renderer::turnedPictureStats() {
+    return TurnedPictures::instance().stats();
+}
+
+void Renderer::releaseTurnedPictures() {
+    TurnedPictures::instance().clear();
+}
+
 bool Renderer::renderStage(const Stage& stage) {
     double scale = stage.contentScale();
     int w = int(std::lround(stage.stageWidth() * scale)), h = int(std::lround(stage.stageHeight() * scale));
@@ -910,7 +1117,7 @@ bool Renderer::renderStage(const Stage& stage) {
 
     const std::uint64_t pass = nextPass();
     DirtyRegions dirty(whole);
-    Collector collector(records_, dirty, whole, pass);
+    Collector collector(records_, dirty, whole, pass, steppedTurns_);
     collector.content(stage, base, 1);
     collector.sweep();
     if (!all && dirty.empty()) {
@@ -938,6 +1145,7 @@ bool Renderer::renderStage(const Stage& stage) {
     auto drawFrame = [&](cairo_t* target) {
         Ctx ctx{target, base * stage.localMatrix().inverted(), false, whole};
         ctx.vectorPictures = true;
+        ctx.steppedTurns = steppedTurns_;
         if (drawWhole) {
             paintBackground(target, stage.color, whole, collector.opaqueBoxes());
             drawContent(ctx, stage, base, 1);

@@ -35,10 +35,10 @@ public:
     PaintRecording& operator=(const PaintRecording&) = delete;
 
     bool empty() const { return surface_ == nullptr; }
-    // Paints them again onto `target` with one cairo call, in their order. cairo first clears
-    // what the frame covers (the cost of `clear` alone).
-    void replay(BitmapData& target) const;
-    static void clear(BitmapData& target);
+    // Paints them again onto `target` with one cairo call, in their order, over the pixels it
+    // holds (as the renderer paints over its last frame); `tookSeconds`, when given, gets how
+    // long that call took.
+    void replay(BitmapData& target, double* tookSeconds = nullptr) const;
 
 private:
     friend class Renderer;
@@ -73,6 +73,19 @@ public:
     bool dirtyRegions() const { return dirtyRegions_; }
     // Whether new renderers draw by regions (false when VEXMOOR_WHOLE_FRAMES is set to 1).
     static bool dirtyRegionsByDefault();
+    // On (the default): bitmaps that turn in steps are painted from their pictures turned once
+    // (Bitmap::turnsInSteps). Off: they are turned every frame at the nearest pixel, as they
+    // were, for comparison.
+    void setSteppedTurns(bool on) { steppedTurns_ = on; }
+    // The turned pictures that every renderer shares: how many are kept and their bytes (at
+    // most a fixed bound), and how many were made and painted again since the last release.
+    struct TurnedPictureStats {
+        std::size_t kept = 0, bytes = 0;
+        std::uint64_t made = 0, reused = 0;
+    };
+    static TurnedPictureStats turnedPictureStats();
+    static void releaseTurnedPictures();
+    static constexpr std::size_t kTurnedPictureBudgetBytes = std::size_t(4) << 20;
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     std::uint64_t framesSkipped() const { return framesSkipped_; }
@@ -101,6 +114,7 @@ private:
     std::uint64_t framesDrawn_ = 0, framesSkipped_ = 0;
     bool redrawAll_ = true;
     bool dirtyRegions_ = true;
+    bool steppedTurns_ = true;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;

@@ -15,12 +15,14 @@ constexpr double kFlameGone = 0.05;
 constexpr double kPieceSpeed = 2.5;
 constexpr double kPieceSpin = 15;
 
-// Particles are small and move, turn and fade every frame: their art is sampled at the
-// nearest pixel, a fraction of the cost of smoothing, with no difference to see in motion.
-void sampleNearest(platform::DisplayObject& node) {
-    if (auto* bitmap = dynamic_cast<platform::Bitmap*>(&node); bitmap && bitmap->smoothing()) bitmap->setSmoothing(false);
+// Particles are small and move, turn, grow and fade every frame: their art is painted from
+// pictures of it turned and scaled once to fixed steps, a fraction of the cost of turning it
+// every frame, with no difference to see in motion.
+void turnInSteps(platform::DisplayObject& node) {
+    if (auto* bitmap = dynamic_cast<platform::Bitmap*>(&node); bitmap && !bitmap->turnsInSteps())
+        bitmap->setTurnsInSteps(true);
     if (auto* box = dynamic_cast<platform::DisplayObjectContainer*>(&node))
-        for (const auto& child : box->children()) sampleNearest(*child);
+        for (const auto& child : box->children()) turnInSteps(*child);
 }
 
 template <class P>
@@ -35,7 +37,7 @@ std::shared_ptr<VX_FlameParticle> VX_FlameParticle::create(const std::shared_ptr
                                                            List& list) {
     auto p = std::make_shared<VX_FlameParticle>();
     p->clip_ = clip;
-    if (clip) sampleNearest(*clip);
+    if (clip) turnInSteps(*clip);
     p->list_ = &list;
     list.push_back(p);
     std::weak_ptr<VX_FlameParticle> weak = p;
@@ -67,7 +69,7 @@ std::shared_ptr<VX_ExplodingParticle> VX_ExplodingParticle::create(
     const std::shared_ptr<platform::DisplayObject>& clip, List& list) {
     auto p = std::make_shared<VX_ExplodingParticle>();
     p->clip_ = clip;
-    if (clip) sampleNearest(*clip);
+    if (clip) turnInSteps(*clip);
     p->list_ = &list;
     p->xVel = VX_ViewRandom::between(-kPieceSpeed, kPieceSpeed);
     p->yVel = VX_ViewRandom::between(-kPieceSpeed, kPieceSpeed);
