@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,10 +18,14 @@
 #include "shell/BattleCommand.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
+#include "vx/ai/VX_AITurn.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -130,6 +135,24 @@ struct TurnTimes {
     std::vector<double> first;  // each player's first turn
 };
 
+// The slowest turns of a run with their seeds and places, on the error stream, when
+// VX_BENCH_WORST names how many (to pick the battles to profile).
+struct SlowTurn {
+    double ms;
+    std::uint64_t seed;
+    std::size_t turn;
+};
+
+void printSlowest(std::vector<SlowTurn>& turns, int players) {
+    const char* v = std::getenv("VX_BENCH_WORST");
+    const long long n = v ? std::atoll(v) : 0;
+    if (n <= 0) return;
+    std::sort(turns.begin(), turns.end(), [](const SlowTurn& a, const SlowTurn& b) { return a.ms > b.ms; });
+    for (std::size_t i = 0; i < turns.size() && i < static_cast<std::size_t>(n); ++i)
+        std::fprintf(stderr, "slow turn: players %d seed %llu turn %zu: %.2f ms\n", players,
+                     static_cast<unsigned long long>(turns[i].seed), turns[i].turn + 1, turns[i].ms);
+}
+
 void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefix) {
     auto report = [&](std::vector<double>& times, const std::string& name) {
         if (times.empty()) return;
@@ -150,8 +173,13 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // a busy machine does not inflate: the figures are of the turns, not of the iterations.
 // Each seed is played twice in a row, with the enemies' reach gathered once for all
 // squares, their probes' reach kept per square while the walls stay and the units' usable
-// actions gathered once for the target priorities, and (old_) all asked anew every time,
-// so both paths meet the same load; the two must play the same battle.
+// actions gathered once for the target priorities, a secondary search that does not depend
+// on the square run once per target, the cautious advance's distances measured from its
+// goal, the targets of a position told apart by their squares, an engagement pass that
+// follows the planning start with nothing done in between taking its searches, the sight
+// and the probes' reach of a layout of walls kept for the next board with that layout, the
+// stun values kept while the data is gathered, and (old_) all asked anew every time, so
+// both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();
@@ -160,7 +188,9 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
     TurnTimes now, old;
     int lost = 0;
     int differing = 0;
+    std::vector<SlowTurn> slow;
     for (auto _ : state) {
+        slow.clear();
         now = {};
         old = {};
         lost = 0;
@@ -171,6 +201,13 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_AIPositions::gatherEnemyReach = gather;
                 VX_AIAction::shareProbeReach = gather;
                 VX_AIEstimates::gatherUsableActions = gather;
+                VX_AITargeting::shareSecondarySearch = gather;
+                VX_AITurn::measureFromGoal = gather;
+                VX_AITargeting::indexPositionTargets = gather;
+                VX_AITurn::reuseUnchangedSearches = gather;
+                VX_Grid::shareSightAcrossBoards = gather;
+                VX_AITargeting::keepProbeReachPerLayout = gather;
+                VX_AIStunValues::keep = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -182,6 +219,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 t.first.insert(t.first.end(), cpu.begin(),
                                cpu.begin() + std::min<std::ptrdiff_t>(players, static_cast<std::ptrdiff_t>(cpu.size())));
                 if (gather) {
+                    for (std::size_t i = 0; i < cpu.size(); ++i) slow.push_back({cpu[i], seed, i});
                     digest = r.digest;
                     lost += shell::thaumarchsLostToOwnPlayer(r.log);
                 } else if (r.digest != digest) {
@@ -192,6 +230,13 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_AIPositions::gatherEnemyReach = true;
         VX_AIAction::shareProbeReach = true;
         VX_AIEstimates::gatherUsableActions = true;
+        VX_AITargeting::shareSecondarySearch = true;
+        VX_AITurn::measureFromGoal = true;
+        VX_AITargeting::indexPositionTargets = true;
+        VX_AITurn::reuseUnchangedSearches = true;
+        VX_Grid::shareSightAcrossBoards = true;
+        VX_AITargeting::keepProbeReachPerLayout = true;
+        VX_AIStunValues::keep = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");
@@ -201,6 +246,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
     state.counters["turns"] = static_cast<double>(now.all.size());
     state.counters["own_thaumarchs_lost"] = lost;
     state.counters["paths_differing"] = differing;
+    printSlowest(slow, players);
     reportTurns(state, now, "");
     reportTurns(state, old, "old_");
 }

@@ -251,10 +251,15 @@ std::shared_ptr<Bitmap> VX_TouchButton::shownBitmap() const {
 
 void VX_TouchButton::updateState() {
     if (!orangeBM || !blueBM) return;  // released
-    removeChild(orangeBM.get());
-    removeChild(blueBM.get());
     bool up = stateShowing_ == "up";
-    addChild((myIsToggledOn && up) || (!myIsToggledOn && !up) ? blueBM : orangeBM);
+    const auto& face = (myIsToggledOn && up) || (!myIsToggledOn && !up) ? blueBM : orangeBM;
+    const auto& other = face == blueBM ? orangeBM : blueBM;
+    // The rules refresh every button after each action: a face already alone on top stays.
+    if (other->parent() == this || children().empty() || children().back() != face) {
+        removeChild(orangeBM.get());
+        removeChild(blueBM.get());
+        addChild(face);
+    }
     if (!_isEnabled && !_requiresValor) Utils::tintClip(orangeBM.get(), 0, kDim);
     else orangeBM->colorTransform = ColorTransform{};
 }

@@ -1,6 +1,9 @@
 #include "vx/VX_Grid.hpp"
 
+#include <array>
+#include <bitset>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "foundation/RM.hpp"
@@ -400,12 +403,12 @@ bool VX_Grid::isVisible(int ox, int oy, int tx, int ty, const std::string& mode)
     return isLineClear(ox, oy, tx, ty);
 }
 
-bool VX_Grid::isLineClear(int ox, int oy, int tx, int ty) const {
+namespace {
+
+// The line from one square to another, through the walls that isWall names.
+template <class IsWall>
+bool lineClearThrough(int ox, int oy, int tx, int ty, const IsWall& isWall) {
     if (ox == tx && oy == ty) return true;
-    auto isWall = [this](int x, int y) {
-        const VX_Space* s = getSpace(x, y);
-        return s && s->isWallBlock;
-    };
     int dx = std::abs(tx - ox);
     int dy = std::abs(ty - oy);
     int n = 1 + dx + dy;
@@ -440,6 +443,35 @@ bool VX_Grid::isLineClear(int ox, int oy, int tx, int ty) const {
     return true;
 }
 
+// Sight depends on the walls alone: what was seen with a layout of walls serves every board
+// of this thread with that layout (the next battle on a map starts with its sight known).
+struct SharedSight {
+    std::bitset<VX_Grid::NUM_CELLS> walls;
+    std::bitset<VX_Grid::NUM_CELLS> known;
+    std::array<std::bitset<VX_Grid::NUM_CELLS>, VX_Grid::NUM_CELLS> seen;
+};
+
+SharedSight& sharedSightFor(const std::bitset<VX_Grid::NUM_CELLS>& walls) {
+    // The maps and the walls that spells raise on them: a handful of layouts at a time.
+    constexpr std::size_t kLayouts = 32;
+    thread_local std::vector<std::unique_ptr<SharedSight>> layouts;
+    for (auto& l : layouts)
+        if (l->walls == walls) return *l;
+    if (layouts.size() >= kLayouts) layouts.erase(layouts.begin());
+    auto& made = layouts.emplace_back(std::make_unique<SharedSight>());
+    made->walls = walls;
+    return *made;
+}
+
+}  // namespace
+
+bool VX_Grid::isLineClear(int ox, int oy, int tx, int ty) const {
+    return lineClearThrough(ox, oy, tx, ty, [this](int x, int y) {
+        const VX_Space* s = getSpace(x, y);
+        return s && s->isWallBlock;
+    });
+}
+
 const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) const {
     std::bitset<NUM_CELLS> walls;
     for (int x = 0; x < gridWidth; ++x)
@@ -452,10 +484,23 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
     const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
     std::bitset<NUM_CELLS>& seen = sight_.seen[origin];
     if (!sight_.known[origin]) {
-        seen.reset();
-        for (int x = 0; x < gridWidth; ++x)
-            for (int y = 0; y < gridHeight; ++y)
-                if (isLineClear(ox, oy, x, y)) seen.set(static_cast<std::size_t>(x * gridHeight + y));
+        SharedSight* shared = shareSightAcrossBoards ? &sharedSightFor(walls) : nullptr;
+        if (shared && shared->known[origin]) {
+            seen = shared->seen[origin];
+        } else {
+            seen.reset();
+            for (int x = 0; x < gridWidth; ++x)
+                for (int y = 0; y < gridHeight; ++y)
+                    if (lineClearThrough(ox, oy, x, y, [&walls](int wx, int wy) {
+                            // The walls just read, by cell: what getSpace and the wall flag would say.
+                            return isOnBoard(wx, wy) && walls[static_cast<std::size_t>(wx * gridHeight + wy)];
+                        }))
+                        seen.set(static_cast<std::size_t>(x * gridHeight + y));
+            if (shared) {
+                shared->seen[origin] = seen;
+                shared->known.set(origin);
+            }
+        }
         sight_.known.set(origin);
     }
     return seen;

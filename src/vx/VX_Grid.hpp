@@ -28,6 +28,9 @@ public:
     static constexpr int NUM_START_POSITIONS = 8;
     static constexpr int SLOTS_PER_POSITION = 3;
     static constexpr int NUM_CELLS = gridWidth * gridHeight;
+    // Off: a board works out the sight of its layout of walls itself, as if no board of this
+    // thread had had that layout before (the benchmarks compare the two).
+    static inline bool shareSightAcrossBoards = true;
     // Squares of a corridor through every other row, end to end: an unlimited range.
     static constexpr int longestDistance = (gridWidth + 1) * (gridHeight / 2) + gridWidth * (gridHeight % 2);
     static constexpr std::uint32_t DARK_SPACE_COLOR = 0x80000000;

@@ -5,6 +5,7 @@
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/RenderTestUtil.hpp"
 #include "platform/core/Trace.hpp"
+#include "platform/display/Shape.hpp"
 
 using namespace platform;
 
@@ -108,6 +109,35 @@ TEST_F(TouchButtonTest, ToggleFacesAndDisabledDimming) {
     EXPECT_DOUBLE_EQ(ct.redOffset, 0);
     b->toggleMe();
     EXPECT_TRUE(b->isToggledOn());
+}
+
+// The rules refresh every button after each action: a face already shown stays where it is,
+// and every change of state still shows the face of that state alone, on top, dimmed or not.
+TEST_F(TouchButtonTest, RepeatedStateUpdatesKeepOneFaceOnTopThatFollowsTheState) {
+    auto b = placed("Cast", "", 72, 72);
+    auto onTop = [&](const std::shared_ptr<Bitmap>& face) {
+        const auto& kids = b->children();
+        return !kids.empty() && kids.back() == face;
+    };
+    for (int i = 0; i < 3; ++i) {
+        b->disable();
+        EXPECT_TRUE(onTop(b->orangeBitmap())) << i;
+        EXPECT_EQ(b->blueBitmap()->parent(), nullptr) << i;
+        EXPECT_DOUBLE_EQ(b->orangeBitmap()->colorTransform.redMultiplier, 0.5) << i;
+    }
+    b->enable();
+    EXPECT_TRUE(onTop(b->orangeBitmap()));
+    EXPECT_TRUE(b->orangeBitmap()->colorTransform.isIdentity());
+    b->toggleOn();
+    EXPECT_TRUE(onTop(b->blueBitmap()));
+    EXPECT_EQ(b->orangeBitmap()->parent(), nullptr);
+    // Something laid over the face: the next update puts the face back on top.
+    b->addChild(std::make_shared<Sprite>());
+    b->toggleOn();
+    EXPECT_TRUE(onTop(b->blueBitmap()));
+    b->toggleOff();
+    EXPECT_TRUE(onTop(b->orangeBitmap()));
+    EXPECT_EQ(b->blueBitmap()->parent(), nullptr);
 }
 
 TEST_F(TouchButtonTest, ValorButtonIsNotDimmedFurtherWhenDisabled) {

@@ -12,6 +12,14 @@
 #include "shell/BattleCommand.hpp"
 #include "shell/ReplayCommand.hpp"
 #include "shell/VX_SP_MapList.hpp"
+#include "vx/VX_Grid.hpp"
+#include "vx/VX_Log.hpp"
+#include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIEstimates.hpp"
+#include "vx/ai/VX_AIPositions.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
+#include "vx/ai/VX_AITurn.hpp"
 #include <algorithm>
 #include <set>
 
@@ -272,5 +280,72 @@ TEST_F(BattleCommandTest, AComputerPlayerNeverCleansesItsThaumarchToDefeat) {
         const shell::BattleResult r = shell::playBattle(o);
         ASSERT_FALSE(r.log.empty()) << c.seed;
         EXPECT_EQ(shell::thaumarchsLostToOwnPlayer(r.log), 0) << "seed " << c.seed << "\n" << r.log;
+    }
+}
+
+namespace {
+
+// Every shortcut the computer player's searches take, on or off together.
+void useSearchShortcuts(bool on) {
+    VX_AIPositions::gatherEnemyReach = on;
+    VX_AIAction::shareProbeReach = on;
+    VX_AIEstimates::gatherUsableActions = on;
+    VX_AITargeting::shareSecondarySearch = on;
+    VX_AITargeting::indexPositionTargets = on;
+    VX_AITurn::measureFromGoal = on;
+    VX_AITurn::reuseUnchangedSearches = on;
+    VX_Grid::shareSightAcrossBoards = on;
+    VX_AITargeting::keepProbeReachPerLayout = on;
+    VX_AIStunValues::keep = on;
+}
+
+}  // namespace
+
+// The searches' shortcuts (kept reach, one secondary search a target, the advance measured
+// from its goal, searches and stun values kept while nothing changed, sight and reach kept
+// per layout of walls) must think and play exactly as the full searches: the same thoughts,
+// commands and state. The battle is played with them, without them, and with them again
+// (then with the sight and reach of its walls already known). Seed 3's Psionists cast
+// Mind Control.
+TEST_F(BattleCommandTest, TheSearchShortcutsThinkAndPlayAsTheFullSearches) {
+    struct Case {
+        std::uint64_t seed;
+        int players;
+        int turnLimit;
+    };
+    struct Played {
+        shell::BattleResult result;
+        std::string thoughts;
+    };
+    auto play = [&](const Case& c, bool shortcuts) {
+        useSearchShortcuts(shortcuts);
+        shell::BattleOptions o;
+        o.headless = true;
+        o.seed = c.seed;
+        o.players = c.players;
+        o.turnLimit = c.turnLimit;
+        std::string thoughts;
+        auto previous = VX_Log::setThoughtSink([&thoughts](std::string_view line) {
+            thoughts.append(line);
+            thoughts += '\n';
+        });
+        Played p{shell::playBattle(o), ""};
+        VX_Log::setThoughtSink(std::move(previous));
+        p.thoughts = std::move(thoughts);
+        useSearchShortcuts(true);
+        return p;
+    };
+    for (const Case c : {Case{3, 8, 16}, Case{24, 4, 12}, Case{2, 2, 400}}) {
+        const Played fast = play(c, true);
+        const Played full = play(c, false);
+        const Played again = play(c, true);
+        ASSERT_FALSE(full.result.commandList.empty()) << c.seed;
+        ASSERT_FALSE(full.thoughts.empty()) << c.seed;
+        for (const Played* p : {&fast, &again}) {
+            EXPECT_EQ(p->result.commandList, full.result.commandList) << "seed " << c.seed;
+            EXPECT_EQ(p->result.digest, full.result.digest) << "seed " << c.seed;
+            EXPECT_EQ(p->result.log, full.result.log) << "seed " << c.seed;
+            EXPECT_TRUE(p->thoughts == full.thoughts) << "seed " << c.seed << ": the thoughts differ";
+        }
     }
 }

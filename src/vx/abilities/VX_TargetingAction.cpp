@@ -1,6 +1,9 @@
 #include "vx/abilities/VX_TargetingAction.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <stdexcept>
 
 #include "foundation/FlatRecord.hpp"
@@ -9,7 +12,9 @@
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/VX_Player.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
 #include "vx/abilities/abilityContainers/VX_SpellAction.hpp"
 #include "vx/abilities/actions/basicActions/VX_Attack.hpp"
@@ -204,6 +209,14 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
         }
     }
     const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(square.gX(), square.gY());
+    const bool unitKind = kind == TargetKind::Unit || kind == TargetKind::Ally || kind == TargetKind::Enemy;
+    // Most squares of a silent search for a unit are empty: such a square, unless it is the
+    // one searched from (where the user is offered), is only noted as reached.
+    if (unitKind && isAITargeting && !cell && searchReference_ &&
+        (searchReference_->gX() != square.gX() || searchReference_->gY() != square.gY())) {
+        engageSpaces.push_back(&square);
+        return;
+    }
     VX_Unit* pieceUnit = cell ? cell->asUnit() : nullptr;
     std::shared_ptr<VX_GridObject> heldReference;
     const VX_GridObject* reference = searchReference_;
@@ -216,7 +229,6 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
         return myAbilityUser ? std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())
                              : nullptr;
     };
-    const bool unitKind = kind == TargetKind::Unit || kind == TargetKind::Ally || kind == TargetKind::Enemy;
     if (unitKind) {
         if (isAITargeting) {
             engageSpaces.push_back(&square);
@@ -421,6 +433,41 @@ int VX_TargetingAction::handSize() const {
     return p ? p->cardCount() : 0;
 }
 
+namespace {
+
+// What the reach probes reached from each square, by cells, for a layout of walls: the reach
+// depends on the walls alone, so a board with the same layout (the next battle on a map)
+// takes it up when its memo starts.
+struct LayoutReach {
+    std::vector<bool> walls;
+    std::unordered_map<int, std::vector<std::uint8_t>> reached;
+};
+
+struct LayoutStore {
+    std::vector<std::unique_ptr<LayoutReach>> layouts;
+    // The layout the open memo adds to, and that memo.
+    LayoutReach* current = nullptr;
+    const VX_AIAction::ProbeReachMemo* memo = nullptr;
+};
+
+LayoutStore& layoutStore() {
+    thread_local LayoutStore store;
+    return store;
+}
+
+LayoutReach& layoutFor(const std::vector<bool>& walls) {
+    constexpr std::size_t kLayouts = 32;
+    auto& layouts = layoutStore().layouts;
+    for (auto& l : layouts)
+        if (l->walls == walls) return *l;
+    if (layouts.size() >= kLayouts) layouts.erase(layouts.begin());
+    auto& made = layouts.emplace_back(std::make_unique<LayoutReach>());
+    made->walls = walls;
+    return *made;
+}
+
+}  // namespace
+
 int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
     auto* e = engine();
     VX_AIAction::ProbeReachMemo* memo = VX_AIAction::probeReachMemo();
@@ -440,6 +487,20 @@ int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
             memo->reached.clear();
             memo->board = e->grid;
             memo->walls = std::move(walls);
+            LayoutStore& store = layoutStore();
+            store.current = nullptr;
+            store.memo = nullptr;
+            if (VX_AITargeting::keepProbeReachPerLayout) {
+                LayoutReach& layout = layoutFor(memo->walls);
+                for (const auto& [key, cells] : layout.reached) {
+                    auto& squares = memo->reached[key];
+                    squares.reserve(cells.size());
+                    for (const std::uint8_t c : cells)
+                        squares.push_back(grid.getSpace(c / VX_Grid::gridHeight, c % VX_Grid::gridHeight));
+                }
+                store.current = &layout;
+                store.memo = memo;
+            }
         }
         memo->checked = true;
     }
@@ -487,7 +548,18 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
     // A later human targeting measures from the user again.
     referencePoint = keptReference;
     secondaryTargetingMode = false;
-    if (memoKey >= 0) VX_AIAction::probeReachMemo()->reached.emplace(memoKey, engageSpaces);
+    if (memoKey >= 0) {
+        VX_AIAction::ProbeReachMemo* memo = VX_AIAction::probeReachMemo();
+        const bool added = memo->reached.emplace(memoKey, engageSpaces).second;
+        LayoutStore& store = layoutStore();
+        if (added && store.current && store.memo == memo) {
+            std::vector<std::uint8_t> cells;
+            cells.reserve(engageSpaces.size());
+            for (const VX_Space* s : engageSpaces)
+                cells.push_back(static_cast<std::uint8_t>(s->gX() * VX_Grid::gridHeight + s->gY()));
+            store.current->reached.emplace(memoKey, std::move(cells));
+        }
+    }
 }
 
 std::vector<VX_AITarget> VX_TargetingAction::aiFoundTargets() const {

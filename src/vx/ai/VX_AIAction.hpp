@@ -120,6 +120,9 @@ public:
     virtual int getPrimaryTargetCount() const { return 1; }
     virtual bool usesSecondaryTargeting() const { return false; }
     virtual int getSecondaryTargetCount() const { return 0; }
+    // Whether the secondary candidates (the units among them) can differ with the square the
+    // primary search ran from; false lets one search serve every square of a target.
+    virtual bool secondaryUnitsDependOnPosition() const { return true; }
     // Runs the primary (or, with the primary targets given, the secondary) search silently
     // from the square; the results are read through aiFoundTargets and aiEngageSpaces.
     virtual void aiSelectTargets(VX_Space* /*reference*/, bool /*secondary*/ = false,

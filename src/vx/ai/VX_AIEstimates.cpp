@@ -1,10 +1,12 @@
 #include "vx/ai/VX_AIEstimates.hpp"
 
 #include <string>
+#include <unordered_map>
 
 #include "foundation/Utils.hpp"
 #include "core/NumberText.hpp"
 #include "vx/ai/VX_AIAction.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_TargetingData.hpp"
 
@@ -104,7 +106,43 @@ double VX_AIEstimates::getAverageDamage(const VX_AIAttackerStats& x, const VX_AI
     return e;
 }
 
+namespace {
+
+// The values of the open scopes (an inner scope shares its outer one's), one set a thread.
+struct StunValues {
+    int open = 0;
+    bool kept = false;
+    std::unordered_map<const VX_AIUnit*, double> byUnit;
+};
+thread_local StunValues stunValues;
+
+double stunValueOf(const VX_AIUnit& target);
+
+}  // namespace
+
+VX_AIStunValues::Scope::Scope() {
+    if (stunValues.open++ == 0) stunValues.kept = VX_AIStunValues::keep;
+}
+
+VX_AIStunValues::Scope::~Scope() {
+    if (--stunValues.open == 0) {
+        stunValues.kept = false;
+        stunValues.byUnit.clear();
+    }
+}
+
 double VX_AIEstimates::getEstDamageStun(const VX_AIUnit& target) {
+    if (!stunValues.kept) return stunValueOf(target);
+    auto& known = stunValues.byUnit;
+    if (const auto at = known.find(&target); at != known.end()) return at->second;
+    const double v = stunValueOf(target);
+    known.emplace(&target, v);
+    return v;
+}
+
+namespace {
+
+double stunValueOf(const VX_AIUnit& target) {
     if (!target.canBeStunned()) return 0;
     for (VX_AIUnit* ally : target.playerUnits()) {
         if (!ally || ally == &target) continue;
@@ -117,6 +155,8 @@ double VX_AIEstimates::getEstDamageStun(const VX_AIUnit& target) {
     }
     return 1 + target.pointValue() / STUN_POINT_DIVISOR;
 }
+
+}  // namespace
 
 double VX_AIEstimates::getEstDamageImmobilize(const VX_AIUnit&) { return IMMOBILIZE_VALUE; }
 

@@ -54,12 +54,44 @@ private:
     std::array<VX_Space*, VX_Grid::NUM_CELLS> byCell_{};
 };
 
+// Adds what a position's search found to the position's targets, each once and in the
+// order found. A square target search finds a hundred squares from a position: past a few,
+// the board's squares are told apart by their cells instead of a walk through the list.
+void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
+    constexpr std::size_t kWalked = 8;
+    auto& list = p.targetsForThisPosition;
+    if (!VX_AITargeting::indexPositionTargets || list.size() + found.size() <= kWalked) {
+        for (const VX_AITarget& t : found) p.addTargetForThisPosition(t);
+        return;
+    }
+    std::array<VX_Space*, VX_Grid::NUM_CELLS> byCell{};
+    std::vector<VX_AITarget> others;
+    auto isNew = [&](const VX_AITarget& t) {
+        VX_Space* s = t.space;
+        if (!t.unit && s && VX_Grid::isOnBoard(s->gX(), s->gY())) {
+            VX_Space*& slot = byCell[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())];
+            if (slot == s) return false;
+            if (!slot) {
+                slot = s;
+                return true;
+            }
+        }
+        if (std::find(others.begin(), others.end(), t) != others.end()) return false;
+        others.push_back(t);
+        return true;
+    };
+    for (const VX_AITarget& t : list) isNew(t);
+    for (const VX_AITarget& t : found)
+        if (isNew(t)) list.push_back(t);
+}
+
 }  // namespace
 
 std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_AIAction& a, bool fresh,
                                                                             bool alliesOnly,
                                                                             const ThoughtLog& log,
-                                                                            const std::string& userLabel) {
+                                                                            const std::string& userLabel,
+                                                                            SearchMemo* memo) {
     auto record = std::make_unique<VX_TargetingData>(&a);
     VX_AIUnit* u = a.abilityUser();
     const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
@@ -81,14 +113,22 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     const int needed = a.getPrimaryTargetCount();
     TargetIndex targetIndex;
     EngagedSquares engaged(record->engageSpaces);
+    auto* searches = memo ? &memo->found[&a] : nullptr;
     for (const auto& p : record->positionEvals) {
         if (!p->space()) continue;
-        a.aiSelectTargets(p->space());
-        const std::vector<VX_AITarget> found = a.aiFoundTargets();
+        SearchMemo::Found* known = nullptr;
+        if (searches)
+            if (const auto at = searches->find(p->space()); at != searches->end()) known = &at->second;
+        std::vector<VX_AITarget> searched;
+        if (!known) {
+            a.aiSelectTargets(p->space());
+            searched = a.aiFoundTargets();
+        }
+        const std::vector<VX_AITarget>& found = known ? known->targets : searched;
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
+            addTargets(*p, found);
             for (const VX_AITarget& t : found) {
-                p->addTargetForThisPosition(t);
                 if (targetIndex.count(t)) continue;
                 if (!a.makesSenseToUse(t.unit)) continue;
                 if (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam())) continue;
@@ -96,7 +136,13 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                 record->potentialTargets.push_back(t);
             }
         }
-        for (VX_Space* s : a.aiEngageSpaces()) engaged.add(s);
+        if (known) {
+            for (VX_Space* s : known->engaged) engaged.add(s);
+            continue;
+        }
+        std::vector<VX_Space*> reached = a.aiEngageSpaces();
+        for (VX_Space* s : reached) engaged.add(s);
+        if (searches) searches->emplace(p->space(), SearchMemo::Found{std::move(searched), std::move(reached)});
     }
 
     // The positions each target is reached from, in the positions' order.
@@ -117,11 +163,18 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         VX_TargetingData::Positions from = std::move(reachedFrom[i]);
         std::vector<std::vector<VX_AIUnit*>> candidates;
         if (a.usesSecondaryTargeting()) {
+            // Searched from the target's square alone, one search serves every position.
+            const bool once = shareSecondarySearch && !a.secondaryUnitsDependOnPosition();
+            bool searched = false;
+            std::vector<VX_AIUnit*> units;
             for (const auto& p : from) {
-                a.aiSelectTargets(p->space(), true, {t});
-                std::vector<VX_AIUnit*> units;
-                for (const VX_AITarget& s : a.aiFoundTargets())
-                    if (s.unit) units.push_back(s.unit);
+                if (!once || !searched) {
+                    a.aiSelectTargets(p->space(), true, {t});
+                    units.clear();
+                    for (const VX_AITarget& s : a.aiFoundTargets())
+                        if (s.unit) units.push_back(s.unit);
+                    searched = true;
+                }
                 candidates.push_back(units);
                 auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);
                 c->secondaryTargets = units;

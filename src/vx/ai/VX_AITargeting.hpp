@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vx/ai/VX_AITarget.hpp"
@@ -20,14 +21,27 @@ struct VX_AITargeting {
     // The threat of what an action would place on a square; false when it places nothing.
     using Placement = std::function<bool(VX_AIAction&, VX_Space*, double&)>;
 
+    // What the primary searches of actions found from squares. A search finds the same again
+    // while nothing in the battle has changed: its keeper drops the memo whenever something may have.
+    struct SearchMemo {
+        struct Found {
+            std::vector<VX_AITarget> targets;
+            std::vector<VX_Space*> engaged;
+        };
+        std::unordered_map<const VX_AIAction*, std::unordered_map<const VX_Space*, Found>> found;
+        void clear() { found.clear(); }
+    };
+
     // With fresh positions the user's reach is searched anew (affordable with the action);
     // otherwise the user's stored positions are filtered. With allies only, the potential
-    // targets are the units of the user's own team.
+    // targets are the units of the user's own team. With a memo, a primary search from a
+    // square it holds is taken from it, and every other one is kept in it.
     static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(VX_AIAction& action,
                                                                        bool freshPositions = true,
                                                                        bool alliesOnly = false,
                                                                        const ThoughtLog& log = {},
-                                                                       const std::string& userLabel = "");
+                                                                       const std::string& userLabel = "",
+                                                                       SearchMemo* memo = nullptr);
     // Square targets: the threat of what the action places there, the cheapest way there,
     // and the risk for the acting unit.
     static void calculateSpaceTargetTacticalData(VX_TargetingData& record, const Placement& placement = {},
@@ -54,4 +68,12 @@ struct VX_AITargeting {
     // Whether some action of the unit reaches like the named probe (and, when asked, poses a threat).
     static bool unitHasTargetingType(const VX_AIUnit& unit, const std::string& shortcut,
                                      bool threatsOnly = false);
+    // Off: the secondary search runs from every position of a target even when the action's
+    // candidates do not depend on it (the benchmarks compare the two).
+    static inline bool shareSecondarySearch = true;
+    // Off: every target found from a position is looked for in the position's list one by one.
+    static inline bool indexPositionTargets = true;
+    // Off: what the reach probes reached is forgotten with their board; on, it is kept per
+    // layout of walls for the thread's next board with that layout (the benchmarks compare).
+    static inline bool keepProbeReachPerLayout = true;
 };

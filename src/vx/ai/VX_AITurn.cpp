@@ -9,6 +9,7 @@
 #include "vx/ai/VX_AIHost.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
 #include "vx/ai/VX_AISort.hpp"
+#include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_PositionEval.hpp"
@@ -140,6 +141,9 @@ void VX_AITurn::startAITurn() {
 }
 
 void VX_AITurn::prepareTurnData() {
+    // Others have played since this player's last turn.
+    ownSearches_.clear();
+    ownSearchesAt_ = {actionSerial_, discardSerial_};
     determineAvailableActions();
     getMyTargetingData();
     getEnemyTargetingData();
@@ -254,12 +258,22 @@ void VX_AITurn::getMyTargetingData() {
     std::stable_sort(availableActions.begin(), availableActions.end(),
                      [](VX_AIAction* a, VX_AIAction* b) { return a->actionGroup() > b->actionGroup(); });
     const auto log = [this](const std::string& line) { think(line); };
+    // Nothing was used or discarded since the searches were made: the board and every unit
+    // stand as they stood, and the searches would find what they found.
+    const std::pair<unsigned, unsigned> now{actionSerial_, discardSerial_};
+    if (!reuseUnchangedSearches || now != ownSearchesAt_) {
+        ownSearches_.clear();
+        ownSearchesAt_ = now;
+    }
+    VX_AITargeting::SearchMemo* memo = reuseUnchangedSearches ? &ownSearches_ : nullptr;
+    // Nothing is used while the data is gathered: a unit's stun value stays what it was.
+    const VX_AIStunValues::Scope stunValues;
     for (VX_AIUnit* u : host_.units())
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
         VX_AIUnit* u = a->abilityUser();
-        a->setTD(
-            VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : ""));
+        a->setTD(VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : "",
+                                                          memo));
         a->tD().calculateGreatestThreat();
     }
     think("");
@@ -304,6 +318,7 @@ void VX_AITurn::analyzeTargetingData() {
 }
 
 void VX_AITurn::prioritizeEnemyTargets() {
+    const VX_AIStunValues::Scope stunValues;
     VX_AIEstimates::prioritizeEnemyTargets(
         host_.enemyUnits(), host_.units(), [this](const VX_AIUnit& u) { return host_.unitLabel(u); },
         [this](const std::string& line) { think(line); });

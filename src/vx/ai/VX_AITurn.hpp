@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vx/ai/VX_AICards.hpp"
 #include "vx/ai/VX_AITarget.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
 
 class VX_AIAction;
 class VX_AIHost;
@@ -29,6 +31,12 @@ public:
     static constexpr int RULE_WIDTH = 82;
     static constexpr int CATEGORY_COUNT = 9;
     static const std::array<const char*, CATEGORY_COUNT> ACTION_CATEGORIES;
+    // Off: the cautious advance searches the board from each of its positions to learn how
+    // far each lies from its goal (the benchmarks compare the two).
+    static inline bool measureFromGoal = true;
+    // Off: an engagement pass searches every own action again even when nothing was done
+    // since the planning start searched them (the benchmarks compare the two).
+    static inline bool reuseUnchangedSearches = true;
 
     explicit VX_AITurn(VX_AIHost& host);
     ~VX_AITurn();
@@ -125,6 +133,10 @@ private:
     // A use step waits for the engine to re-open input; the serial tells its waits apart.
     bool awaitingAction_ = false;
     unsigned actionSerial_ = 0;
+    unsigned discardSerial_ = 0;
+    // The own actions' primary searches since the last command, with the serials they were made at.
+    VX_AITargeting::SearchMemo ownSearches_;
+    std::pair<unsigned, unsigned> ownSearchesAt_{0, 0};
     // The serial at the start of the last engagement pass; a pass that issued nothing ends the loop.
     long long engagePassSerial_ = -1;
     // Lets frame waits that outlive the turn's owner end quietly.

@@ -246,9 +246,18 @@ void VX_AITurn::moveToStrategicPosition(VX_AIAction& a, const Positions& l) {
         think(
             "My desired space is further away than I can reach this turn, so I will move to the best space I "
             "can.");
-        for (const auto& p : l) {
-            host_.calculateMovementDistances(p->space());
-            p->distance = host_.pathLength(g);
+        // Steps are counted over the walls alone, alike both ways: one search from the goal
+        // measures every position (a position without a square keeps the search from each).
+        const bool fromGoal = measureFromGoal &&
+                              std::all_of(l.begin(), l.end(), [](const auto& p) { return p && p->space(); });
+        if (fromGoal) {
+            host_.calculateMovementDistances(g);
+            for (const auto& p : l) p->distance = host_.pathLength(p->space());
+        } else {
+            for (const auto& p : l) {
+                host_.calculateMovementDistances(p->space());
+                p->distance = host_.pathLength(g);
+            }
         }
         host_.calculateMovementDistances(u->square());
         const int current = host_.pathLength(g);
@@ -359,6 +368,7 @@ void VX_AITurn::discardForBetterCards() {
               VX_AICards::DISCARD_THRESHOLD))
             continue;
         think("Discard " + first->abilityName());
+        ++discardSerial_;
         host_.discard(*first);
     }
     endThoughtProcess();

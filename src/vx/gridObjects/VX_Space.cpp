@@ -25,7 +25,9 @@ VX_Space* VX_Space::lowerLeftDiagonalSpace() const { return neighbour(-1, 1); }
 void VX_Space::enableMovement(const std::vector<VX_Space*>& path) {
     // The board puts back only the squares it was told of when its next search begins.
     if (grid && grid->getSpace(gridX, gridY) == this) grid->noteReached(*this);
-    pathToMe = path;
+    // Sized once: the copy and the square after it never grow the vector twice.
+    pathToMe.reserve(path.size() + 1);
+    pathToMe.assign(path.begin(), path.end());
     pathToMe.push_back(this);
     isMoveEnabled = true;
 }
@@ -62,7 +64,8 @@ void VX_Space::handleRollOut() {
 
 bool VX_Space::isOccupiedByEnemy(int team) const {
     if (!grid) return false;
-    auto piece = grid->getGamePiece(gridX, gridY);
+    // Asked for every square of every Flash search: the piece is looked at, not copied.
+    const auto& piece = grid->gamePieceAt(gridX, gridY);
     if (!piece) return false;
     const int code = piece->occupied();
     return code != -1 && code != team;

@@ -14,6 +14,8 @@ public:
     Dice generateDiceRolls() override;
     // Primary: an enemy that is neither immobilized nor stunned. Secondary: an empty square.
     void enableTargeting(const std::shared_ptr<VX_GridObject>& object) override;
+    // The squares are counted from the enemy's square, wherever the Psionist would stand.
+    bool secondaryUnitsDependOnPosition() const override { return false; }
 
 private:
     void myEffect();
