@@ -45,6 +45,11 @@ int filterPadding(const std::vector<Filter>& filters);
 // over anything changes nothing); x1 <= x0 when there is none.
 void inkExtents(const std::uint32_t* px, int width, int height, int strideWords, int& x0, int& y0, int& x1, int& y1);
 void inkExtents(cairo_surface_t* image, int& x0, int& y0, int& x1, int& y1);
+// Paints the inked box (x0, y0)-(x1, y1) of an image placed with its corner at device pixel
+// (x, y), at `alpha`: every pixel outside it is transparent, so the result is the whole
+// image's, and an untransformed paint at whole pixels takes pixman's fast path.
+void paintInkedBox(cairo_t* cr, cairo_surface_t* image, double x, double y, int x0, int y0, int x1, int y1,
+                   double alpha);
 
 // Draws a text field with the current cairo matrix `m` (device from field).
 void drawTextField(cairo_t* cr, const TextField& field, const Matrix& m, double alpha);

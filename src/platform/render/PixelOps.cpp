@@ -166,6 +166,21 @@ void inkExtents(cairo_surface_t* image, int& x0, int& y0, int& x1, int& y1) {
     inkExtents(px, w, h, cairo_image_surface_get_stride(image) / 4, x0, y0, x1, y1);
 }
 
+void paintInkedBox(cairo_t* cr, cairo_surface_t* image, double x, double y, int x0, int y0, int x1, int y1,
+                   double alpha) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, image, x, y);
+    cairo_rectangle(cr, x + x0, y + y0, x1 - x0, y1 - y0);
+    if (alpha >= 1) {
+        cairo_fill(cr);
+    } else {
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
 int filterPadding(const std::vector<Filter>& filters) {
     int pad = 0;
     for (const auto& f : filters)

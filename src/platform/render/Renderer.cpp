@@ -220,19 +220,8 @@ void drawScaledPicture(const Ctx& ctx, const Bitmap& b, const Matrix& mm, double
         nc->scaledX = ox, nc->scaledY = oy;
     }
     if (nc->sInkX1 <= nc->sInkX0) return;
-    cairo_t* cr = ctx.cr;
-    const double px = std::round(mm.tx) + nc->scaledX, py = std::round(mm.ty) + nc->scaledY;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, nc->scaled, px, py);
-    cairo_rectangle(cr, px + nc->sInkX0, py + nc->sInkY0, nc->sInkX1 - nc->sInkX0, nc->sInkY1 - nc->sInkY0);
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
-    cairo_restore(cr);
+    detail::paintInkedBox(ctx.cr, nc->scaled, std::round(mm.tx) + nc->scaledX, std::round(mm.ty) + nc->scaledY,
+                          nc->sInkX0, nc->sInkY0, nc->sInkX1, nc->sInkY1, alpha);
 }
 
 // Particles turn, grow and fade every frame; turning their art each frame costs many times
@@ -408,19 +397,8 @@ void drawTurnedPicture(const Ctx& ctx, const std::shared_ptr<BitmapData>& art, c
         cairo_surface_destroy(pic.surface);
         return;
     }
-    cairo_t* cr = ctx.cr;
-    const double px = st.x + st.pictureX, py = st.y + st.pictureY;
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, pic.surface, px, py);
-    cairo_rectangle(cr, px + pic.inkX0, py + pic.inkY0, pic.inkX1 - pic.inkX0, pic.inkY1 - pic.inkY0);
-    if (alpha >= 1) {
-        cairo_fill(cr);
-    } else {
-        cairo_clip(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
-    cairo_restore(cr);
+    detail::paintInkedBox(ctx.cr, pic.surface, st.x + st.pictureX, st.y + st.pictureY, pic.inkX0, pic.inkY0,
+                          pic.inkX1, pic.inkY1, alpha);
     cairo_surface_destroy(pic.surface);
 }
 

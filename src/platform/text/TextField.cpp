@@ -671,18 +671,8 @@ void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alph
         if (st.inkX1 <= st.inkX0) return;
         // Painting only the inked rows and columns leaves every other pixel as it was, as
         // painting its transparent pixels would.
-        const double ox = std::round(m.tx), oy = std::round(m.ty);
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_set_source_surface(cr, st.surface, ox, oy);
-        cairo_rectangle(cr, ox + st.inkX0, oy + st.inkY0, st.inkX1 - st.inkX0, st.inkY1 - st.inkY0);
-        if (alpha >= 1) {
-            cairo_fill(cr);
-        } else {
-            cairo_clip(cr);
-            cairo_paint_with_alpha(cr, alpha);
-        }
-        cairo_restore(cr);
+        paintInkedBox(cr, st.surface, std::round(m.tx), std::round(m.ty), st.inkX0, st.inkY0, st.inkX1, st.inkY1,
+                      alpha);
         return;
     }
     cairo_save(cr);
