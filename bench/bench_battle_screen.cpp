@@ -192,13 +192,17 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // for the same paints; and no separately timed clear is taken off the floor). The CPU column
 // counts the untimed work too (the recording renderer draws the frame twice, and cairo copies
 // every bitmap it recorded). Counters: medians of the renderer and of the floor in
-// milliseconds, their ratio, and the median of the ratios of the frames. Arguments: 0 every
-// piece moved, 1 three spells running; then 0 to turn particles every frame (above).
+// milliseconds, their ratio, the median of the ratios of the frames, and the share of frames
+// whose pixels the floor painted exactly as the renderer did (1: the floor paints the same
+// paints). Arguments: 0 every piece moved, 1 three spells running; then 0 to turn particles
+// every frame (above); then 0 for the renderer's walk as it was before the drawing took what
+// the frame's walk noted (Renderer::setNotedWalk), side by side with 1.
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
     const bool stepped = state.range(1) != 0;
     scene.renderer.setSteppedTurns(stepped);
+    scene.renderer.setNotedWalk(state.range(2) != 0);
     platform::Renderer::releaseTurnedPictures();
     platform::Renderer recorder;
     recorder.setSteppedTurns(stepped);
@@ -211,6 +215,7 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     std::vector<std::uint32_t> last(frameBytes / 4);
     auto& clock = platform::FrameClock::instance();
     std::vector<double> real, floor, ratios;
+    int samePixels = 0;
     for (auto _ : state) {
         if (spells) {
             scene.keepSpellsInFlight();
@@ -235,6 +240,7 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
         floor.push_back(floorSeconds * 1e3);
         if (floorSeconds > 0) ratios.push_back(rendererSeconds / floorSeconds);
         state.SetIterationTime(rendererSeconds);
+        samePixels += std::memcmp(floorFrame->data(), frameNow->data(), frameBytes) == 0;
     }
     auto median = [](std::vector<double> v) {
         if (v.empty()) return 0.0;
@@ -246,14 +252,17 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     state.counters["cairoFloorMs"] = f;
     state.counters["ratio"] = f > 0 ? r / f : 0;
     state.counters["frameRatio"] = median(ratios);
+    state.counters["floorSamePixels"] = real.empty() ? 0 : samePixels / static_cast<double>(real.size());
 }
 
 }  // namespace
 
 BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({1, 0})
+    ->Args({0, 1, 1})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
+#include "platform/display/MovieClip.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/render/Renderer.hpp"
@@ -613,5 +614,131 @@ TEST(DirtyRegions, ParticlesTurningInStepsDrawnByRegionsEqualAWholeRedraw) {
         ASSERT_TRUE(regions.renderStage(*stage));
         const Rectangle around = holders[3]->getBounds(stage.get());
         EXPECT_LT(totalArea(regions.lastRedrawn()), std::int64_t((around.width + 16) * (around.height + 16) * scale * scale));
+    }
+}
+
+namespace {
+// Where the pieces of a small board stand; a scene is built from it afresh, or changed to it.
+struct Layout {
+    double boardX = 10, boardY = 8, boardScale = 1;
+    double innerX = 60, innerY = 40, innerRotation = 0;
+    double discScale = 1;
+    double chipX = 100, chipY = 30;
+    bool chipShown = true, chipInInner = false;
+    double panelAlpha = 1;
+    bool innerTinted = false;
+};
+
+struct LaidOut {
+    std::shared_ptr<Stage> stage = std::make_shared<Stage>(240, 180);
+    std::shared_ptr<Sprite> board = std::make_shared<Sprite>();
+    std::shared_ptr<Sprite> inner = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> disc = ::disc(0xC03020, 15, 15, 12);
+    std::shared_ptr<Bitmap> chip = std::make_shared<Bitmap>(checker(26, 18, false), true);
+    std::shared_ptr<TextField> text = label("<b>Bot 3</b> waits", 20, 110);
+    std::shared_ptr<Sprite> panel = std::make_shared<Sprite>();
+
+    explicit LaidOut(const Layout& l, double contentScale) {
+        stage->color = 0x182028;
+        stage->setContentScale(contentScale);
+        panel->graphics().beginFill(0x303060, 0.9);
+        panel->graphics().drawRect(150, 100, 80, 70);
+        panel->addChild(square(0xE0C040, 170, 120, 30));
+        chip->scaleX = chip->scaleY = 1.3;
+        inner->addChild(disc);
+        board->addChild(inner);
+        board->addChild(text);
+        stage->addChild(board);
+        stage->addChild(panel);
+        apply(l);
+    }
+    void apply(const Layout& l) {
+        board->x = l.boardX, board->y = l.boardY, board->scaleX = board->scaleY = l.boardScale;
+        inner->x = l.innerX, inner->y = l.innerY;
+        inner->setRotation(l.innerRotation);
+        disc->scaleX = disc->scaleY = l.discScale;
+        chip->x = l.chipX, chip->y = l.chipY, chip->visible = l.chipShown;
+        DisplayObjectContainer& chipHolder = l.chipInInner ? static_cast<DisplayObjectContainer&>(*inner) : *board;
+        if (chip->parent() != &chipHolder) chipHolder.addChild(chip);
+        panel->alpha = l.panelAlpha;
+        inner->colorTransform = l.innerTinted ? ColorTransform::tint(0x40A0FF, 0.4) : ColorTransform{};
+    }
+};
+}  // namespace
+
+// Whatever the renderer keeps of a node from one frame to the next (where the frame's walk
+// found it, what it is, its pictures) must follow every change made after a frame: each frame
+// drawn by regions equals a whole redraw of the same scene built afresh, which shares nothing
+// with it, and a whole redraw of the changed tree.
+TEST(DirtyRegions, ChangesAfterAFrameMatchTheSameSceneBuiltAfresh) {
+    struct Step {
+        const char* what;
+        std::function<void(Layout&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"move the board", [](Layout& l) { l.boardX += 7.5, l.boardY -= 3; }},
+        {"scale the board", [](Layout& l) { l.boardScale = 1.3; }},
+        {"move and turn a sprite inside it", [](Layout& l) { l.innerX -= 12, l.innerRotation = 25; }},
+        {"scale a shape in the turned sprite", [](Layout& l) { l.discScale = 0.7; }},
+        {"hide a bitmap", [](Layout& l) { l.chipShown = false; }},
+        {"show it elsewhere", [](Layout& l) { l.chipShown = true, l.chipX = 70, l.chipY = 90; }},
+        {"move it into the turned sprite", [](Layout& l) { l.chipInInner = true; }},
+        {"fade the panel (a group)", [](Layout& l) { l.panelAlpha = 0.5; }},
+        {"tint the turned sprite (one picture)", [](Layout& l) { l.innerTinted = true; }},
+        {"move the board under the tinted sprite", [](Layout& l) { l.boardX -= 20, l.boardScale = 0.9; }},
+        {"untint and turn it back", [](Layout& l) { l.innerTinted = false, l.innerRotation = 0; }},
+        {"move the bitmap back onto the board", [](Layout& l) { l.chipInInner = false, l.chipX = 120; }},
+        {"show the panel whole", [](Layout& l) { l.panelAlpha = 1; }},
+    };
+    for (const bool noted : {true, false})
+        for (const double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(std::string(noted ? "noted walk" : "walk as it was") + ", scale " + std::to_string(scale));
+            Layout layout;
+            LaidOut live(layout, scale);
+            Renderer regions;
+            regions.setDirtyRegions(true);
+            regions.setNotedWalk(noted);
+            regions.renderStage(*live.stage);
+            int partial = 0;
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.change(layout);
+                live.apply(layout);
+                ASSERT_TRUE(regions.renderStage(*live.stage));
+                partial += !regions.lastFrameWhole();
+                LaidOut fresh(layout, scale);
+                Renderer afresh;
+                afresh.setDirtyRegions(false);
+                afresh.renderStage(*fresh.stage);
+                EXPECT_EQ(difference(regions.frame(), afresh.frame()), "");
+                Renderer whole;
+                whole.setDirtyRegions(false);
+                whole.renderStage(*live.stage);
+                EXPECT_EQ(difference(regions.frame(), whole.frame()), "");
+            }
+            EXPECT_GT(partial, 6) << "most changes are drawn by regions";
+        }
+}
+
+// The walk tells nodes apart by their kind: each kind of node says what it is as its class does.
+TEST(DirtyRegions, EveryKindOfNodeSaysWhatItIs) {
+    const std::vector<std::pair<std::shared_ptr<DisplayObject>, NodeKind>> nodes = {
+        {std::make_shared<DisplayObject>(), NodeKind::Plain},
+        {std::make_shared<DisplayObjectContainer>(), NodeKind::Container},
+        {std::make_shared<Stage>(10, 10), NodeKind::Container},
+        {std::make_shared<Sprite>(), NodeKind::Sprite},
+        {std::make_shared<MovieClip>(), NodeKind::Sprite},
+        {std::make_shared<Shape>(), NodeKind::Shape},
+        {std::make_shared<Bitmap>(), NodeKind::Bitmap},
+        {std::make_shared<TextField>(), NodeKind::TextField},
+    };
+    for (const auto& [node, kind] : nodes) {
+        SCOPED_TRACE(node->describe());
+        EXPECT_EQ(node->kind(), kind);
+        EXPECT_EQ(node->isContainer(), dynamic_cast<DisplayObjectContainer*>(node.get()) != nullptr);
+        EXPECT_EQ(kind == NodeKind::Sprite, dynamic_cast<Sprite*>(node.get()) != nullptr);
+        EXPECT_EQ(kind == NodeKind::Shape, dynamic_cast<Shape*>(node.get()) != nullptr);
+        EXPECT_EQ(kind == NodeKind::Bitmap, dynamic_cast<Bitmap*>(node.get()) != nullptr);
+        EXPECT_EQ(kind == NodeKind::TextField, dynamic_cast<TextField*>(node.get()) != nullptr);
     }
 }

@@ -100,7 +100,9 @@ std::shared_ptr<BitmapData> loadImagePng(const std::string& path);
 class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, bool smoothing = false)
-        : bitmapData_(std::move(data)), smoothing_(smoothing) {}
+        : bitmapData_(std::move(data)), smoothing_(smoothing) {
+        kind_ = NodeKind::Bitmap;
+    }
 
     const std::shared_ptr<BitmapData>& bitmapData() const { return bitmapData_; }
     void setBitmapData(std::shared_ptr<BitmapData> data) {

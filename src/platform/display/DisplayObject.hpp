@@ -23,6 +23,11 @@ public:
     virtual ~RenderCacheBase() = default;
 };
 
+// What a node is, for the renderer's walk (which asks it of every node of every frame and
+// found asking through dynamic_cast a measurable part of a frame). Subclasses of these kinds
+// outside the display layer keep the kind of the class they derive from.
+enum class NodeKind : std::uint8_t { Plain, Container, Sprite, Shape, Bitmap, TextField };
+
 // A node of the 2-D display tree. Holders own nodes through std::shared_ptr
 // (a container owns its children); everything else refers to a node weakly.
 class DisplayObject : public PropertyTarget, public EventDispatcher, public std::enable_shared_from_this<DisplayObject> {
@@ -139,17 +144,26 @@ public:
     double shear() const { return shear_; }
     // A number no other node of this run carries (memory may be reused, this is not).
     std::uint64_t serial() const { return serial_; }
+    NodeKind kind() const { return kind_; }
+    bool isContainer() const { return kind_ == NodeKind::Container || kind_ == NodeKind::Sprite; }
     // For the renderer: the device pixels this node (with its children) covers in the
-    // frame being drawn, valid while `pass` is that frame's pass number.
+    // frame being drawn, and how that frame draws it (its device matrix, its alpha, and
+    // whether as one picture), valid while `pass` is that frame's pass number.
     struct RenderArea {
+        enum class Drawn : std::uint8_t { Content, Cached, Group };
         std::uint64_t pass = 0;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        Matrix matrix;
+        double alpha = 1;
+        Drawn drawn = Drawn::Content;
     };
     RenderArea& renderArea() const { return renderArea_; }
 
 protected:
     // Subclasses call this whenever their drawn content changes.
     void markContentChanged();
+    // Set by the constructors of the kinds above.
+    NodeKind kind_ = NodeKind::Plain;
 
 private:
     friend class DisplayObjectContainer;
@@ -170,6 +184,7 @@ private:
 // A node that holds child nodes, drawn in index order (the last on top).
 class DisplayObjectContainer : public DisplayObject {
 public:
+    DisplayObjectContainer() { kind_ = NodeKind::Container; }
     ~DisplayObjectContainer() override;
 
     // Adds on top; a child that already has a parent moves here.

@@ -11,6 +11,7 @@ namespace platform {
 // go to the nearest container above it).
 class Shape : public DisplayObject {
 public:
+    Shape() { kind_ = NodeKind::Shape; }
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
     Rectangle contentBounds() const override { return graphics_.bounds(); }
@@ -26,6 +27,7 @@ private:
 // A container with its own vector drawing beneath its children.
 class Sprite : public DisplayObjectContainer {
 public:
+    Sprite() { kind_ = NodeKind::Sprite; }
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
     // With buttonMode and useHandCursor the pointer shows a hand over it.

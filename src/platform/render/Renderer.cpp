@@ -57,6 +57,35 @@ struct NodeCache : RenderCacheBase {
     }
 };
 
+// Off while a renderer draws with its noted walk switched off (Renderer::setNotedWalk): the
+// walk as it was, kinds told apart by dynamic_cast and every matrix worked out again.
+thread_local bool tNotedWalk = true;
+
+class NotedWalk {
+public:
+    explicit NotedWalk(bool on) : was_(tNotedWalk) { tNotedWalk = on; }
+    ~NotedWalk() { tNotedWalk = was_; }
+    NotedWalk(const NotedWalk&) = delete;
+    NotedWalk& operator=(const NotedWalk&) = delete;
+
+private:
+    bool was_;
+};
+
+template <class T, NodeKind K>
+const T* kindCast(const DisplayObject& n) {
+    if (!tNotedWalk) return dynamic_cast<const T*>(&n);
+    return n.kind() == K ? static_cast<const T*>(&n) : nullptr;
+}
+const Sprite* asSprite(const DisplayObject& n) { return kindCast<Sprite, NodeKind::Sprite>(n); }
+const Shape* asShape(const DisplayObject& n) { return kindCast<Shape, NodeKind::Shape>(n); }
+const Bitmap* asBitmap(const DisplayObject& n) { return kindCast<Bitmap, NodeKind::Bitmap>(n); }
+const TextField* asText(const DisplayObject& n) { return kindCast<TextField, NodeKind::TextField>(n); }
+const DisplayObjectContainer* asContainer(const DisplayObject& n) {
+    if (!tNotedWalk) return dynamic_cast<const DisplayObjectContainer*>(&n);
+    return n.isContainer() ? static_cast<const DisplayObjectContainer*>(&n) : nullptr;
+}
+
 inline std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h;
@@ -72,7 +101,7 @@ bool needsCache(const DisplayObject& n) {
 }
 
 NodeCache* cacheOf(const DisplayObject& n) {
-    auto* c = dynamic_cast<NodeCache*>(n.renderCache());
+    auto* c = static_cast<NodeCache*>(n.renderCache());  // the only kind of render cache
     if (!c) {
         n.setRenderCache(std::make_unique<NodeCache>());
         c = static_cast<NodeCache*>(n.renderCache());
@@ -111,7 +140,7 @@ std::uint64_t innerSignature(const DisplayObject& n) {
         for (double v : {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.alphaMultiplier, ct.redOffset,
                          ct.greenOffset, ct.blueOffset, ct.alphaOffset})
             h = mixD(h, v);
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
+    if (auto* c = asContainer(n))
         for (const auto& child : c->children()) h = mix(h, signature(*child));
     if (auto m = maskOf(n)) {
         MaskInProgress walking(n);
@@ -165,10 +194,10 @@ PixelBox toBox(const Rectangle& r, int pad, const PixelBox& frame) {
 }
 
 bool hasOwnDrawing(const DisplayObject& n) {
-    if (auto* s = dynamic_cast<const Sprite*>(&n)) return !s->graphics().empty();
-    if (auto* sh = dynamic_cast<const Shape*>(&n)) return !sh->graphics().empty();
-    if (auto* b = dynamic_cast<const Bitmap*>(&n)) return b->bitmapData() && !b->bitmapData()->disposed();
-    return dynamic_cast<const TextField*>(&n) != nullptr;
+    if (auto* s = asSprite(n)) return !s->graphics().empty();
+    if (auto* sh = asShape(n)) return !sh->graphics().empty();
+    if (auto* b = asBitmap(n)) return b->bitmapData() && !b->bitmapData()->disposed();
+    return asText(n) != nullptr;
 }
 
 void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMask);
@@ -595,28 +624,39 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
 
 // What the node draws itself, its children excluded.
 void drawOwn(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
-    if (auto* s = dynamic_cast<const Sprite*>(&n); s && !s->graphics().empty()) {
+    if (auto* s = asSprite(n); s && !s->graphics().empty()) {
         drawVector(ctx, n, s->graphics(), m, alpha);
-    } else if (auto* sh = dynamic_cast<const Shape*>(&n); sh && !sh->graphics().empty()) {
+    } else if (auto* sh = asShape(n); sh && !sh->graphics().empty()) {
         drawVector(ctx, n, sh->graphics(), m, alpha);
-    } else if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
+    } else if (auto* b = asBitmap(n)) {
         drawBitmap(ctx, *b, m, alpha);
-    } else if (auto* t = dynamic_cast<const TextField*>(&n)) {
+    } else if (auto* t = asText(n)) {
         detail::drawTextField(ctx.cr, *t, m, alpha);
     }
 }
 
 // Own content, then children. Content flattened to nothing (a piece shrunk to scale 0 at the
 // end of its tween) is not drawn: cairo would refuse its matrix and drop the rest of the frame.
+void drawNoted(const Ctx& ctx, const DisplayObject& n, const DisplayObject::RenderArea& ra);
+
 void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
     if (detail::drawableMatrix(m)) drawOwn(ctx, n, m, alpha);
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n))
-        for (const auto& child : c->children()) drawNode(ctx, *child, m * child->localMatrix(), false);
+    if (auto* c = asContainer(n))
+        for (const auto& child : c->children()) {
+            if (ctx.pass && tNotedWalk) {
+                const auto& ra = child->renderArea();
+                if (ra.pass == ctx.pass) {
+                    drawNoted(ctx, *child, ra);
+                    continue;
+                }
+            }
+            drawNode(ctx, *child, m * child->localMatrix(), false);
+        }
 }
 
 bool simpleLeaf(const DisplayObject& n) {
-    if (dynamic_cast<const Bitmap*>(&n) || dynamic_cast<const TextField*>(&n)) return true;
-    if (auto* sh = dynamic_cast<const Shape*>(&n)) return sh->graphics().items().size() <= 1;
+    if (asBitmap(n) || asText(n)) return true;
+    if (auto* sh = asShape(n)) return sh->graphics().items().size() <= 1;
     return false;
 }
 
@@ -752,6 +792,22 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
     drawMaskedOrFaded(ctx, n, m, std::min(1.0, a));
 }
 
+// A node the frame's walk noted: drawn as drawNode would, from what the walk found (its
+// device matrix, alpha and whether it is one picture), its subtree skipped where it misses
+// every region before anything of it is worked out.
+void drawNoted(const Ctx& ctx, const DisplayObject& n, const DisplayObject::RenderArea& ra) {
+    if (ctx.regions) {
+        const PixelBox b{ra.x0, ra.y0, ra.x1, ra.y1};
+        if (std::none_of(ctx.regions->begin(), ctx.regions->end(), [&](const PixelBox& r) { return r.intersects(b); }))
+            return;
+    }
+    switch (ra.drawn) {
+    case DisplayObject::RenderArea::Drawn::Cached: return drawCached(ctx, n, ra.matrix, ra.alpha);
+    case DisplayObject::RenderArea::Drawn::Group: return drawMaskedOrFaded(ctx, n, ra.matrix, ra.alpha);
+    case DisplayObject::RenderArea::Drawn::Content: return drawContent(ctx, n, ra.matrix, ra.alpha);
+    }
+}
+
 // The regions of a frame to draw again, merged into a few boxes.
 class DirtyRegions {
 public:
@@ -852,7 +908,9 @@ public:
         if (!(a > 0)) return {};
         a = std::min(1.0, a);
         PixelBox area;
+        auto drawn = DisplayObject::RenderArea::Drawn::Content;
         if (cached || maskOf(n) || (a < 1 && !simpleLeaf(n))) {
+            drawn = cached ? DisplayObject::RenderArea::Drawn::Cached : DisplayObject::RenderArea::Drawn::Group;
             const std::uint64_t inner = innerSignature(n);
             if (cached) cacheOf(n)->innerSig = inner;
             const int pad = (cached ? detail::filterPadding(n.filters()) : 0) + kGroupPad;
@@ -862,7 +920,7 @@ public:
         } else {
             area = content(n, m, a);
         }
-        n.renderArea() = {pass_, area.x0, area.y0, area.x1, area.y1};
+        n.renderArea() = {pass_, area.x0, area.y0, area.x1, area.y1, m, a, drawn};
         return area;
     }
 
@@ -871,7 +929,7 @@ public:
         if (hasOwnDrawing(n)) {
             std::uint64_t look = mixD(mixMatrix(mix(n.contentSignature(), kTagDrawing), m), a);
             area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
-            if (auto* b = dynamic_cast<const Bitmap*>(&n)) {
+            if (auto* b = asBitmap(n)) {
                 Matrix placed;
                 SteppedTurn st;
                 if (!pixelForPixel(*b, m, placed)) {
@@ -885,12 +943,12 @@ public:
                 } else if (a >= 1) {
                     noteOpaque(*b, placed);
                 }
-            } else if (dynamic_cast<const TextField*>(&n) && !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0)) {
+            } else if (asText(n) && !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0)) {
                 whole_.push_back(area);  // turned text is drawn as paths, not from its picture
             }
             note(n.serial() * 2, area, look);
         }
-        if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&n)) {
+        if (auto* c = asContainer(n)) {
             std::uint64_t order = kTagChildren;
             for (const auto& child : c->children()) {
                 order = mix(order, child->serial());
@@ -1102,6 +1160,7 @@ bool Renderer::renderStage(const Stage& stage) {
     const bool sizeChanged = frame_->width() != w || frame_->height() != h;
     const bool all = redrawAll_ || sizeChanged || sig != lastSignature_;
 
+    const NotedWalk walk(notedWalk_);
     const std::uint64_t pass = nextPass();
     DirtyRegions dirty(whole);
     Collector collector(records_, dirty, whole, pass, steppedTurns_);
@@ -1133,6 +1192,7 @@ bool Renderer::renderStage(const Stage& stage) {
         Ctx ctx{target, base * stage.localMatrix().inverted(), false, whole};
         ctx.vectorPictures = true;
         ctx.steppedTurns = steppedTurns_;
+        ctx.pass = pass;
         if (drawWhole) {
             paintBackground(target, stage.color, whole, collector.opaqueBoxes());
             drawContent(ctx, stage, base, 1);
@@ -1142,7 +1202,6 @@ bool Renderer::renderStage(const Stage& stage) {
         // clip of many would composite through a mask as large as all of them together.
         std::vector<PixelBox> one(1);
         ctx.regions = &one;
-        ctx.pass = pass;
         for (const auto& r : regions) {
             one[0] = r;
             cairo_save(target);

@@ -77,6 +77,11 @@ public:
     // (Bitmap::turnsInSteps). Off: they are turned every frame at the nearest pixel, as they
     // were, for comparison.
     void setSteppedTurns(bool on) { steppedTurns_ = on; }
+    // On (the default): the drawing takes what the frame's walk noted of each node (its
+    // device matrix and alpha, whether it is one picture) instead of working it out again,
+    // skips a subtree that misses every region before looking at its children, and tells
+    // nodes apart by their kind. Off: as it did before, for comparison (the same pixels).
+    void setNotedWalk(bool on) { notedWalk_ = on; }
     // The turned pictures that every renderer shares: how many are kept and their bytes (at
     // most a fixed bound), and how many were made and painted again since the last release.
     struct TurnedPictureStats {
@@ -115,6 +120,7 @@ private:
     bool redrawAll_ = true;
     bool dirtyRegions_ = true;
     bool steppedTurns_ = true;
+    bool notedWalk_ = true;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;

@@ -101,6 +101,7 @@ struct TextLayoutState {
 };
 
 TextField::TextField() : layout_(std::make_unique<TextLayoutState>()) {
+    kind_ = NodeKind::TextField;
     addEventListener(EventType::MouseMove, [this](Event& e) { onMouseMove(e); });
     addEventListener(EventType::RollOut, [this](Event&) {
         if (hoveredLink_ != -1) {
