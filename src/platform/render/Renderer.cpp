@@ -811,7 +811,11 @@ void drawNoted(const Ctx& ctx, const DisplayObject& n, const DisplayObject::Rend
 // The regions of a frame to draw again, merged into a few boxes.
 class DirtyRegions {
 public:
-    explicit DirtyRegions(PixelBox frame) : frame_(frame) {}
+    // `boxes` and `cells` are the renderer's, kept from frame to frame for their room.
+    DirtyRegions(PixelBox frame, std::vector<PixelBox>& boxes, std::vector<std::uint8_t>& cells)
+        : frame_(frame), boxes_(boxes), cells_(cells) {
+        boxes_.clear();
+    }
     void add(const PixelBox& b) {
         PixelBox c = b.intersected(frame_);
         if (!c.empty()) boxes_.push_back(c);
@@ -868,17 +872,17 @@ public:
     std::int64_t coveredAtLeast() const {
         const int cols = (frame_.x1 - frame_.x0) / kCell, rows = (frame_.y1 - frame_.y0) / kCell;
         if (cols <= 0 || rows <= 0) return 0;
-        std::vector<std::uint8_t> cells(std::size_t(cols) * std::size_t(rows), 0);
+        cells_.assign(std::size_t(cols) * std::size_t(rows), 0);
         std::int64_t n = 0;
         for (const auto& b : boxes_) {
             const int cx0 = (b.x0 - frame_.x0 + kCell - 1) / kCell, cy0 = (b.y0 - frame_.y0 + kCell - 1) / kCell;
             const int cx1 = std::min(cols, (b.x1 - frame_.x0) / kCell), cy1 = std::min(rows, (b.y1 - frame_.y0) / kCell);
-            for (int y = cy0; y < cy1; ++y)
-                for (int x = cx0; x < cx1; ++x) {
-                    std::uint8_t& c = cells[std::size_t(y) * std::size_t(cols) + std::size_t(x)];
-                    n += 1 - c;
-                    c = 1;
-                }
+            if (cx1 <= cx0) continue;
+            for (int y = cy0; y < cy1; ++y) {
+                std::uint8_t* row = cells_.data() + std::size_t(y) * std::size_t(cols);
+                n += std::count(row + cx0, row + cx1, std::uint8_t(0));
+                std::memset(row + cx0, 1, std::size_t(cx1 - cx0));
+            }
         }
         return n * kCell * kCell;
     }
@@ -888,7 +892,8 @@ private:
     static constexpr std::int64_t kMergeSlack = 64 * 64;  // two boxes this close cost less drawn as one
     static constexpr int kCell = 8;
     PixelBox frame_;
-    std::vector<PixelBox> boxes_;
+    std::vector<PixelBox>& boxes_;
+    std::vector<std::uint8_t>& cells_;
 };
 
 // Walks the tree as the drawing will, noting each node's device area and look against the
@@ -897,9 +902,14 @@ private:
 // nodes note their own drawing, and containers the order of their children.
 class Collector {
 public:
+    // `opaque` and `whole` are the renderer's, kept from frame to frame for their room.
     Collector(std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records, DirtyRegions& dirty, PixelBox frame,
-              std::uint64_t pass, bool steppedTurns)
-        : records_(records), dirty_(dirty), frame_(frame), pass_(pass), steppedTurns_(steppedTurns) {}
+              std::uint64_t pass, bool steppedTurns, std::vector<PixelBox>& opaque, std::vector<PixelBox>& whole)
+        : records_(records), dirty_(dirty), frame_(frame), pass_(pass), steppedTurns_(steppedTurns), opaque_(opaque),
+          whole_(whole) {
+        opaque_.clear();
+        whole_.clear();
+    }
 
     PixelBox node(const DisplayObject& n, const Matrix& m) {
         if (!n.visible || n.isMask()) return {};
@@ -1052,8 +1062,8 @@ private:
     std::uint64_t pass_;
     bool steppedTurns_;
     std::size_t seen_ = 0;
-    std::vector<PixelBox> opaque_;
-    std::vector<PixelBox> whole_;
+    std::vector<PixelBox>& opaque_;
+    std::vector<PixelBox>& whole_;
 };
 
 // Paints the stage colour over a region drawn again, but not where an opaque bitmap covers it
@@ -1162,8 +1172,8 @@ bool Renderer::renderStage(const Stage& stage) {
 
     const NotedWalk walk(notedWalk_);
     const std::uint64_t pass = nextPass();
-    DirtyRegions dirty(whole);
-    Collector collector(records_, dirty, whole, pass, steppedTurns_);
+    DirtyRegions dirty(whole, scratch_.boxes, scratch_.cells);
+    Collector collector(records_, dirty, whole, pass, steppedTurns_, scratch_.opaque, scratch_.whole);
     collector.content(stage, base, 1);
     collector.sweep();
     if (!all && dirty.empty()) {
@@ -1172,7 +1182,9 @@ bool Renderer::renderStage(const Stage& stage) {
     }
     // Drawn whole past 60 % of the frame; regions are merged only where they may stay below.
     auto pastWhole = [&](std::int64_t area) { return area * 5 > whole.area() * 3; };
-    const bool surelyWhole = all || !dirtyRegions_ || pastWhole(dirty.coveredAtLeast());
+    // The boxes cover at most the sum of their areas: below the bound, no need to count.
+    const bool surelyWhole = all || !dirtyRegions_ ||
+                             ((!notedWalk_ || pastWhole(dirty.area())) && pastWhole(dirty.coveredAtLeast()));
     if (!surelyWhole) {
         dirty.finish();
         dirty.embrace(collector.wholeBoxes());
@@ -1183,7 +1195,8 @@ bool Renderer::renderStage(const Stage& stage) {
     redrawAll_ = false;
     lastSignature_ = sig;
     lastWhole_ = drawWhole;
-    redrawn_ = drawWhole ? std::vector<PixelBox>{whole} : regions;
+    if (drawWhole) redrawn_.assign(1, whole);
+    else redrawn_.assign(regions.begin(), regions.end());
 
     if (sizeChanged) frame_ = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
     cairo_surface_t* s = detail::wrapSurface(*frame_);

@@ -125,6 +125,11 @@ private:
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;
     PaintRecording* record_ = nullptr;
+    // Room the walk of a frame needs, kept for the next one.
+    struct Scratch {
+        std::vector<PixelBox> boxes, opaque, whole;
+        std::vector<std::uint8_t> cells;
+    } scratch_;
 };
 
 // Renders `root` (at its own position, scale and rotation) onto a new opaque
