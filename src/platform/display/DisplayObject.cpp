@@ -70,7 +70,8 @@ Point DisplayObject::globalToLocal(Point p) const { return concatenatedMatrix().
 namespace {
 Rectangle ownSpaceBounds(const DisplayObject& o) {
     Rectangle r = o.contentBounds();
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+    if (o.isContainer()) {
+        const auto* c = static_cast<const DisplayObjectContainer*>(&o);
         for (const auto& child : c->children()) {
             Rectangle cb = ownSpaceBounds(*child);
             if (!cb.isEmpty()) r = r.united(child->localMatrix().apply(cb));
