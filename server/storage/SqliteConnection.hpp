@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "storage/Storage.hpp"
 
@@ -132,20 +133,7 @@ public:
     // read-then-write (a match-making claim) cannot interleave with another connection's.
     template <typename Fn>
     auto transaction(Fn&& fn) {
-        exec("BEGIN IMMEDIATE");
-        try {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
-                exec("COMMIT");
-            } else {
-                auto result = fn();
-                exec("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+        return inTransaction("BEGIN IMMEDIATE", std::forward<Fn>(fn));
     }
 
     // An answer read in several statements reads them in one read transaction, so a change
@@ -153,7 +141,13 @@ public:
     // reader still waits for no writer, nor a writer for it.
     template <typename Fn>
     auto snapshot(Fn&& fn) {
-        exec("BEGIN");
+        return inTransaction("BEGIN", std::forward<Fn>(fn));
+    }
+
+private:
+    template <typename Fn>
+    auto inTransaction(const char* begin, Fn&& fn) {
+        exec(begin);
         try {
             if constexpr (std::is_void_v<decltype(fn())>) {
                 fn();
@@ -169,7 +163,6 @@ public:
         }
     }
 
-private:
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> cache_;
 };
