@@ -472,15 +472,42 @@ bool VX_Grid::isLineClear(int ox, int oy, int tx, int ty) const {
     });
 }
 
-const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) const {
-    std::bitset<NUM_CELLS> walls;
-    for (int x = 0; x < gridWidth; ++x)
-        for (int y = 0; y < gridHeight; ++y)
-            if (spacesGrid_[x][y]->isWallBlock) walls.set(static_cast<std::size_t>(x * gridHeight + y));
-    if (walls != sight_.walls) {
-        sight_.walls = walls;
-        sight_.known.reset();
+namespace {
+
+// The open still-walls scopes of this thread: their depth and the outermost one's number.
+struct StillWallsScopes {
+    int depth = 0;
+    unsigned open = 0;
+    unsigned last = 0;
+};
+thread_local StillWallsScopes stillWalls;
+
+}  // namespace
+
+VX_Grid::StillWalls::StillWalls() {
+    if (stillWalls.depth++ == 0 && readWallsOncePerScope) {
+        if (++stillWalls.last == 0) ++stillWalls.last;
+        stillWalls.open = stillWalls.last;
     }
+}
+
+VX_Grid::StillWalls::~StillWalls() {
+    if (--stillWalls.depth == 0) stillWalls.open = 0;
+}
+
+const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) const {
+    if (stillWalls.open == 0 || wallsReadIn_ != stillWalls.open) {
+        std::bitset<NUM_CELLS> read;
+        for (int x = 0; x < gridWidth; ++x)
+            for (int y = 0; y < gridHeight; ++y)
+                if (spacesGrid_[x][y]->isWallBlock) read.set(static_cast<std::size_t>(x * gridHeight + y));
+        if (read != sight_.walls) {
+            sight_.walls = read;
+            sight_.known.reset();
+        }
+        wallsReadIn_ = stillWalls.open;
+    }
+    const std::bitset<NUM_CELLS>& walls = sight_.walls;
     const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
     std::bitset<NUM_CELLS>& seen = sight_.seen[origin];
     if (!sight_.known[origin]) {
@@ -507,18 +534,8 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
 }
 
 void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {
-    const int ox = origin.gX();
-    const int oy = origin.gY();
-    if (!isOnBoard(ox, oy) || !check) return;
-    const bool straightOnly = mode == "visiblePath";
-    const std::bitset<NUM_CELLS>& seen = lineSightFrom(ox, oy);
-    for (int x = 0; x < gridWidth; ++x) {
-        for (int y = 0; y < gridHeight; ++y) {
-            if (!seen[static_cast<std::size_t>(x * gridHeight + y)]) continue;
-            if (straightOnly && x != ox && y != oy && std::abs(x - ox) != std::abs(y - oy)) continue;
-            check(*spacesGrid_[x][y]);
-        }
-    }
+    if (!check) return;
+    forEachSeen(origin, mode == "visiblePath", [&check](VX_Space& s) { check(s); });
 }
 
 void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,

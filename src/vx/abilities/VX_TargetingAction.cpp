@@ -146,8 +146,41 @@ void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
         else if (enableTargets)
             enableTapOn(object);
     }
-    if (std::find(potentialTargets.begin(), potentialTargets.end(), object) == potentialTargets.end())
-        potentialTargets.push_back(object);
+    if (notOfferedYet(object.get())) potentialTargets.push_back(object);
+}
+
+bool VX_TargetingAction::notOfferedYet(const VX_GridObject* object) {
+    constexpr std::size_t kWalked = 8;
+    auto inList = [this, object] {
+        return std::find_if(potentialTargets.begin(), potentialTargets.end(),
+                            [object](const auto& t) { return t.get() == object; }) != potentialTargets.end();
+    };
+    if (!indexOfferedTargets || potentialTargets.size() < kWalked) {
+        if (offeredCells_) offeredCells_->indexed = 0;
+        return !inList();
+    }
+    if (!offeredCells_) offeredCells_ = std::make_unique<OfferedCells>();
+    OfferedCells& cells = *offeredCells_;
+    // Only offer adds to the list: a shorter list than the one indexed was emptied since.
+    if (cells.indexed > potentialTargets.size()) cells.indexed = 0;
+    if (cells.indexed == 0) cells.byCell.fill(nullptr);
+    auto slotOf = [&cells](const VX_GridObject* o) -> const VX_GridObject** {
+        if (!o || !VX_Grid::isOnBoard(o->gX(), o->gY())) return nullptr;
+        return &cells.byCell[static_cast<std::size_t>(o->gX() * VX_Grid::gridHeight + o->gY())];
+    };
+    for (; cells.indexed < potentialTargets.size(); ++cells.indexed)
+        if (const VX_GridObject** slot = slotOf(potentialTargets[cells.indexed].get()); slot && !*slot)
+            *slot = potentialTargets[cells.indexed].get();
+    const VX_GridObject** slot = slotOf(object);
+    if (slot && *slot == object) return false;
+    if (slot && !*slot) {
+        *slot = object;
+        ++cells.indexed;
+        return true;
+    }
+    if (inList()) return false;
+    ++cells.indexed;
+    return true;
 }
 
 void VX_TargetingAction::enableTapOn(const std::shared_ptr<VX_GridObject>& object) {
@@ -322,7 +355,7 @@ void VX_TargetingAction::targetVisible() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->losTargeting(*ref, "visibleLine", [this](VX_Space& s) { checkTarget(s); });
+    e->grid->forEachSeen(*ref, false, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetOnPath() {
@@ -331,7 +364,7 @@ void VX_TargetingAction::targetOnPath() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->losTargeting(*ref, "visiblePath", [this](VX_Space& s) { checkTarget(s); });
+    e->grid->forEachSeen(*ref, true, [this](VX_Space& s) { checkTarget(s); });
 }
 
 // ---- validation ----

@@ -163,17 +163,24 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         VX_TargetingData::Positions from = std::move(reachedFrom[i]);
         std::vector<std::vector<VX_AIUnit*>> candidates;
         if (a.usesSecondaryTargeting()) {
-            // Searched from the target's square alone, one search serves every position.
-            const bool once = shareSecondarySearch && !a.secondaryUnitsDependOnPosition();
-            bool searched = false;
+            // Positions that search alike (all of them, for a search counted from the
+            // target's square alone) share one search.
+            bool alikeSearched = false;
+            std::vector<VX_AIUnit*> alike;
             std::vector<VX_AIUnit*> units;
             for (const auto& p : from) {
-                if (!once || !searched) {
+                const bool shared = shareSecondarySearch && !a.secondaryDependsOnSquare(t, p->space());
+                if (shared && alikeSearched) {
+                    units = alike;
+                } else {
                     a.aiSelectTargets(p->space(), true, {t});
                     units.clear();
                     for (const VX_AITarget& s : a.aiFoundTargets())
                         if (s.unit) units.push_back(s.unit);
-                    searched = true;
+                    if (shared) {
+                        alike = units;
+                        alikeSearched = true;
+                    }
                 }
                 candidates.push_back(units);
                 auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/NumberText.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIHost.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
@@ -59,8 +60,12 @@ VX_AITurn::Step VX_AITurn::buildCautiousAdvanceCommand(VX_AIUnit* unit) {
             return;
         }
         VX_AIAction& advance = *unit->advanceAction;
-        const auto data = VX_AITargeting::getTargetingDataForAction(
-            advance, true, false, [this](const std::string& l) { think(l); }, host_.unitLabel(*unit));
+        std::unique_ptr<VX_TargetingData> data;
+        {
+            const VX_Grid::StillWalls stillWalls;
+            data = VX_AITargeting::getTargetingDataForAction(
+                advance, true, false, [this](const std::string& l) { think(l); }, host_.unitLabel(*unit));
+        }
         moveToStrategicPosition(advance, data->positionEvals);
     };
 }
@@ -138,8 +143,16 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
         return;
     }
     const auto log = [this](const std::string& l) { think(l); };
-    std::unique_ptr<VX_TargetingData> d =
-        VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u));
+    // Nothing was used or discarded since the own actions were last searched: the searches
+    // from the squares they were made from would find what they found.
+    const bool unchanged =
+        reuseUnchangedSearches && reuseSearchesWhilePlanning && ownSearchesAt_ == std::make_pair(actionSerial_, discardSerial_);
+    std::unique_ptr<VX_TargetingData> d;
+    {
+        const VX_Grid::StillWalls stillWalls;
+        d = VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u),
+                                                      unchanged ? &ownSearches_ : nullptr);
+    }
     d->calculateGreatestThreat();
     if (d->potentialTargets.empty()) {
         think("There are no targets for " + a.abilityName());
