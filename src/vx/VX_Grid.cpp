@@ -11,6 +11,7 @@
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 #include "vx/VX_BoardArt.hpp"
+#include "vx/VX_LayoutCache.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
 #include "vx/gridObjects/VX_WallBlock.hpp"
@@ -446,21 +447,13 @@ bool lineClearThrough(int ox, int oy, int tx, int ty, const IsWall& isWall) {
 // Sight depends on the walls alone: what was seen with a layout of walls serves every board
 // of this thread with that layout (the next battle on a map starts with its sight known).
 struct SharedSight {
-    std::bitset<VX_Grid::NUM_CELLS> walls;
     std::bitset<VX_Grid::NUM_CELLS> known;
     std::array<std::bitset<VX_Grid::NUM_CELLS>, VX_Grid::NUM_CELLS> seen;
 };
 
 SharedSight& sharedSightFor(const std::bitset<VX_Grid::NUM_CELLS>& walls) {
-    // The maps and the walls that spells raise on them: a handful of layouts at a time.
-    constexpr std::size_t kLayouts = 32;
-    thread_local std::vector<std::unique_ptr<SharedSight>> layouts;
-    for (auto& l : layouts)
-        if (l->walls == walls) return *l;
-    if (layouts.size() >= kLayouts) layouts.erase(layouts.begin());
-    auto& made = layouts.emplace_back(std::make_unique<SharedSight>());
-    made->walls = walls;
-    return *made;
+    thread_local VX_LayoutCache<std::bitset<VX_Grid::NUM_CELLS>, SharedSight> layouts;
+    return layouts.entryFor(walls);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/VX_LayoutCache.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
@@ -355,7 +356,7 @@ void VX_TargetingAction::targetVisible() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->forEachSeen(*ref, false, [this](VX_Space& s) { checkTarget(s); });
+    checkSeenSquares(*e->grid, *ref, false);
 }
 
 void VX_TargetingAction::targetOnPath() {
@@ -364,7 +365,30 @@ void VX_TargetingAction::targetOnPath() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->forEachSeen(*ref, true, [this](VX_Space& s) { checkTarget(s); });
+    checkSeenSquares(*e->grid, *ref, true);
+}
+
+void VX_TargetingAction::checkSeenSquares(const VX_Grid& grid, const VX_GridObject& reference, bool straightOnly) {
+    if (!isAITargeting || !quickSilentSight || !VX_Grid::isOnBoard(reference.gX(), reference.gY())) {
+        grid.forEachSeen(reference, straightOnly, [this](VX_Space& s) { checkTarget(s); });
+        return;
+    }
+    const TargetKind kind = targetKind();
+    if (kind != TargetKind::Unit && kind != TargetKind::Ally && kind != TargetKind::Enemy) {
+        grid.forEachSeen(reference, straightOnly, [this](VX_Space& s) { checkTarget(s); });
+        return;
+    }
+    // A silent search for units sees a hundred squares, most of them empty: an empty one
+    // other than the square searched from is only an engage square, as checkTarget has it.
+    const int rx = reference.gX();
+    const int ry = reference.gY();
+    grid.forEachSeen(reference, straightOnly, [this, &grid, rx, ry](VX_Space& s) {
+        if (!grid.gamePieceAt(s.gX(), s.gY()) && (s.gX() != rx || s.gY() != ry)) {
+            engageSpaces.push_back(&s);
+            return;
+        }
+        checkTarget(s);
+    });
 }
 
 // ---- validation ----
@@ -472,12 +496,11 @@ namespace {
 // depends on the walls alone, so a board with the same layout (the next battle on a map)
 // takes it up when its memo starts.
 struct LayoutReach {
-    std::vector<bool> walls;
     std::unordered_map<int, std::vector<std::uint8_t>> reached;
 };
 
 struct LayoutStore {
-    std::vector<std::unique_ptr<LayoutReach>> layouts;
+    VX_LayoutCache<std::vector<bool>, LayoutReach> layouts;
     // The layout the open memo adds to, and that memo.
     LayoutReach* current = nullptr;
     const VX_AIAction::ProbeReachMemo* memo = nullptr;
@@ -488,16 +511,7 @@ LayoutStore& layoutStore() {
     return store;
 }
 
-LayoutReach& layoutFor(const std::vector<bool>& walls) {
-    constexpr std::size_t kLayouts = 32;
-    auto& layouts = layoutStore().layouts;
-    for (auto& l : layouts)
-        if (l->walls == walls) return *l;
-    if (layouts.size() >= kLayouts) layouts.erase(layouts.begin());
-    auto& made = layouts.emplace_back(std::make_unique<LayoutReach>());
-    made->walls = walls;
-    return *made;
-}
+LayoutReach& layoutFor(const std::vector<bool>& walls) { return layoutStore().layouts.entryFor(walls); }
 
 }  // namespace
 

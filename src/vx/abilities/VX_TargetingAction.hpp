@@ -139,6 +139,9 @@ public:
     // Off: every offered object is looked for in the potential targets one by one (the
     // benchmarks compare the two).
     static inline bool indexOfferedTargets = true;
+    // Off: a silent sight search for units runs checkTarget on every square it sees, the
+    // empty ones too (the benchmarks compare the two).
+    static inline bool quickSilentSight = true;
 
     // Uses.
     virtual void expendActionUse();
@@ -176,6 +179,8 @@ private:
     // The square of an offered target answers taps while targets are chosen.
     void enableTapOn(const std::shared_ptr<VX_GridObject>& object);
     void offer(const std::shared_ptr<VX_GridObject>& object);
+    // The sight searches' walk: checkTarget on every square seen from the reference.
+    void checkSeenSquares(const VX_Grid& grid, const VX_GridObject& reference, bool straightOnly);
     // Whether the object is not among the potential targets yet.
     bool notOfferedYet(const VX_GridObject* object);
     // The potential targets by the cell they stand on, for the membership test once the
