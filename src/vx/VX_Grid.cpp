@@ -497,6 +497,7 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
         if (read != sight_.walls) {
             sight_.walls = read;
             sight_.known.reset();
+            seenListKnown_.reset();
         }
         wallsReadIn_ = stillWalls.open;
     }
@@ -504,6 +505,7 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
     const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
     std::bitset<NUM_CELLS>& seen = sight_.seen[origin];
     if (!sight_.known[origin]) {
+        seenListKnown_.reset(origin);
         SharedSight* shared = shareSightAcrossBoards ? &sharedSightFor(walls) : nullptr;
         if (shared && shared->known[origin]) {
             seen = shared->seen[origin];
@@ -524,6 +526,30 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
         sight_.known.set(origin);
     }
     return seen;
+}
+
+const std::vector<VX_Space*>& VX_Grid::seenSquaresFrom(int ox, int oy) const {
+    static const std::vector<VX_Space*> none;
+    if (!isOnBoard(ox, oy)) return none;
+    const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
+    const std::bitset<NUM_CELLS>& seen = lineSightFrom(ox, oy);
+    std::vector<VX_Space*>& list = seenLists_[origin];
+    if (!seenListKnown_[origin]) {
+        list.clear();
+        for (int x = 0; x < gridWidth; ++x)
+            for (int y = 0; y < gridHeight; ++y)
+                if (seen[static_cast<std::size_t>(x * gridHeight + y)]) list.push_back(spacesGrid_[x][y].get());
+        seenListKnown_.set(origin);
+    }
+    return list;
+}
+
+std::bitset<VX_Grid::NUM_CELLS> VX_Grid::occupiedCells() const {
+    std::bitset<NUM_CELLS> out;
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y)
+            if (gameGrid_[x][y]) out.set(static_cast<std::size_t>(x * gridHeight + y));
+    return out;
 }
 
 void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {

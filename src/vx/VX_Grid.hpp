@@ -150,6 +150,11 @@ public:
     // Off: every sight search reads the walls again (the benchmarks compare the two).
     static inline bool readWallsOncePerScope = true;
     void losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const;
+    // The squares seen along a line from the square, in losTargeting's order, kept with
+    // the sight they were read from.
+    const std::vector<VX_Space*>& seenSquaresFrom(int ox, int oy) const;
+    // The cells with a piece on them (x * gridHeight + y).
+    std::bitset<NUM_CELLS> occupiedCells() const;
     // losTargeting's walk with the visit inlined ("visiblePath" is straightOnly): the
     // squares seen from the origin, column by column.
     template <class Visit>
@@ -280,6 +285,9 @@ private:
         std::array<std::bitset<NUM_CELLS>, NUM_CELLS> seen;
     };
     mutable SightRows sight_;
+    // seenSquaresFrom's lists, by origin cell, while their sight row stays.
+    mutable std::array<std::vector<VX_Space*>, NUM_CELLS> seenLists_;
+    mutable std::bitset<NUM_CELLS> seenListKnown_;
     // The still-walls scope in which sight_.walls was last read (0: none).
     mutable unsigned wallsReadIn_ = 0;
     static inline const std::shared_ptr<VX_GridObject> noPiece_;

@@ -382,13 +382,31 @@ void VX_TargetingAction::checkSeenSquares(const VX_Grid& grid, const VX_GridObje
     // other than the square searched from is only an engage square, as checkTarget has it.
     const int rx = reference.gX();
     const int ry = reference.gY();
-    grid.forEachSeen(reference, straightOnly, [this, &grid, rx, ry](VX_Space& s) {
-        if (!grid.gamePieceAt(s.gX(), s.gY()) && (s.gX() != rx || s.gY() != ry)) {
-            engageSpaces.push_back(&s);
-            return;
-        }
-        checkTarget(s);
-    });
+    if (straightOnly) {
+        grid.forEachSeen(reference, true, [this, &grid, rx, ry](VX_Space& s) {
+            if (!grid.gamePieceAt(s.gX(), s.gY()) && (s.gX() != rx || s.gY() != ry)) {
+                engageSpaces.push_back(&s);
+                return;
+            }
+            checkTarget(s);
+        });
+        return;
+    }
+    // The seen squares are copied a run at a time, up to each square with a piece and the
+    // one searched from, which checkTarget takes.
+    const std::vector<VX_Space*>& seen = grid.seenSquaresFrom(rx, ry);
+    std::bitset<VX_Grid::NUM_CELLS> taken = grid.occupiedCells();
+    taken.set(static_cast<std::size_t>(rx * VX_Grid::gridHeight + ry));
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        VX_Space* s = seen[i];
+        if (!taken[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())]) continue;
+        engageSpaces.insert(engageSpaces.end(), seen.begin() + static_cast<std::ptrdiff_t>(run),
+                            seen.begin() + static_cast<std::ptrdiff_t>(i));
+        checkTarget(*s);
+        run = i + 1;
+    }
+    engageSpaces.insert(engageSpaces.end(), seen.begin() + static_cast<std::ptrdiff_t>(run), seen.end());
 }
 
 // ---- validation ----
