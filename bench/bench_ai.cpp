@@ -27,6 +27,7 @@
 #include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AITurn.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -210,8 +211,9 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // stun values kept while the data is gathered, the planning of an action taking the
 // searches made since the last command, Fireball's splash searched once for the squares
 // outside it, the walls read once while nothing moves, the offered targets told apart by
-// their cells, whether a target is worth it asked once a search, and (old_) all asked
-// anew every time, so
+// their cells, whether a target is worth it asked once a search, a silent sight search
+// checking only the squares with a piece, each unit weighed once for all the candidates
+// of a splash, and (old_) all asked anew every time, so
 // both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
@@ -248,6 +250,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_Grid::readWallsOncePerScope = gather;
                 VX_TargetingAction::indexOfferedTargets = gather;
                 VX_TargetingAction::quickSilentSight = gather;
+                VX_TargetingData::weighUnitsOnce = gather;
                 VX_AITargeting::askWorthOncePerTarget = gather;
                 shell::BattleOptions o;
                 o.headless = true;
@@ -282,6 +285,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_Grid::readWallsOncePerScope = true;
         VX_TargetingAction::indexOfferedTargets = true;
         VX_TargetingAction::quickSilentSight = true;
+        VX_TargetingData::weighUnitsOnce = true;
         VX_AITargeting::askWorthOncePerTarget = true;
     }
     if (now.all.empty()) {

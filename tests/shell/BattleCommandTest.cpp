@@ -21,6 +21,7 @@
 #include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AITurn.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 #include <algorithm>
 #include <set>
 
@@ -302,6 +303,7 @@ void useSearchShortcuts(bool on) {
     VX_Grid::readWallsOncePerScope = on;
     VX_TargetingAction::indexOfferedTargets = on;
     VX_TargetingAction::quickSilentSight = on;
+    VX_TargetingData::weighUnitsOnce = on;
     VX_AITargeting::askWorthOncePerTarget = on;
 }
 

@@ -1,6 +1,7 @@
 // The planning of one action, the cautious advance, the resource pick, the card
 // payments and the discards of VX_AITurn.
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "core/NumberText.hpp"
@@ -219,15 +220,26 @@ void VX_AITurn::moveToStrategicPosition(VX_AIAction& a, const Positions& l) {
     }
 
     Positions candidates;
+    // Each square's candidate, by the square's cell (the first made for it, as a walk
+    // through the list finds it); a square off the board is looked for in the list.
+    std::array<VX_PositionEval*, VX_Grid::NUM_CELLS> byCell{};
     for (VX_AIUnit* x : enemies) {
         if (!x || !x->square()) continue;
         a.aiSelectTargets(x->square());
         for (VX_Space* q : a.aiEngageSpaces()) {
             if (host_.squareOccupied(q) && q != u->square()) continue;
-            auto c = VX_PositionEval::getEvalOfSpaceFrom(q, candidates);
+            const bool onBoard = q && VX_Grid::isOnBoard(q->gX(), q->gY());
+            VX_PositionEval** slot =
+                onBoard ? &byCell[static_cast<std::size_t>(q->gX() * VX_Grid::gridHeight + q->gY())] : nullptr;
+            VX_PositionEval* c = nullptr;
+            if (slot && *slot && (*slot)->space() == q)
+                c = *slot;
+            else if (!slot || *slot)
+                c = VX_PositionEval::getEvalOfSpaceFrom(q, candidates).get();
             if (!c) {
-                c = std::make_shared<VX_PositionEval>(q);
-                candidates.push_back(c);
+                candidates.push_back(std::make_shared<VX_PositionEval>(q));
+                c = candidates.back().get();
+                if (slot && !*slot) *slot = c;
             }
             c->addTargetForThisPosition(VX_AITarget::of(x));
         }
