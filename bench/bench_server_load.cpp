@@ -36,20 +36,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -417,6 +418,14 @@ void LoadConn::close() {
     open = connecting = false;
 }
 
+// Whether a message is the Login reply, and then whether it let the guest in.
+std::optional<bool> loginAccepted(const Json& m) {
+    if (m.value("t", "") != "xt" || !m.contains("data") || !m["data"].is_object()) return std::nullopt;
+    const Json& data = m["data"];
+    if (data.value("cmd", "") != "Login") return std::nullopt;
+    return data.value("error", "?") == "";
+}
+
 // The frames every client sends, encoded once.
 std::string frameOf(const Json& message) { return platform::encodeFrame(message.dump()); }
 const std::string& guestLoginFrame() {
@@ -541,8 +550,8 @@ public:
         const auto m = Json::parse(payload, nullptr, false);
         if (m.is_discarded()) return;
         const std::string type = m.value("t", "");
-        if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
-            if (m["data"].value("error", "?") != "") {
+        if (const auto accepted = loginAccepted(m)) {
+            if (!*accepted) {
                 ++shared_.failed;
                 return;
             }
@@ -840,8 +849,8 @@ public:
         const auto m = Json::parse(payload, nullptr, false);
         if (m.is_discarded()) return;
         const std::string type = m.value("t", "");
-        if (type == "xt" && m["data"].is_object() && m["data"].value("cmd", "") == "Login") {
-            if (m["data"].value("error", "?") != "") {
+        if (const auto accepted = loginAccepted(m)) {
+            if (!*accepted) {
                 ++shared_.failed;
                 return;
             }

@@ -1,26 +1,13 @@
 #include "CmdChannel.hpp"
 
 #include "core/CommandTypes.hpp"
+#include "storage/CommandText.hpp"
 
 #include <charconv>
 
 namespace vxserver {
 
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto pos = text.find(sep, start);
-        parts.push_back(text.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
-        if (pos == std::string_view::npos) break;
-        start = pos + 1;
-    }
-    return parts;
-}
-
-}  // namespace
+using server::storage::splitAt;
 
 std::optional<int> parseId(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -37,7 +24,7 @@ std::optional<CmdTarget> parseCmdTarget(std::string_view target) {
         target.remove_prefix(2);
     }
     if (target.empty()) return std::nullopt;
-    for (auto token : split(target, ',')) {
+    for (auto token : splitAt(target, ',')) {
         if (token.empty()) return std::nullopt;
         // "#L#E" names two groups in one token.
         while (!token.empty()) {
@@ -61,28 +48,16 @@ std::optional<CmdTarget> parseCmdTarget(std::string_view target) {
 }
 
 std::optional<std::vector<platform::FlatRecord>> readCommandText(std::string_view text) {
-    constexpr std::string_view kOpen = "<c>", kClose = "</c>";
+    const auto entries = server::storage::commandEntries(text);
+    if (!entries) return std::nullopt;
     std::vector<platform::FlatRecord> commands;
-    auto read = [&](std::string_view command) {
-        auto record = platform::readFlatRecordStrict(command);
-        if (!record) return false;
+    commands.reserve(entries->size());
+    for (const auto entry : *entries) {
+        // A list entry holding another list marker is a damaged list, not a command.
+        if (text.starts_with("<c>") && entry.find("<c>") != std::string_view::npos) return std::nullopt;
+        auto record = platform::readFlatRecordStrict(entry);
+        if (!record) return std::nullopt;
         commands.push_back(std::move(*record));
-        return true;
-    };
-    // Clients read a text as a list only when it begins with the list marker.
-    if (!text.starts_with(kOpen)) {
-        if (!read(text)) return std::nullopt;
-        return commands;
-    }
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text.substr(pos, kOpen.size()) != kOpen) return std::nullopt;
-        pos += kOpen.size();
-        const auto end = text.find(kClose, pos);
-        if (end == std::string_view::npos) return std::nullopt;
-        const auto body = text.substr(pos, end - pos);
-        if (body.find(kOpen) != std::string_view::npos || !read(body)) return std::nullopt;
-        pos = end + kClose.size();
     }
     return commands;
 }
@@ -98,7 +73,7 @@ std::string firstHostOnlyCommand(const std::vector<platform::FlatRecord>& comman
 std::optional<std::vector<int>> parseSummaryRequest(std::string_view text, std::size_t maxIds) {
     bool isSummary = false;
     std::optional<std::vector<int>> ids;
-    for (auto pair : split(text, '~')) {
+    for (auto pair : splitAt(text, '~')) {
         const auto eq = pair.find('=');
         if (eq == std::string_view::npos) return std::nullopt;
         const auto key = pair.substr(0, eq), value = pair.substr(eq + 1);
@@ -106,7 +81,7 @@ std::optional<std::vector<int>> parseSummaryRequest(std::string_view text, std::
             isSummary = value == "rV";
         } else if (key == "rIds") {
             ids.emplace();
-            for (auto part : split(value, ',')) {
+            for (auto part : splitAt(value, ',')) {
                 const auto id = parseId(part);
                 if (!id) return std::nullopt;
                 if (ids->size() < maxIds) ids->push_back(*id);

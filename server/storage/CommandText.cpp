@@ -9,7 +9,16 @@ namespace server::storage {
 
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, char sep) {
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::vector<std::string_view> splitAt(std::string_view text, char sep) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (true) {
@@ -22,14 +31,6 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
         start = at + 1;
     }
 }
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 FlatRecord readKeptRecord(std::string_view text, std::string_view pairSep, std::string_view keySep) {
     // Read with the clients' own codec, so the server never reads a text differently from them.
@@ -50,7 +51,8 @@ std::optional<StartCommand> StartCommand::parse(std::string_view text) {
     if (command.record.text("cT") != "sG") return std::nullopt;
     std::string list = command.record.text("pS");
     if (list.empty()) return std::nullopt;
-    for (std::string_view entry : split(list, ',')) command.players.push_back(readKeptRecord(entry, ";", ":"));
+    for (std::string_view entry : splitAt(list, ','))
+        command.players.push_back(readKeptRecord(entry, ";", ":"));
     return command;
 }
 
@@ -80,7 +82,7 @@ int StartCommand::gameTypeId() const {
 std::vector<int> StartCommand::turnOrder() const {
     std::vector<int> order;
     const std::string text = record.text("rTO");
-    for (std::string_view entry : split(text, ',')) {
+    for (std::string_view entry : splitAt(text, ',')) {
         auto value = platform::parseInteger(entry);
         if (!value || *value < 0 || *value >= static_cast<long long>(players.size())) return {};
         order.push_back(static_cast<int>(*value));

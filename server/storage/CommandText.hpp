@@ -11,6 +11,9 @@ namespace server::storage {
 
 using platform::FlatRecord;
 
+// The parts of a text between the separators; one empty part for an empty text.
+std::vector<std::string_view> splitAt(std::string_view text, char sep);
+
 // A command as the server keeps it: read with the clients' codec, less the pieces without a
 // key or a value, which say nothing; written back with writeFlatRecord it reads as it came.
 FlatRecord readKeptRecord(std::string_view text, std::string_view pairSep = "|", std::string_view keySep = "=");

@@ -3,21 +3,15 @@
 #include "foundation/RM.hpp"
 #include "foundation/VX_TouchButton.hpp"
 #include "platform/display/Shape.hpp"
+#include "shell/menu/VX_Menu.hpp"
 
 namespace {
-constexpr std::uint32_t kPaneColour = 0x1E1A16;
-constexpr std::uint32_t kPaneEdge = 0xB08A4A;
 constexpr double kMargin = 30, kButtonHeight = 46, kRowStep = 58;
 }  // namespace
 
 VX_MainMenu::VX_MainMenu() {
     name = "mainMenu";
-    pane = std::make_shared<platform::Sprite>();
-    pane->name = "pane";
-    pane->graphics().lineStyle(3, kPaneEdge);
-    pane->graphics().beginFill(kPaneColour, 0.96);
-    pane->graphics().drawRoundRect(0, 0, kPaneWidth, kPaneHeight, 24);
-    pane->graphics().endFill();
+    pane = menuPane(kPaneWidth, kPaneHeight);
     addChild(pane);
     const std::pair<std::shared_ptr<VX_TouchButton>*, const char*> rows[] = {
         {&howToPlayButton, "How To Play"}, {&settingsButton, "Settings"}, {&surrenderButton, "Surrender"},

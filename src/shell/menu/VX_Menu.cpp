@@ -9,16 +9,27 @@
 #include "foundation/Zeph_TouchComboBox.hpp"
 #include "platform/core/Trace.hpp"
 #include "platform/display/Events.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/text/TextField.hpp"
 #include "shell/VX_Main.hpp"
 #include "shell/menu/VX_MainMenu.hpp"
 #include "shell/menu/VX_SettingsMenu.hpp"
+#include "shell/screens/VX_Screen.hpp"
+#include "view/VX_OutsideText.hpp"
+#include "vx/VX_Engine.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/services/VX_ServerServices.hpp"
-#include "shell/screens/VX_Screen.hpp"
-#include "vx/VX_Engine.hpp"
-#include "view/VX_OutsideText.hpp"
 #include "vx/static/VX_SoundEffects.hpp"
+
+std::shared_ptr<platform::Sprite> menuPane(double width, double height) {
+    auto pane = std::make_shared<platform::Sprite>();
+    pane->name = "pane";
+    pane->graphics().lineStyle(3, 0xB08A4A);
+    pane->graphics().beginFill(0x1E1A16, 0.96);
+    pane->graphics().drawRoundRect(0, 0, width, height, 24);
+    pane->graphics().endFill();
+    return pane;
+}
 
 namespace {
 

@@ -10,7 +10,11 @@ class VX_SettingsMenu;
 class VX_MainMenu;
 namespace platform {
 class Event;
-}
+class Sprite;
+}  // namespace platform
+
+// The panel behind each of the overlay menu's pages: dark, rounded, with a gold edge.
+std::shared_ptr<platform::Sprite> menuPane(double width, double height);
 
 // The overlay menu: here its settings panel, the one record "gS" of the local store that
 // keeps it, and what a change does at once.

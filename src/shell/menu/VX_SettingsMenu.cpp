@@ -7,11 +7,10 @@
 #include "platform/display/Shape.hpp"
 #include "platform/text/TextField.hpp"
 #include "platform/ui/ItemList.hpp"
+#include "shell/menu/VX_Menu.hpp"
 
 namespace {
 
-constexpr std::uint32_t kPaneColour = 0x1E1A16;
-constexpr std::uint32_t kPaneEdge = 0xB08A4A;
 constexpr double kMargin = 24;
 constexpr double kToggleWidth = 270, kToggleHeight = 36, kRowStep = 40;
 
@@ -55,12 +54,7 @@ const std::vector<std::string>& VX_SettingsMenu::qualityNames() {
 
 VX_SettingsMenu::VX_SettingsMenu() {
     name = "settingsMenu";
-    pane = std::make_shared<platform::Sprite>();
-    pane->name = "pane";
-    pane->graphics().lineStyle(3, kPaneEdge);
-    pane->graphics().beginFill(kPaneColour, 0.96);
-    pane->graphics().drawRoundRect(0, 0, kPaneWidth, kPaneHeight, 24);
-    pane->graphics().endFill();
+    pane = menuPane(kPaneWidth, kPaneHeight);
     addChild(pane);
 
     std::shared_ptr<VX_TouchButton>* toggles[] = {&requireTargetConfirmation, &actionCostConfirmation,

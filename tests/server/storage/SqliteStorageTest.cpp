@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "StorageFixture.hpp"
+#include "storage/SqliteConnection.hpp"
 
 namespace storage_test {
 namespace {
@@ -98,6 +99,28 @@ TEST_F(SqliteStoreTest, RefusesAFileThatIsNoDatabase) {
         std::fclose(f);
     }
     EXPECT_THROW(SqliteStorage(junk.path(), options), StorageError);
+}
+
+// ---- reads in several statements -------------------------------------------------------------
+
+TEST_F(SqliteStoreTest, AnAnswerReadInSeveralStatementsSeesAnotherConnectionsChangeWholeOrNotAtAll) {
+    store.reset();
+    server::storage::SqliteConnection reader(db.sqlitePath(), 1000), writer(db.sqlitePath(), 1000);
+    writer.exec("CREATE TABLE tally(n INTEGER)");
+    auto count = [](server::storage::SqliteConnection& db) {
+        auto stmt = db.prepare("SELECT COUNT(*) FROM tally");
+        return stmt.step() ? stmt.i64(0) : -1;
+    };
+    // The second connection commits between the reader's two statements, as a second server
+    // on the same file may.
+    const auto [before, after] = reader.snapshot([&] {
+        const auto first = count(reader);
+        writer.transaction([&] { writer.prepare("INSERT INTO tally(n) VALUES($1)").bind(1).run(); });
+        return std::pair{first, count(reader)};
+    });
+    EXPECT_EQ(before, 0);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(count(reader), 1);  // the next answer sees it
 }
 
 }  // namespace
