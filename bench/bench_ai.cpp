@@ -19,6 +19,7 @@
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/abilities/VX_TargetingAction.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
@@ -26,6 +27,7 @@
 #include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AITurn.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
@@ -130,6 +132,34 @@ std::uint64_t battleCount(std::int64_t fallback) {
     return static_cast<std::uint64_t>(fallback);
 }
 
+// The seeds to play: VX_BENCH_SEEDS lists them ("5,184,600-640") to profile chosen battles
+// (those played before a seed warm the kept sight and reach as a whole run does), else 1 to N.
+std::vector<std::uint64_t> battleSeeds(std::int64_t fallback) {
+    std::vector<std::uint64_t> seeds;
+    if (const char* v = std::getenv("VX_BENCH_SEEDS"); v && *v) {
+        std::string list = v;
+        std::size_t at = 0;
+        while (at < list.size()) {
+            const std::size_t end = std::min(list.find(',', at), list.size());
+            const std::string item = list.substr(at, end - at);
+            const std::size_t dash = item.find('-');
+            const auto first = std::strtoull(item.c_str(), nullptr, 10);
+            const auto last = dash == std::string::npos ? first : std::strtoull(item.c_str() + dash + 1, nullptr, 10);
+            for (auto s = first; s >= 1 && s <= last; ++s) seeds.push_back(s);
+            at = end + 1;
+        }
+        if (!seeds.empty()) return seeds;
+    }
+    for (std::uint64_t s = 1; s <= battleCount(fallback); ++s) seeds.push_back(s);
+    return seeds;
+}
+
+// VX_BENCH_PATHS=new plays each seed with the shortcuts only (for a profile of them).
+bool newPathOnly() {
+    const char* v = std::getenv("VX_BENCH_PATHS");
+    return v && std::string(v) == "new";
+}
+
 struct TurnTimes {
     std::vector<double> all;
     std::vector<double> first;  // each player's first turn
@@ -178,13 +208,20 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // goal, the targets of a position told apart by their squares, an engagement pass that
 // follows the planning start with nothing done in between taking its searches, the sight
 // and the probes' reach of a layout of walls kept for the next board with that layout, the
-// stun values kept while the data is gathered, and (old_) all asked anew every time, so
+// stun values kept while the data is gathered, the planning of an action taking the
+// searches made since the last command, Fireball's splash searched once for the squares
+// outside it, the walls read once while nothing moves, the offered targets told apart by
+// their cells, whether a target is worth it asked once a search, a silent sight search
+// checking only the squares with a piece, each unit weighed once for all the candidates
+// of a splash, and (old_) all asked anew every time, so
 // both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();
     const int players = static_cast<int>(state.range(0));
-    const std::uint64_t battles = battleCount(state.range(1));
+    const std::vector<std::uint64_t> seeds = battleSeeds(state.range(1));
+    const std::uint64_t battles = seeds.size();
+    const bool newOnly = newPathOnly();
     TurnTimes now, old;
     int lost = 0;
     int differing = 0;
@@ -195,9 +232,10 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         old = {};
         lost = 0;
         differing = 0;
-        for (std::uint64_t seed = 1; seed <= battles; ++seed) {
+        for (const std::uint64_t seed : seeds) {
             std::string digest;
             for (const bool gather : {true, false}) {
+                if (!gather && newOnly) break;
                 VX_AIPositions::gatherEnemyReach = gather;
                 VX_AIAction::shareProbeReach = gather;
                 VX_AIEstimates::gatherUsableActions = gather;
@@ -208,6 +246,12 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 VX_Grid::shareSightAcrossBoards = gather;
                 VX_AITargeting::keepProbeReachPerLayout = gather;
                 VX_AIStunValues::keep = gather;
+                VX_AITurn::reuseSearchesWhilePlanning = gather;
+                VX_Grid::readWallsOncePerScope = gather;
+                VX_TargetingAction::indexOfferedTargets = gather;
+                VX_TargetingAction::quickSilentSight = gather;
+                VX_TargetingData::weighUnitsOnce = gather;
+                VX_AITargeting::askWorthOncePerTarget = gather;
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -237,6 +281,12 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
         VX_Grid::shareSightAcrossBoards = true;
         VX_AITargeting::keepProbeReachPerLayout = true;
         VX_AIStunValues::keep = true;
+        VX_AITurn::reuseSearchesWhilePlanning = true;
+        VX_Grid::readWallsOncePerScope = true;
+        VX_TargetingAction::indexOfferedTargets = true;
+        VX_TargetingAction::quickSilentSight = true;
+        VX_TargetingData::weighUnitsOnce = true;
+        VX_AITargeting::askWorthOncePerTarget = true;
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

@@ -11,6 +11,7 @@
 #include "platform/display/MovieClip.hpp"
 #include "platform/display/Stage.hpp"
 #include "vx/VX_BoardArt.hpp"
+#include "vx/VX_LayoutCache.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/gridObjects/VX_StartZone.hpp"
 #include "vx/gridObjects/VX_WallBlock.hpp"
@@ -446,21 +447,13 @@ bool lineClearThrough(int ox, int oy, int tx, int ty, const IsWall& isWall) {
 // Sight depends on the walls alone: what was seen with a layout of walls serves every board
 // of this thread with that layout (the next battle on a map starts with its sight known).
 struct SharedSight {
-    std::bitset<VX_Grid::NUM_CELLS> walls;
     std::bitset<VX_Grid::NUM_CELLS> known;
     std::array<std::bitset<VX_Grid::NUM_CELLS>, VX_Grid::NUM_CELLS> seen;
 };
 
 SharedSight& sharedSightFor(const std::bitset<VX_Grid::NUM_CELLS>& walls) {
-    // The maps and the walls that spells raise on them: a handful of layouts at a time.
-    constexpr std::size_t kLayouts = 32;
-    thread_local std::vector<std::unique_ptr<SharedSight>> layouts;
-    for (auto& l : layouts)
-        if (l->walls == walls) return *l;
-    if (layouts.size() >= kLayouts) layouts.erase(layouts.begin());
-    auto& made = layouts.emplace_back(std::make_unique<SharedSight>());
-    made->walls = walls;
-    return *made;
+    thread_local VX_LayoutCache<std::bitset<VX_Grid::NUM_CELLS>, SharedSight> layouts;
+    return layouts.entryFor(walls);
 }
 
 }  // namespace
@@ -472,18 +465,47 @@ bool VX_Grid::isLineClear(int ox, int oy, int tx, int ty) const {
     });
 }
 
-const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) const {
-    std::bitset<NUM_CELLS> walls;
-    for (int x = 0; x < gridWidth; ++x)
-        for (int y = 0; y < gridHeight; ++y)
-            if (spacesGrid_[x][y]->isWallBlock) walls.set(static_cast<std::size_t>(x * gridHeight + y));
-    if (walls != sight_.walls) {
-        sight_.walls = walls;
-        sight_.known.reset();
+namespace {
+
+// The open still-walls scopes of this thread: their depth and the outermost one's number.
+struct StillWallsScopes {
+    int depth = 0;
+    unsigned open = 0;
+    unsigned last = 0;
+};
+thread_local StillWallsScopes stillWalls;
+
+}  // namespace
+
+VX_Grid::StillWalls::StillWalls() {
+    if (stillWalls.depth++ == 0 && readWallsOncePerScope) {
+        if (++stillWalls.last == 0) ++stillWalls.last;
+        stillWalls.open = stillWalls.last;
     }
+}
+
+VX_Grid::StillWalls::~StillWalls() {
+    if (--stillWalls.depth == 0) stillWalls.open = 0;
+}
+
+const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) const {
+    if (stillWalls.open == 0 || wallsReadIn_ != stillWalls.open) {
+        std::bitset<NUM_CELLS> read;
+        for (int x = 0; x < gridWidth; ++x)
+            for (int y = 0; y < gridHeight; ++y)
+                if (spacesGrid_[x][y]->isWallBlock) read.set(static_cast<std::size_t>(x * gridHeight + y));
+        if (read != sight_.walls) {
+            sight_.walls = read;
+            sight_.known.reset();
+            seenListKnown_.reset();
+        }
+        wallsReadIn_ = stillWalls.open;
+    }
+    const std::bitset<NUM_CELLS>& walls = sight_.walls;
     const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
     std::bitset<NUM_CELLS>& seen = sight_.seen[origin];
     if (!sight_.known[origin]) {
+        seenListKnown_.reset(origin);
         SharedSight* shared = shareSightAcrossBoards ? &sharedSightFor(walls) : nullptr;
         if (shared && shared->known[origin]) {
             seen = shared->seen[origin];
@@ -506,19 +528,33 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
     return seen;
 }
 
-void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {
-    const int ox = origin.gX();
-    const int oy = origin.gY();
-    if (!isOnBoard(ox, oy) || !check) return;
-    const bool straightOnly = mode == "visiblePath";
+const std::vector<VX_Space*>& VX_Grid::seenSquaresFrom(int ox, int oy) const {
+    static const std::vector<VX_Space*> none;
+    if (!isOnBoard(ox, oy)) return none;
+    const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
     const std::bitset<NUM_CELLS>& seen = lineSightFrom(ox, oy);
-    for (int x = 0; x < gridWidth; ++x) {
-        for (int y = 0; y < gridHeight; ++y) {
-            if (!seen[static_cast<std::size_t>(x * gridHeight + y)]) continue;
-            if (straightOnly && x != ox && y != oy && std::abs(x - ox) != std::abs(y - oy)) continue;
-            check(*spacesGrid_[x][y]);
-        }
+    std::vector<VX_Space*>& list = seenLists_[origin];
+    if (!seenListKnown_[origin]) {
+        list.clear();
+        for (int x = 0; x < gridWidth; ++x)
+            for (int y = 0; y < gridHeight; ++y)
+                if (seen[static_cast<std::size_t>(x * gridHeight + y)]) list.push_back(spacesGrid_[x][y].get());
+        seenListKnown_.set(origin);
     }
+    return list;
+}
+
+std::bitset<VX_Grid::NUM_CELLS> VX_Grid::occupiedCells() const {
+    std::bitset<NUM_CELLS> out;
+    for (int x = 0; x < gridWidth; ++x)
+        for (int y = 0; y < gridHeight; ++y)
+            if (gameGrid_[x][y]) out.set(static_cast<std::size_t>(x * gridHeight + y));
+    return out;
+}
+
+void VX_Grid::losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const {
+    if (!check) return;
+    forEachSeen(origin, mode == "visiblePath", [&check](VX_Space& s) { check(s); });
 }
 
 void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,

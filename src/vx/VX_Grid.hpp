@@ -137,7 +137,40 @@ public:
     void enableLOSTool();
 
     // Sight and range.
+    // While a scope lives on this thread no wall rises or falls (the computer player opens
+    // one while it only weighs the board): sight reads a board's walls once, not at every
+    // search.
+    class StillWalls {
+    public:
+        StillWalls();
+        ~StillWalls();
+        StillWalls(const StillWalls&) = delete;
+        StillWalls& operator=(const StillWalls&) = delete;
+    };
+    // Off: every sight search reads the walls again (the benchmarks compare the two).
+    static inline bool readWallsOncePerScope = true;
     void losTargeting(const VX_GridObject& origin, const std::string& mode, const SpaceCallback& check) const;
+    // The squares seen along a line from the square, in losTargeting's order, kept with
+    // the sight they were read from.
+    const std::vector<VX_Space*>& seenSquaresFrom(int ox, int oy) const;
+    // The cells with a piece on them (x * gridHeight + y).
+    std::bitset<NUM_CELLS> occupiedCells() const;
+    // losTargeting's walk with the visit inlined ("visiblePath" is straightOnly): the
+    // squares seen from the origin, column by column.
+    template <class Visit>
+    void forEachSeen(const VX_GridObject& origin, bool straightOnly, Visit&& visit) const {
+        const int ox = origin.gX();
+        const int oy = origin.gY();
+        if (!isOnBoard(ox, oy)) return;
+        const std::bitset<NUM_CELLS>& seen = lineSightFrom(ox, oy);
+        for (int x = 0; x < gridWidth; ++x) {
+            for (int y = 0; y < gridHeight; ++y) {
+                if (!seen[static_cast<std::size_t>(x * gridHeight + y)]) continue;
+                if (straightOnly && x != ox && y != oy && (x - ox != y - oy) && (x - ox != oy - y)) continue;
+                visit(*spacesGrid_[x][y]);
+            }
+        }
+    }
     // Whether the square (tx, ty) is seen from (ox, oy) in the mode.
     bool isVisible(int ox, int oy, int tx, int ty, const std::string& mode) const;
     void pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
@@ -252,6 +285,11 @@ private:
         std::array<std::bitset<NUM_CELLS>, NUM_CELLS> seen;
     };
     mutable SightRows sight_;
+    // seenSquaresFrom's lists, by origin cell, while their sight row stays.
+    mutable std::array<std::vector<VX_Space*>, NUM_CELLS> seenLists_;
+    mutable std::bitset<NUM_CELLS> seenListKnown_;
+    // The still-walls scope in which sight_.walls was last read (0: none).
+    mutable unsigned wallsReadIn_ = 0;
     static inline const std::shared_ptr<VX_GridObject> noPiece_;
     // The tiles and grid lines as last drawn, with what they were drawn for.
     struct Background {

@@ -14,12 +14,14 @@
 #include "shell/VX_SP_MapList.hpp"
 #include "vx/VX_Grid.hpp"
 #include "vx/VX_Log.hpp"
+#include "vx/abilities/VX_TargetingAction.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
 #include "vx/ai/VX_AIStunValues.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/ai/VX_AITurn.hpp"
+#include "vx/ai/VX_TargetingData.hpp"
 #include <algorithm>
 #include <set>
 
@@ -297,13 +299,21 @@ void useSearchShortcuts(bool on) {
     VX_Grid::shareSightAcrossBoards = on;
     VX_AITargeting::keepProbeReachPerLayout = on;
     VX_AIStunValues::keep = on;
+    VX_AITurn::reuseSearchesWhilePlanning = on;
+    VX_Grid::readWallsOncePerScope = on;
+    VX_TargetingAction::indexOfferedTargets = on;
+    VX_TargetingAction::quickSilentSight = on;
+    VX_TargetingData::weighUnitsOnce = on;
+    VX_AITargeting::askWorthOncePerTarget = on;
 }
 
 }  // namespace
 
-// The searches' shortcuts (kept reach, one secondary search a target, the advance measured
-// from its goal, searches and stun values kept while nothing changed, sight and reach kept
-// per layout of walls) must think and play exactly as the full searches: the same thoughts,
+// The searches' shortcuts (kept reach, one secondary search a target or for the squares
+// outside a splash, the advance measured from its goal, searches and stun values kept while
+// nothing changed, also while an action is planned, sight and reach kept per layout of
+// walls, the walls read once while nothing moves, offered targets told apart by cell, a
+// target's worth asked once a search) must think and play exactly as the full searches: the same thoughts,
 // commands and state. The battle is played with them, without them, and with them again
 // (then with the sight and reach of its walls already known). Seed 3's Psionists cast
 // Mind Control.

@@ -256,3 +256,33 @@ TEST(VX_GridSightTool, TapLightsWhatTheSquareSees) {
     EXPECT_FALSE(grid->losMarker()->hasParent());
     EXPECT_TRUE(grid->getSpace(2, 2)->isMarked);
 }
+
+// The kept list of a square's seen squares is losTargeting's walk, and follows the walls:
+// a wall raised or taken away since is seen in the next list.
+TEST(VX_GridSight, SeenSquaresListFollowsTheWalls) {
+    auto grid = boardWithWalls({{3, 4}, {6, 2}});
+    auto listed = [&](int x, int y) {
+        std::vector<Cell> out;
+        for (const VX_Space* s : grid->seenSquaresFrom(x, y)) out.emplace_back(s->gX(), s->gY());
+        return out;
+    };
+    for (const Cell from : {Cell{0, 0}, Cell{4, 4}, Cell{12, 10}, Cell{3, 4}})
+        EXPECT_EQ(listed(from.first, from.second), seenFrom(*grid, from.first, from.second))
+            << from.first << "," << from.second;
+    const std::vector<Cell> before = listed(4, 4);
+    grid->getSpace(5, 4)->isWallBlock = true;
+    EXPECT_EQ(listed(4, 4), seenFrom(*grid, 4, 4));
+    EXPECT_NE(listed(4, 4), before);
+    grid->getSpace(5, 4)->isWallBlock = false;
+    EXPECT_EQ(listed(4, 4), before);
+    EXPECT_TRUE(grid->seenSquaresFrom(-1, 3).empty());
+    {
+        // Inside a still-walls scope a board's walls are read once, at its first search:
+        // nothing may raise a wall while one is open.
+        const VX_Grid::StillWalls still;
+        EXPECT_EQ(listed(4, 4), before);
+        grid->getSpace(5, 4)->isWallBlock = true;
+        EXPECT_EQ(listed(4, 4), before);
+    }
+    EXPECT_NE(listed(4, 4), before) << "read again once the scope has closed";
+}

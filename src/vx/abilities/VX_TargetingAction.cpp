@@ -13,6 +13,7 @@
 #include "vx/VX_Log.hpp"
 #include "vx/VX_ManaGenerator.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/VX_LayoutCache.hpp"
 #include "vx/VX_Player.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
 #include "vx/abilities/abilityContainers/VX_ActionContainer.hpp"
@@ -146,8 +147,41 @@ void VX_TargetingAction::offer(const std::shared_ptr<VX_GridObject>& object) {
         else if (enableTargets)
             enableTapOn(object);
     }
-    if (std::find(potentialTargets.begin(), potentialTargets.end(), object) == potentialTargets.end())
-        potentialTargets.push_back(object);
+    if (notOfferedYet(object.get())) potentialTargets.push_back(object);
+}
+
+bool VX_TargetingAction::notOfferedYet(const VX_GridObject* object) {
+    constexpr std::size_t kWalked = 8;
+    auto inList = [this, object] {
+        return std::find_if(potentialTargets.begin(), potentialTargets.end(),
+                            [object](const auto& t) { return t.get() == object; }) != potentialTargets.end();
+    };
+    if (!indexOfferedTargets || potentialTargets.size() < kWalked) {
+        if (offeredCells_) offeredCells_->indexed = 0;
+        return !inList();
+    }
+    if (!offeredCells_) offeredCells_ = std::make_unique<OfferedCells>();
+    OfferedCells& cells = *offeredCells_;
+    // Only offer adds to the list: a shorter list than the one indexed was emptied since.
+    if (cells.indexed > potentialTargets.size()) cells.indexed = 0;
+    if (cells.indexed == 0) cells.byCell.fill(nullptr);
+    auto slotOf = [&cells](const VX_GridObject* o) -> const VX_GridObject** {
+        if (!o || !VX_Grid::isOnBoard(o->gX(), o->gY())) return nullptr;
+        return &cells.byCell[static_cast<std::size_t>(o->gX() * VX_Grid::gridHeight + o->gY())];
+    };
+    for (; cells.indexed < potentialTargets.size(); ++cells.indexed)
+        if (const VX_GridObject** slot = slotOf(potentialTargets[cells.indexed].get()); slot && !*slot)
+            *slot = potentialTargets[cells.indexed].get();
+    const VX_GridObject** slot = slotOf(object);
+    if (slot && *slot == object) return false;
+    if (slot && !*slot) {
+        *slot = object;
+        ++cells.indexed;
+        return true;
+    }
+    if (inList()) return false;
+    ++cells.indexed;
+    return true;
 }
 
 void VX_TargetingAction::enableTapOn(const std::shared_ptr<VX_GridObject>& object) {
@@ -322,7 +356,7 @@ void VX_TargetingAction::targetVisible() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->losTargeting(*ref, "visibleLine", [this](VX_Space& s) { checkTarget(s); });
+    checkSeenSquares(*e->grid, *ref, false);
 }
 
 void VX_TargetingAction::targetOnPath() {
@@ -331,7 +365,48 @@ void VX_TargetingAction::targetOnPath() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->losTargeting(*ref, "visiblePath", [this](VX_Space& s) { checkTarget(s); });
+    checkSeenSquares(*e->grid, *ref, true);
+}
+
+void VX_TargetingAction::checkSeenSquares(const VX_Grid& grid, const VX_GridObject& reference, bool straightOnly) {
+    if (!isAITargeting || !quickSilentSight || !VX_Grid::isOnBoard(reference.gX(), reference.gY())) {
+        grid.forEachSeen(reference, straightOnly, [this](VX_Space& s) { checkTarget(s); });
+        return;
+    }
+    const TargetKind kind = targetKind();
+    if (kind != TargetKind::Unit && kind != TargetKind::Ally && kind != TargetKind::Enemy) {
+        grid.forEachSeen(reference, straightOnly, [this](VX_Space& s) { checkTarget(s); });
+        return;
+    }
+    // A silent search for units sees a hundred squares, most of them empty: an empty one
+    // other than the square searched from is only an engage square, as checkTarget has it.
+    const int rx = reference.gX();
+    const int ry = reference.gY();
+    if (straightOnly) {
+        grid.forEachSeen(reference, true, [this, &grid, rx, ry](VX_Space& s) {
+            if (!grid.gamePieceAt(s.gX(), s.gY()) && (s.gX() != rx || s.gY() != ry)) {
+                engageSpaces.push_back(&s);
+                return;
+            }
+            checkTarget(s);
+        });
+        return;
+    }
+    // The seen squares are copied a run at a time, up to each square with a piece and the
+    // one searched from, which checkTarget takes.
+    const std::vector<VX_Space*>& seen = grid.seenSquaresFrom(rx, ry);
+    std::bitset<VX_Grid::NUM_CELLS> taken = grid.occupiedCells();
+    taken.set(static_cast<std::size_t>(rx * VX_Grid::gridHeight + ry));
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        VX_Space* s = seen[i];
+        if (!taken[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())]) continue;
+        engageSpaces.insert(engageSpaces.end(), seen.begin() + static_cast<std::ptrdiff_t>(run),
+                            seen.begin() + static_cast<std::ptrdiff_t>(i));
+        checkTarget(*s);
+        run = i + 1;
+    }
+    engageSpaces.insert(engageSpaces.end(), seen.begin() + static_cast<std::ptrdiff_t>(run), seen.end());
 }
 
 // ---- validation ----
@@ -439,12 +514,11 @@ namespace {
 // depends on the walls alone, so a board with the same layout (the next battle on a map)
 // takes it up when its memo starts.
 struct LayoutReach {
-    std::vector<bool> walls;
     std::unordered_map<int, std::vector<std::uint8_t>> reached;
 };
 
 struct LayoutStore {
-    std::vector<std::unique_ptr<LayoutReach>> layouts;
+    VX_LayoutCache<std::vector<bool>, LayoutReach> layouts;
     // The layout the open memo adds to, and that memo.
     LayoutReach* current = nullptr;
     const VX_AIAction::ProbeReachMemo* memo = nullptr;
@@ -455,16 +529,7 @@ LayoutStore& layoutStore() {
     return store;
 }
 
-LayoutReach& layoutFor(const std::vector<bool>& walls) {
-    constexpr std::size_t kLayouts = 32;
-    auto& layouts = layoutStore().layouts;
-    for (auto& l : layouts)
-        if (l->walls == walls) return *l;
-    if (layouts.size() >= kLayouts) layouts.erase(layouts.begin());
-    auto& made = layouts.emplace_back(std::make_unique<LayoutReach>());
-    made->walls = walls;
-    return *made;
-}
+LayoutReach& layoutFor(const std::vector<bool>& walls) { return layoutStore().layouts.entryFor(walls); }
 
 }  // namespace
 

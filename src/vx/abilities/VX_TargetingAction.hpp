@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "vx/VX_Ability.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
 #include "vx/services/VX_UnitServices.hpp"
@@ -134,6 +136,13 @@ public:
     int handSize() const override;
     std::vector<VX_Space*> offeredSquares(const VX_Space& reference) override;
 
+    // Off: every offered object is looked for in the potential targets one by one (the
+    // benchmarks compare the two).
+    static inline bool indexOfferedTargets = true;
+    // Off: a silent sight search for units runs checkTarget on every square it sees, the
+    // empty ones too (the benchmarks compare the two).
+    static inline bool quickSilentSight = true;
+
     // Uses.
     virtual void expendActionUse();
     virtual void resetAction();
@@ -170,6 +179,18 @@ private:
     // The square of an offered target answers taps while targets are chosen.
     void enableTapOn(const std::shared_ptr<VX_GridObject>& object);
     void offer(const std::shared_ptr<VX_GridObject>& object);
+    // The sight searches' walk: checkTarget on every square seen from the reference.
+    void checkSeenSquares(const VX_Grid& grid, const VX_GridObject& reference, bool straightOnly);
+    // Whether the object is not among the potential targets yet.
+    bool notOfferedYet(const VX_GridObject* object);
+    // The potential targets by the cell they stand on, for the membership test once the
+    // list has grown past a few (a search for squares offers a hundred); a cell that holds
+    // another object than the one asked about is looked up in the list itself.
+    struct OfferedCells {
+        std::size_t indexed = 0;
+        std::array<const VX_GridObject*, VX_Grid::NUM_CELLS> byCell{};
+    };
+    std::unique_ptr<OfferedCells> offeredCells_;
     // The probe-reach memo's key of a silent search from the square, -1 when the memo is
     // closed or the action is no probe.
     int probeMemoKey(const VX_Space& reference) const;

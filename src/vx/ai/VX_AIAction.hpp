@@ -123,6 +123,11 @@ public:
     // Whether the secondary candidates (the units among them) can differ with the square the
     // primary search ran from; false lets one search serve every square of a target.
     virtual bool secondaryUnitsDependOnPosition() const { return true; }
+    // The same for one primary target and one square the primary search ran from: false
+    // when that square searches alike with every other square it says false for.
+    virtual bool secondaryDependsOnSquare(const VX_AITarget& /*primary*/, const VX_Space* /*from*/) const {
+        return secondaryUnitsDependOnPosition();
+    }
     // Runs the primary (or, with the primary targets given, the secondary) search silently
     // from the square; the results are read through aiFoundTargets and aiEngageSpaces.
     virtual void aiSelectTargets(VX_Space* /*reference*/, bool /*secondary*/ = false,

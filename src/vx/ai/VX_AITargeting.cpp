@@ -29,8 +29,10 @@ struct TargetHash {
     }
 };
 
-// Each potential target's place in the list, for membership tests that stay cheap on long lists.
+// Each potential target's place in the list, for membership tests that stay cheap on long
+// lists; a target found not worth it is listed with kTurnedDown.
 using TargetIndex = std::unordered_map<VX_AITarget, std::size_t, TargetHash>;
+constexpr std::size_t kTurnedDown = static_cast<std::size_t>(-1);
 
 // The engage squares listed so far: a square of the board is looked up by its cell, any
 // other square (or a second square on a cell) by the list itself.
@@ -112,6 +114,7 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
 
     const int needed = a.getPrimaryTargetCount();
     TargetIndex targetIndex;
+    const bool askWorthOnce = askWorthOncePerTarget;
     EngagedSquares engaged(record->engageSpaces);
     auto* searches = memo ? &memo->found[&a] : nullptr;
     for (const auto& p : record->positionEvals) {
@@ -130,8 +133,12 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             addTargets(*p, found);
             for (const VX_AITarget& t : found) {
                 if (targetIndex.count(t)) continue;
-                if (!a.makesSenseToUse(t.unit)) continue;
-                if (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam())) continue;
+                if (!a.makesSenseToUse(t.unit) || (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam()))) {
+                    // Whether a target is worth it reads the battle, which no search changes:
+                    // a target turned down once is turned down from every square.
+                    if (askWorthOnce) targetIndex.emplace(t, kTurnedDown);
+                    continue;
+                }
                 targetIndex.emplace(t, record->potentialTargets.size());
                 record->potentialTargets.push_back(t);
             }
@@ -152,7 +159,7 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         const auto& p = record->positionEvals[j];
         for (const VX_AITarget& t : p->targetsForThisPosition) {
             const auto at = targetIndex.find(t);
-            if (at == targetIndex.end() || lastPosition[at->second] == j) continue;
+            if (at == targetIndex.end() || at->second == kTurnedDown || lastPosition[at->second] == j) continue;
             lastPosition[at->second] = j;
             reachedFrom[at->second].push_back(p);
         }
@@ -163,17 +170,24 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         VX_TargetingData::Positions from = std::move(reachedFrom[i]);
         std::vector<std::vector<VX_AIUnit*>> candidates;
         if (a.usesSecondaryTargeting()) {
-            // Searched from the target's square alone, one search serves every position.
-            const bool once = shareSecondarySearch && !a.secondaryUnitsDependOnPosition();
-            bool searched = false;
+            // Positions that search alike (all of them, for a search counted from the
+            // target's square alone) share one search.
+            bool alikeSearched = false;
+            std::vector<VX_AIUnit*> alike;
             std::vector<VX_AIUnit*> units;
             for (const auto& p : from) {
-                if (!once || !searched) {
+                const bool shared = shareSecondarySearch && !a.secondaryDependsOnSquare(t, p->space());
+                if (shared && alikeSearched) {
+                    units = alike;
+                } else {
                     a.aiSelectTargets(p->space(), true, {t});
                     units.clear();
                     for (const VX_AITarget& s : a.aiFoundTargets())
                         if (s.unit) units.push_back(s.unit);
-                    searched = true;
+                    if (shared) {
+                        alike = units;
+                        alikeSearched = true;
+                    }
                 }
                 candidates.push_back(units);
                 auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);

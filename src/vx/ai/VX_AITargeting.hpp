@@ -73,6 +73,8 @@ struct VX_AITargeting {
     static inline bool shareSecondarySearch = true;
     // Off: every target found from a position is looked for in the position's list one by one.
     static inline bool indexPositionTargets = true;
+    // Off: whether a target is worth it is asked again at every square it is found from.
+    static inline bool askWorthOncePerTarget = true;
     // Off: what the reach probes reached is forgotten with their board; on, it is kept per
     // layout of walls for the thread's next board with that layout (the benchmarks compare).
     static inline bool keepProbeReachPerLayout = true;

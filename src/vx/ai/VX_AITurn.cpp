@@ -4,6 +4,7 @@
 
 #include "foundation/Utils.hpp"
 #include "core/NumberText.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIHost.hpp"
@@ -266,8 +267,10 @@ void VX_AITurn::getMyTargetingData() {
         ownSearchesAt_ = now;
     }
     VX_AITargeting::SearchMemo* memo = reuseUnchangedSearches ? &ownSearches_ : nullptr;
-    // Nothing is used while the data is gathered: a unit's stun value stays what it was.
+    // Nothing is used while the data is gathered: a unit's stun value stays what it was,
+    // and no wall rises or falls.
     const VX_AIStunValues::Scope stunValues;
+    const VX_Grid::StillWalls stillWalls;
     for (VX_AIUnit* u : host_.units())
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
@@ -288,6 +291,7 @@ void VX_AITurn::getEnemyTargetingData() {
     // these walls.
     thread_local VX_AIAction::ProbeReachMemo reached;
     const VX_AIAction::ProbeReachScope sharedReach(reached);
+    const VX_Grid::StillWalls stillWalls;
     for (VX_AIUnit* e : host_.enemyUnits()) {
         if (!e) continue;
         e->positionEvals = VX_AIPositions::getPositionDataForUnit(*e, nullptr, log);

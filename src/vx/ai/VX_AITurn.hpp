@@ -37,6 +37,9 @@ public:
     // Off: an engagement pass searches every own action again even when nothing was done
     // since the planning start searched them (the benchmarks compare the two).
     static inline bool reuseUnchangedSearches = true;
+    // Off: planning an action searches it again from every square even when nothing was
+    // done since the last engagement pass or planning start searched it.
+    static inline bool reuseSearchesWhilePlanning = true;
 
     explicit VX_AITurn(VX_AIHost& host);
     ~VX_AITurn();

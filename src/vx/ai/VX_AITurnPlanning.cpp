@@ -1,9 +1,11 @@
 // The planning of one action, the cautious advance, the resource pick, the card
 // payments and the discards of VX_AITurn.
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "core/NumberText.hpp"
+#include "vx/VX_Grid.hpp"
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AIHost.hpp"
 #include "vx/ai/VX_AIPositions.hpp"
@@ -59,8 +61,12 @@ VX_AITurn::Step VX_AITurn::buildCautiousAdvanceCommand(VX_AIUnit* unit) {
             return;
         }
         VX_AIAction& advance = *unit->advanceAction;
-        const auto data = VX_AITargeting::getTargetingDataForAction(
-            advance, true, false, [this](const std::string& l) { think(l); }, host_.unitLabel(*unit));
+        std::unique_ptr<VX_TargetingData> data;
+        {
+            const VX_Grid::StillWalls stillWalls;
+            data = VX_AITargeting::getTargetingDataForAction(
+                advance, true, false, [this](const std::string& l) { think(l); }, host_.unitLabel(*unit));
+        }
         moveToStrategicPosition(advance, data->positionEvals);
     };
 }
@@ -138,8 +144,16 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
         return;
     }
     const auto log = [this](const std::string& l) { think(l); };
-    std::unique_ptr<VX_TargetingData> d =
-        VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u));
+    // Nothing was used or discarded since the own actions were last searched: the searches
+    // from the squares they were made from would find what they found.
+    const bool unchanged =
+        reuseUnchangedSearches && reuseSearchesWhilePlanning && ownSearchesAt_ == std::make_pair(actionSerial_, discardSerial_);
+    std::unique_ptr<VX_TargetingData> d;
+    {
+        const VX_Grid::StillWalls stillWalls;
+        d = VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u),
+                                                      unchanged ? &ownSearches_ : nullptr);
+    }
     d->calculateGreatestThreat();
     if (d->potentialTargets.empty()) {
         think("There are no targets for " + a.abilityName());
@@ -206,15 +220,26 @@ void VX_AITurn::moveToStrategicPosition(VX_AIAction& a, const Positions& l) {
     }
 
     Positions candidates;
+    // Each square's candidate, by the square's cell (the first made for it, as a walk
+    // through the list finds it); a square off the board is looked for in the list.
+    std::array<VX_PositionEval*, VX_Grid::NUM_CELLS> byCell{};
     for (VX_AIUnit* x : enemies) {
         if (!x || !x->square()) continue;
         a.aiSelectTargets(x->square());
         for (VX_Space* q : a.aiEngageSpaces()) {
             if (host_.squareOccupied(q) && q != u->square()) continue;
-            auto c = VX_PositionEval::getEvalOfSpaceFrom(q, candidates);
+            const bool onBoard = q && VX_Grid::isOnBoard(q->gX(), q->gY());
+            VX_PositionEval** slot =
+                onBoard ? &byCell[static_cast<std::size_t>(q->gX() * VX_Grid::gridHeight + q->gY())] : nullptr;
+            VX_PositionEval* c = nullptr;
+            if (slot && *slot && (*slot)->space() == q)
+                c = *slot;
+            else if (!slot || *slot)
+                c = VX_PositionEval::getEvalOfSpaceFrom(q, candidates).get();
             if (!c) {
-                c = std::make_shared<VX_PositionEval>(q);
-                candidates.push_back(c);
+                candidates.push_back(std::make_shared<VX_PositionEval>(q));
+                c = candidates.back().get();
+                if (slot && !*slot) *slot = c;
             }
             c->addTargetForThisPosition(VX_AITarget::of(x));
         }

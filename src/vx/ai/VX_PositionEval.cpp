@@ -1,5 +1,7 @@
 #include "vx/ai/VX_PositionEval.hpp"
 
+#include <algorithm>
+
 #include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AISort.hpp"
 #include "vx/ai/VX_AIUnit.hpp"
@@ -10,10 +12,13 @@ int VX_PositionEval::positionCost() const {
 
 double VX_PositionEval::highestTargetPriority() {
     if (targetsForThisPosition.empty()) return 0;
-    targetsForThisPosition = VX_AISort::byKeys(
-        targetsForThisPosition,
-        [](const VX_AITarget& t) { return std::vector<double>{t.unit ? t.unit->targetingPriority : 0.0}; },
-        {VX_AISort::Dir::Descending});
+    // VX_AISort::byKeys's order on the one key, sorted in place: reading a priority changes
+    // nothing, and a stable sort by the same comparison gives the same order.
+    auto priority = [](const VX_AITarget& t) { return t.unit ? t.unit->targetingPriority : 0.0; };
+    std::stable_sort(targetsForThisPosition.begin(), targetsForThisPosition.end(),
+                     [&priority](const VX_AITarget& a, const VX_AITarget& b) {
+                         return VX_AISort::keyBefore(priority(a), priority(b), VX_AISort::Dir::Descending);
+                     });
     const VX_AITarget& first = targetsForThisPosition.front();
     return first.unit ? first.unit->targetingPriority : 0.0;
 }

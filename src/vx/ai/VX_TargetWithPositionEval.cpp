@@ -7,8 +7,10 @@ VX_TargetWithPositionEval::VX_TargetWithPositionEval(VX_AIUnit* abilityUser, VX_
                                                      std::shared_ptr<VX_PositionEval> position)
     : primaryTarget(target), positionEval(std::move(position)), abilityUser_(abilityUser) {}
 
+int VX_TargetWithPositionEval::userTeam() const { return abilityUser_ ? abilityUser_->playerTeam() : -1; }
+
 std::vector<VX_AIUnit*> VX_TargetWithPositionEval::targetsOnSide(bool enemies) const {
-    const int team = abilityUser_ ? abilityUser_->playerTeam() : -1;
+    const int team = userTeam();
     std::vector<VX_AIUnit*> out;
     auto consider = [&](VX_AIUnit* u) {
         if (u && (u->playerTeam() != team) == enemies) out.push_back(u);

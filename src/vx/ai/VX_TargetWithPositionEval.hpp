@@ -22,6 +22,8 @@ public:
 
     std::vector<VX_AIUnit*> enemyTargets() const;
     std::vector<VX_AIUnit*> allyTargets() const;
+    // The user's team, which tells the two sides apart (-1 without a user).
+    int userTeam() const;
     // Lifts an ally threat of 0 or less to 1 first, so a candidate that hits no ally scores its enemy threat.
     double enemyToAllyThreatRatio();
     double risk() const;

@@ -36,14 +36,52 @@ void VX_TargetingData::calculateGreatestThreat() {
             }
         }
     } else if (action->usesSecondaryTargeting() && action->getSecondaryTargetCount() == 0) {
+        // A unit's threat and most damage are the same in every candidate: with
+        // weighUnitsOnce each is worked out once, and the sides are walked in place.
+        struct Weighed {
+            const VX_AIUnit* unit;
+            double threat;
+            bool mostKnown;
+            double most;
+        };
+        std::vector<Weighed> weighed;
+        auto weigh = [&](VX_AIUnit& u) -> Weighed& {
+            for (Weighed& w : weighed)
+                if (w.unit == &u) return w;
+            return weighed.emplace_back(Weighed{&u, action->getThreat(u), false, 0});
+        };
+        auto threatOf = [&](VX_AIUnit& u) { return weighUnitsOnce ? weigh(u).threat : action->getThreat(u); };
+        auto mostOf = [&](VX_AIUnit& u) {
+            if (!weighUnitsOnce) return action->getMostDamage(u);
+            Weighed& w = weigh(u);
+            if (!w.mostKnown) {
+                w.most = action->getMostDamage(u);
+                w.mostKnown = true;
+            }
+            return w.most;
+        };
         for (const auto& c : targetWithPositionEvals) {
             double enemy = 0;
             double ally = 0;
-            for (VX_AIUnit* u : c->enemyTargets()) enemy += action->getThreat(*u);
             bool endangersThaumarch = false;
-            for (VX_AIUnit* u : c->allyTargets()) {
-                ally += action->getThreat(*u);
-                if (u->isThaumarch() && action->getMostDamage(*u) >= u->lifeRemaining()) endangersThaumarch = true;
+            auto allyStruck = [&](VX_AIUnit& u) {
+                ally += threatOf(u);
+                if (u.isThaumarch() && mostOf(u) >= u.lifeRemaining()) endangersThaumarch = true;
+            };
+            if (weighUnitsOnce) {
+                const int team = c->userTeam();
+                auto onSide = [team](const VX_AIUnit* u, bool enemies) {
+                    return u && (u->playerTeam() != team) == enemies;
+                };
+                if (onSide(c->primaryTarget, true)) enemy += threatOf(*c->primaryTarget);
+                for (VX_AIUnit* u : c->secondaryTargets)
+                    if (onSide(u, true)) enemy += threatOf(*u);
+                if (onSide(c->primaryTarget, false)) allyStruck(*c->primaryTarget);
+                for (VX_AIUnit* u : c->secondaryTargets)
+                    if (onSide(u, false)) allyStruck(*u);
+            } else {
+                for (VX_AIUnit* u : c->enemyTargets()) enemy += action->getThreat(*u);
+                for (VX_AIUnit* u : c->allyTargets()) allyStruck(*u);
             }
             // A splash that could defeat the side's own thaumarch (the caster among them)
             // costs more than any enemy it strikes is worth.

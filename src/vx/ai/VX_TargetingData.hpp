@@ -21,6 +21,9 @@ public:
 
     VX_AIAction* action = nullptr;
     double threat = 0;
+    // Off: every candidate of a splash weighs each unit it strikes again (the benchmarks
+    // compare the two).
+    static inline bool weighUnitsOnce = true;
     Positions positionEvals;
     std::vector<VX_AITarget> potentialTargets;
     std::vector<Positions> positionsForTargets;

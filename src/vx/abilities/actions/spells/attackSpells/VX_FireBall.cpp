@@ -1,5 +1,7 @@
 #include "vx/abilities/actions/spells/attackSpells/VX_FireBall.hpp"
 
+#include <cstdlib>
+
 #include "vx/VX_Engine.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 #include "vx/services/VX_SpellVisuals.hpp"
@@ -46,4 +48,14 @@ void VX_FireBall::targetAroundPrimary() {
             offerUnitAt(s.gX(), s.gY(), primary.get());
         },
         true, true);
+}
+
+bool VX_FireBall::secondaryDependsOnSquare(const VX_AITarget& primary, const VX_Space* from) const {
+    const VX_AIUnit* target = primary.unit;
+    const VX_Space* at = target ? target->square() : nullptr;
+    if (!at || !from || !myAbilityUser || target == static_cast<const VX_AIUnit*>(myAbilityUser)) return true;
+    // From its own square the caster is counted where it stands; from a square within the
+    // splash it is counted on that square.
+    if (from->gX() == myAbilityUser->x && from->gY() == myAbilityUser->y) return true;
+    return std::abs(from->gX() - at->gX()) <= 1 && std::abs(from->gY() - at->gY()) <= 1;
 }

@@ -6,6 +6,9 @@
 class VX_FireBall : public VX_AttackSpell {
 public:
     VX_FireBall();
+    // A caster weighed from a square outside the eight around the target, other than its
+    // own, splashes alike from all of them.
+    bool secondaryDependsOnSquare(const VX_AITarget& primary, const VX_Space* from) const override;
 
 private:
     void targetAroundPrimary();

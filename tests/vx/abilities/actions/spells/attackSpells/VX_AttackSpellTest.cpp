@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -116,6 +117,51 @@ TEST_F(AttackSpellTest, FireballsComputerQueryCountsTheCasterWhereItWouldCastFro
     fireball->setPrimaryTargets({std::static_pointer_cast<VX_GridObject>(unit(2).weak_from_this().lock())});
     fireball->selectTargets(true, true, true);
     EXPECT_EQ(ids(fireball->potentialTargets), (std::vector<int>{3, 1, 5}));
+}
+
+// The computer player searches the splash once for all the squares that say they search
+// alike: from every one of them the real search finds the same units in the same order,
+// and the caster's own square and the squares beside the target say they do not.
+TEST_F(AttackSpellTest, FireballsSplashSearchesAlikeFromEverySquareOutsideIt) {
+    start(fireballSides());
+    VX_Unit& sorceress = unit(4);  // at (1,5), away from the Paladin at (6,5)
+    VX_TargetingAction* fireball = sorceress.getActionAt(3);
+    ASSERT_NE(dynamic_cast<VX_FireBall*>(fireball), nullptr);
+    for (const int targetId : {2, 1, 5}) {
+        SCOPED_TRACE("target " + std::to_string(targetId));
+        const VX_AITarget target = VX_AITarget::of(&unit(targetId));
+        auto splashFrom = [&](VX_Space* from) {
+            fireball->aiSelectTargets(from, true, {target});
+            std::vector<int> out;
+            for (const VX_AITarget& t : fireball->aiFoundTargets())
+                if (auto* u = dynamic_cast<VX_Unit*>(t.unit)) out.push_back(u->unitId);
+            return out;
+        };
+        const VX_Space* at = unit(targetId).square();
+        std::vector<int> alike;
+        bool alikeKnown = false;
+        int saidAlike = 0;
+        for (int x = 0; x < VX_Grid::gridWidth; ++x) {
+            for (int y = 0; y < VX_Grid::gridHeight; ++y) {
+                VX_Space* from = engine().grid->getSpace(x, y);
+                const bool beside = std::abs(x - at->gX()) <= 1 && std::abs(y - at->gY()) <= 1;
+                const bool own = x == sorceress.x && y == sorceress.y;
+                const bool depends = fireball->secondaryDependsOnSquare(target, from);
+                EXPECT_EQ(depends, beside || own) << x << "," << y;
+                if (depends) continue;
+                ++saidAlike;
+                const std::vector<int> found = splashFrom(from);
+                if (!alikeKnown) {
+                    alike = found;
+                    alikeKnown = true;
+                }
+                EXPECT_EQ(found, alike) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(saidAlike, VX_Grid::NUM_CELLS - 10);
+    }
+    // Aimed at the caster itself, every square searches on its own.
+    EXPECT_TRUE(fireball->secondaryDependsOnSquare(VX_AITarget::of(&sorceress), engine().grid->getSpace(9, 9)));
 }
 
 // One record per target, primary first, each rolling out its own dice; the closing
