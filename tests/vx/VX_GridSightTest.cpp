@@ -266,7 +266,7 @@ TEST(VX_GridSight, SeenSquaresListFollowsTheWalls) {
         for (const VX_Space* s : grid->seenSquaresFrom(x, y)) out.emplace_back(s->gX(), s->gY());
         return out;
     };
-    for (const Cell from : {Cell{0, 0}, Cell{4, 4}, Cell{12, 10}, Cell{3, 4}})
+    for (const Cell& from : {Cell{0, 0}, Cell{4, 4}, Cell{12, 10}, Cell{3, 4}})
         EXPECT_EQ(listed(from.first, from.second), seenFrom(*grid, from.first, from.second))
             << from.first << "," << from.second;
     const std::vector<Cell> before = listed(4, 4);
