@@ -196,12 +196,15 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // whose pixels the floor painted exactly as the renderer did (1: the floor paints the same
 // paints). Arguments: 0 every piece moved, 1 three spells running; then 0 to turn particles
 // every frame (above); then 0 for the renderer's walk as it was before the drawing took what
-// the frame's walk noted (Renderer::setNotedWalk), side by side with 1.
+// the frame's walk noted (Renderer::setNotedWalk), 1 for the noted walk, and 2 for both in
+// turns, frame by frame (the counters are then the noted walk's, those ending in "Before" the
+// other's, both measured under the same load; the benchmark's time is of both).
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
     const bool stepped = state.range(1) != 0;
     scene.renderer.setSteppedTurns(stepped);
+    const bool inTurns = state.range(2) == 2;
     scene.renderer.setNotedWalk(state.range(2) != 0);
     platform::Renderer::releaseTurnedPictures();
     platform::Renderer recorder;
@@ -215,7 +218,8 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     std::vector<std::uint32_t> last(frameBytes / 4);
     auto& clock = platform::FrameClock::instance();
     std::vector<double> real, floor, ratios;
-    int samePixels = 0;
+    std::vector<double> realBefore, floorBefore, ratiosBefore;
+    int samePixels = 0, frames = 0;
     for (auto _ : state) {
         if (spells) {
             scene.keepSpellsInFlight();
@@ -224,6 +228,8 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
             scene.moveEverything();
         }
         scene.session->screen()->refresh();
+        const bool before = inTurns && frames++ % 2 == 1;
+        if (inTurns) scene.renderer.setNotedWalk(!before);
         platform::PaintRecording paints;
         recorder.recordNextFrame(&paints);
         recorder.renderStage(*scene.stage);
@@ -236,9 +242,9 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
         scene.renderer.renderStage(*scene.stage);
         const auto t1 = std::chrono::steady_clock::now();
         const double rendererSeconds = std::chrono::duration<double>(t1 - t0).count();
-        real.push_back(rendererSeconds * 1e3);
-        floor.push_back(floorSeconds * 1e3);
-        if (floorSeconds > 0) ratios.push_back(rendererSeconds / floorSeconds);
+        (before ? realBefore : real).push_back(rendererSeconds * 1e3);
+        (before ? floorBefore : floor).push_back(floorSeconds * 1e3);
+        if (floorSeconds > 0) (before ? ratiosBefore : ratios).push_back(rendererSeconds / floorSeconds);
         state.SetIterationTime(rendererSeconds);
         samePixels += std::memcmp(floorFrame->data(), frameNow->data(), frameBytes) == 0;
     }
@@ -252,7 +258,15 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     state.counters["cairoFloorMs"] = f;
     state.counters["ratio"] = f > 0 ? r / f : 0;
     state.counters["frameRatio"] = median(ratios);
-    state.counters["floorSamePixels"] = real.empty() ? 0 : samePixels / static_cast<double>(real.size());
+    const std::size_t timed = real.size() + realBefore.size();
+    state.counters["floorSamePixels"] = timed == 0 ? 0 : samePixels / static_cast<double>(timed);
+    if (inTurns) {
+        const double rb = median(realBefore), fb = median(floorBefore);
+        state.counters["rendererMsBefore"] = rb;
+        state.counters["cairoFloorMsBefore"] = fb;
+        state.counters["ratioBefore"] = fb > 0 ? rb / fb : 0;
+        state.counters["frameRatioBefore"] = median(ratiosBefore);
+    }
 }
 
 }  // namespace
@@ -260,8 +274,10 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
 BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({0, 1, 1})
     ->Args({0, 1, 0})
+    ->Args({0, 1, 2})
     ->Args({1, 1, 1})
     ->Args({1, 1, 0})
+    ->Args({1, 1, 2})
     ->Args({1, 0, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
