@@ -273,6 +273,7 @@ TEST_F(LiveLobbyStaysRightTest, TheRoomsMapOptionsAndReadyBoxesStayThroughABanAC
         tickReady(p, 1);
         p.say("harrow ready");
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
+        p.mark("battle");
         p.report("sG", startCommandOf(p.program()));
     }));
 
@@ -319,6 +320,9 @@ TEST_F(LiveLobbyStaysRightTest, TheRoomsMapOptionsAndReadyBoxesStayThroughABanAC
         if (p.program().activePrompt) p.fail("no start: " + p.program().activePrompt->messageText());
         p.until("the battle", [&] { return p.program().engine() && p.program().engine()->gameStarted; }, 60000);
         p.report("sG", startCommandOf(p.program()));
+        // The host stays until the former host has its battle: that one asks the host for
+        // the game's clock first, and a host that has gone never answers.
+        p.waitForMark("host", "battle");
     }));
 
     children.push_back(livetest::spawn("visitor", port, [&](livetest::Player& p) {
