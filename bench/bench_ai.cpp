@@ -16,20 +16,13 @@
 #include "platform/core/FrameClock.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/BattleCommand.hpp"
+#include "view/VX_GameViewClasses.hpp"
 #include "vx/VX_AI_Player.hpp"
 #include "vx/VX_Engine.hpp"
-#include "vx/VX_Grid.hpp"
-#include "vx/abilities/VX_TargetingAction.hpp"
-#include "vx/ai/VX_AIAction.hpp"
-#include "vx/ai/VX_AIEstimates.hpp"
 #include "vx/ai/VX_AIPlayerBrain.hpp"
-#include "vx/ai/VX_AIPositions.hpp"
-#include "vx/ai/VX_AIStunValues.hpp"
-#include "vx/ai/VX_AITargeting.hpp"
+#include "vx/ai/VX_AISearchShortcuts.hpp"
 #include "vx/ai/VX_AITurn.hpp"
-#include "vx/ai/VX_TargetingData.hpp"
 #include "vx/gridObjects/attackers/VX_Unit.hpp"
-#include "view/VX_GameViewClasses.hpp"
 #include "vx/services/VX_HeadlessMain.hpp"
 
 namespace {
@@ -236,22 +229,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
             std::string digest;
             for (const bool gather : {true, false}) {
                 if (!gather && newOnly) break;
-                VX_AIPositions::gatherEnemyReach = gather;
-                VX_AIAction::shareProbeReach = gather;
-                VX_AIEstimates::gatherUsableActions = gather;
-                VX_AITargeting::shareSecondarySearch = gather;
-                VX_AITurn::measureFromGoal = gather;
-                VX_AITargeting::indexPositionTargets = gather;
-                VX_AITurn::reuseUnchangedSearches = gather;
-                VX_Grid::shareSightAcrossBoards = gather;
-                VX_AITargeting::keepProbeReachPerLayout = gather;
-                VX_AIStunValues::keep = gather;
-                VX_AITurn::reuseSearchesWhilePlanning = gather;
-                VX_Grid::readWallsOncePerScope = gather;
-                VX_TargetingAction::indexOfferedTargets = gather;
-                VX_TargetingAction::quickSilentSight = gather;
-                VX_TargetingData::weighUnitsOnce = gather;
-                VX_AITargeting::askWorthOncePerTarget = gather;
+                useAISearchShortcuts(gather);
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;
@@ -271,22 +249,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 }
             }
         }
-        VX_AIPositions::gatherEnemyReach = true;
-        VX_AIAction::shareProbeReach = true;
-        VX_AIEstimates::gatherUsableActions = true;
-        VX_AITargeting::shareSecondarySearch = true;
-        VX_AITurn::measureFromGoal = true;
-        VX_AITargeting::indexPositionTargets = true;
-        VX_AITurn::reuseUnchangedSearches = true;
-        VX_Grid::shareSightAcrossBoards = true;
-        VX_AITargeting::keepProbeReachPerLayout = true;
-        VX_AIStunValues::keep = true;
-        VX_AITurn::reuseSearchesWhilePlanning = true;
-        VX_Grid::readWallsOncePerScope = true;
-        VX_TargetingAction::indexOfferedTargets = true;
-        VX_TargetingAction::quickSilentSight = true;
-        VX_TargetingData::weighUnitsOnce = true;
-        VX_AITargeting::askWorthOncePerTarget = true;
+        useAISearchShortcuts(true);
     }
     if (now.all.empty()) {
         state.SkipWithError("no turn was played");

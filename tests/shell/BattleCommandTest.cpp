@@ -6,24 +6,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
 #include "../vx/BattleFixture.hpp"
 #include "platform/core/Headless.hpp"
 #include "platform/core/Trace.hpp"
 #include "shell/BattleCommand.hpp"
 #include "shell/ReplayCommand.hpp"
 #include "shell/VX_SP_MapList.hpp"
-#include "vx/VX_Grid.hpp"
 #include "vx/VX_Log.hpp"
-#include "vx/abilities/VX_TargetingAction.hpp"
-#include "vx/ai/VX_AIAction.hpp"
-#include "vx/ai/VX_AIEstimates.hpp"
-#include "vx/ai/VX_AIPositions.hpp"
-#include "vx/ai/VX_AIStunValues.hpp"
-#include "vx/ai/VX_AITargeting.hpp"
-#include "vx/ai/VX_AITurn.hpp"
-#include "vx/ai/VX_TargetingData.hpp"
-#include <algorithm>
-#include <set>
+#include "vx/ai/VX_AISearchShortcuts.hpp"
 
 using namespace vxtest;
 
@@ -285,30 +277,6 @@ TEST_F(BattleCommandTest, AComputerPlayerNeverCleansesItsThaumarchToDefeat) {
     }
 }
 
-namespace {
-
-// Every shortcut the computer player's searches take, on or off together.
-void useSearchShortcuts(bool on) {
-    VX_AIPositions::gatherEnemyReach = on;
-    VX_AIAction::shareProbeReach = on;
-    VX_AIEstimates::gatherUsableActions = on;
-    VX_AITargeting::shareSecondarySearch = on;
-    VX_AITargeting::indexPositionTargets = on;
-    VX_AITurn::measureFromGoal = on;
-    VX_AITurn::reuseUnchangedSearches = on;
-    VX_Grid::shareSightAcrossBoards = on;
-    VX_AITargeting::keepProbeReachPerLayout = on;
-    VX_AIStunValues::keep = on;
-    VX_AITurn::reuseSearchesWhilePlanning = on;
-    VX_Grid::readWallsOncePerScope = on;
-    VX_TargetingAction::indexOfferedTargets = on;
-    VX_TargetingAction::quickSilentSight = on;
-    VX_TargetingData::weighUnitsOnce = on;
-    VX_AITargeting::askWorthOncePerTarget = on;
-}
-
-}  // namespace
-
 // The searches' shortcuts (kept reach, one secondary search a target or for the squares
 // outside a splash, the advance measured from its goal, searches and stun values kept while
 // nothing changed, also while an action is planned, sight and reach kept per layout of
@@ -328,7 +296,7 @@ TEST_F(BattleCommandTest, TheSearchShortcutsThinkAndPlayAsTheFullSearches) {
         std::string thoughts;
     };
     auto play = [&](const Case& c, bool shortcuts) {
-        useSearchShortcuts(shortcuts);
+        useAISearchShortcuts(shortcuts);
         shell::BattleOptions o;
         o.headless = true;
         o.seed = c.seed;
@@ -342,7 +310,7 @@ TEST_F(BattleCommandTest, TheSearchShortcutsThinkAndPlayAsTheFullSearches) {
         Played p{shell::playBattle(o), ""};
         VX_Log::setThoughtSink(std::move(previous));
         p.thoughts = std::move(thoughts);
-        useSearchShortcuts(true);
+        useAISearchShortcuts(true);
         return p;
     };
     for (const Case c : {Case{3, 8, 16}, Case{24, 4, 12}, Case{2, 2, 400}}) {
