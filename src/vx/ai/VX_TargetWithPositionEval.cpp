@@ -7,16 +7,14 @@ VX_TargetWithPositionEval::VX_TargetWithPositionEval(VX_AIUnit* abilityUser, VX_
                                                      std::shared_ptr<VX_PositionEval> position)
     : primaryTarget(target), positionEval(std::move(position)), abilityUser_(abilityUser) {}
 
-int VX_TargetWithPositionEval::userTeam() const { return abilityUser_ ? abilityUser_->playerTeam() : -1; }
+bool VX_TargetWithPositionEval::isOnSide(const VX_AIUnit* unit, bool enemies) const {
+    const int team = abilityUser_ ? abilityUser_->playerTeam() : -1;
+    return unit && (unit->playerTeam() != team) == enemies;
+}
 
 std::vector<VX_AIUnit*> VX_TargetWithPositionEval::targetsOnSide(bool enemies) const {
-    const int team = userTeam();
     std::vector<VX_AIUnit*> out;
-    auto consider = [&](VX_AIUnit* u) {
-        if (u && (u->playerTeam() != team) == enemies) out.push_back(u);
-    };
-    consider(primaryTarget);
-    for (VX_AIUnit* u : secondaryTargets) consider(u);
+    forEachOnSide(enemies, [&out](VX_AIUnit& u) { out.push_back(&u); });
     return out;
 }
 

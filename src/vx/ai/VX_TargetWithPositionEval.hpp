@@ -22,8 +22,14 @@ public:
 
     std::vector<VX_AIUnit*> enemyTargets() const;
     std::vector<VX_AIUnit*> allyTargets() const;
-    // The user's team, which tells the two sides apart (-1 without a user).
-    int userTeam() const;
+    // Calls visit with each target on one side of the user (its enemies or its allies), the
+    // primary target first, as enemyTargets and allyTargets list them.
+    template <class Visit>
+    void forEachOnSide(bool enemies, Visit&& visit) const {
+        if (isOnSide(primaryTarget, enemies)) visit(*primaryTarget);
+        for (VX_AIUnit* u : secondaryTargets)
+            if (isOnSide(u, enemies)) visit(*u);
+    }
     // Lifts an ally threat of 0 or less to 1 first, so a candidate that hits no ally scores its enemy threat.
     double enemyToAllyThreatRatio();
     double risk() const;
@@ -33,6 +39,7 @@ public:
 
 private:
     std::vector<VX_AIUnit*> targetsOnSide(bool enemies) const;
+    bool isOnSide(const VX_AIUnit* unit, bool enemies) const;
 
     VX_AIUnit* abilityUser_ = nullptr;
 };

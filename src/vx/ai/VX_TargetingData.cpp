@@ -69,16 +69,8 @@ void VX_TargetingData::calculateGreatestThreat() {
                 if (u.isThaumarch() && mostOf(u) >= u.lifeRemaining()) endangersThaumarch = true;
             };
             if (weighUnitsOnce) {
-                const int team = c->userTeam();
-                auto onSide = [team](const VX_AIUnit* u, bool enemies) {
-                    return u && (u->playerTeam() != team) == enemies;
-                };
-                if (onSide(c->primaryTarget, true)) enemy += threatOf(*c->primaryTarget);
-                for (VX_AIUnit* u : c->secondaryTargets)
-                    if (onSide(u, true)) enemy += threatOf(*u);
-                if (onSide(c->primaryTarget, false)) allyStruck(*c->primaryTarget);
-                for (VX_AIUnit* u : c->secondaryTargets)
-                    if (onSide(u, false)) allyStruck(*u);
+                c->forEachOnSide(true, [&](VX_AIUnit& u) { enemy += threatOf(u); });
+                c->forEachOnSide(false, allyStruck);
             } else {
                 for (VX_AIUnit* u : c->enemyTargets()) enemy += action->getThreat(*u);
                 for (VX_AIUnit* u : c->allyTargets()) allyStruck(*u);
