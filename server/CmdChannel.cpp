@@ -50,11 +50,12 @@ std::optional<CmdTarget> parseCmdTarget(std::string_view target) {
 std::optional<std::vector<platform::FlatRecord>> readCommandText(std::string_view text) {
     const auto entries = server::storage::commandEntries(text);
     if (!entries) return std::nullopt;
+    const bool list = text.starts_with("<c>");
     std::vector<platform::FlatRecord> commands;
     commands.reserve(entries->size());
     for (const auto entry : *entries) {
         // A list entry holding another list marker is a damaged list, not a command.
-        if (text.starts_with("<c>") && entry.find("<c>") != std::string_view::npos) return std::nullopt;
+        if (list && entry.find("<c>") != std::string_view::npos) return std::nullopt;
         auto record = platform::readFlatRecordStrict(entry);
         if (!record) return std::nullopt;
         commands.push_back(std::move(*record));
