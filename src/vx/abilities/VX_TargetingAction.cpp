@@ -629,13 +629,18 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
 
 std::vector<VX_AITarget> VX_TargetingAction::aiFoundTargets() const {
     std::vector<VX_AITarget> out;
+    aiFoundTargetsInto(out);
+    return out;
+}
+
+void VX_TargetingAction::aiFoundTargetsInto(std::vector<VX_AITarget>& out) const {
+    out.clear();
     out.reserve(potentialTargets.size());
     for (const auto& t : potentialTargets) {
         if (!t) continue;
         if (auto* u = t->asUnit()) out.push_back(VX_AITarget::of(static_cast<VX_AIUnit*>(u)));
         else if (auto* sq = t->asSpace()) out.push_back(VX_AITarget::of(sq));
     }
-    return out;
 }
 
 std::vector<VX_Space*> VX_TargetingAction::offeredSquares(const VX_Space& reference) {

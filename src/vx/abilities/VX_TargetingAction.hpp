@@ -132,6 +132,7 @@ public:
     void aiSelectTargets(VX_Space* reference, bool secondary = false,
                          const std::vector<VX_AITarget>& primary = {}) override;
     std::vector<VX_AITarget> aiFoundTargets() const override;
+    void aiFoundTargetsInto(std::vector<VX_AITarget>& out) const override;
     std::vector<VX_Space*> aiEngageSpaces() const override { return engageSpaces; }
     const std::vector<VX_Space*>& aiEngagedInPlace() const override { return engageSpaces; }
     int handSize() const override;

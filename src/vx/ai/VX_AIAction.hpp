@@ -133,6 +133,8 @@ public:
     virtual void aiSelectTargets(VX_Space* /*reference*/, bool /*secondary*/ = false,
                                  const std::vector<VX_AITarget>& /*primary*/ = {}) {}
     virtual std::vector<VX_AITarget> aiFoundTargets() const { return {}; }
+    // The same written into a list the caller keeps, whose room is used again.
+    virtual void aiFoundTargetsInto(std::vector<VX_AITarget>& out) const { out = aiFoundTargets(); }
     virtual std::vector<VX_Space*> aiEngageSpaces() const { return {}; }
     // The same squares read in place, valid until the next search (a copy unless overridden).
     virtual const std::vector<VX_Space*>& aiEngagedInPlace() const;

@@ -39,6 +39,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"askWorthOncePerTarget", &VX_AITargeting::askWorthOncePerTarget},
         {"gatherProbeReachOnly", &VX_AITargeting::gatherProbeReachOnly},
         {"reachByCells", &VX_AIPositions::reachByCells},
+        {"flatSearchMemo", &VX_AITargeting::flatSearchMemo},
     };
     return all;
 }

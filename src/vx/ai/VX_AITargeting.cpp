@@ -87,7 +87,57 @@ void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
         if (isNew(t)) list.push_back(t);
 }
 
+int boardCell(const VX_Space* s) {
+    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
+}
+
 }  // namespace
+
+const VX_AITargeting::SearchMemo::Found* VX_AITargeting::SearchMemo::OfAction::find(const VX_Space* square) const {
+    if (const int cell = boardCell(square); cell >= 0 && static_cast<std::size_t>(cell) < byCell_.size()) {
+        const Slot& slot = byCell_[static_cast<std::size_t>(cell)];
+        if (slot.round == round_ && slot.square == square) return &slot.found;
+    }
+    const auto at = others_.find(square);
+    return at == others_.end() ? nullptr : &at->second;
+}
+
+VX_AITargeting::SearchMemo::Found& VX_AITargeting::SearchMemo::OfAction::keep(const VX_Space* square) {
+    if (const int cell = boardCell(square); flatSearchMemo && cell >= 0) {
+        if (byCell_.empty()) byCell_.resize(VX_Grid::NUM_CELLS);
+        Slot& slot = byCell_[static_cast<std::size_t>(cell)];
+        // A second square on a held cell goes to the map.
+        if (slot.round != round_) {
+            slot.square = square;
+            slot.round = round_;
+            slot.found.targets.clear();
+            slot.found.engaged.clear();
+            return slot.found;
+        }
+    }
+    Found& f = others_[square];
+    f.targets.clear();
+    f.engaged.clear();
+    return f;
+}
+
+VX_AITargeting::SearchMemo::OfAction& VX_AITargeting::SearchMemo::of(const VX_AIAction* action) {
+    OfAction& o = found_[action];
+    if (o.round_ != round_) {
+        o.others_.clear();
+        o.round_ = round_;
+    }
+    return o;
+}
+
+void VX_AITargeting::SearchMemo::clear() {
+    if (!flatSearchMemo) {
+        found_.clear();
+        return;
+    }
+    // A new round: what the slots hold is no longer found, and their room stays.
+    ++round_;
+}
 
 std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_AIAction& a, bool fresh,
                                                                             bool alliesOnly,
@@ -116,18 +166,23 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     TargetIndex targetIndex;
     const bool askWorthOnce = askWorthOncePerTarget;
     EngagedSquares engaged(record->engageSpaces);
-    auto* searches = memo ? &memo->found[&a] : nullptr;
+    SearchMemo::OfAction* searches = memo ? &memo->of(&a) : nullptr;
+    const bool flat = flatSearchMemo;
+    std::vector<VX_AITarget> searched;
     for (const auto& p : record->positionEvals) {
         if (!p->space()) continue;
-        SearchMemo::Found* known = nullptr;
-        if (searches)
-            if (const auto at = searches->find(p->space()); at != searches->end()) known = &at->second;
-        std::vector<VX_AITarget> searched;
+        const SearchMemo::Found* known = searches ? searches->find(p->space()) : nullptr;
+        // Kept in the memo, a search is written straight into its slot.
+        SearchMemo::Found* slot = !known && searches && flat ? &searches->keep(p->space()) : nullptr;
+        std::vector<VX_AITarget>& into = slot ? slot->targets : searched;
         if (!known) {
             a.aiSelectTargets(p->space());
-            searched = a.aiFoundTargets();
+            if (flat)
+                a.aiFoundTargetsInto(into);
+            else
+                into = a.aiFoundTargets();
         }
-        const std::vector<VX_AITarget>& found = known ? known->targets : searched;
+        const std::vector<VX_AITarget>& found = known ? known->targets : into;
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
             addTargets(*p, found);
@@ -149,7 +204,14 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         }
         const std::vector<VX_Space*>& reached = a.aiEngagedInPlace();
         for (VX_Space* s : reached) engaged.add(s);
-        if (searches) searches->emplace(p->space(), SearchMemo::Found{std::move(searched), reached});
+        if (slot) {
+            slot->engaged.assign(reached.begin(), reached.end());
+        } else if (searches) {
+            SearchMemo::Found& kept = searches->keep(p->space());
+            kept.targets = std::move(searched);
+            kept.engaged = reached;
+            searched = {};
+        }
     }
 
     // The positions each target is reached from, in the positions' order.

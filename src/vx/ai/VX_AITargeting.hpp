@@ -28,8 +28,32 @@ struct VX_AITargeting {
             std::vector<VX_AITarget> targets;
             std::vector<VX_Space*> engaged;
         };
-        std::unordered_map<const VX_AIAction*, std::unordered_map<const VX_Space*, Found>> found;
-        void clear() { found.clear(); }
+        // The searches of one action: a board square's by its cell (held while its round is
+        // the memo's, so that a cleared memo keeps its lists' room), any other in a map.
+        class OfAction {
+        public:
+            const Found* find(const VX_Space* square) const;
+            // The slot a search from the square is kept in, emptied.
+            Found& keep(const VX_Space* square);
+
+        private:
+            friend struct SearchMemo;
+            struct Slot {
+                const VX_Space* square = nullptr;
+                unsigned round = 0;
+                Found found;
+            };
+            std::vector<Slot> byCell_;
+            std::unordered_map<const VX_Space*, Found> others_;
+            unsigned round_ = 0;
+        };
+        // The action's searches, none kept after the last clear.
+        OfAction& of(const VX_AIAction* action);
+        void clear();
+
+    private:
+        std::unordered_map<const VX_AIAction*, OfAction> found_;
+        unsigned round_ = 1;
     };
 
     // With fresh positions the user's reach is searched anew (affordable with the action);
@@ -87,4 +111,7 @@ struct VX_AITargeting {
     // Off: what the reach probes reached is forgotten with their board; on, it is kept per
     // layout of walls for the thread's next board with that layout (the benchmarks compare).
     static inline bool keepProbeReachPerLayout = true;
+    // Off: the own searches are kept in maps freed at every clear, each search's targets in
+    // a list of its own (the benchmarks compare the two).
+    static inline bool flatSearchMemo = true;
 };
