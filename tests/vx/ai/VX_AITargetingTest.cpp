@@ -224,3 +224,41 @@ TEST_F(TargetingData, AProbesReachListsWhatTheWholeDataListsInItsOrder) {
         EXPECT_TRUE(reach->positionEvals.empty()) << k.name;
     }
 }
+
+// A search kept in the memo is taken from it, the square's own and no other square's (a
+// square of another board on the same cell included), until the memo is cleared; kept in
+// lists by cell or in maps alike.
+TEST_F(TargetingData, AKeptSearchIsTakenForItsOwnSquareUntilTheMemoIsCleared) {
+    const std::shared_ptr<VX_Grid> other = boardWithWalls({});
+    VX_Space* twin = other->getSpace(a->gX(), a->gY());
+    me.positionEvals.push_back(std::make_shared<VX_PositionEval>(twin));
+    action.reaches[a] = {VX_AITarget::of(&foe)};
+    action.reaches[twin] = {VX_AITarget::of(&friendUnit)};
+    action.engages[a] = {b};
+    action.engages[twin] = {c};
+    const bool was = VX_AITargeting::flatSearchMemo;
+    for (const bool flat : {true, false}) {
+        VX_AITargeting::flatSearchMemo = flat;
+        VX_AITargeting::SearchMemo memo;
+        action.references.clear();
+        auto search = [&] { return VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", &memo); };
+        const auto first = search();
+        EXPECT_EQ(action.references, (std::vector<VX_Space*>{a, b, c, twin})) << flat;
+        // What a search would find now is not what was kept: the kept one is taken.
+        action.reaches[a] = {VX_AITarget::of(&me)};
+        const auto again = search();
+        EXPECT_EQ(action.references.size(), 4u) << flat;
+        EXPECT_EQ(again->potentialTargets, first->potentialTargets) << flat;
+        EXPECT_EQ(again->potentialTargets,
+                  (std::vector<VX_AITarget>{VX_AITarget::of(&foe), VX_AITarget::of(&friendUnit)}))
+            << flat;
+        EXPECT_EQ(again->engageSpaces, (std::vector<VX_Space*>{b, c})) << flat;
+        memo.clear();
+        const auto cleared = search();
+        EXPECT_EQ(action.references.size(), 8u) << flat;
+        EXPECT_EQ(cleared->potentialTargets, (std::vector<VX_AITarget>{VX_AITarget::of(&me), VX_AITarget::of(&friendUnit)}))
+            << flat;
+        action.reaches[a] = {VX_AITarget::of(&foe)};
+    }
+    VX_AITargeting::flatSearchMemo = was;
+}
