@@ -825,6 +825,65 @@ void BM_ZoneRelayTurn(benchmark::State& state) {
 
 BENCHMARK(BM_ZoneRelayTurn)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(false);
 
+// ---- game rooms coming and going ----
+// What a game room's life costs the zone thread while the argument's users sit in games of
+// four and 50 others chat in "Main Lobby": a lobby user creates a game room (announced to the
+// lobby), then goes back to the lobby, which removes the empty room (announced again). The
+// users in games hear of neither, so the cost should not grow with them: the two arguments
+// side by side show whether it does.
+void BM_ZoneGameRoomChurn(benchmark::State& state) {
+    const int seated = static_cast<int>(state.range(0));
+    vxserver::ServerConfig config;
+    config.maxGameRooms = 1'000'000;
+    asio::io_context io;
+    vxserver::Zone zone(config, nullptr, io, nullptr);
+    std::vector<std::shared_ptr<CountingPeer>> peers;
+    const auto login = [&] {
+        auto peer = std::make_shared<CountingPeer>();
+        peers.push_back(peer);
+        const auto conn = zone.addConnection(peer, "127.0.0.1");
+        zone.handle(conn,
+                    Json{{"t", "login"}, {"zone", "Vexmoor"}, {"name", "guest:1.8.7,#3"}, {"password", ""}});
+        return conn;
+    };
+    const auto gameRoom = [](const std::string& name) {
+        return Json{{"t", "createRoom"},
+                    {"room",
+                     {{"name", name},
+                      {"password", ""},
+                      {"maxUsers", kRoomSize},
+                      {"maxSpectators", 0},
+                      {"isGame", true},
+                      {"isTemp", true},
+                      {"vars", Json::array({Json::array({"gameStatus", 0})})}}}};
+    };
+    const Json toLobby{
+        {"t", "joinRoom"}, {"room", vxserver::Zone::kLobbyRoom}, {"password", ""}, {"spectator", false}};
+    for (int i = 0; i < seated; ++i) {
+        const auto conn = login();
+        const std::string name = "Game " + std::to_string(i / kRoomSize);
+        if (i % kRoomSize == 0)
+            zone.handle(conn, gameRoom(name));
+        else
+            zone.handle(conn,
+                        Json{{"t", "joinRoom"}, {"room", name}, {"password", ""}, {"spectator", false}});
+    }
+    for (int i = 0; i < 50; ++i) zone.handle(login(), toLobby);
+    const auto host = login();
+    zone.handle(host, toLobby);
+    const std::size_t roomsBefore = zone.roomCount();
+    const Json churn = gameRoom("Churn");
+    for (auto _ : state) {
+        zone.handle(host, churn);
+        zone.handle(host, toLobby);
+    }
+    // Each room was made and removed again, so nothing piled up.
+    if (zone.roomCount() != roomsBefore) state.SkipWithError("the game rooms did not come and go");
+    state.counters["seated"] = seated;
+}
+
+BENCHMARK(BM_ZoneGameRoomChurn)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+
 // ---- the chat lobby ----
 // VX_BENCH_LOBBY_USERS guests (default 10000) enter "Main Lobby", VX_BENCH_LOBBY_RATE a second
 // (default 200), each taking the lobby's user list page after page as the game's client does,

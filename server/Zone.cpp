@@ -466,6 +466,7 @@ void Zone::completeLogin(ConnId connId, const std::string& name, int vxId, Accou
     if (replyFields.is_object())
         for (auto& [k, v] : replyFields.items()) reply[k] = v;
     ++namesOnline_[lowerAscii(user.name)];
+    followingRoomList_.insert(user.id);
     conn.user = &users_.emplace(user.id, std::move(user)).first->second;
     sendConn(conn, xtObject(std::move(reply)));
 }
@@ -474,6 +475,7 @@ void Zone::dropUser(User& user) {
     leaveRoom(user);
     if (auto conn = conns_.find(user.conn); conn != conns_.end() && conn->second.user == &user) conn->second.user = nullptr;
     if (user.vxId > 0) onlineAccounts_.erase(user.vxId);
+    followingRoomList_.erase(user.id);
     const auto key = lowerAscii(user.name);
     if (auto n = namesOnline_.find(key); n != namesOnline_.end() && --n->second <= 0) namesOnline_.erase(n);
     users_.erase(user.id);
@@ -501,6 +503,7 @@ Zone::Room& Zone::createRoomRecord(const std::string& name, bool isGame, bool is
     room.maxUsers = maxUsers;
     room.maxSpectators = maxSpectators;
     if (isGame) ++gameRooms_;
+    roomIdsByName_.emplace(lowerAscii(name), room.id);
     return rooms_.emplace(room.id, std::move(room)).first->second;
 }
 
@@ -555,6 +558,7 @@ void Zone::joinRoom(User& user, Room& room, bool spectator) {
     room.userIds.insert(user.id);
     user.roomId = room.id;
     user.room = &room;
+    if (room.isGame) followingRoomList_.erase(user.id);
     // Snapshot first, then the seat: the playerIndex update, then the seat variable.
     send(user, Json{{"t", "joinOk"}, {"room", roomInfo(room, true)}});
     if (room.announce) {
@@ -598,6 +602,7 @@ void Zone::leaveRoom(User& user) {
     room->userIds.erase(user.id);
     user.roomId = -1;
     user.room = nullptr;
+    followingRoomList_.insert(user.id);
     if (room->announce)
         sendToRoom(*room, Json{{"t", "userLeave"}, {"roomId", room->id}, {"userId", user.id}, {"name", user.name}});
     if (room->isGame) {
@@ -703,6 +708,9 @@ void Zone::removeRoom(int roomId) {
     if (it == rooms_.end()) return;
     if (it->second.isGame) --gameRooms_;
     if (it->second.recordId >= 0) runs_.erase(it->second.recordId);
+    if (auto named = roomIdsByName_.find(lowerAscii(it->second.name));
+        named != roomIdsByName_.end() && named->second == roomId)
+        roomIdsByName_.erase(named);
     rooms_.erase(it);
     sendRoomListChange(Json{{"t", "roomDel"}, {"roomId", roomId}});
 }
@@ -1587,11 +1595,8 @@ void Zone::sendToRoom(const Room& room, const Json& message, int exceptUserId) {
 // list again when it leaves, so it is spared them.
 void Zone::sendRoomListChange(const Json& message) {
     const auto frame = frameOf(message);
-    for (auto& [id, user] : users_) {
-        const Room* room = findRoom(user.roomId);
-        if (room && room->isGame) continue;
-        sendFrame(user, frame);
-    }
+    for (int id : followingRoomList_)
+        if (User* user = findUser(id)) sendFrame(*user, frame);
 }
 
 void Zone::sendToZone(const Json& message) {
@@ -1618,9 +1623,8 @@ Zone::Room* Zone::findRoom(int roomId) {
 }
 
 Zone::Room* Zone::findRoomByName(const std::string& name) {
-    for (auto& [id, room] : rooms_)
-        if (equalsIgnoreCase(room.name, name)) return &room;
-    return nullptr;
+    auto it = roomIdsByName_.find(lowerAscii(name));
+    return it == roomIdsByName_.end() ? nullptr : findRoom(it->second);
 }
 
 }  // namespace vxserver

@@ -16,11 +16,12 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vxserver {
@@ -315,6 +316,10 @@ private:
     std::unordered_map<ConnId, Conn> conns_;
     std::unordered_map<int, User> users_;
     std::map<int, Room> rooms_;
+    std::unordered_map<std::string, int> roomIdsByName_;  // lower-cased name -> room id
+    // Users in no room or in a room that is not a game: they are told of rooms added and
+    // removed; the players in games, most users of a busy server, are not.
+    std::unordered_set<int> followingRoomList_;
     std::unordered_map<int, int> onlineAccounts_;  // account id -> user id
     std::unordered_map<std::string, int> namesOnline_;  // lower-cased name -> users of that name
     std::unordered_map<std::string, LoginFailures> loginFailures_;  // "a:" + address, "u:" + folded name

@@ -313,7 +313,22 @@ TEST_F(RoomTest, RoomChangesReachEveryUserOutsideAGameRoom) {
         EXPECT_EQ(c->client.getRoom(room), nullptr);
     }
     // A player in a game room asks for the room list again when it leaves.
-    EXPECT_TRUE(inGame.quietFor([](const ServerEvent& e) {
+    const auto roomChange = [](const ServerEvent& e) {
         return e.type == ServerEventType::RoomAdded || e.type == ServerEventType::RoomDeleted;
-    }));
+    };
+    EXPECT_TRUE(inGame.quietFor(roomChange));
+
+    // Out of its game the player hears of rooms again; the one that moves into a game stops;
+    // a removed room's name is free again, in any case.
+    inGame.client.leaveRoom(inGame.client.getActiveRoom()->id);
+    ASSERT_TRUE(inLobby.next(ServerEventType::RoomDeleted));
+    const int again = host.createGame("DUSK");
+    ASSERT_GE(again, 0);
+    auto heard = inGame.next(ServerEventType::RoomAdded);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->room.id, again);
+    host.drain();
+    ASSERT_GE(inNoRoom.createGame("Dawn"), 0);
+    ASSERT_TRUE(inGame.next(ServerEventType::RoomAdded));
+    EXPECT_TRUE(host.quietFor(roomChange));
 }
