@@ -10,7 +10,8 @@
 // of the benchmark's process at the end (the program's own peak is bench_shell's). The third
 // argument 0 draws every changed frame whole instead of only its changed regions, for comparison;
 // the fourth 0 turns particles every frame at the nearest pixel, as the renderer did before it
-// painted them from pictures turned once.
+// painted them from pictures turned once; the fifth 0 walks without reading ahead
+// (Renderer::setReadAhead).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -140,6 +141,7 @@ void frame(benchmark::State& state, Kind kind) {
     MidBattle scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     scene.renderer.setDirtyRegions(state.range(2) != 0);
     scene.renderer.setSteppedTurns(state.range(3) != 0);
+    scene.renderer.setReadAhead(state.range(4) != 0);
     platform::Renderer::releaseTurnedPictures();
     auto& clock = platform::FrameClock::instance();
     for (auto _ : state) {
@@ -291,16 +293,31 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
-BENCHMARK(BM_BattleScreenFullFrame)->Args({1920, 1080, 1, 1})->Args({800, 480, 1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleScreenUnchangedFrame)->Args({1920, 1080, 1, 1})->Args({800, 480, 1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleScreenIdleFrame)->Args({1920, 1080, 1, 1})->Args({1920, 1080, 0, 1})->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_BattleScreenThreeSpellsFrame)
-    ->Args({1920, 1080, 1, 1})
-    ->Args({1920, 1080, 1, 0})
-    ->Args({1920, 1080, 0, 1})
-    ->Args({480, 800, 1, 1})
-    ->Args({480, 800, 1, 0})
+BENCHMARK(BM_BattleScreenFullFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({800, 480, 1, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenUnchangedFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({800, 480, 1, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenIdleFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
-BENCHMARK(BM_BattleScreenOneSmallChangeFrame)->Args({1920, 1080, 1, 1})->Args({1920, 1080, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenThreeSpellsFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({1920, 1080, 1, 0, 1})
+    ->Args({1920, 1080, 0, 1, 1})
+    ->Args({480, 800, 1, 1, 1})
+    ->Args({480, 800, 1, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK(BM_BattleScreenOneSmallChangeFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 0, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
