@@ -153,6 +153,13 @@ bool newPathOnly() {
     return v && std::string(v) == "new";
 }
 
+// VX_BENCH_OLD names shortcuts ("a,b", as aiSearchShortcuts names them): the old path then
+// takes every shortcut but those, to measure one step side by side with the rest.
+std::string oldPathWithout() {
+    const char* v = std::getenv("VX_BENCH_OLD");
+    return v ? std::string(v) : std::string();
+}
+
 struct TurnTimes {
     std::vector<double> all;
     std::vector<double> first;  // each player's first turn
@@ -206,7 +213,9 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // outside it, the walls read once while nothing moves, the offered targets told apart by
 // their cells, whether a target is worth it asked once a search, a silent sight search
 // checking only the squares with a piece, each unit weighed once for all the candidates
-// of a splash, and (old_) all asked anew every time, so
+// of a splash, an enemy's reach probe gathering only what the estimates ask of it, a
+// square's risk telling a probe's squares apart by cell, and
+// (old_) all asked anew every time (or, with VX_BENCH_OLD, all but the shortcuts named), so
 // both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
@@ -215,6 +224,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
     const std::vector<std::uint64_t> seeds = battleSeeds(state.range(1));
     const std::uint64_t battles = seeds.size();
     const bool newOnly = newPathOnly();
+    const std::string without = oldPathWithout();
     TurnTimes now, old;
     int lost = 0;
     int differing = 0;
@@ -229,7 +239,10 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
             std::string digest;
             for (const bool gather : {true, false}) {
                 if (!gather && newOnly) break;
-                useAISearchShortcuts(gather);
+                if (gather || without.empty())
+                    useAISearchShortcuts(gather);
+                else
+                    useAISearchShortcutsBut(without);
                 shell::BattleOptions o;
                 o.headless = true;
                 o.seed = seed;

@@ -133,6 +133,7 @@ public:
                          const std::vector<VX_AITarget>& primary = {}) override;
     std::vector<VX_AITarget> aiFoundTargets() const override;
     std::vector<VX_Space*> aiEngageSpaces() const override { return engageSpaces; }
+    const std::vector<VX_Space*>& aiEngagedInPlace() const override { return engageSpaces; }
     int handSize() const override;
     std::vector<VX_Space*> offeredSquares(const VX_Space& reference) override;
 

@@ -105,6 +105,12 @@ VX_AIAction::VX_AIAction() : tD_(std::make_unique<VX_TargetingData>(this)) {}
 
 VX_AIAction::~VX_AIAction() = default;
 
+const std::vector<VX_Space*>& VX_AIAction::aiEngagedInPlace() const {
+    thread_local std::vector<VX_Space*> kept;
+    kept = aiEngageSpaces();
+    return kept;
+}
+
 void VX_AIAction::ProbeReachMemo::clear() {
     board.reset();
     walls.clear();

@@ -134,6 +134,8 @@ public:
                                  const std::vector<VX_AITarget>& /*primary*/ = {}) {}
     virtual std::vector<VX_AITarget> aiFoundTargets() const { return {}; }
     virtual std::vector<VX_Space*> aiEngageSpaces() const { return {}; }
+    // The same squares read in place, valid until the next search (a copy unless overridden).
+    virtual const std::vector<VX_Space*>& aiEngagedInPlace() const;
     // Cards in the hand of the action's player.
     virtual int handSize() const { return 0; }
     // Squares a mover offers from the reference square, in the order offered.

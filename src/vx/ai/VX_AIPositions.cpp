@@ -8,6 +8,7 @@
 #include "vx/ai/VX_AIUnit.hpp"
 #include "vx/ai/VX_PositionEval.hpp"
 #include "vx/ai/VX_TargetingData.hpp"
+#include "vx/gridObjects/VX_Space.hpp"
 
 namespace {
 
@@ -101,13 +102,21 @@ double VX_AIPositions::SpaceRisk::on(const VX_Space* square) {
     // Without a square the estimate asks what the probes list, not what they reach.
     if (!square || !gatherEnemyReach) return getSpaceRiskForUnit(square, unit_);
     if (!gathered_) gather();
+    const int cell = byCells_ && VX_Grid::isOnBoard(square->gX(), square->gY())
+                         ? square->gX() * VX_Grid::gridHeight + square->gY()
+                         : -1;
     double risk = 0;
     for (auto& actions : enemies_) {
         double sum = 0;
         for (Reaching& r : actions) {
             if (r.reach < 0) continue;
-            const auto& reach = reach_[static_cast<std::size_t>(r.reach)];
-            if (!std::binary_search(reach.begin(), reach.end(), square, std::less<>())) continue;
+            const auto at = static_cast<std::size_t>(r.reach);
+            if (cell >= 0) {
+                if (!reachCells_[at][static_cast<std::size_t>(cell)]) continue;
+            } else {
+                const auto& reach = reach_[at];
+                if (!std::binary_search(reach.begin(), reach.end(), square, std::less<>())) continue;
+            }
             if (!r.damageKnown) {
                 r.damage = r.action->getEstDamage(unit_);
                 r.damageKnown = true;
@@ -121,6 +130,8 @@ double VX_AIPositions::SpaceRisk::on(const VX_Space* square) {
 
 void VX_AIPositions::SpaceRisk::gather() {
     gathered_ = true;
+    static_assert(NUM_CELLS == static_cast<std::size_t>(VX_Grid::NUM_CELLS));
+    byCells_ = reachByCells;
     for (VX_AIUnit* enemy : unit_.enemyUnits()) {
         if (!enemy) continue;
         auto& actions = enemies_.emplace_back();
@@ -134,7 +145,14 @@ void VX_AIPositions::SpaceRisk::gather() {
                 if (known == probes_.end()) {
                     probes_.push_back(r.probe);
                     const auto& engaged = r.probe->tD().engageSpaces;
-                    auto& sorted = reach_.emplace_back(engaged.begin(), engaged.end());
+                    auto& sorted = reach_.emplace_back();
+                    auto& cells = reachCells_.emplace_back();
+                    for (const VX_Space* q : engaged) {
+                        if (byCells_ && q && VX_Grid::isOnBoard(q->gX(), q->gY()))
+                            cells.set(static_cast<std::size_t>(q->gX() * VX_Grid::gridHeight + q->gY()));
+                        else
+                            sorted.push_back(q);
+                    }
                     std::sort(sorted.begin(), sorted.end(), std::less<>());
                 }
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ struct VX_AIPositions {
     // Off: every square asks every enemy action again, as getSpaceRiskForUnit does (the
     // benchmarks compare the two).
     static inline bool gatherEnemyReach = true;
+    // Off: a probe's squares are kept sorted and searched; on, the board's are kept by cell.
+    static inline bool reachByCells = true;
 
     // The risk of squares for one unit: the enemies' usable actions and reach probes are
     // gathered at the first square asked, each action's damage at the first square it
@@ -41,6 +44,7 @@ struct VX_AIPositions {
     // may change while it lives.
     class SpaceRisk {
     public:
+        static constexpr std::size_t NUM_CELLS = 13 * 11;
         explicit SpaceRisk(const VX_AIUnit& unit);
         ~SpaceRisk();
         SpaceRisk(const SpaceRisk&) = delete;
@@ -54,7 +58,10 @@ struct VX_AIPositions {
         bool gathered_ = false;
         std::vector<std::vector<Reaching>> enemies_;
         std::vector<const VX_AIAction*> probes_;
+        // Each probe's squares: the board's by cell, any other sorted by address.
         std::vector<std::vector<const VX_Space*>> reach_;
+        std::vector<std::bitset<NUM_CELLS>> reachCells_;
+        bool byCells_ = true;
     };
 
 private:

@@ -147,9 +147,9 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             for (VX_Space* s : known->engaged) engaged.add(s);
             continue;
         }
-        std::vector<VX_Space*> reached = a.aiEngageSpaces();
+        const std::vector<VX_Space*>& reached = a.aiEngagedInPlace();
         for (VX_Space* s : reached) engaged.add(s);
-        if (searches) searches->emplace(p->space(), SearchMemo::Found{std::move(searched), std::move(reached)});
+        if (searches) searches->emplace(p->space(), SearchMemo::Found{std::move(searched), reached});
     }
 
     // The positions each target is reached from, in the positions' order.
@@ -197,6 +197,53 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             record->secondaryTargets.push_back(std::move(candidates));
         }
         record->positionsForTargets.push_back(std::move(from));
+    }
+    return record;
+}
+
+std::unique_ptr<VX_TargetingData> VX_AITargeting::getReachOfProbe(VX_AIAction& a, bool alliesOnly,
+                                                                   const ThoughtLog& log,
+                                                                   const std::string& userLabel) {
+    if (!gatherProbeReachOnly) return getTargetingDataForAction(a, false, alliesOnly, log, userLabel);
+    auto record = std::make_unique<VX_TargetingData>(&a);
+    VX_AIUnit* u = a.abilityUser();
+    const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
+    write(log, "Get targeting data for " + label + " with action '" + a.abilityName() + "'");
+    if (!u) return record;
+    const std::string reason = a.canBeUsedByAI(true);
+    if (!reason.empty()) {
+        write(log, "This action cannot be used because: " + reason);
+        return record;
+    }
+    // The squares of the positions the full data would search from, in their order.
+    std::vector<VX_Space*> squares;
+    if (a.makesSenseToMove()) {
+        squares.reserve(u->positionEvals.size());
+        for (const auto& e : u->positionEvals)
+            if (e && VX_PositionEval::isAffordable(*e, a)) squares.push_back(e->space());
+    } else {
+        squares.push_back(u->square());
+    }
+    const int needed = a.getPrimaryTargetCount();
+    TargetIndex targetIndex;
+    const bool askWorthOnce = askWorthOncePerTarget;
+    EngagedSquares engaged(record->engageSpaces);
+    for (VX_Space* square : squares) {
+        if (!square) continue;
+        a.aiSelectTargets(square);
+        const std::vector<VX_AITarget> found = a.aiFoundTargets();
+        if (static_cast<int>(found.size()) >= needed) {
+            for (const VX_AITarget& t : found) {
+                if (targetIndex.count(t)) continue;
+                if (!a.makesSenseToUse(t.unit) || (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam()))) {
+                    if (askWorthOnce) targetIndex.emplace(t, kTurnedDown);
+                    continue;
+                }
+                targetIndex.emplace(t, record->potentialTargets.size());
+                record->potentialTargets.push_back(t);
+            }
+        }
+        for (VX_Space* s : a.aiEngagedInPlace()) engaged.add(s);
     }
     return record;
 }

@@ -42,6 +42,12 @@ struct VX_AITargeting {
                                                                        const ThoughtLog& log = {},
                                                                        const std::string& userLabel = "",
                                                                        SearchMemo* memo = nullptr);
+    // What the estimates ask of an enemy's reach probe (whether it lists a unit, whether it
+    // reaches a square): the potential targets and the engage squares, in the order
+    // getTargetingDataForAction with the user's stored positions lists them, and nothing else.
+    static std::unique_ptr<VX_TargetingData> getReachOfProbe(VX_AIAction& probe, bool alliesOnly,
+                                                             const ThoughtLog& log = {},
+                                                             const std::string& userLabel = "");
     // Square targets: the threat of what the action places there, the cheapest way there,
     // and the risk for the acting unit.
     static void calculateSpaceTargetTacticalData(VX_TargetingData& record, const Placement& placement = {},
@@ -75,6 +81,9 @@ struct VX_AITargeting {
     static inline bool indexPositionTargets = true;
     // Off: whether a target is worth it is asked again at every square it is found from.
     static inline bool askWorthOncePerTarget = true;
+    // Off: an enemy's reach probe gets the whole targeting data, positions and all (the
+    // benchmarks compare the two).
+    static inline bool gatherProbeReachOnly = true;
     // Off: what the reach probes reached is forgotten with their board; on, it is kept per
     // layout of walls for the thread's next board with that layout (the benchmarks compare).
     static inline bool keepProbeReachPerLayout = true;

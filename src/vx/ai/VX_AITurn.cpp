@@ -298,8 +298,7 @@ void VX_AITurn::getEnemyTargetingData() {
         for (const char* name : PROBES) {
             if (!VX_AITargeting::unitHasTargetingType(*e, name, true)) continue;
             if (VX_AIAction* probe = e->probe(name))
-                probe->setTD(
-                    VX_AITargeting::getTargetingDataForAction(*probe, false, true, log, host_.unitLabel(*e)));
+                probe->setTD(VX_AITargeting::getReachOfProbe(*probe, true, log, host_.unitLabel(*e)));
         }
     }
     think("");

@@ -171,3 +171,56 @@ TEST(UnitTargetingType, AskedForThreatsOnlyAnActionThatPosesNoneDoesNotCount) {
     EXPECT_TRUE(VX_AITargeting::unitHasTargetingType(u, "TS_Surrounding", true));
     EXPECT_FALSE(VX_AITargeting::unitHasTargetingType(u, "TS_Adjacent"));
 }
+
+// An enemy's reach probe gets only what the estimates ask of it: the same potential targets and
+// engage squares, in the same order, from the same searches as the whole data, and the same
+// thoughts.
+TEST_F(TargetingData, AProbesReachListsWhatTheWholeDataListsInItsOrder) {
+    struct Picky : ScriptedAction {
+        bool still = false;
+        bool makesSenseToUse(const VX_AIUnit* u) const override { return u && u->unitName() != "Ogre"; }
+        bool makesSenseToMove() const override { return !still; }
+    };
+    FakeAIUnit imp;
+    imp.name = "Imp";
+    struct Case {
+        const char* name;
+        int targetCount;
+        bool alliesOnly;
+        bool still;
+        bool unusable;
+    };
+    const Case cases[] = {{"one target each", 1, false, false, false},
+                          {"two needed", 2, false, false, false},
+                          {"allies only", 1, true, false, false},
+                          {"from its square only", 1, false, true, false},
+                          {"unusable", 1, false, false, true}};
+    for (const Case& k : cases) {
+        auto script = [&](Picky& p) {
+            p.name = "TS_LOS";
+            p.user = &me;
+            p.targetCount = k.targetCount;
+            p.still = k.still;
+            if (k.unusable) p.reason = "Defeated units cannot perform actions.";
+            p.reaches[a] = {VX_AITarget::of(&foe), VX_AITarget::of(&imp), VX_AITarget::of(&friendUnit)};
+            p.reaches[b] = {VX_AITarget::of(&imp)};
+            p.reaches[c] = {VX_AITarget::of(&friendUnit), VX_AITarget::of(&me), VX_AITarget::of(&imp)};
+            p.engages[a] = {b, c};
+            p.engages[b] = {c, a, b};
+            p.engages[c] = {a};
+        };
+        Picky whole, lean;
+        script(whole);
+        script(lean);
+        std::vector<std::string> wholeLog, leanLog;
+        const auto full = VX_AITargeting::getTargetingDataForAction(
+            whole, false, k.alliesOnly, [&](const std::string& l) { wholeLog.push_back(l); }, "Bot's Knight");
+        const auto reach = VX_AITargeting::getReachOfProbe(
+            lean, k.alliesOnly, [&](const std::string& l) { leanLog.push_back(l); }, "Bot's Knight");
+        EXPECT_EQ(reach->potentialTargets, full->potentialTargets) << k.name;
+        EXPECT_EQ(reach->engageSpaces, full->engageSpaces) << k.name;
+        EXPECT_EQ(lean.references, whole.references) << k.name;
+        EXPECT_EQ(leanLog, wholeLog) << k.name;
+        EXPECT_TRUE(reach->positionEvals.empty()) << k.name;
+    }
+}
