@@ -72,8 +72,9 @@ private:
     bool was_;
 };
 
-// The first cache lines of a node hold all the walk reads of it (its transform and look, kind,
-// serial, the notes of the frame, children, the kind's own fields).
+// The first cache lines of a node hold most of what the walk reads of it (its transform and
+// look, kind, serial, the notes of the frame, children, most of its kind's fields); asking for
+// the lines of each node's whole kind gained nothing more.
 constexpr int kNodeLines = 8;
 constexpr int kPictureLines = 4;  // of a cairo surface, or of a text's layout
 constexpr int lines(std::size_t bytes) { return int((bytes + 63) / 64); }
