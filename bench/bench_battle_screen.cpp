@@ -10,7 +10,8 @@
 // of the benchmark's process at the end (the program's own peak is bench_shell's). The third
 // argument 0 draws every changed frame whole instead of only its changed regions, for comparison;
 // the fourth 0 turns particles every frame at the nearest pixel, as the renderer did before it
-// painted them from pictures turned once.
+// painted them from pictures turned once; the fifth 0 walks without reading ahead
+// (Renderer::setReadAhead).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -140,6 +141,7 @@ void frame(benchmark::State& state, Kind kind) {
     MidBattle scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     scene.renderer.setDirtyRegions(state.range(2) != 0);
     scene.renderer.setSteppedTurns(state.range(3) != 0);
+    scene.renderer.setReadAhead(state.range(4) != 0);
     platform::Renderer::releaseTurnedPictures();
     auto& clock = platform::FrameClock::instance();
     for (auto _ : state) {
@@ -196,15 +198,17 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // whose pixels the floor painted exactly as the renderer did (1: the floor paints the same
 // paints). Arguments: 0 every piece moved, 1 three spells running; then 0 to turn particles
 // every frame (above); then 0 for the renderer's walk as it was before the drawing took what
-// the frame's walk noted (Renderer::setNotedWalk), 1 for the noted walk, and 2 for both in
-// turns, frame by frame (the counters are then the noted walk's, those ending in "Before" the
-// other's, both measured under the same load; the benchmark's time is of both).
+// the frame's walk noted (Renderer::setNotedWalk), 1 for the noted walk, 2 for both in turns,
+// frame by frame (the counters are then the noted walk's, those ending in "Before" the other's,
+// both measured under the same load; the benchmark's time is of both), and 3 for the noted walk
+// with and without reading ahead (Renderer::setReadAhead) in turns, likewise ("Before": without).
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
     const bool stepped = state.range(1) != 0;
     scene.renderer.setSteppedTurns(stepped);
-    const bool inTurns = state.range(2) == 2;
+    const bool inTurns = state.range(2) >= 2;
+    const bool readAheadInTurns = state.range(2) == 3;
     scene.renderer.setNotedWalk(state.range(2) != 0);
     platform::Renderer::releaseTurnedPictures();
     platform::Renderer recorder;
@@ -228,8 +232,13 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
             scene.moveEverything();
         }
         scene.session->screen()->refresh();
-        const bool before = inTurns && frames++ % 2 == 1;
-        if (inTurns) scene.renderer.setNotedWalk(!before);
+        // Reading ahead in turns, the turns change places every spell cycle, so that each side
+        // sees every phase of the spells alike.
+        const int turn = readAheadInTurns ? frames + frames / kSpellCycle : frames;
+        const bool before = inTurns && turn % 2 == 1;
+        ++frames;
+        if (readAheadInTurns) scene.renderer.setReadAhead(!before);
+        else if (inTurns) scene.renderer.setNotedWalk(!before);
         platform::PaintRecording paints;
         recorder.recordNextFrame(&paints);
         recorder.renderStage(*scene.stage);
@@ -275,23 +284,40 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({0, 1, 1})
     ->Args({0, 1, 0})
     ->Args({0, 1, 2})
+    ->Args({0, 1, 3})
     ->Args({1, 1, 1})
     ->Args({1, 1, 0})
     ->Args({1, 1, 2})
+    ->Args({1, 1, 3})
     ->Args({1, 0, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
-BENCHMARK(BM_BattleScreenFullFrame)->Args({1920, 1080, 1, 1})->Args({800, 480, 1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleScreenUnchangedFrame)->Args({1920, 1080, 1, 1})->Args({800, 480, 1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleScreenIdleFrame)->Args({1920, 1080, 1, 1})->Args({1920, 1080, 0, 1})->Unit(benchmark::kMillisecond)->Iterations(600);
-BENCHMARK(BM_BattleScreenThreeSpellsFrame)
-    ->Args({1920, 1080, 1, 1})
-    ->Args({1920, 1080, 1, 0})
-    ->Args({1920, 1080, 0, 1})
-    ->Args({480, 800, 1, 1})
-    ->Args({480, 800, 1, 0})
+BENCHMARK(BM_BattleScreenFullFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({800, 480, 1, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenUnchangedFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({800, 480, 1, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenIdleFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
-BENCHMARK(BM_BattleScreenOneSmallChangeFrame)->Args({1920, 1080, 1, 1})->Args({1920, 1080, 0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleScreenThreeSpellsFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({1920, 1080, 1, 0, 1})
+    ->Args({1920, 1080, 0, 1, 1})
+    ->Args({480, 800, 1, 1, 1})
+    ->Args({480, 800, 1, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK(BM_BattleScreenOneSmallChangeFrame)
+    ->Args({1920, 1080, 1, 1, 1})
+    ->Args({1920, 1080, 0, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

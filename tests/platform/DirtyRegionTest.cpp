@@ -720,6 +720,42 @@ TEST(DirtyRegions, ChangesAfterAFrameMatchTheSameSceneBuiltAfresh) {
         }
 }
 
+// A frame first asks memory for what the last frame's walk read, nodes since destroyed among
+// them (their memory freed, some of it taken by new nodes): it only asks, reads nothing there
+// (the sanitized build would see it), and draws what a renderer that does not read ahead draws.
+TEST(DirtyRegions, ReadingAheadOverDestroyedNodesDrawsTheSameFrames) {
+    auto stage = std::make_shared<Stage>(240, 160);
+    stage->color = 0x203040;
+    auto holder = std::make_shared<Sprite>();
+    stage->addChild(holder);
+    auto fill = [&](int round) {
+        for (int i = 0; i < 40; ++i) {
+            auto box = std::make_shared<Sprite>();
+            box->addChild(square(0x400000u * std::uint32_t(i % 4) + 0x3050u * std::uint32_t(round), 0, 0, 10 + i % 7));
+            box->addChild(std::make_shared<Bitmap>(checker(12, 12, i % 2 == 0)));
+            if (i % 5 == 0) box->addChild(label("n" + std::to_string(i), 2, 2));
+            box->x = (i * 37 + round * 11) % 220, box->y = (i * 23 + round * 7) % 140;
+            holder->addChild(box);
+        }
+    };
+    Renderer ahead, asItWas;
+    ahead.setDirtyRegions(true);
+    asItWas.setDirtyRegions(true);
+    asItWas.setReadAhead(false);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        holder->removeChildren();  // the last round's nodes are destroyed here
+        fill(round);
+        ASSERT_TRUE(ahead.renderStage(*stage));
+        ASSERT_TRUE(asItWas.renderStage(*stage));
+        EXPECT_EQ(difference(ahead.frame(), asItWas.frame()), "");
+        Renderer whole;
+        whole.setDirtyRegions(false);
+        whole.renderStage(*stage);
+        EXPECT_EQ(difference(ahead.frame(), whole.frame()), "");
+    }
+}
+
 // The walk tells nodes apart by their kind: each kind of node says what it is as its class does.
 TEST(DirtyRegions, EveryKindOfNodeSaysWhatItIs) {
     const std::vector<std::pair<std::shared_ptr<DisplayObject>, NodeKind>> nodes = {

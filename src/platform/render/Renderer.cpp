@@ -72,6 +72,13 @@ private:
     bool was_;
 };
 
+// The first cache lines of a node hold most of what the walk reads of it (its transform and
+// look, kind, serial, the notes of the frame, children, most of its kind's fields); asking for
+// the lines of each node's whole kind gained nothing more.
+constexpr int kNodeLines = 8;
+constexpr int kPictureLines = 4;  // of a cairo surface, or of a text's layout
+constexpr int lines(std::size_t bytes) { return int((bytes + 63) / 64); }
+
 template <class T, NodeKind K>
 const T* kindCast(const DisplayObject& n) {
     if (!tNotedWalk) return dynamic_cast<const T*>(&n);
@@ -912,6 +919,7 @@ public:
     }
 
     PixelBox node(const DisplayObject& n, const Matrix& m) {
+        if (trail_) leaveTrail(n);
         if (!n.visible || n.isMask()) return {};
         const bool cached = needsCache(n);
         double a = cached ? n.alpha : n.alpha * n.colorTransform.alphaMultiplier;
@@ -940,6 +948,7 @@ public:
             std::uint64_t look = mixD(mixMatrix(mix(n.contentSignature(), kTagDrawing), m), a);
             area = toBox(m.apply(n.contentBounds()), kDrawingPad, frame_);
             if (auto* b = asBitmap(n)) {
+                if (trail_) trail_->push_back({b->bitmapData().get(), lines(sizeof(BitmapData))});
                 Matrix placed;
                 SteppedTurn st;
                 if (!pixelForPixel(*b, m, placed)) {
@@ -953,12 +962,16 @@ public:
                 } else if (a >= 1) {
                     noteOpaque(*b, placed);
                 }
-            } else if (asText(n) && !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0)) {
-                whole_.push_back(area);  // turned text is drawn as paths, not from its picture
+            } else if (auto* t = asText(n)) {
+                if (trail_) trail_->push_back({&t->layoutState(), kPictureLines});
+                if (!(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0))
+                    whole_.push_back(area);  // turned text is drawn as paths, not from its picture
             }
             note(n.serial() * 2, area, look);
         }
         if (auto* c = asContainer(n)) {
+            if (trail_ && !c->children().empty())
+                trail_->push_back({c->children().data(), lines(c->children().size() * sizeof(c->children()[0]))});
             std::uint64_t order = kTagChildren;
             for (const auto& child : c->children()) {
                 order = mix(order, child->serial());
@@ -982,6 +995,9 @@ public:
         }
     }
 
+    // When set, gets where in memory the walk read (see Renderer::renderStage).
+    void leaveTrailIn(std::vector<Renderer::TrailMark>* trail) { trail_ = trail; }
+
     // Boxes that an opaque bitmap, copied pixel for pixel, fills whole this frame.
     const std::vector<PixelBox>& opaqueBoxes() const { return opaque_; }
     // Boxes that a region touching them must hold whole: resampled bitmaps (pixman steps
@@ -999,6 +1015,15 @@ private:
         if (b.pixelSnapping && unscaled) placed.tx = std::round(placed.tx), placed.ty = std::round(placed.ty);
         return placed.a == 1 && placed.d == 1 && placed.b == 0 && placed.c == 0 && placed.tx == std::round(placed.tx) &&
                placed.ty == std::round(placed.ty) && std::abs(placed.tx) < 1e8 && std::abs(placed.ty) < 1e8;
+    }
+
+    void leaveTrail(const DisplayObject& n) {
+        trail_->push_back({&n, kNodeLines});
+        const auto* nc = static_cast<const NodeCache*>(n.renderCache());
+        if (!nc) return;
+        trail_->push_back({nc, lines(sizeof(NodeCache))});
+        for (const cairo_surface_t* picture : {nc->surface, nc->vector, nc->coreColour, nc->scaled})
+            if (picture) trail_->push_back({picture, kPictureLines});
     }
 
     void noteOpaque(const Bitmap& b, const Matrix& mm) {
@@ -1020,6 +1045,7 @@ private:
     void noteOrder(const DisplayObjectContainer& c, const PixelBox& area, std::uint64_t order) {
         auto [it, fresh] = records_.try_emplace(c.serial() * 2 + 1);
         Renderer::NodeRecord& r = it->second;
+        if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
         if (r.pass != pass_) ++seen_;
         if (!fresh && r.look != order && reordered(r.order, c)) {
             dirty_.add(r.box);
@@ -1046,6 +1072,7 @@ private:
     void note(std::uint64_t key, const PixelBox& box, std::uint64_t look) {
         auto [it, fresh] = records_.try_emplace(key);
         Renderer::NodeRecord& r = it->second;
+        if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
         if (r.pass != pass_) ++seen_;
         if (fresh) {
             dirty_.add(box);
@@ -1064,6 +1091,7 @@ private:
     std::size_t seen_ = 0;
     std::vector<PixelBox>& opaque_;
     std::vector<PixelBox>& whole_;
+    std::vector<Renderer::TrailMark>* trail_ = nullptr;
 };
 
 // Paints the stage colour over a region drawn again, but not where an opaque bitmap covers it
@@ -1174,6 +1202,19 @@ bool Renderer::renderStage(const Stage& stage) {
     const std::uint64_t pass = nextPass();
     DirtyRegions dirty(whole, scratch_.boxes, scratch_.cells);
     Collector collector(records_, dirty, whole, pass, steppedTurns_, scratch_.opaque, scratch_.whole);
+    if (readAhead_) {
+        // What the walk reads lies all over memory, seldom in the caches (or even the address
+        // cache) by the next frame; read in the walk's order, each node waited for memory before
+        // its children could be found. Everything the last walk read is asked for at once here
+        // (a node gone since is only an address: asking for it reads nothing), and the walk finds
+        // most of it come.
+        for (const TrailMark& mark : trail_) {
+            const char* p = static_cast<const char*>(mark.at);
+            for (int i = 0; i < mark.lines; ++i) __builtin_prefetch(p + 64 * i);
+        }
+        trail_.clear();
+        collector.leaveTrailIn(&trail_);
+    }
     collector.content(stage, base, 1);
     collector.sweep();
     if (!all && dirty.empty()) {

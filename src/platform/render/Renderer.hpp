@@ -82,6 +82,9 @@ public:
     // skips a subtree that misses every region before looking at its children, and tells
     // nodes apart by their kind. Off: as it did before, for comparison (the same pixels).
     void setNotedWalk(bool on) { notedWalk_ = on; }
+    // On (the default): a frame first asks memory for everything the last frame's walk read,
+    // all at once, before walking. Off: the walk reads it as it goes, as it did, for comparison.
+    void setReadAhead(bool on) { readAhead_ = on; }
     // The turned pictures that every renderer shares: how many are kept and their bytes (at
     // most a fixed bound), and how many were made and painted again since the last release.
     struct TurnedPictureStats {
@@ -112,6 +115,11 @@ public:
         std::uint64_t pass = 0;
         std::vector<std::uint64_t> order;  // a container's children, by serial
     };
+    // Where the walk read: an address and the cache lines from it.
+    struct TrailMark {
+        const void* at;
+        int lines;
+    };
 
 private:
     std::shared_ptr<BitmapData> frame_;
@@ -121,9 +129,11 @@ private:
     bool dirtyRegions_ = true;
     bool steppedTurns_ = true;
     bool notedWalk_ = true;
+    bool readAhead_ = true;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;
+    std::vector<TrailMark> trail_;  // of the last walk
     PaintRecording* record_ = nullptr;
     // Room the walk of a frame needs, kept for the next one.
     struct Scratch {
