@@ -215,8 +215,7 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // checking only the squares with a piece, each unit weighed once for all the candidates
 // of a splash, an enemy's reach probe gathering only what the estimates ask of it, a
 // square's risk telling a probe's squares apart by cell, the own searches kept by cell in
-// lists whose room outlives a clear, the potential targets told apart by cell and by a
-// walk through the units, and
+// lists whose room outlives a clear, and
 // (old_) all asked anew every time (or, with VX_BENCH_OLD, all but the shortcuts named), so
 // both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.

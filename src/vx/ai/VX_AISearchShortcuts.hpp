@@ -40,7 +40,6 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"gatherProbeReachOnly", &VX_AITargeting::gatherProbeReachOnly},
         {"reachByCells", &VX_AIPositions::reachByCells},
         {"flatSearchMemo", &VX_AITargeting::flatSearchMemo},
-        {"flatTargetIndex", &VX_AITargeting::flatTargetIndex},
     };
     return all;
 }

@@ -31,60 +31,8 @@ struct TargetHash {
 
 // Each potential target's place in the list, for membership tests that stay cheap on long
 // lists; a target found not worth it is listed with kTurnedDown.
+using TargetIndex = std::unordered_map<VX_AITarget, std::size_t, TargetHash>;
 constexpr std::size_t kTurnedDown = static_cast<std::size_t>(-1);
-constexpr std::size_t kUnlisted = static_cast<std::size_t>(-2);
-
-int boardCell(const VX_Space* s) {
-    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
-}
-
-// A square target of the board is told apart by its cell and a unit by a walk through the
-// few units listed, without a map's nodes; anything else (and everything, with the flat
-// index off) goes to the map.
-class TargetIndex {
-public:
-    TargetIndex() : flat_(VX_AITargeting::flatTargetIndex) {
-        if (flat_) byCell_.fill({nullptr, kUnlisted});
-    }
-    // The target's place, kTurnedDown, or kUnlisted.
-    std::size_t at(const VX_AITarget& t) const {
-        if (flat_) {
-            if (const int cell = t.unit ? -1 : boardCell(t.space); cell >= 0) {
-                const auto& slot = byCell_[static_cast<std::size_t>(cell)];
-                if (slot.first == t.space) return slot.second;
-                if (!slot.first) return kUnlisted;
-            } else if (t.unit) {
-                for (const auto& [listed, place] : units_)
-                    if (listed == t) return place;
-                return kUnlisted;
-            }
-        }
-        const auto found = map_.find(t);
-        return found == map_.end() ? kUnlisted : found->second;
-    }
-    bool listed(const VX_AITarget& t) const { return at(t) != kUnlisted; }
-    void add(const VX_AITarget& t, std::size_t place) {
-        if (flat_) {
-            if (const int cell = t.unit ? -1 : boardCell(t.space); cell >= 0) {
-                auto& slot = byCell_[static_cast<std::size_t>(cell)];
-                if (!slot.first) {
-                    slot = {t.space, place};
-                    return;
-                }
-            } else if (t.unit) {
-                units_.emplace_back(t, place);
-                return;
-            }
-        }
-        map_.emplace(t, place);
-    }
-
-private:
-    bool flat_;
-    std::array<std::pair<const VX_Space*, std::size_t>, VX_Grid::NUM_CELLS> byCell_;
-    std::vector<std::pair<VX_AITarget, std::size_t>> units_;
-    std::unordered_map<VX_AITarget, std::size_t, TargetHash> map_;
-};
 
 // The engage squares listed so far: a square of the board is looked up by its cell, any
 // other square (or a second square on a cell) by the list itself.
@@ -137,6 +85,10 @@ void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
     for (const VX_AITarget& t : list) isNew(t);
     for (const VX_AITarget& t : found)
         if (isNew(t)) list.push_back(t);
+}
+
+int boardCell(const VX_Space* s) {
+    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
 }
 
 }  // namespace
@@ -235,14 +187,14 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             record->spacesWithTargets.push_back(p->space());
             addTargets(*p, found);
             for (const VX_AITarget& t : found) {
-                if (targetIndex.listed(t)) continue;
+                if (targetIndex.count(t)) continue;
                 if (!a.makesSenseToUse(t.unit) || (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam()))) {
                     // Whether a target is worth it reads the battle, which no search changes:
                     // a target turned down once is turned down from every square.
-                    if (askWorthOnce) targetIndex.add(t, kTurnedDown);
+                    if (askWorthOnce) targetIndex.emplace(t, kTurnedDown);
                     continue;
                 }
-                targetIndex.add(t, record->potentialTargets.size());
+                targetIndex.emplace(t, record->potentialTargets.size());
                 record->potentialTargets.push_back(t);
             }
         }
@@ -268,10 +220,10 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
         const auto& p = record->positionEvals[j];
         for (const VX_AITarget& t : p->targetsForThisPosition) {
-            const std::size_t at = targetIndex.at(t);
-            if (at == kUnlisted || at == kTurnedDown || lastPosition[at] == j) continue;
-            lastPosition[at] = j;
-            reachedFrom[at].push_back(p);
+            const auto at = targetIndex.find(t);
+            if (at == targetIndex.end() || at->second == kTurnedDown || lastPosition[at->second] == j) continue;
+            lastPosition[at->second] = j;
+            reachedFrom[at->second].push_back(p);
         }
     }
 
@@ -344,12 +296,12 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getReachOfProbe(VX_AIAction& a
         const std::vector<VX_AITarget> found = a.aiFoundTargets();
         if (static_cast<int>(found.size()) >= needed) {
             for (const VX_AITarget& t : found) {
-                if (targetIndex.listed(t)) continue;
+                if (targetIndex.count(t)) continue;
                 if (!a.makesSenseToUse(t.unit) || (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam()))) {
-                    if (askWorthOnce) targetIndex.add(t, kTurnedDown);
+                    if (askWorthOnce) targetIndex.emplace(t, kTurnedDown);
                     continue;
                 }
-                targetIndex.add(t, record->potentialTargets.size());
+                targetIndex.emplace(t, record->potentialTargets.size());
                 record->potentialTargets.push_back(t);
             }
         }

@@ -114,6 +114,4 @@ struct VX_AITargeting {
     // Off: the own searches are kept in maps freed at every clear, each search's targets in
     // a list of its own (the benchmarks compare the two).
     static inline bool flatSearchMemo = true;
-    // Off: the potential targets found so far are told apart through a map.
-    static inline bool flatTargetIndex = true;
 };
