@@ -91,6 +91,38 @@ int boardCell(const VX_Space* s) {
     return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
 }
 
+// The thought that opens a gathering; the action's user when the action can be used.
+VX_AIUnit* openGathering(VX_AIAction& a, const VX_AITargeting::ThoughtLog& log,
+                         const std::string& userLabel) {
+    VX_AIUnit* u = a.abilityUser();
+    const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
+    write(log, "Get targeting data for " + label + " with action '" + a.abilityName() + "'");
+    if (!u) return nullptr;
+    const std::string reason = a.canBeUsedByAI(true);
+    if (!reason.empty()) {
+        write(log, "This action cannot be used because: " + reason);
+        return nullptr;
+    }
+    return u;
+}
+
+// Adds a search's targets not yet listed to the potential targets, those worth it.
+void listPotentialTargets(VX_TargetingData& record, TargetIndex& index, const std::vector<VX_AITarget>& found,
+                          VX_AIAction& a, const VX_AIUnit& u, bool alliesOnly, bool askWorthOnce) {
+    for (const VX_AITarget& t : found) {
+        if (index.count(t)) continue;
+        if (!a.makesSenseToUse(t.unit) ||
+            (alliesOnly && !(t.unit && t.unit->playerTeam() == u.playerTeam()))) {
+            // Whether a target is worth it reads the battle, which no search changes:
+            // a target turned down once is turned down from every square.
+            if (askWorthOnce) index.emplace(t, kTurnedDown);
+            continue;
+        }
+        index.emplace(t, record.potentialTargets.size());
+        record.potentialTargets.push_back(t);
+    }
+}
+
 }  // namespace
 
 const VX_AITargeting::SearchMemo::Found* VX_AITargeting::SearchMemo::OfAction::find(const VX_Space* square) const {
@@ -145,15 +177,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                                                                             const std::string& userLabel,
                                                                             SearchMemo* memo) {
     auto record = std::make_unique<VX_TargetingData>(&a);
-    VX_AIUnit* u = a.abilityUser();
-    const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
-    write(log, "Get targeting data for " + label + " with action '" + a.abilityName() + "'");
+    VX_AIUnit* u = openGathering(a, log, userLabel);
     if (!u) return record;
-    const std::string reason = a.canBeUsedByAI(true);
-    if (!reason.empty()) {
-        write(log, "This action cannot be used because: " + reason);
-        return record;
-    }
 
     if (fresh)
         record->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, &a, log);
@@ -186,17 +211,7 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
             addTargets(*p, found);
-            for (const VX_AITarget& t : found) {
-                if (targetIndex.count(t)) continue;
-                if (!a.makesSenseToUse(t.unit) || (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam()))) {
-                    // Whether a target is worth it reads the battle, which no search changes:
-                    // a target turned down once is turned down from every square.
-                    if (askWorthOnce) targetIndex.emplace(t, kTurnedDown);
-                    continue;
-                }
-                targetIndex.emplace(t, record->potentialTargets.size());
-                record->potentialTargets.push_back(t);
-            }
+            listPotentialTargets(*record, targetIndex, found, a, *u, alliesOnly, askWorthOnce);
         }
         if (known) {
             for (VX_Space* s : known->engaged) engaged.add(s);
@@ -268,15 +283,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getReachOfProbe(VX_AIAction& a
                                                                    const std::string& userLabel) {
     if (!gatherProbeReachOnly) return getTargetingDataForAction(a, false, alliesOnly, log, userLabel);
     auto record = std::make_unique<VX_TargetingData>(&a);
-    VX_AIUnit* u = a.abilityUser();
-    const std::string label = !userLabel.empty() ? userLabel : u ? u->unitName() : std::string();
-    write(log, "Get targeting data for " + label + " with action '" + a.abilityName() + "'");
+    VX_AIUnit* u = openGathering(a, log, userLabel);
     if (!u) return record;
-    const std::string reason = a.canBeUsedByAI(true);
-    if (!reason.empty()) {
-        write(log, "This action cannot be used because: " + reason);
-        return record;
-    }
     // The squares of the positions the full data would search from, in their order.
     std::vector<VX_Space*> squares;
     if (a.makesSenseToMove()) {
@@ -294,17 +302,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getReachOfProbe(VX_AIAction& a
         if (!square) continue;
         a.aiSelectTargets(square);
         const std::vector<VX_AITarget> found = a.aiFoundTargets();
-        if (static_cast<int>(found.size()) >= needed) {
-            for (const VX_AITarget& t : found) {
-                if (targetIndex.count(t)) continue;
-                if (!a.makesSenseToUse(t.unit) || (alliesOnly && !(t.unit && t.unit->playerTeam() == u->playerTeam()))) {
-                    if (askWorthOnce) targetIndex.emplace(t, kTurnedDown);
-                    continue;
-                }
-                targetIndex.emplace(t, record->potentialTargets.size());
-                record->potentialTargets.push_back(t);
-            }
-        }
+        if (static_cast<int>(found.size()) >= needed)
+            listPotentialTargets(*record, targetIndex, found, a, *u, alliesOnly, askWorthOnce);
         for (VX_Space* s : a.aiEngagedInPlace()) engaged.add(s);
     }
     return record;
