@@ -201,23 +201,9 @@ void reportTurns(benchmark::State& state, TurnTimes& t, const std::string& prefi
 // Every turn of the battles of seeds 1 to N with P computer players, each timed whole in
 // the thread's processor time (planning, its commands and the frames between them), which
 // a busy machine does not inflate: the figures are of the turns, not of the iterations.
-// Each seed is played twice in a row, with the enemies' reach gathered once for all
-// squares, their probes' reach kept per square while the walls stay and the units' usable
-// actions gathered once for the target priorities, a secondary search that does not depend
-// on the square run once per target, the cautious advance's distances measured from its
-// goal, the targets of a position told apart by their squares, an engagement pass that
-// follows the planning start with nothing done in between taking its searches, the sight
-// and the probes' reach of a layout of walls kept for the next board with that layout, the
-// stun values kept while the data is gathered, the planning of an action taking the
-// searches made since the last command, Fireball's splash searched once for the squares
-// outside it, the walls read once while nothing moves, the offered targets told apart by
-// their cells, whether a target is worth it asked once a search, a silent sight search
-// checking only the squares with a piece, each unit weighed once for all the candidates
-// of a splash, an enemy's reach probe gathering only what the estimates ask of it, a
-// square's risk telling a probe's squares apart by cell, the own searches kept by cell in
-// lists whose room outlives a clear, and
-// (old_) all asked anew every time (or, with VX_BENCH_OLD, all but the shortcuts named), so
-// both paths meet the same load; the two must play the same battle.
+// Each seed is played twice in a row: with every search shortcut that aiSearchShortcuts
+// lists, and (old_) with all asked anew every time (or, with VX_BENCH_OLD, all but the
+// shortcuts named), so both paths meet the same load; the two must play the same battle.
 // own_thaumarchs_lost counts the battles' thaumarchs defeated by their own player.
 void BM_ComputerPlayerTurns(benchmark::State& state) {
     setUp();

@@ -277,15 +277,10 @@ TEST_F(BattleCommandTest, AComputerPlayerNeverCleansesItsThaumarchToDefeat) {
     }
 }
 
-// The searches' shortcuts (kept reach, one secondary search a target or for the squares
-// outside a splash, the advance measured from its goal, searches and stun values kept while
-// nothing changed, also while an action is planned, sight and reach kept per layout of
-// walls, the walls read once while nothing moves, offered targets told apart by cell, a
-// target's worth asked once a search, an enemy's probe gathering only its targets and squares,
-// the risk telling a probe's squares apart by cell, the own searches kept by cell) must think
-// and play exactly as the full searches: the same thoughts, commands and state. The battle is played with them, without them, and with them again
-// (then with the sight and reach of its walls already known). Seed 3's Psionists cast
-// Mind Control.
+// The searches' shortcuts (every one that aiSearchShortcuts lists) must think and play
+// exactly as the full searches: the same thoughts, commands and state. The battle is played
+// with them, without them, and with them again (then with the sight and reach of its walls
+// already known). Seed 3's Psionists cast Mind Control.
 TEST_F(BattleCommandTest, TheSearchShortcutsThinkAndPlayAsTheFullSearches) {
     struct Case {
         std::uint64_t seed;
