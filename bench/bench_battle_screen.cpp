@@ -188,8 +188,9 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // second renderer of the stage that records its paints (untimed), paints the recording with
 // one cairo call over a copy of the last frame (timed), then draws the frame with the renderer
 // (timed: the benchmark's time). The two renderers note the same changes, so they draw the
-// same regions, and both timed paints find the same pictures made. Both paint over the same
-// pixels, each frame just written again into the cache before its paints (a frame left cold
+// same regions, and both timed paints find the same pictures made. Both paint from the same
+// bitmaps' pixels (unless the fourth argument says otherwise) over the same pixels, each frame
+// just written again into the cache before its paints (a frame left cold
 // behind the floor's, which cairo had just cleared, cost the renderer a sixth more in pixman
 // for the same paints; and no separately timed clear is taken off the floor). The CPU column
 // counts the untimed work too (the recording renderer draws the frame twice, and cairo copies
@@ -202,12 +203,14 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // frame by frame (the counters are then the noted walk's, those ending in "Before" the other's,
 // both measured under the same load; the benchmark's time is of both), and 3 for the noted walk
 // with and without reading ahead (Renderer::setReadAhead) in turns, likewise ("Before": without).
-// The fourth: where the floor paints from: 0 the copies of the bitmaps cairo makes while
-// recording (PaintRecording::setFromOwnPixels), 1 the bitmaps' own pixels, as the renderer
-// does, 2 both in turns ("Before": the copies), 3 the own pixels, with every cache emptied
-// before each side paints and without in turns ("Before": emptied; both sides then read
-// their sources from memory), 4 the own pixels, the renderer painting first and last in turns
-// ("Before": last, as with the others). With 2 to 4 the third argument is 1.
+// The fourth: where the floor paints from: 0 the bitmaps' own pixels, as the renderer does
+// (PaintRecording::setFromOwnPixels), 1 the copies of the bitmaps cairo makes while recording,
+// as it did (just written, they gave the floor of every piece moved 0.5-7 % over the same paints
+// from the pixels the renderer reads), 2 both in turns ("Before": the copies), 3 the own pixels,
+// with every cache emptied before each side paints and without in turns ("Before": emptied;
+// both sides then read their sources from memory), 4 the own pixels, the renderer painting
+// first and last in turns ("Before": last, as with the others). With 2 to 4 the third argument
+// is 1.
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
@@ -256,7 +259,7 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
         else if (inTurns && !sourcesInTurns) scene.renderer.setNotedWalk(!before);
         const bool cold = sources == 3 && before;
         platform::PaintRecording paints;
-        paints.setFromOwnPixels(sources != 0 && !(sources == 2 && before));
+        paints.setFromOwnPixels(sources != 1 && !(sources == 2 && before));
         recorder.recordNextFrame(&paints);
         recorder.renderStage(*scene.stage);
         std::memcpy(last.data(), frameNow->data(), frameBytes);
@@ -310,6 +313,7 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({0, 1, 2, 0})
     ->Args({0, 1, 3, 0})
     ->Args({0, 1, 1, 1})
+    ->Args({0, 1, 2, 1})
     ->Args({0, 1, 1, 2})
     ->Args({0, 1, 1, 3})
     ->Args({0, 1, 1, 4})
@@ -318,6 +322,7 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({1, 1, 2, 0})
     ->Args({1, 1, 3, 0})
     ->Args({1, 1, 1, 1})
+    ->Args({1, 1, 2, 1})
     ->Args({1, 1, 1, 2})
     ->Args({1, 1, 1, 3})
     ->Args({1, 1, 1, 4})
