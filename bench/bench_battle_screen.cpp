@@ -188,8 +188,9 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // second renderer of the stage that records its paints (untimed), paints the recording with
 // one cairo call over a copy of the last frame (timed), then draws the frame with the renderer
 // (timed: the benchmark's time). The two renderers note the same changes, so they draw the
-// same regions, and both timed paints find the same pictures made. Both paint over the same
-// pixels, each frame just written again into the cache before its paints (a frame left cold
+// same regions, and both timed paints find the same pictures made. Both paint from the same
+// bitmaps' pixels (unless the fourth argument says otherwise) over the same pixels, each frame
+// just written again into the cache before its paints (a frame left cold
 // behind the floor's, which cairo had just cleared, cost the renderer a sixth more in pixman
 // for the same paints; and no separately timed clear is taken off the floor). The CPU column
 // counts the untimed work too (the recording renderer draws the frame twice, and cairo copies
@@ -202,14 +203,31 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // frame by frame (the counters are then the noted walk's, those ending in "Before" the other's,
 // both measured under the same load; the benchmark's time is of both), and 3 for the noted walk
 // with and without reading ahead (Renderer::setReadAhead) in turns, likewise ("Before": without).
+// The fourth: where the floor paints from: 0 the bitmaps' own pixels, as the renderer does
+// (PaintRecording::setFromOwnPixels), 1 the copies of the bitmaps cairo makes while recording,
+// as it did (just written, they gave the floor of every piece moved 0.5-7 % over the same paints
+// from the pixels the renderer reads), 2 both in turns ("Before": the copies), 3 the own pixels,
+// with every cache emptied before each side paints and without in turns ("Before": emptied;
+// both sides then read their sources from memory), 4 the own pixels, the renderer painting
+// first and last in turns ("Before": last, as with the others). With 2 to 4 the third argument
+// is 1.
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
     const bool stepped = state.range(1) != 0;
     scene.renderer.setSteppedTurns(stepped);
-    const bool inTurns = state.range(2) >= 2;
+    const int sources = static_cast<int>(state.range(3));
+    const bool sourcesInTurns = sources >= 2;
+    const bool inTurns = state.range(2) >= 2 || sourcesInTurns;
     const bool readAheadInTurns = state.range(2) == 3;
     scene.renderer.setNotedWalk(state.range(2) != 0);
+    // Larger than every cache; written and read through, it leaves none of the frame's sources.
+    std::vector<std::uint64_t> flood(sources == 3 ? (std::size_t(96) << 20) / 8 : 0);
+    auto emptyCaches = [&flood] {
+        std::uint64_t sum = 0;
+        for (auto& v : flood) sum += ++v;
+        benchmark::DoNotOptimize(sum);
+    };
     platform::Renderer::releaseTurnedPictures();
     platform::Renderer recorder;
     recorder.setSteppedTurns(stepped);
@@ -232,25 +250,34 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
             scene.moveEverything();
         }
         scene.session->screen()->refresh();
-        // Reading ahead in turns, the turns change places every spell cycle, so that each side
-        // sees every phase of the spells alike.
-        const int turn = readAheadInTurns ? frames + frames / kSpellCycle : frames;
+        // In turns other than the walk's, the turns change places every spell cycle, so that
+        // each side sees every phase of the spells alike.
+        const int turn = readAheadInTurns || sourcesInTurns ? frames + frames / kSpellCycle : frames;
         const bool before = inTurns && turn % 2 == 1;
         ++frames;
         if (readAheadInTurns) scene.renderer.setReadAhead(!before);
-        else if (inTurns) scene.renderer.setNotedWalk(!before);
+        else if (inTurns && !sourcesInTurns) scene.renderer.setNotedWalk(!before);
+        const bool cold = sources == 3 && before;
         platform::PaintRecording paints;
+        paints.setFromOwnPixels(sources != 1 && !(sources == 2 && before));
         recorder.recordNextFrame(&paints);
         recorder.renderStage(*scene.stage);
         std::memcpy(last.data(), frameNow->data(), frameBytes);
-        std::memcpy(floorFrame->data(), last.data(), frameBytes);
         double floorSeconds = 0;
-        paints.replay(*floorFrame, &floorSeconds);
+        auto paintFloor = [&] {
+            if (cold) emptyCaches();
+            std::memcpy(floorFrame->data(), last.data(), frameBytes);
+            paints.replay(*floorFrame, &floorSeconds);
+        };
+        const bool floorFirst = sources != 4 || before;
+        if (floorFirst) paintFloor();
+        if (cold) emptyCaches();
         std::memcpy(frameNow->data(), last.data(), frameBytes);  // the same pixels, written again
         const auto t0 = std::chrono::steady_clock::now();
         scene.renderer.renderStage(*scene.stage);
         const auto t1 = std::chrono::steady_clock::now();
         const double rendererSeconds = std::chrono::duration<double>(t1 - t0).count();
+        if (!floorFirst) paintFloor();
         (before ? realBefore : real).push_back(rendererSeconds * 1e3);
         (before ? floorBefore : floor).push_back(floorSeconds * 1e3);
         if (floorSeconds > 0) (before ? ratiosBefore : ratios).push_back(rendererSeconds / floorSeconds);
@@ -281,15 +308,25 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
-    ->Args({0, 1, 1})
-    ->Args({0, 1, 0})
-    ->Args({0, 1, 2})
-    ->Args({0, 1, 3})
-    ->Args({1, 1, 1})
-    ->Args({1, 1, 0})
-    ->Args({1, 1, 2})
-    ->Args({1, 1, 3})
-    ->Args({1, 0, 1})
+    ->Args({0, 1, 1, 0})
+    ->Args({0, 1, 0, 0})
+    ->Args({0, 1, 2, 0})
+    ->Args({0, 1, 3, 0})
+    ->Args({0, 1, 1, 1})
+    ->Args({0, 1, 2, 1})
+    ->Args({0, 1, 1, 2})
+    ->Args({0, 1, 1, 3})
+    ->Args({0, 1, 1, 4})
+    ->Args({1, 1, 1, 0})
+    ->Args({1, 1, 0, 0})
+    ->Args({1, 1, 2, 0})
+    ->Args({1, 1, 3, 0})
+    ->Args({1, 1, 1, 1})
+    ->Args({1, 1, 2, 1})
+    ->Args({1, 1, 1, 2})
+    ->Args({1, 1, 1, 3})
+    ->Args({1, 1, 1, 4})
+    ->Args({1, 0, 1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);

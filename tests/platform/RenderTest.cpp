@@ -362,45 +362,60 @@ TEST(Render, AScaledSmoothedBitmapMovesWithTheSamePixels) {
     }
 }
 
-// A recording of a frame's paints, painted again by cairo alone, gives the frame.
+// A recording of a frame's paints, painted again by cairo alone, gives the frame, whether it
+// paints from cairo's copies of the bitmaps or from their own pixels; only the latter sees
+// pixels changed after the recording.
 TEST(Render, ARecordedFramePaintsTheFrameAgain) {
-    Stage stage(160, 100);
-    stage.color = 0x203040;
-    stage.addChild(busyBackground(120, 80));
-    auto panel = std::make_shared<Shape>();
-    panel->graphics().beginFill(0x14101c, 0.92);
-    panel->graphics().drawRoundRect(20, 10, 120, 70, 10);
-    panel->graphics().endFill();
-    stage.addChild(panel);
-    auto figure = std::make_shared<Bitmap>(BitmapData::create(20, 20, true, 0xC0E08020), true);
-    figure->x = 50.5, figure->y = 30.25;
-    figure->scaleX = figure->scaleY = 1.39;
-    figure->setRotation(15);
-    stage.addChild(figure);
-    Renderer renderer;
-    PaintRecording paints;
-    EXPECT_TRUE(paints.empty());
-    renderer.recordNextFrame(&paints);
-    renderer.renderStage(stage);
-    ASSERT_FALSE(paints.empty());
-    auto again = BitmapData::create(160, 100, false, 0xFF000000);
-    double took = -1;
-    paints.replay(*again, &took);
-    EXPECT_GE(took, 0);
-    auto differing = [&] {
-        int n = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 160; ++x) n += again->getPixel32(x, y) != renderer.frame().getPixel32(x, y);
-        return n;
-    };
-    EXPECT_EQ(differing(), 0);
-    // A frame drawn by regions paints over the last one: so does its recording.
-    figure->x += 3.5;
-    renderer.recordNextFrame(&paints);
-    ASSERT_TRUE(renderer.renderStage(stage));
-    ASSERT_FALSE(renderer.lastFrameWhole());
-    paints.replay(*again);
-    EXPECT_EQ(differing(), 0);
+    for (const bool ownPixels : {false, true}) {
+        SCOPED_TRACE(ownPixels ? "from the bitmaps' own pixels" : "from cairo's copies");
+        Stage stage(160, 100);
+        stage.color = 0x203040;
+        auto background = busyBackground(120, 80);
+        stage.addChild(background);
+        auto panel = std::make_shared<Shape>();
+        panel->graphics().beginFill(0x14101c, 0.92);
+        panel->graphics().drawRoundRect(20, 10, 120, 70, 10);
+        panel->graphics().endFill();
+        stage.addChild(panel);
+        auto figure = std::make_shared<Bitmap>(BitmapData::create(20, 20, true, 0xC0E08020), true);
+        figure->x = 50.5, figure->y = 30.25;
+        figure->scaleX = figure->scaleY = 1.39;
+        figure->setRotation(15);
+        stage.addChild(figure);
+        Renderer renderer;
+        PaintRecording paints;
+        paints.setFromOwnPixels(ownPixels);
+        EXPECT_TRUE(paints.empty());
+        renderer.recordNextFrame(&paints);
+        renderer.renderStage(stage);
+        ASSERT_FALSE(paints.empty());
+        auto again = BitmapData::create(160, 100, false, 0xFF000000);
+        double took = -1;
+        paints.replay(*again, &took);
+        EXPECT_GE(took, 0);
+        auto differing = [&] {
+            int n = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 160; ++x) n += again->getPixel32(x, y) != renderer.frame().getPixel32(x, y);
+            return n;
+        };
+        EXPECT_EQ(differing(), 0);
+        // A frame drawn by regions paints over the last one: so does its recording.
+        figure->x += 3.5;
+        renderer.recordNextFrame(&paints);
+        ASSERT_TRUE(renderer.renderStage(stage));
+        ASSERT_FALSE(renderer.lastFrameWhole());
+        paints.replay(*again);
+        EXPECT_EQ(differing(), 0);
+        // The background's pixels changed behind the recording's back (the renderer has not
+        // drawn since): painted again, a corner the last frame drew shows them or the old ones.
+        renderer.recordNextFrame(&paints);
+        renderer.invalidate();
+        ASSERT_TRUE(renderer.renderStage(stage));
+        background->bitmapData()->setPixel32(0, 0, 0xFF00FF00);
+        paints.replay(*again);
+        EXPECT_EQ(again->getPixel32(0, 0), ownPixels ? 0xFF00FF00u : renderer.frame().getPixel32(0, 0));
+    }
 }
 
 namespace {

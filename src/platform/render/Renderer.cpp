@@ -438,6 +438,16 @@ void drawTurnedPicture(const Ctx& ctx, const std::shared_ptr<BitmapData>& art, c
     cairo_surface_destroy(pic.surface);
 }
 
+// While a frame is recorded to be painted from the bitmaps' own pixels: where the surfaces over
+// them are kept until the replay (cairo copies a bitmap's pixels into a recording only once the
+// surface over them goes).
+thread_local std::vector<void*>* tKeptSources = nullptr;
+
+void releaseSource(cairo_surface_t* s) {
+    if (tKeptSources) tKeptSources->push_back(s);
+    else cairo_surface_destroy(s);
+}
+
 void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) {
     const auto& bd = b.bitmapData();
     if (!bd || bd->disposed()) return;
@@ -464,7 +474,7 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
             cairo_paint_with_alpha(cr, alpha);
         }
         cairo_restore(cr);
-        cairo_surface_destroy(s);
+        releaseSource(s);
         return;
     }
     if (b.turnsInSteps() && ctx.vectorPictures) {
@@ -509,7 +519,7 @@ void drawResampled(cairo_t* cr, const BitmapData& data, Matrix mm, bool smooth, 
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    cairo_surface_destroy(s);
+    releaseSource(s);
 }
 
 // Below this a picture is painted whole: finding and painting its inside would cost more.
@@ -1123,7 +1133,15 @@ void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region, c
 }  // namespace
 
 PaintRecording::~PaintRecording() {
+    release();
+}
+
+void PaintRecording::release() {
+    // The recording first: its paints hold on to the kept surfaces, which need copying no more.
     if (surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(surface_));
+    surface_ = nullptr;
+    for (void* s : sources_) cairo_surface_destroy(static_cast<cairo_surface_t*>(s));
+    sources_.clear();
 }
 
 void PaintRecording::replay(BitmapData& target, double* tookSeconds) const {
@@ -1269,11 +1287,13 @@ bool Renderer::renderStage(const Stage& stage) {
     drawFrame(cr);
     if (record_) {
         // The same drawing once more, into a recording; every picture it paints is made now.
-        if (record_->surface_) cairo_surface_destroy(static_cast<cairo_surface_t*>(record_->surface_));
+        record_->release();
         const cairo_rectangle_t extents{0, 0, double(w), double(h)};
         cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
         cairo_t* rc = cairo_create(rec);
+        if (record_->fromOwnPixels_) tKeptSources = &record_->sources_;
         drawFrame(rc);
+        tKeptSources = nullptr;
         cairo_destroy(rc);
         record_->surface_ = rec;
         record_ = nullptr;

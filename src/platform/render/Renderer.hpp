@@ -35,6 +35,11 @@ public:
     PaintRecording& operator=(const PaintRecording&) = delete;
 
     bool empty() const { return surface_ == nullptr; }
+    // Off (the default): cairo copies the pixels of every bitmap painted into the recording,
+    // and the replay paints from those copies, made just before. On: the replay paints from the
+    // bitmaps' own pixels, as the renderer does (they must stay as they are until the replay).
+    // Takes effect from the next frame recorded into it.
+    void setFromOwnPixels(bool on) { fromOwnPixels_ = on; }
     // Paints them again onto `target` with one cairo call, in their order, over the pixels it
     // holds (as the renderer paints over its last frame); `tookSeconds`, when given, gets how
     // long that call took.
@@ -42,7 +47,10 @@ public:
 
 private:
     friend class Renderer;
+    void release();
     void* surface_ = nullptr;  // the cairo recording surface
+    bool fromOwnPixels_ = false;
+    std::vector<void*> sources_;  // with fromOwnPixels_: the cairo surfaces over the bitmaps, kept
 };
 
 // Draws a display tree with cairo into an ARGB frame. Each frame it notes, per node, the
