@@ -173,20 +173,20 @@ struct TurnTimes {
 };
 
 // The slowest turns of a run with their seeds and places, on the error stream, when
-// VX_BENCH_WORST names how many (to pick the battles to profile).
+// VX_BENCH_WORST names how many (to pick the battles to profile); the old path's follow.
 struct SlowTurn {
     double ms;
     std::uint64_t seed;
     std::size_t turn;
 };
 
-void printSlowest(std::vector<SlowTurn>& turns, int players) {
+void printSlowest(std::vector<SlowTurn>& turns, int players, const char* path = "") {
     const char* v = std::getenv("VX_BENCH_WORST");
     const long long n = v ? std::atoll(v) : 0;
     if (n <= 0) return;
     std::sort(turns.begin(), turns.end(), [](const SlowTurn& a, const SlowTurn& b) { return a.ms > b.ms; });
     for (std::size_t i = 0; i < turns.size() && i < static_cast<std::size_t>(n); ++i)
-        std::fprintf(stderr, "slow turn: players %d seed %llu turn %zu: %.2f ms\n", players,
+        std::fprintf(stderr, "%sslow turn: players %d seed %llu turn %zu: %.2f ms\n", path, players,
                      static_cast<unsigned long long>(turns[i].seed), turns[i].turn + 1, turns[i].ms);
 }
 
@@ -223,8 +223,10 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
     int lost = 0;
     int differing = 0;
     std::vector<SlowTurn> slow;
+    std::vector<SlowTurn> oldSlow;
     for (auto _ : state) {
         slow.clear();
+        oldSlow.clear();
         now = {};
         old = {};
         lost = 0;
@@ -252,8 +254,9 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                     for (std::size_t i = 0; i < cpu.size(); ++i) slow.push_back({cpu[i], seed, i});
                     digest = r.digest;
                     lost += shell::thaumarchsLostToOwnPlayer(r.log);
-                } else if (r.digest != digest) {
-                    ++differing;
+                } else {
+                    for (std::size_t i = 0; i < cpu.size(); ++i) oldSlow.push_back({cpu[i], seed, i});
+                    if (r.digest != digest) ++differing;
                 }
             }
         }
@@ -268,6 +271,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
     state.counters["own_thaumarchs_lost"] = lost;
     state.counters["paths_differing"] = differing;
     printSlowest(slow, players);
+    printSlowest(oldSlow, players, "old ");
     reportTurns(state, now, "");
     reportTurns(state, old, "old_");
 }
