@@ -919,7 +919,8 @@ private:
 // nodes note their own drawing, and containers the order of their children.
 class Collector {
 public:
-    // `opaque`, `whole` and `serials` are the renderer's, kept from frame to frame for their room.
+    // `opaque`, `whole`, `serialsNow` and `serialsThen` are the renderer's, kept from frame to frame
+    // for their room (no serials: reordered as it was).
     Collector(std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records, DirtyRegions& dirty, PixelBox frame,
               std::uint64_t pass, bool steppedTurns, std::vector<PixelBox>& opaque, std::vector<PixelBox>& whole,
               std::vector<std::uint64_t>* serialsNow, std::vector<std::uint64_t>* serialsThen)
