@@ -160,6 +160,13 @@ std::string oldPathWithout() {
     return v ? std::string(v) : std::string();
 }
 
+// VX_BENCH_TURNS=N ends each battle after N turns (N = players: the first turns alone, to
+// profile them without the rest of the battle).
+int turnLimit() {
+    const char* v = std::getenv("VX_BENCH_TURNS");
+    return v && std::atoi(v) > 0 ? std::atoi(v) : shell::BattleOptions{}.turnLimit;
+}
+
 struct TurnTimes {
     std::vector<double> all;
     std::vector<double> first;  // each player's first turn
@@ -234,6 +241,7 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                 o.headless = true;
                 o.seed = seed;
                 o.players = players;
+                o.turnLimit = turnLimit();
                 const auto r = shell::playBattle(o);
                 TurnTimes& t = gather ? now : old;
                 const auto& cpu = r.turnCpuMilliseconds;

@@ -595,6 +595,32 @@ bool VX_TargetingAction::probeFromMemo(int key, VX_Space& reference) {
     return true;
 }
 
+bool VX_TargetingAction::aiKnownProbeReach(VX_Space* reference, std::vector<VX_AITarget>& found,
+                                           const std::vector<VX_Space*>*& reached) {
+    const int key = reference ? probeMemoKey(*reference) : -1;
+    if (key < 0) return false;
+    const auto& memo = VX_AIAction::probeReachMemo()->reached;
+    const auto at = memo.find(key);
+    if (at == memo.end()) return false;
+    // What probeFromMemo offers and aiFoundTargetsInto then lists, each object once.
+    auto* e = engine();
+    found.clear();
+    auto add = [&found](VX_Unit* u) {
+        const VX_AITarget t = VX_AITarget::of(static_cast<VX_AIUnit*>(u));
+        if (std::find(found.begin(), found.end(), t) == found.end()) found.push_back(t);
+    };
+    for (VX_Space* s : at->second) {
+        const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(s->gX(), s->gY());
+        VX_Unit* unit = cell ? cell->asUnit() : nullptr;
+        if (unit && unit != myAbilityUser)
+            add(unit);
+        else if (s == reference && !myAbilityUser->weak_from_this().expired())
+            add(myAbilityUser);
+    }
+    reached = &at->second;
+    return true;
+}
+
 void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, const std::vector<VX_AITarget>& primary) {
     const int memoKey = !secondary && reference ? probeMemoKey(*reference) : -1;
     if (memoKey >= 0 && probeFromMemo(memoKey, *reference)) return;

@@ -135,6 +135,8 @@ public:
     void aiFoundTargetsInto(std::vector<VX_AITarget>& out) const override;
     std::vector<VX_Space*> aiEngageSpaces() const override { return engageSpaces; }
     const std::vector<VX_Space*>& aiEngagedInPlace() const override { return engageSpaces; }
+    bool aiKnownProbeReach(VX_Space* reference, std::vector<VX_AITarget>& found,
+                           const std::vector<VX_Space*>*& reached) override;
     int handSize() const override;
     std::vector<VX_Space*> offeredSquares(const VX_Space& reference) override;
 

@@ -138,6 +138,14 @@ public:
     virtual std::vector<VX_Space*> aiEngageSpaces() const { return {}; }
     // The same squares read in place, valid until the next search (a copy unless overridden).
     virtual const std::vector<VX_Space*>& aiEngagedInPlace() const;
+    // A probe's primary search from the square read straight from the open probe-reach memo,
+    // the action's own state left as it was: the targets the search would find, in its order
+    // (into a list the caller keeps), and the squares it reaches (valid while the scope stays
+    // open). False, with nothing read, when the memo does not hold that search.
+    virtual bool aiKnownProbeReach(VX_Space* /*reference*/, std::vector<VX_AITarget>& /*found*/,
+                                   const std::vector<VX_Space*>*& /*reached*/) {
+        return false;
+    }
     // Cards in the hand of the action's player.
     virtual int handSize() const { return 0; }
     // Squares a mover offers from the reference square, in the order offered.

@@ -40,6 +40,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"gatherProbeReachOnly", &VX_AITargeting::gatherProbeReachOnly},
         {"reachByCells", &VX_AIPositions::reachByCells},
         {"flatSearchMemo", &VX_AITargeting::flatSearchMemo},
+        {"readProbeMemoInPlace", &VX_AITargeting::readProbeMemoInPlace},
     };
     return all;
 }

@@ -298,13 +298,26 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getReachOfProbe(VX_AIAction& a
     TargetIndex targetIndex;
     const bool askWorthOnce = askWorthOncePerTarget;
     EngagedSquares engaged(record->engageSpaces);
-    for (VX_Space* square : squares) {
+    const bool inPlace = readProbeMemoInPlace;
+    // The last search runs through the probe, which then holds what it held before.
+    std::size_t last = squares.size();
+    while (last > 0 && !squares[last - 1]) --last;
+    std::vector<VX_AITarget> found;
+    for (std::size_t i = 0; i < squares.size(); ++i) {
+        VX_Space* square = squares[i];
         if (!square) continue;
-        a.aiSelectTargets(square);
-        const std::vector<VX_AITarget> found = a.aiFoundTargets();
+        const std::vector<VX_Space*>* reached = nullptr;
+        if (!inPlace || i + 1 == last || !a.aiKnownProbeReach(square, found, reached)) {
+            a.aiSelectTargets(square);
+            if (inPlace)
+                a.aiFoundTargetsInto(found);
+            else
+                found = a.aiFoundTargets();
+            reached = &a.aiEngagedInPlace();
+        }
         if (static_cast<int>(found.size()) >= needed)
             listPotentialTargets(*record, targetIndex, found, a, *u, alliesOnly, askWorthOnce);
-        for (VX_Space* s : a.aiEngagedInPlace()) engaged.add(s);
+        for (VX_Space* s : *reached) engaged.add(s);
     }
     return record;
 }

@@ -108,6 +108,9 @@ struct VX_AITargeting {
     // Off: an enemy's reach probe gets the whole targeting data, positions and all (the
     // benchmarks compare the two).
     static inline bool gatherProbeReachOnly = true;
+    // Off: an enemy's reach probe searches through the probe from every square, the kept
+    // reach of a square copied into the probe and offered again (the benchmarks compare).
+    static inline bool readProbeMemoInPlace = true;
     // Off: what the reach probes reached is forgotten with their board; on, it is kept per
     // layout of walls for the thread's next board with that layout (the benchmarks compare).
     static inline bool keepProbeReachPerLayout = true;

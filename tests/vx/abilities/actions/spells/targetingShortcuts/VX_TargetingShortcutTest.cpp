@@ -142,7 +142,8 @@ TEST_F(ProbeTest, ASilentRunMarksNothingAndLeavesTheReferenceAlone) {
 // With the probe-reach memo open, a probe searched from a square that another unit's probe
 // of the same reach was searched from answers what the board search answers, squares and
 // targets in the same order (the unit's own square and the reference square included); a
-// wall risen between two scopes is seen by the next one.
+// wall risen between two scopes is seen by the next one. Read in place, a kept search gives
+// the same squares and targets and leaves the probe holding its last search.
 TEST_F(ProbeTest, SharedReachAnswersAsTheBoardSearch) {
     using Answer = std::pair<std::vector<VX_Space*>, std::vector<VX_AITarget>>;
     VX_Grid& grid = *engine().grid;
@@ -164,22 +165,44 @@ TEST_F(ProbeTest, SharedReachAnswersAsTheBoardSearch) {
                 for (const Square& s : from) out.push_back(look(p, s));
         return out;
     };
+    std::vector<VX_AITarget> known;
+    const std::vector<VX_Space*>* knownReach = nullptr;
+    auto readInPlace = [&](VX_AIAction* probe, const Square& s) {
+        return probe->aiKnownProbeReach(grid.getSpace(s.first, s.second), known, knownReach);
+    };
+    int readKept = 0;
     auto compare = [&](VX_AIAction::ProbeReachMemo& memo, const std::vector<Answer>& expected) {
         const VX_AIAction::ProbeReachScope scope(memo);
         std::size_t i = 0;
         for (VX_Unit* u : units)
             for (VX_AIAction* p : probes(*u))
-                for (const Square& s : from) {
-                    const Answer got = look(p, s);
+                for (std::size_t j = 0; j < from.size(); ++j) {
+                    const Answer got = look(p, from[j]);
                     EXPECT_EQ(got.first, expected[i].first) << u->unitName() << " " << p->targetingShortcut();
                     EXPECT_EQ(got.second, expected[i].second) << u->unitName() << " " << p->targetingShortcut();
+                    // The square searched before this one is kept now.
+                    if (j > 0) {
+                        ASSERT_TRUE(readInPlace(p, from[j - 1])) << u->unitName() << " " << p->targetingShortcut();
+                        ++readKept;
+                        EXPECT_EQ(*knownReach, expected[i - 1].first) << u->unitName() << " " << p->targetingShortcut();
+                        EXPECT_EQ(known, expected[i - 1].second) << u->unitName() << " " << p->targetingShortcut();
+                        EXPECT_EQ(p->aiEngageSpaces(), got.first) << u->unitName() << " " << p->targetingShortcut();
+                        EXPECT_EQ(p->aiFoundTargets(), got.second) << u->unitName() << " " << p->targetingShortcut();
+                    }
                     ++i;
                 }
     };
 
     VX_AIAction::ProbeReachMemo memo;
+    // Nothing is kept outside a scope, nor in a memo that has searched nothing yet.
+    EXPECT_FALSE(readInPlace(units[0]->TS_LOS.get(), from[0]));
+    {
+        const VX_AIAction::ProbeReachScope scope(memo);
+        EXPECT_FALSE(readInPlace(units[0]->TS_LOS.get(), from[0]));
+    }
     compare(memo, searched());
     EXPECT_EQ(memo.reached.size(), from.size() * 4);
+    EXPECT_GT(readKept, 0);
 
     grid.getSpace(7, 5)->isWallBlock = true;
     const std::vector<Answer> walled = searched();
