@@ -919,11 +919,13 @@ private:
 // nodes note their own drawing, and containers the order of their children.
 class Collector {
 public:
-    // `opaque` and `whole` are the renderer's, kept from frame to frame for their room.
+    // `opaque`, `whole`, `serialsNow` and `serialsThen` are the renderer's, kept from frame to frame
+    // for their room (no serials: reordered as it was).
     Collector(std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records, DirtyRegions& dirty, PixelBox frame,
-              std::uint64_t pass, bool steppedTurns, std::vector<PixelBox>& opaque, std::vector<PixelBox>& whole)
+              std::uint64_t pass, bool steppedTurns, std::vector<PixelBox>& opaque, std::vector<PixelBox>& whole,
+              std::vector<std::uint64_t>* serialsNow, std::vector<std::uint64_t>* serialsThen)
         : records_(records), dirty_(dirty), frame_(frame), pass_(pass), steppedTurns_(steppedTurns), opaque_(opaque),
-          whole_(whole) {
+          whole_(whole), serialsNow_(serialsNow), serialsThen_(serialsThen) {
         opaque_.clear();
         whole_.clear();
     }
@@ -1057,7 +1059,7 @@ private:
         Renderer::NodeRecord& r = it->second;
         if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
         if (r.pass != pass_) ++seen_;
-        if (!fresh && r.look != order && reordered(r.order, c)) {
+        if (!fresh && r.look != order && (serialsNow_ ? reorderedKept(r.order, c) : reordered(r.order, c))) {
             dirty_.add(r.box);
             dirty_.add(area);
         }
@@ -1077,6 +1079,28 @@ private:
         for (const auto& child : c.children())
             if (then.count(child->serial())) keptNow.push_back(child->serial());
         return keptBefore != keptNow;
+    }
+
+    // As reordered, without sets: the serials of both sides sorted into the kept lists, and the
+    // children both sides hold compared in their order, one by one.
+    bool reorderedKept(const std::vector<std::uint64_t>& before, const DisplayObjectContainer& c) {
+        std::vector<std::uint64_t>& now = *serialsNow_;
+        std::vector<std::uint64_t>& then = *serialsThen_;
+        const auto& children = c.children();
+        now.clear();
+        for (const auto& child : children) now.push_back(child->serial());
+        std::sort(now.begin(), now.end());
+        then.assign(before.begin(), before.end());
+        std::sort(then.begin(), then.end());
+        auto i = before.begin();
+        auto j = children.begin();
+        for (;;) {
+            while (i != before.end() && !std::binary_search(now.begin(), now.end(), *i)) ++i;
+            while (j != children.end() && !std::binary_search(then.begin(), then.end(), (*j)->serial())) ++j;
+            if (i == before.end() || j == children.end()) return (i == before.end()) != (j == children.end());
+            if (*i != (*j)->serial()) return true;
+            ++i, ++j;
+        }
     }
 
     void note(std::uint64_t key, const PixelBox& box, std::uint64_t look) {
@@ -1101,6 +1125,8 @@ private:
     std::size_t seen_ = 0;
     std::vector<PixelBox>& opaque_;
     std::vector<PixelBox>& whole_;
+    std::vector<std::uint64_t>* serialsNow_;  // none: reordered, with sets, as it was
+    std::vector<std::uint64_t>* serialsThen_;
     std::vector<Renderer::TrailMark>* trail_ = nullptr;
 };
 
@@ -1219,7 +1245,8 @@ bool Renderer::renderStage(const Stage& stage) {
     const NotedWalk walk(notedWalk_);
     const std::uint64_t pass = nextPass();
     DirtyRegions dirty(whole, scratch_.boxes, scratch_.cells);
-    Collector collector(records_, dirty, whole, pass, steppedTurns_, scratch_.opaque, scratch_.whole);
+    Collector collector(records_, dirty, whole, pass, steppedTurns_, scratch_.opaque, scratch_.whole,
+                        keptOrderRoom_ ? &scratch_.serialsNow : nullptr, keptOrderRoom_ ? &scratch_.serialsThen : nullptr);
     if (readAhead_) {
         // What the walk reads lies all over memory, seldom in the caches (or even the address
         // cache) by the next frame; read in the walk's order, each node waited for memory before

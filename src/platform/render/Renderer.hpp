@@ -93,6 +93,10 @@ public:
     // On (the default): a frame first asks memory for everything the last frame's walk read,
     // all at once, before walking. Off: the walk reads it as it goes, as it did, for comparison.
     void setReadAhead(bool on) { readAhead_ = on; }
+    // On (the default): whether a container's children changed their order is told through
+    // sorted lists whose room is kept from frame to frame. Off: through sets made anew each
+    // time, as it was, for comparison.
+    void setKeptOrderRoom(bool on) { keptOrderRoom_ = on; }
     // The turned pictures that every renderer shares: how many are kept and their bytes (at
     // most a fixed bound), and how many were made and painted again since the last release.
     struct TurnedPictureStats {
@@ -138,6 +142,7 @@ private:
     bool steppedTurns_ = true;
     bool notedWalk_ = true;
     bool readAhead_ = true;
+    bool keptOrderRoom_ = true;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;
@@ -147,6 +152,7 @@ private:
     struct Scratch {
         std::vector<PixelBox> boxes, opaque, whole;
         std::vector<std::uint8_t> cells;
+        std::vector<std::uint64_t> serialsNow, serialsThen;  // sorted, for telling a reordering
     } scratch_;
 };
 
