@@ -531,6 +531,21 @@ LayoutStore& layoutStore() {
 
 LayoutReach& layoutFor(const std::vector<bool>& walls) { return layoutStore().layouts.entryFor(walls); }
 
+// What checkTarget offers of a unit target on squares a probe reached, measured from a square:
+// every unit but the user where it stands now, and the user on the reference square.
+template <class OfferUnit, class OfferUser>
+void offerReachedUnits(const VX_Grid& grid, const std::vector<VX_Space*>& squares, const VX_Space* reference,
+                       const VX_Unit* user, OfferUnit&& offerUnit, OfferUser&& offerUser) {
+    for (VX_Space* s : squares) {
+        const std::shared_ptr<VX_GridObject>& cell = grid.gamePieceAt(s->gX(), s->gY());
+        VX_Unit* unit = cell ? cell->asUnit() : nullptr;
+        if (unit && unit != user)
+            offerUnit(cell, unit);
+        else if (s == reference)
+            offerUser();
+    }
+}
+
 }  // namespace
 
 int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
@@ -576,22 +591,15 @@ bool VX_TargetingAction::probeFromMemo(int key, VX_Space& reference) {
     const auto& memo = VX_AIAction::probeReachMemo()->reached;
     const auto found = memo.find(key);
     if (found == memo.end()) return false;
-    // What checkTarget offers of a unit target on these squares, measured from a square:
-    // every unit but the user where it stands now, and the user on the reference square.
-    auto* e = engine();
     clearTargetsToActOn();
     isAITargeting = true;
     secondaryTargetingMode = false;
     potentialTargets.clear();
     engageSpaces = found->second;
-    for (VX_Space* s : engageSpaces) {
-        const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(s->gX(), s->gY());
-        VX_Unit* unit = cell ? cell->asUnit() : nullptr;
-        if (unit && unit != myAbilityUser)
-            offer(cell);
-        else if (s == &reference)
-            offer(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock()));
-    }
+    offerReachedUnits(
+        *engine()->grid, engageSpaces, &reference, myAbilityUser,
+        [this](const std::shared_ptr<VX_GridObject>& cell, VX_Unit*) { offer(cell); },
+        [this] { offer(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock())); });
     return true;
 }
 
@@ -603,20 +611,17 @@ bool VX_TargetingAction::aiKnownProbeReach(VX_Space* reference, std::vector<VX_A
     const auto at = memo.find(key);
     if (at == memo.end()) return false;
     // What probeFromMemo offers and aiFoundTargetsInto then lists, each object once.
-    auto* e = engine();
     found.clear();
     auto add = [&found](VX_Unit* u) {
         const VX_AITarget t = VX_AITarget::of(static_cast<VX_AIUnit*>(u));
         if (std::find(found.begin(), found.end(), t) == found.end()) found.push_back(t);
     };
-    for (VX_Space* s : at->second) {
-        const std::shared_ptr<VX_GridObject>& cell = e->grid->gamePieceAt(s->gX(), s->gY());
-        VX_Unit* unit = cell ? cell->asUnit() : nullptr;
-        if (unit && unit != myAbilityUser)
-            add(unit);
-        else if (s == reference && !myAbilityUser->weak_from_this().expired())
-            add(myAbilityUser);
-    }
+    offerReachedUnits(
+        *engine()->grid, at->second, reference, myAbilityUser,
+        [&add](const std::shared_ptr<VX_GridObject>&, VX_Unit* unit) { add(unit); },
+        [this, &add] {
+            if (!myAbilityUser->weak_from_this().expired()) add(myAbilityUser);
+        });
     reached = &at->second;
     return true;
 }
