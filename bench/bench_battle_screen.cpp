@@ -204,7 +204,9 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // both measured under the same load; the benchmark's time is of both), and 3 for the noted walk
 // with and without reading ahead (Renderer::setReadAhead) in turns, likewise ("Before": without),
 // and 4 for the noted walk telling a reordering of children through lists kept from frame to
-// frame and through sets made anew in turns (Renderer::setKeptOrderRoom; "Before": sets).
+// frame and through sets made anew in turns (Renderer::setKeptOrderRoom; "Before": sets),
+// and 5 for the noted walk drawing every region from the walk's list of the nodes it noted
+// and walking the tree for every region in turns (Renderer::setDrawList; "Before": the tree).
 // The fourth: where the floor paints from: 0 the bitmaps' own pixels, as the renderer does
 // (PaintRecording::setFromOwnPixels), 1 the copies of the bitmaps cairo makes while recording,
 // as it did (just written, they gave the floor of every piece moved 0.5-7 % over the same paints
@@ -223,6 +225,7 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool inTurns = state.range(2) >= 2 || sourcesInTurns;
     const bool readAheadInTurns = state.range(2) == 3;
     const bool orderInTurns = state.range(2) == 4;
+    const bool listInTurns = state.range(2) == 5;
     scene.renderer.setNotedWalk(state.range(2) != 0);
     // Larger than every cache; written and read through, it leaves none of the frame's sources.
     std::vector<std::uint64_t> flood(sources == 3 ? (std::size_t(96) << 20) / 8 : 0);
@@ -255,11 +258,14 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
         scene.session->screen()->refresh();
         // In turns other than the walk's, the turns change places every spell cycle, so that
         // each side sees every phase of the spells alike.
-        const int turn = readAheadInTurns || orderInTurns || sourcesInTurns ? frames + frames / kSpellCycle : frames;
+        const int turn = readAheadInTurns || orderInTurns || listInTurns || sourcesInTurns
+                             ? frames + frames / kSpellCycle
+                             : frames;
         const bool before = inTurns && turn % 2 == 1;
         ++frames;
         if (readAheadInTurns) scene.renderer.setReadAhead(!before);
         else if (orderInTurns) scene.renderer.setKeptOrderRoom(!before);
+        else if (listInTurns) scene.renderer.setDrawList(!before);
         else if (inTurns && !sourcesInTurns) scene.renderer.setNotedWalk(!before);
         const bool cold = sources == 3 && before;
         platform::PaintRecording paints;
@@ -317,6 +323,7 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({0, 1, 2, 0})
     ->Args({0, 1, 3, 0})
     ->Args({0, 1, 4, 0})
+    ->Args({0, 1, 5, 0})
     ->Args({0, 1, 1, 1})
     ->Args({0, 1, 2, 1})
     ->Args({0, 1, 1, 2})
@@ -327,6 +334,7 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({1, 1, 2, 0})
     ->Args({1, 1, 3, 0})
     ->Args({1, 1, 4, 0})
+    ->Args({1, 1, 5, 0})
     ->Args({1, 1, 1, 1})
     ->Args({1, 1, 2, 1})
     ->Args({1, 1, 1, 2})

@@ -443,7 +443,8 @@ TEST(DirtyRegions, PixelSnappingOfABitmapInAFadedGroupRedrawsTheGroup) {
 
 // Seeded random changes to a random tree (moves, turns, fades, tints, glows, masks, caches,
 // pixels, texts, drawings, reorders, reparenting, adding and removing) at three content
-// scales: every frame drawn by regions equals a whole redraw.
+// scales: every frame drawn by regions equals a whole redraw, and drawn from the walk's list of
+// nodes equals drawn walking the tree for every region.
 TEST(DirtyRegions, RandomChangesToARandomTreeEqualAWholeRedraw) {
     constexpr unsigned kSeeds = 24;
     constexpr int kNodes = 25, kSteps = 60;
@@ -493,9 +494,12 @@ TEST(DirtyRegions, RandomChangesToARandomTreeEqualAWholeRedraw) {
                 place(leaf());
             }
         }
-        Renderer regions;
+        Renderer regions, tree;
         regions.setDirtyRegions(true);
+        tree.setDirtyRegions(true);
+        tree.setDrawList(false);
         regions.renderStage(*stage);
+        tree.renderStage(*stage);
         for (int step = 0; step < kSteps; ++step) {
             const auto n = nodes[pick(nodes.size())];
             auto* bitmap = dynamic_cast<Bitmap*>(n.get());
@@ -554,9 +558,12 @@ TEST(DirtyRegions, RandomChangesToARandomTreeEqualAWholeRedraw) {
                 break;
             }
             regions.renderStage(*stage);
+            tree.renderStage(*stage);
             Renderer whole;
             whole.renderStage(*stage);
             ASSERT_EQ(difference(regions.frame(), whole.frame()), "")
+                << "seed " << seed << ", step " << step << ": change " << change << " of " << n->describe();
+            ASSERT_EQ(difference(regions.frame(), tree.frame()), "")
                 << "seed " << seed << ", step " << step << ": change " << change << " of " << n->describe();
         }
     }
@@ -626,6 +633,7 @@ struct Layout {
     double chipX = 100, chipY = 30;
     bool chipShown = true, chipInInner = false;
     double panelAlpha = 1;
+    double squareX = 170;
     bool innerTinted = false;
 };
 
@@ -637,13 +645,14 @@ struct LaidOut {
     std::shared_ptr<Bitmap> chip = std::make_shared<Bitmap>(checker(26, 18, false), true);
     std::shared_ptr<TextField> text = label("<b>Bot 3</b> waits", 20, 110);
     std::shared_ptr<Sprite> panel = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> square = ::square(0xE0C040, 170, 120, 30);
 
     explicit LaidOut(const Layout& l, double contentScale) {
         stage->color = 0x182028;
         stage->setContentScale(contentScale);
         panel->graphics().beginFill(0x303060, 0.9);
         panel->graphics().drawRect(150, 100, 80, 70);
-        panel->addChild(square(0xE0C040, 170, 120, 30));
+        panel->addChild(square);
         chip->scaleX = chip->scaleY = 1.3;
         inner->addChild(disc);
         board->addChild(inner);
@@ -661,6 +670,7 @@ struct LaidOut {
         DisplayObjectContainer& chipHolder = l.chipInInner ? static_cast<DisplayObjectContainer&>(*inner) : *board;
         if (chip->parent() != &chipHolder) chipHolder.addChild(chip);
         panel->alpha = l.panelAlpha;
+        square->x = l.squareX;
         inner->colorTransform = l.innerTinted ? ColorTransform::tint(0x40A0FF, 0.4) : ColorTransform{};
     }
 };
@@ -686,8 +696,10 @@ TEST(DirtyRegions, ChangesAfterAFrameMatchTheSameSceneBuiltAfresh) {
         {"fade the panel (a group)", [](Layout& l) { l.panelAlpha = 0.5; }},
         {"tint the turned sprite (one picture)", [](Layout& l) { l.innerTinted = true; }},
         {"move the board under the tinted sprite", [](Layout& l) { l.boardX -= 20, l.boardScale = 0.9; }},
+        {"move the bitmap inside the tinted sprite", [](Layout& l) { l.chipX += 25, l.chipY -= 10; }},
         {"untint and turn it back", [](Layout& l) { l.innerTinted = false, l.innerRotation = 0; }},
         {"move the bitmap back onto the board", [](Layout& l) { l.chipInInner = false, l.chipX = 120; }},
+        {"move the square in the faded panel", [](Layout& l) { l.squareX = 120; }},
         {"show the panel whole", [](Layout& l) { l.panelAlpha = 1; }},
     };
     for (const bool noted : {true, false})
@@ -709,6 +721,7 @@ TEST(DirtyRegions, ChangesAfterAFrameMatchTheSameSceneBuiltAfresh) {
                 LaidOut fresh(layout, scale);
                 Renderer afresh;
                 afresh.setDirtyRegions(false);
+                afresh.setDrawList(false);
                 afresh.renderStage(*fresh.stage);
                 EXPECT_EQ(difference(regions.frame(), afresh.frame()), "");
                 Renderer whole;

@@ -825,6 +825,39 @@ void drawNoted(const Ctx& ctx, const DisplayObject& n, const DisplayObject::Rend
     }
 }
 
+// The frame's tree drawn from the walk's list (as drawContent draws the stage): a node that
+// misses the region is passed over with its subtree, read from the list alone; a node drawn as
+// one picture is drawn whole; any other draws its own content, and its children follow it.
+void drawListed(const Ctx& ctx, const std::vector<Renderer::DrawItem>& list) {
+    auto misses = [&](const PixelBox& b) {
+        return ctx.regions && std::none_of(ctx.regions->begin(), ctx.regions->end(),
+                                           [&](const PixelBox& r) { return r.intersects(b); });
+    };
+    for (std::size_t i = 0; i < list.size();) {
+        const Renderer::DrawItem& item = list[i];
+        if (misses(item.box)) {
+            i = item.end;
+            continue;
+        }
+        const DisplayObject& n = *item.node;
+        const DisplayObject::RenderArea& ra = n.renderArea();
+        switch (ra.drawn) {
+        case DisplayObject::RenderArea::Drawn::Cached:
+            drawCached(ctx, n, ra.matrix, ra.alpha);
+            i = item.end;
+            break;
+        case DisplayObject::RenderArea::Drawn::Group:
+            drawMaskedOrFaded(ctx, n, ra.matrix, ra.alpha);
+            i = item.end;
+            break;
+        case DisplayObject::RenderArea::Drawn::Content:
+            if (detail::drawableMatrix(ra.matrix)) drawOwn(ctx, n, ra.matrix, ra.alpha);
+            ++i;
+            break;
+        }
+    }
+}
+
 // The regions of a frame to draw again, merged into a few boxes.
 class DirtyRegions {
 public:
@@ -937,6 +970,8 @@ public:
         double a = cached ? n.alpha : n.alpha * n.colorTransform.alphaMultiplier;
         if (!(a > 0)) return {};
         a = std::min(1.0, a);
+        const std::size_t listed = list_ ? list_->size() : 0;
+        if (list_) list_->push_back({&n, {}, 0});
         PixelBox area;
         auto drawn = DisplayObject::RenderArea::Drawn::Content;
         if (cached || maskOf(n) || (a < 1 && !simpleLeaf(n))) {
@@ -951,6 +986,7 @@ public:
             area = content(n, m, a);
         }
         n.renderArea() = {pass_, area.x0, area.y0, area.x1, area.y1, m, a, drawn};
+        if (list_) (*list_)[listed].box = area, (*list_)[listed].end = std::uint32_t(list_->size());
         return area;
     }
 
@@ -1007,6 +1043,11 @@ public:
         }
     }
 
+    // When set, gets the nodes noted in drawing order (cleared first).
+    void listIn(std::vector<Renderer::DrawItem>* list) {
+        list_ = list;
+        list_->clear();
+    }
     // When set, gets where in memory the walk read (see Renderer::renderStage).
     void leaveTrailIn(std::vector<Renderer::TrailMark>* trail) { trail_ = trail; }
 
@@ -1128,6 +1169,7 @@ private:
     std::vector<std::uint64_t>* serialsNow_;  // none: reordered, with sets, as it was
     std::vector<std::uint64_t>* serialsThen_;
     std::vector<Renderer::TrailMark>* trail_ = nullptr;
+    std::vector<Renderer::DrawItem>* list_ = nullptr;
 };
 
 // Paints the stage colour over a region drawn again, but not where an opaque bitmap covers it
@@ -1260,6 +1302,8 @@ bool Renderer::renderStage(const Stage& stage) {
         trail_.clear();
         collector.leaveTrailIn(&trail_);
     }
+    const bool listed = drawList_ && notedWalk_;
+    if (listed) collector.listIn(&scratch_.drawList);
     collector.content(stage, base, 1);
     collector.sweep();
     if (!all && dirty.empty()) {
@@ -1292,9 +1336,15 @@ bool Renderer::renderStage(const Stage& stage) {
         ctx.vectorPictures = true;
         ctx.steppedTurns = steppedTurns_;
         ctx.pass = pass;
+        auto drawStage = [&] {
+            if (!listed) return drawContent(ctx, stage, base, 1);
+            // The stage's own drawing, then its subtree from the list.
+            if (detail::drawableMatrix(base)) drawOwn(ctx, stage, base, 1);
+            drawListed(ctx, scratch_.drawList);
+        };
         if (drawWhole) {
             paintBackground(target, stage.color, whole, collector.opaqueBoxes());
-            drawContent(ctx, stage, base, 1);
+            drawStage();
             return;
         }
         // One region at a time: a clip of one rectangle keeps cairo on its fast paths, where a
@@ -1307,7 +1357,7 @@ bool Renderer::renderStage(const Stage& stage) {
             cairo_rectangle(target, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
             cairo_clip(target);
             paintBackground(target, stage.color, r, collector.opaqueBoxes());
-            drawContent(ctx, stage, base, 1);
+            drawStage();
             cairo_restore(target);
         }
     };

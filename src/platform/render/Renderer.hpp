@@ -97,6 +97,11 @@ public:
     // sorted lists whose room is kept from frame to frame. Off: through sets made anew each
     // time, as it was, for comparison.
     void setKeptOrderRoom(bool on) { keptOrderRoom_ = on; }
+    // On (the default): the noted walk also lists the nodes it noted in drawing order, each with
+    // its box and where its subtree ends, and every region is drawn from that list, passing over
+    // what misses it there without reading the nodes. Off: each region walks the tree, as it
+    // did, for comparison (the same pixels).
+    void setDrawList(bool on) { drawList_ = on; }
     // The turned pictures that every renderer shares: how many are kept and their bytes (at
     // most a fixed bound), and how many were made and painted again since the last release.
     struct TurnedPictureStats {
@@ -132,6 +137,13 @@ public:
         const void* at;
         int lines;
     };
+    // A node the walk noted, in drawing order: its box (with its subtree's), and the index
+    // past the last node of its subtree in the list.
+    struct DrawItem {
+        const DisplayObject* node;
+        PixelBox box;
+        std::uint32_t end;
+    };
 
 private:
     std::shared_ptr<BitmapData> frame_;
@@ -143,6 +155,7 @@ private:
     bool notedWalk_ = true;
     bool readAhead_ = true;
     bool keptOrderRoom_ = true;
+    bool drawList_ = true;
     bool lastWhole_ = false;
     std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
     std::vector<PixelBox> redrawn_;
@@ -153,6 +166,7 @@ private:
         std::vector<PixelBox> boxes, opaque, whole;
         std::vector<std::uint8_t> cells;
         std::vector<std::uint64_t> serialsNow, serialsThen;  // sorted, for telling a reordering
+        std::vector<DrawItem> drawList;
     } scratch_;
 };
 
