@@ -734,8 +734,9 @@ TEST(DirtyRegions, ChangesAfterAFrameMatchTheSameSceneBuiltAfresh) {
 }
 
 // A frame first asks memory for what the last frame's walk read, nodes since destroyed among
-// them (their memory freed, some of it taken by new nodes): it only asks, reads nothing there
-// (the sanitized build would see it), and draws what a renderer that does not read ahead draws.
+// them (their memory freed, some of it taken by new nodes), those inside faded and cached boxes
+// too, which only the signatures read: it only asks, reads nothing there (the sanitized build
+// would see it), and draws what a renderer that does not read ahead draws.
 TEST(DirtyRegions, ReadingAheadOverDestroyedNodesDrawsTheSameFrames) {
     auto stage = std::make_shared<Stage>(240, 160);
     stage->color = 0x203040;
@@ -748,6 +749,8 @@ TEST(DirtyRegions, ReadingAheadOverDestroyedNodesDrawsTheSameFrames) {
             box->addChild(std::make_shared<Bitmap>(checker(12, 12, i % 2 == 0)));
             if (i % 5 == 0) box->addChild(label("n" + std::to_string(i), 2, 2));
             box->x = (i * 37 + round * 11) % 220, box->y = (i * 23 + round * 7) % 140;
+            if (i % 6 == 2) box->alpha = 0.6;  // a group
+            if (i % 6 == 4) box->setCacheAsBitmap(true);
             holder->addChild(box);
         }
     };

@@ -140,6 +140,11 @@ public:
 
 std::uint64_t signature(const DisplayObject& n);
 
+// While set (during the signature of a node the frame's walk notes whole), gets the nodes and
+// children lists the signature reads below it, which the walk does not visit, so that the next
+// frame asks memory for them too.
+thread_local std::vector<Renderer::TrailMark>* tSignatureTrail = nullptr;
+
 std::uint64_t innerSignature(const DisplayObject& n) {
     std::uint64_t h = mix(reinterpret_cast<std::uintptr_t>(&n), n.contentSignature());
     const ColorTransform& ct = n.colorTransform;
@@ -147,8 +152,12 @@ std::uint64_t innerSignature(const DisplayObject& n) {
         for (double v : {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.alphaMultiplier, ct.redOffset,
                          ct.greenOffset, ct.blueOffset, ct.alphaOffset})
             h = mixD(h, v);
-    if (auto* c = asContainer(n))
+    if (auto* c = asContainer(n)) {
+        if (tSignatureTrail && !c->children().empty())
+            tSignatureTrail->push_back(
+                {c->children().data(), lines(c->children().size() * sizeof(c->children()[0]))});
         for (const auto& child : c->children()) h = mix(h, signature(*child));
+    }
     if (auto m = maskOf(n)) {
         MaskInProgress walking(n);
         h = mix(h, signature(*m));
@@ -159,6 +168,7 @@ std::uint64_t innerSignature(const DisplayObject& n) {
 }
 
 std::uint64_t signature(const DisplayObject& n) {
+    if (tSignatureTrail) tSignatureTrail->push_back({&n, kNodeLines});
     std::uint64_t inner = innerSignature(n);
     if (needsCache(n)) cacheOf(n)->innerSig = inner;
     std::uint64_t h = inner;
@@ -976,7 +986,9 @@ public:
         auto drawn = DisplayObject::RenderArea::Drawn::Content;
         if (cached || maskOf(n) || (a < 1 && !simpleLeaf(n))) {
             drawn = cached ? DisplayObject::RenderArea::Drawn::Cached : DisplayObject::RenderArea::Drawn::Group;
+            tSignatureTrail = trail_;
             const std::uint64_t inner = innerSignature(n);
+            tSignatureTrail = nullptr;
             if (cached) cacheOf(n)->innerSig = inner;
             const int pad = (cached ? detail::filterPadding(n.filters()) : 0) + kGroupPad;
             area = toBox(m.apply(n.getBounds(nullptr)), pad, frame_);
