@@ -42,6 +42,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"flatSearchMemo", &VX_AITargeting::flatSearchMemo},
         {"readProbeMemoInPlace", &VX_AITargeting::readProbeMemoInPlace},
         {"skipUnreadEngageSquares", &VX_AITargeting::skipUnreadEngageSquares},
+        {"searchWithoutUnreadSquares", &VX_AITargeting::searchWithoutUnreadSquares},
     };
     return all;
 }

@@ -204,6 +204,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         SearchMemo::Found* slot = !known && searches && flat ? &searches->keep(p->space()) : nullptr;
         std::vector<VX_AITarget>& into = slot ? slot->targets : searched;
         if (!known) {
+            std::optional<VX_AIAction::UnreadEngageSquares> unread;
+            if (!withEngaged && searchWithoutUnreadSquares) unread.emplace();
             a.aiSelectTargets(p->space());
             if (flat)
                 a.aiFoundTargetsInto(into);

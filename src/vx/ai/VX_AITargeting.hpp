@@ -125,4 +125,7 @@ struct VX_AITargeting {
     // Off: the records of the own actions gather the squares their searches reach, which
     // only an enemy's reach probe is read for (the benchmarks compare the two).
     static inline bool skipUnreadEngageSquares = true;
+    // Off: a search whose engage squares the record leaves out still lists them on the
+    // action (the benchmarks compare the two).
+    static inline bool searchWithoutUnreadSquares = true;
 };
