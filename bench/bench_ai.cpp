@@ -256,7 +256,11 @@ void BM_ComputerPlayerTurns(benchmark::State& state) {
                     lost += shell::thaumarchsLostToOwnPlayer(r.log);
                 } else {
                     for (std::size_t i = 0; i < cpu.size(); ++i) oldSlow.push_back({cpu[i], seed, i});
-                    if (r.digest != digest) ++differing;
+                    if (r.digest != digest) {
+                        ++differing;
+                        std::fprintf(stderr, "paths differ: players %d seed %llu\n", players,
+                                     static_cast<unsigned long long>(seed));
+                    }
                 }
             }
         }

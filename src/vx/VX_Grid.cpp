@@ -544,6 +544,11 @@ const std::vector<VX_Space*>& VX_Grid::seenSquaresFrom(int ox, int oy) const {
     return list;
 }
 
+const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::seenCellsFrom(int ox, int oy) const {
+    static const std::bitset<NUM_CELLS> none;
+    return isOnBoard(ox, oy) ? lineSightFrom(ox, oy) : none;
+}
+
 std::bitset<VX_Grid::NUM_CELLS> VX_Grid::occupiedCells() const {
     std::bitset<NUM_CELLS> out;
     for (int x = 0; x < gridWidth; ++x)

@@ -153,6 +153,8 @@ public:
     // The squares seen along a line from the square, in losTargeting's order, kept with
     // the sight they were read from.
     const std::vector<VX_Space*>& seenSquaresFrom(int ox, int oy) const;
+    // The same squares as cell bits (x * gridHeight + y); none off the board.
+    const std::bitset<NUM_CELLS>& seenCellsFrom(int ox, int oy) const;
     // The cells with a piece on them (x * gridHeight + y).
     std::bitset<NUM_CELLS> occupiedCells() const;
     // losTargeting's walk with the visit inlined ("visiblePath" is straightOnly): the

@@ -117,6 +117,7 @@ private:
 void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent) {
     isAITargeting = silent;
     engageSpaces.clear();
+    listEngaged_ = !(silent && !secondary && VX_AIAction::engageSquaresUnread());
     secondaryTargetingMode = secondary;
     auto* e = engine();
     if (!silent && e && e->grid) {
@@ -248,7 +249,7 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
     // one searched from (where the user is offered), is only noted as reached.
     if (unitKind && isAITargeting && !cell && searchReference_ &&
         (searchReference_->gX() != square.gX() || searchReference_->gY() != square.gY())) {
-        engageSpaces.push_back(&square);
+        if (listEngaged_) engageSpaces.push_back(&square);
         return;
     }
     VX_Unit* pieceUnit = cell ? cell->asUnit() : nullptr;
@@ -265,7 +266,7 @@ void VX_TargetingAction::checkTarget(VX_Space& square) {
     };
     if (unitKind) {
         if (isAITargeting) {
-            engageSpaces.push_back(&square);
+            if (listEngaged_) engageSpaces.push_back(&square);
         } else {
             e->grid->markSpace(true, square.gX(), square.gY());
         }
@@ -385,11 +386,22 @@ void VX_TargetingAction::checkSeenSquares(const VX_Grid& grid, const VX_GridObje
     if (straightOnly) {
         grid.forEachSeen(reference, true, [this, &grid, rx, ry](VX_Space& s) {
             if (!grid.gamePieceAt(s.gX(), s.gY()) && (s.gX() != rx || s.gY() != ry)) {
-                engageSpaces.push_back(&s);
+                if (listEngaged_) engageSpaces.push_back(&s);
                 return;
             }
             checkTarget(s);
         });
+        return;
+    }
+    if (!listEngaged_) {
+        // Without the engage squares only the seen squares with a piece, and the one searched
+        // from, are taken, in the seen list's order (column by column).
+        std::bitset<VX_Grid::NUM_CELLS> pieces = grid.occupiedCells();
+        pieces.set(static_cast<std::size_t>(rx * VX_Grid::gridHeight + ry));
+        pieces &= grid.seenCellsFrom(rx, ry);
+        for (int x = 0; x < VX_Grid::gridWidth; ++x)
+            for (int y = 0; y < VX_Grid::gridHeight; ++y)
+                if (pieces[static_cast<std::size_t>(x * VX_Grid::gridHeight + y)]) checkTarget(*grid.getSpace(x, y));
         return;
     }
     // The seen squares are copied a run at a time, up to each square with a piece and the

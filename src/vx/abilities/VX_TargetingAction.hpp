@@ -210,6 +210,8 @@ private:
     // The reference and the target kind of the search running now, while one runs.
     struct ReferenceScope;
     const VX_GridObject* searchReference_ = nullptr;
+    // False while a silent primary search runs whose engage squares nobody reads.
+    bool listEngaged_ = true;
     TargetKind searchKind_ = TargetKind::Unit;
     bool searchSecondary_ = false;
     bool searchKindKnown_ = false;

@@ -179,6 +179,19 @@ public:
     };
     // The open scope's memo, none outside one.
     static ProbeReachMemo* probeReachMemo() { return openProbeReach_; }
+    // While a scope lives, a silent primary search lists no engage squares: the gathering
+    // that opened it reads none of them (what the search finds is the same).
+    class UnreadEngageSquares {
+    public:
+        UnreadEngageSquares() : kept_(engageSquaresUnread_) { engageSquaresUnread_ = true; }
+        ~UnreadEngageSquares() { engageSquaresUnread_ = kept_; }
+        UnreadEngageSquares(const UnreadEngageSquares&) = delete;
+        UnreadEngageSquares& operator=(const UnreadEngageSquares&) = delete;
+
+    private:
+        bool kept_;
+    };
+    static bool engageSquaresUnread() { return engageSquaresUnread_; }
     // Off: every probe searches the board again (the benchmarks compare the two).
     static inline bool shareProbeReach = true;
 
@@ -193,4 +206,5 @@ protected:
 private:
     std::unique_ptr<VX_TargetingData> tD_;
     static inline ProbeReachMemo* openProbeReach_ = nullptr;
+    static inline thread_local bool engageSquaresUnread_ = false;
 };

@@ -41,6 +41,8 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"reachByCells", &VX_AIPositions::reachByCells},
         {"flatSearchMemo", &VX_AITargeting::flatSearchMemo},
         {"readProbeMemoInPlace", &VX_AITargeting::readProbeMemoInPlace},
+        {"skipUnreadEngageSquares", &VX_AITargeting::skipUnreadEngageSquares},
+        {"searchWithoutUnreadSquares", &VX_AITargeting::searchWithoutUnreadSquares},
     };
     return all;
 }

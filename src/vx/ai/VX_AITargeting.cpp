@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "core/NumberText.hpp"
@@ -175,7 +176,7 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                                                                             bool alliesOnly,
                                                                             const ThoughtLog& log,
                                                                             const std::string& userLabel,
-                                                                            SearchMemo* memo) {
+                                                                            SearchMemo* memo, bool engagedWanted) {
     auto record = std::make_unique<VX_TargetingData>(&a);
     VX_AIUnit* u = openGathering(a, log, userLabel);
     if (!u) return record;
@@ -190,7 +191,9 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     const int needed = a.getPrimaryTargetCount();
     TargetIndex targetIndex;
     const bool askWorthOnce = askWorthOncePerTarget;
-    EngagedSquares engaged(record->engageSpaces);
+    const bool withEngaged = engagedWanted || !skipUnreadEngageSquares;
+    std::optional<EngagedSquares> engaged;
+    if (withEngaged) engaged.emplace(record->engageSpaces);
     SearchMemo::OfAction* searches = memo ? &memo->of(&a) : nullptr;
     const bool flat = flatSearchMemo;
     std::vector<VX_AITarget> searched;
@@ -201,6 +204,8 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         SearchMemo::Found* slot = !known && searches && flat ? &searches->keep(p->space()) : nullptr;
         std::vector<VX_AITarget>& into = slot ? slot->targets : searched;
         if (!known) {
+            std::optional<VX_AIAction::UnreadEngageSquares> unread;
+            if (!withEngaged && searchWithoutUnreadSquares) unread.emplace();
             a.aiSelectTargets(p->space());
             if (flat)
                 a.aiFoundTargetsInto(into);
@@ -214,17 +219,27 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
             listPotentialTargets(*record, targetIndex, found, a, *u, alliesOnly, askWorthOnce);
         }
         if (known) {
-            for (VX_Space* s : known->engaged) engaged.add(s);
+            if (!engaged) continue;
+            if (known->engagedKept) {
+                for (VX_Space* s : known->engaged) engaged->add(s);
+                continue;
+            }
+            // Kept without its squares: the search is made again for them alone.
+            a.aiSelectTargets(p->space());
+            for (VX_Space* s : a.aiEngagedInPlace()) engaged->add(s);
             continue;
         }
         const std::vector<VX_Space*>& reached = a.aiEngagedInPlace();
-        for (VX_Space* s : reached) engaged.add(s);
+        if (engaged)
+            for (VX_Space* s : reached) engaged->add(s);
         if (slot) {
-            slot->engaged.assign(reached.begin(), reached.end());
+            slot->engagedKept = withEngaged;
+            if (withEngaged) slot->engaged.assign(reached.begin(), reached.end());
         } else if (searches) {
             SearchMemo::Found& kept = searches->keep(p->space());
             kept.targets = std::move(searched);
-            kept.engaged = reached;
+            kept.engagedKept = withEngaged;
+            if (withEngaged) kept.engaged = reached;
             searched = {};
         }
     }

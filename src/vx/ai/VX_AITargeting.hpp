@@ -27,6 +27,8 @@ struct VX_AITargeting {
         struct Found {
             std::vector<VX_AITarget> targets;
             std::vector<VX_Space*> engaged;
+            // False when the search was kept by a gathering that leaves the engage squares out.
+            bool engagedKept = true;
         };
         // The searches of one action: a board square's by its cell (held while its round is
         // the memo's, so that a cleared memo keeps its lists' room), any other in a map.
@@ -59,13 +61,16 @@ struct VX_AITargeting {
     // With fresh positions the user's reach is searched anew (affordable with the action);
     // otherwise the user's stored positions are filtered. With allies only, the potential
     // targets are the units of the user's own team. With a memo, a primary search from a
-    // square it holds is taken from it, and every other one is kept in it.
+    // square it holds is taken from it, and every other one is kept in it. Without engaged
+    // (and with skipUnreadEngageSquares) the record's engageSpaces are left empty: a caller
+    // that never reads them says so.
     static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(VX_AIAction& action,
                                                                        bool freshPositions = true,
                                                                        bool alliesOnly = false,
                                                                        const ThoughtLog& log = {},
                                                                        const std::string& userLabel = "",
-                                                                       SearchMemo* memo = nullptr);
+                                                                       SearchMemo* memo = nullptr,
+                                                                       bool engaged = true);
     // What the estimates ask of an enemy's reach probe (whether it lists a unit, whether it
     // reaches a square): the potential targets and the engage squares, in the order
     // getTargetingDataForAction with the user's stored positions lists them, and nothing else.
@@ -117,4 +122,10 @@ struct VX_AITargeting {
     // Off: the own searches are kept in maps freed at every clear, each search's targets in
     // a list of its own (the benchmarks compare the two).
     static inline bool flatSearchMemo = true;
+    // Off: the records of the own actions gather the squares their searches reach, which
+    // only an enemy's reach probe is read for (the benchmarks compare the two).
+    static inline bool skipUnreadEngageSquares = true;
+    // Off: a search whose engage squares the record leaves out still lists them on the
+    // action (the benchmarks compare the two).
+    static inline bool searchWithoutUnreadSquares = true;
 };

@@ -275,8 +275,9 @@ void VX_AITurn::getMyTargetingData() {
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
         VX_AIUnit* u = a->abilityUser();
+        // Only the enemies' reach is read for the squares it engages.
         a->setTD(VX_AITargeting::getTargetingDataForAction(*a, false, false, log, u ? host_.unitLabel(*u) : "",
-                                                          memo));
+                                                          memo, false));
         a->tD().calculateGreatestThreat();
     }
     think("");

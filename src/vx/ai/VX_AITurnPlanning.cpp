@@ -65,7 +65,8 @@ VX_AITurn::Step VX_AITurn::buildCautiousAdvanceCommand(VX_AIUnit* unit) {
         {
             const VX_Grid::StillWalls stillWalls;
             data = VX_AITargeting::getTargetingDataForAction(
-                advance, true, false, [this](const std::string& l) { think(l); }, host_.unitLabel(*unit));
+                advance, true, false, [this](const std::string& l) { think(l); }, host_.unitLabel(*unit), nullptr,
+                false);
         }
         moveToStrategicPosition(advance, data->positionEvals);
     };
@@ -152,7 +153,7 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
     {
         const VX_Grid::StillWalls stillWalls;
         d = VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u),
-                                                      unchanged ? &ownSearches_ : nullptr);
+                                                      unchanged ? &ownSearches_ : nullptr, false);
     }
     d->calculateGreatestThreat();
     if (d->potentialTargets.empty()) {

@@ -25,10 +25,13 @@ public:
     std::vector<VX_Space*> offers;                                 // a mover's squares from any reference...
     std::map<const VX_Space*, std::vector<VX_Space*>> offersFrom;  // ...unless given for that one
     std::vector<VX_Space*> references;
+    // Whether each primary search ran while the engage squares were left unread.
+    std::vector<bool> unread;
 
     void aiSelectTargets(VX_Space* reference, bool secondaryMode,
                          const std::vector<VX_AITarget>& primary) override {
         references.push_back(reference);
+        if (!secondaryMode) unread.push_back(VX_AIAction::engageSquaresUnread());
         found_.clear();
         engaged_.clear();
         if (secondaryMode) {

@@ -262,3 +262,42 @@ TEST_F(TargetingData, AKeptSearchIsTakenForItsOwnSquareUntilTheMemoIsCleared) {
     }
     VX_AITargeting::flatSearchMemo = was;
 }
+
+// A gathering that never reads the engage squares leaves them out of its record and out of
+// the memo, and its searches list none; a later gathering that reads them takes the kept
+// targets and searches again for the squares alone. With the shortcuts off every record
+// gathers them and every search lists them.
+TEST_F(TargetingData, AGatheringThatReadsNoEngageSquaresLeavesThemOut) {
+    action.reaches[a] = {VX_AITarget::of(&foe)};
+    action.engages[a] = {b, c};
+    action.engages[c] = {a};
+    const bool was = VX_AITargeting::skipUnreadEngageSquares;
+    const bool wasUnlisted = VX_AITargeting::searchWithoutUnreadSquares;
+    for (const bool skip : {true, false}) {
+        VX_AITargeting::skipUnreadEngageSquares = skip;
+        VX_AITargeting::searchWithoutUnreadSquares = skip;
+        VX_AITargeting::SearchMemo memo;
+        action.references.clear();
+        action.unread.clear();
+        const auto own = VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", &memo, false);
+        EXPECT_EQ(own->engageSpaces, skip ? std::vector<VX_Space*>{} : (std::vector<VX_Space*>{b, c, a})) << skip;
+        EXPECT_EQ(own->potentialTargets, (std::vector<VX_AITarget>{VX_AITarget::of(&foe)})) << skip;
+        EXPECT_EQ(action.references, (std::vector<VX_Space*>{a, b, c})) << skip;
+        EXPECT_EQ(action.unread, std::vector<bool>(3, skip)) << skip;
+        EXPECT_FALSE(VX_AIAction::engageSquaresUnread());
+        // What the squares would be now is found again; the kept targets are taken.
+        action.engages[a] = {c};
+        action.reaches[a] = {};
+        const auto full = VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", &memo, true);
+        EXPECT_EQ(full->engageSpaces, skip ? (std::vector<VX_Space*>{c, a}) : (std::vector<VX_Space*>{b, c, a}))
+            << skip;
+        EXPECT_EQ(full->potentialTargets, (std::vector<VX_AITarget>{VX_AITarget::of(&foe)})) << skip;
+        EXPECT_EQ(action.references.size(), skip ? 6u : 3u) << skip;
+        const std::vector<bool> unreadThenRead = {true, true, true, false, false, false};
+        EXPECT_EQ(action.unread, skip ? unreadThenRead : std::vector<bool>(3, false)) << skip;
+        action.engages[a] = {b, c};
+        action.reaches[a] = {VX_AITarget::of(&foe)};
+    }
+    VX_AITargeting::skipUnreadEngageSquares = was;
+    VX_AITargeting::searchWithoutUnreadSquares = wasUnlisted;
+}
