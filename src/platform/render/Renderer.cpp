@@ -191,6 +191,12 @@ struct Ctx {
     bool steppedTurns = true;
 };
 
+// Whether a box misses every region being drawn again (never while drawing whole).
+bool missesEveryRegion(const Ctx& ctx, const PixelBox& b) {
+    return ctx.regions && std::none_of(ctx.regions->begin(), ctx.regions->end(),
+                                       [&](const PixelBox& r) { return r.intersects(b); });
+}
+
 std::uint64_t nextPass() {
     static std::atomic<std::uint64_t> counter{0};
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -803,11 +809,7 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
     if (!n.visible || n.isMask()) return;
     if (ctx.regions) {
         const auto& ra = n.renderArea();
-        if (ra.pass == ctx.pass) {
-            const PixelBox b{ra.x0, ra.y0, ra.x1, ra.y1};
-            if (std::none_of(ctx.regions->begin(), ctx.regions->end(), [&](const PixelBox& r) { return r.intersects(b); }))
-                return;
-        }
+        if (ra.pass == ctx.pass && missesEveryRegion(ctx, {ra.x0, ra.y0, ra.x1, ra.y1})) return;
     }
     const ColorTransform& ct = n.colorTransform;
     if (needsCache(n)) {
@@ -823,11 +825,7 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
 // device matrix, alpha and whether it is one picture), its subtree skipped where it misses
 // every region before anything of it is worked out.
 void drawNoted(const Ctx& ctx, const DisplayObject& n, const DisplayObject::RenderArea& ra) {
-    if (ctx.regions) {
-        const PixelBox b{ra.x0, ra.y0, ra.x1, ra.y1};
-        if (std::none_of(ctx.regions->begin(), ctx.regions->end(), [&](const PixelBox& r) { return r.intersects(b); }))
-            return;
-    }
+    if (missesEveryRegion(ctx, {ra.x0, ra.y0, ra.x1, ra.y1})) return;
     switch (ra.drawn) {
     case DisplayObject::RenderArea::Drawn::Cached: return drawCached(ctx, n, ra.matrix, ra.alpha);
     case DisplayObject::RenderArea::Drawn::Group: return drawMaskedOrFaded(ctx, n, ra.matrix, ra.alpha);
@@ -839,13 +837,9 @@ void drawNoted(const Ctx& ctx, const DisplayObject& n, const DisplayObject::Rend
 // misses the region is passed over with its subtree, read from the list alone; a node drawn as
 // one picture is drawn whole; any other draws its own content, and its children follow it.
 void drawListed(const Ctx& ctx, const std::vector<Renderer::DrawItem>& list) {
-    auto misses = [&](const PixelBox& b) {
-        return ctx.regions && std::none_of(ctx.regions->begin(), ctx.regions->end(),
-                                           [&](const PixelBox& r) { return r.intersects(b); });
-    };
     for (std::size_t i = 0; i < list.size();) {
         const Renderer::DrawItem& item = list[i];
-        if (misses(item.box)) {
+        if (missesEveryRegion(ctx, item.box)) {
             i = item.end;
             continue;
         }
