@@ -213,8 +213,12 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // from the pixels the renderer reads), 2 both in turns ("Before": the copies), 3 the own pixels,
 // with every cache emptied before each side paints and without in turns ("Before": emptied;
 // both sides then read their sources from memory), 4 the own pixels, the renderer painting
-// first and last in turns ("Before": last, as with the others). With 2 to 4 the third argument
-// is 1.
+// first and last in turns ("Before": last, as with the others), and 5 the same with each side
+// starting from caches that hold nothing of either side's (a buffer larger than every cache
+// read through, untimed, just before each side paints): the side painting second otherwise
+// finds the caches as the first left them, to be written back (with 4 the renderer's ratio was
+// 1.08-1.15 painting first and 1.18-1.23 last); with 5 both orders give the same ratio, both
+// sides reading their sources and the frame from memory. With 2 to 5 the third argument is 1.
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
@@ -227,11 +231,16 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool orderInTurns = state.range(2) == 4;
     const bool listInTurns = state.range(2) == 5;
     scene.renderer.setNotedWalk(state.range(2) != 0);
-    // Larger than every cache; written and read through, it leaves none of the frame's sources.
-    std::vector<std::uint64_t> flood(sources == 3 ? (std::size_t(96) << 20) / 8 : 0);
-    auto emptyCaches = [&flood] {
+    // Larger than every cache; written and read through, it leaves none of the frame's sources;
+    // only read through (5), it also leaves nothing to write back.
+    const bool clean = sources == 5;
+    std::vector<std::uint64_t> flood(sources == 3 || clean ? (std::size_t(96) << 20) / 8 : 0);
+    auto emptyCaches = [&flood, clean] {
         std::uint64_t sum = 0;
-        for (auto& v : flood) sum += ++v;
+        if (clean)
+            for (const auto v : flood) sum += v;
+        else
+            for (auto& v : flood) sum += ++v;
         benchmark::DoNotOptimize(sum);
     };
     platform::Renderer::releaseTurnedPictures();
@@ -277,12 +286,13 @@ void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
         auto paintFloor = [&] {
             if (cold) emptyCaches();
             std::memcpy(floorFrame->data(), last.data(), frameBytes);
-            paints.replay(*floorFrame, &floorSeconds);
+            paints.replay(*floorFrame, &floorSeconds, clean ? std::function<void()>(emptyCaches) : nullptr);
         };
-        const bool floorFirst = sources != 4 || before;
+        const bool floorFirst = (sources != 4 && !clean) || before;
         if (floorFirst) paintFloor();
         if (cold) emptyCaches();
         std::memcpy(frameNow->data(), last.data(), frameBytes);  // the same pixels, written again
+        if (clean) emptyCaches();
         const auto t0 = std::chrono::steady_clock::now();
         scene.renderer.renderStage(*scene.stage);
         const auto t1 = std::chrono::steady_clock::now();
@@ -329,6 +339,7 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({0, 1, 1, 2})
     ->Args({0, 1, 1, 3})
     ->Args({0, 1, 1, 4})
+    ->Args({0, 1, 1, 5})
     ->Args({1, 1, 1, 0})
     ->Args({1, 1, 0, 0})
     ->Args({1, 1, 2, 0})
@@ -340,6 +351,7 @@ BENCHMARK(BM_BattleScreenFrameAgainstCairoFloor)
     ->Args({1, 1, 1, 2})
     ->Args({1, 1, 1, 3})
     ->Args({1, 1, 1, 4})
+    ->Args({1, 1, 1, 5})
     ->Args({1, 0, 1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

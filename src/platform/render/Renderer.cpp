@@ -1218,7 +1218,8 @@ void PaintRecording::release() {
     sources_.clear();
 }
 
-void PaintRecording::replay(BitmapData& target, double* tookSeconds) const {
+void PaintRecording::replay(BitmapData& target, double* tookSeconds,
+                            const std::function<void()>& justBefore) const {
     if (!surface_ || target.disposed()) return;
     cairo_surface_t* s = detail::wrapSurface(target);
     cairo_t* cr = cairo_create(s);
@@ -1234,6 +1235,7 @@ void PaintRecording::replay(BitmapData& target, double* tookSeconds) const {
     std::memcpy(target.data(), held.data(), pixels * sizeof(std::uint32_t));
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(surface_), 0, 0);
+    if (justBefore) justBefore();
     const auto t0 = std::chrono::steady_clock::now();
     cairo_paint(cr);
     const auto t1 = std::chrono::steady_clock::now();

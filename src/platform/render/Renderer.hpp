@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -42,8 +43,10 @@ public:
     void setFromOwnPixels(bool on) { fromOwnPixels_ = on; }
     // Paints them again onto `target` with one cairo call, in their order, over the pixels it
     // holds (as the renderer paints over its last frame); `tookSeconds`, when given, gets how
-    // long that call took.
-    void replay(BitmapData& target, double* tookSeconds = nullptr) const;
+    // long that call took, and `justBefore`, when given, runs untimed just before it, after
+    // everything the replay does to the target first.
+    void replay(BitmapData& target, double* tookSeconds = nullptr,
+                const std::function<void()>& justBefore = {}) const;
 
 private:
     friend class Renderer;
