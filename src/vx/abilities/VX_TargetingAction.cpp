@@ -325,7 +325,7 @@ void VX_TargetingAction::targetNumMovesAway(int steps, bool mayPassUnits) {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->pathTargeting(*ref, steps, [this](VX_Space& s) { checkTarget(s); }, false, mayPassUnits);
+    searchRange(*e->grid, *ref, steps, false, mayPassUnits, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetNumSpacesAway(int steps) {
@@ -339,7 +339,7 @@ void VX_TargetingAction::targetSurrounding() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, true, true);
+    searchRange(*e->grid, *ref, 1, true, true, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetAdjacent() {
@@ -348,7 +348,7 @@ void VX_TargetingAction::targetAdjacent() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, false, true);
+    searchRange(*e->grid, *ref, 1, false, true, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetVisible() {

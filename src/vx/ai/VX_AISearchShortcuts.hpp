@@ -43,6 +43,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"readProbeMemoInPlace", &VX_AITargeting::readProbeMemoInPlace},
         {"skipUnreadEngageSquares", &VX_AITargeting::skipUnreadEngageSquares},
         {"searchWithoutUnreadSquares", &VX_AITargeting::searchWithoutUnreadSquares},
+        {"reachWithoutPaths", &VX_TargetingAction::reachWithoutPaths},
     };
     return all;
 }
