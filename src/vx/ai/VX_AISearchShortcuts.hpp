@@ -44,6 +44,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"skipUnreadEngageSquares", &VX_AITargeting::skipUnreadEngageSquares},
         {"searchWithoutUnreadSquares", &VX_AITargeting::searchWithoutUnreadSquares},
         {"reachWithoutPaths", &VX_TargetingAction::reachWithoutPaths},
+        {"leaveOutUnreadCandidates", &VX_AITargeting::leaveOutUnreadCandidates},
     };
     return all;
 }

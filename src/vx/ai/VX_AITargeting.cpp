@@ -257,6 +257,13 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         }
     }
 
+    // The threat and the choice read the candidates of an action that takes every secondary
+    // target, and the lists by position of any other: a caller that reads no more (one that
+    // leaves the engage squares out) gets only the one its action's count reads.
+    const bool trimmed = !engagedWanted && leaveOutUnreadCandidates;
+    const bool keepCandidates = !trimmed || a.getSecondaryTargetCount() == 0;
+    const bool keepByPosition = !trimmed || a.getSecondaryTargetCount() != 0;
+    std::vector<VX_AITarget> secondaryFound;
     for (std::size_t i = 0; i < record->potentialTargets.size(); ++i) {
         const VX_AITarget& t = record->potentialTargets[i];
         VX_TargetingData::Positions from = std::move(reachedFrom[i]);
@@ -274,19 +281,24 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                 } else {
                     a.aiSelectTargets(p->space(), true, {t});
                     units.clear();
-                    for (const VX_AITarget& s : a.aiFoundTargets())
+                    if (trimmed)
+                        a.aiFoundTargetsInto(secondaryFound);
+                    else
+                        secondaryFound = a.aiFoundTargets();
+                    for (const VX_AITarget& s : secondaryFound)
                         if (s.unit) units.push_back(s.unit);
                     if (shared) {
                         alike = units;
                         alikeSearched = true;
                     }
                 }
-                candidates.push_back(units);
+                if (keepByPosition) candidates.push_back(units);
+                if (!keepCandidates) continue;
                 auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);
                 c->secondaryTargets = units;
-                record->targetWithPositionEvals.push_back(c);
+                record->targetWithPositionEvals.push_back(std::move(c));
             }
-            record->secondaryTargets.push_back(std::move(candidates));
+            if (keepByPosition) record->secondaryTargets.push_back(std::move(candidates));
         }
         record->positionsForTargets.push_back(std::move(from));
     }

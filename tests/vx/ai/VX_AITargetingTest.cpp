@@ -69,6 +69,45 @@ TEST_F(TargetingData, ATargetReachedFromThreePositionsHasThemInOrderAndOneCandid
     EXPECT_EQ(d->targetWithPositionEvals[0]->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit});
 }
 
+// A gathering that leaves the engage squares out reads the secondary targets only as the
+// threat and the choice do: by candidate for an action on every secondary target, by
+// position for one that takes a count of them. Reading both, it gets both.
+TEST_F(TargetingData, AGatheringThatReadsNoEngageSquaresKeepsTheSecondaryFormItsCountReads) {
+    struct Case {
+        int secondaryCount;
+        bool engaged;
+        bool leaveOut;
+        bool candidates;
+        bool byPosition;
+    };
+    const Case cases[] = {
+        {0, false, true, true, false}, {1, false, true, false, true}, {0, true, true, true, true},
+        {1, true, true, true, true},   {0, false, false, true, true}, {1, false, false, true, true},
+    };
+    action.secondary = true;
+    for (VX_Space* s : {a, b}) action.reaches[s] = {VX_AITarget::of(&foe)};
+    action.secondaries[&foe] = {VX_AITarget::of(&friendUnit)};
+    const bool was = VX_AITargeting::leaveOutUnreadCandidates;
+    for (const Case& k : cases) {
+        VX_AITargeting::leaveOutUnreadCandidates = k.leaveOut;
+        action.secondaryCount = k.secondaryCount;
+        const auto d =
+            VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", nullptr, k.engaged);
+        const std::string name = "count " + std::to_string(k.secondaryCount) + (k.engaged ? " engaged" : "") +
+                                 (k.leaveOut ? " leaving out" : "");
+        ASSERT_EQ(d->targetWithPositionEvals.size(), k.candidates ? 2u : 0u) << name;
+        if (k.candidates)
+            for (const auto& c : d->targetWithPositionEvals)
+                EXPECT_EQ(c->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit}) << name;
+        ASSERT_EQ(d->secondaryTargets.size(), k.byPosition ? 1u : 0u) << name;
+        if (k.byPosition)
+            EXPECT_EQ(d->secondaryTargets[0], (std::vector<std::vector<VX_AIUnit*>>(2, {&friendUnit})))
+                << name;
+        EXPECT_EQ(squaresOf(d->positionsForTargets.at(0)), (std::vector<VX_Space*>{a, b})) << name;
+    }
+    VX_AITargeting::leaveOutUnreadCandidates = was;
+}
+
 TEST_F(TargetingData, WithoutSecondaryTargetingNoCandidatesAreMade) {
     action.reaches[a] = {VX_AITarget::of(&foe)};
     const auto d = data();
