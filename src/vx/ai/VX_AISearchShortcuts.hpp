@@ -45,6 +45,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"searchWithoutUnreadSquares", &VX_AITargeting::searchWithoutUnreadSquares},
         {"reachWithoutPaths", &VX_TargetingAction::reachWithoutPaths},
         {"leaveOutUnreadCandidates", &VX_AITargeting::leaveOutUnreadCandidates},
+        {"indexSquareTargets", &VX_AITargeting::indexSquareTargets},
     };
     return all;
 }

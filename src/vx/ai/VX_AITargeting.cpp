@@ -30,10 +30,50 @@ struct TargetHash {
     }
 };
 
-// Each potential target's place in the list, for membership tests that stay cheap on long
-// lists; a target found not worth it is listed with kTurnedDown.
-using TargetIndex = std::unordered_map<VX_AITarget, std::size_t, TargetHash>;
 constexpr std::size_t kTurnedDown = static_cast<std::size_t>(-1);
+
+int boardCell(const VX_Space* s) {
+    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
+}
+
+// Each potential target's place in the list, for membership tests that stay cheap on long
+// lists; a target found not worth it is listed with kTurnedDown. A square target search
+// lists a hundred squares from each of forty positions: with indexSquareTargets the board's
+// squares are told apart by their cells (a second square on a held cell, and every unit,
+// by the map).
+class TargetIndex {
+public:
+    TargetIndex() : byCell_(VX_AITargeting::indexSquareTargets) {}
+    // The target's place, none when it is not listed.
+    const std::size_t* find(const VX_AITarget& t) const {
+        if (const int cell = squareCell(t); cell >= 0) {
+            const Slot& slot = cells_[static_cast<std::size_t>(cell)];
+            if (slot.square == t.space) return &slot.at;
+            // An empty cell never sent a square of its own to the map.
+            if (!slot.square) return nullptr;
+        }
+        const auto at = others_.find(t);
+        return at == others_.end() ? nullptr : &at->second;
+    }
+    // Lists a target not listed yet.
+    void add(const VX_AITarget& t, std::size_t at) {
+        if (const int cell = squareCell(t); cell >= 0 && !cells_[static_cast<std::size_t>(cell)].square) {
+            cells_[static_cast<std::size_t>(cell)] = {t.space, at};
+            return;
+        }
+        others_.emplace(t, at);
+    }
+
+private:
+    int squareCell(const VX_AITarget& t) const { return byCell_ && !t.unit ? boardCell(t.space) : -1; }
+    struct Slot {
+        const VX_Space* square = nullptr;
+        std::size_t at = 0;
+    };
+    bool byCell_;
+    std::array<Slot, VX_Grid::NUM_CELLS> cells_{};
+    std::unordered_map<VX_AITarget, std::size_t, TargetHash> others_;
+};
 
 // The engage squares listed so far: a square of the board is looked up by its cell, any
 // other square (or a second square on a cell) by the list itself.
@@ -88,10 +128,6 @@ void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
         if (isNew(t)) list.push_back(t);
 }
 
-int boardCell(const VX_Space* s) {
-    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
-}
-
 // The thought that opens a gathering; the action's user when the action can be used.
 VX_AIUnit* openGathering(VX_AIAction& a, const VX_AITargeting::ThoughtLog& log,
                          const std::string& userLabel) {
@@ -111,15 +147,15 @@ VX_AIUnit* openGathering(VX_AIAction& a, const VX_AITargeting::ThoughtLog& log,
 void listPotentialTargets(VX_TargetingData& record, TargetIndex& index, const std::vector<VX_AITarget>& found,
                           VX_AIAction& a, const VX_AIUnit& u, bool alliesOnly, bool askWorthOnce) {
     for (const VX_AITarget& t : found) {
-        if (index.count(t)) continue;
+        if (index.find(t)) continue;
         if (!a.makesSenseToUse(t.unit) ||
             (alliesOnly && !(t.unit && t.unit->playerTeam() == u.playerTeam()))) {
             // Whether a target is worth it reads the battle, which no search changes:
             // a target turned down once is turned down from every square.
-            if (askWorthOnce) index.emplace(t, kTurnedDown);
+            if (askWorthOnce) index.add(t, kTurnedDown);
             continue;
         }
-        index.emplace(t, record.potentialTargets.size());
+        index.add(t, record.potentialTargets.size());
         record.potentialTargets.push_back(t);
     }
 }
@@ -250,10 +286,10 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
         const auto& p = record->positionEvals[j];
         for (const VX_AITarget& t : p->targetsForThisPosition) {
-            const auto at = targetIndex.find(t);
-            if (at == targetIndex.end() || at->second == kTurnedDown || lastPosition[at->second] == j) continue;
-            lastPosition[at->second] = j;
-            reachedFrom[at->second].push_back(p);
+            const std::size_t* at = targetIndex.find(t);
+            if (!at || *at == kTurnedDown || lastPosition[*at] == j) continue;
+            lastPosition[*at] = j;
+            reachedFrom[*at].push_back(p);
         }
     }
 

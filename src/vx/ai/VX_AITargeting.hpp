@@ -133,4 +133,7 @@ struct VX_AITargeting {
     // Off: a record whose caller leaves the engage squares out still keeps the secondary
     // targets both by candidate and by position (the benchmarks compare the two).
     static inline bool leaveOutUnreadCandidates = true;
+    // Off: a gathering tells every potential target found so far apart by a map, the
+    // squares too (the benchmarks compare the two).
+    static inline bool indexSquareTargets = true;
 };

@@ -198,6 +198,34 @@ TEST_F(TargetingData, SquareTargetsGetTheirPlacementThreatCheapestCostAndRisk) {
     EXPECT_EQ(target->risk, 0);
 }
 
+// Square targets are told apart by their cells, a second square on a held cell (one of
+// another board) and the units by the map: each is listed once, in the order found, with
+// the positions it is reached from, both ways.
+TEST_F(TargetingData, SquareTargetsAreListedOnceWithThePositionsTheyAreReachedFrom) {
+    auto other = boardWithWalls({});
+    VX_Space* near = grid->getSpace(5, 5);
+    VX_Space* far = grid->getSpace(9, 1);
+    VX_Space* twin = other->getSpace(5, 5);
+    action.reaches[a] = {VX_AITarget::of(near), VX_AITarget::of(&foe), VX_AITarget::of(twin)};
+    action.reaches[b] = {VX_AITarget::of(twin), VX_AITarget::of(far), VX_AITarget::of(near)};
+    action.reaches[c] = {VX_AITarget::of(far), VX_AITarget::of(&foe)};
+    const bool was = VX_AITargeting::indexSquareTargets;
+    for (const bool byCell : {true, false}) {
+        VX_AITargeting::indexSquareTargets = byCell;
+        const auto d = data();
+        EXPECT_EQ(d->potentialTargets,
+                  (std::vector<VX_AITarget>{VX_AITarget::of(near), VX_AITarget::of(&foe),
+                                            VX_AITarget::of(twin), VX_AITarget::of(far)}))
+            << byCell;
+        ASSERT_EQ(d->positionsForTargets.size(), 4u) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[0]), (std::vector<VX_Space*>{a, b})) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[1]), (std::vector<VX_Space*>{a, c})) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[2]), (std::vector<VX_Space*>{a, b})) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[3]), (std::vector<VX_Space*>{b, c})) << byCell;
+    }
+    VX_AITargeting::indexSquareTargets = was;
+}
+
 TEST(UnitTargetingType, AskedForThreatsOnlyAnActionThatPosesNoneDoesNotCount) {
     FakeAIUnit u;
     FakeAIAction heal, strike;
