@@ -117,7 +117,8 @@ private:
 void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent) {
     isAITargeting = silent;
     engageSpaces.clear();
-    listEngaged_ = !(silent && !secondary && VX_AIAction::engageSquaresUnread());
+    // A search the probe-reach memo keeps lists its squares: they are the reach it keeps.
+    listEngaged_ = feedsProbeMemo_ || !(silent && !secondary && VX_AIAction::engageSquaresUnread());
     secondaryTargetingMode = secondary;
     auto* e = engine();
     if (!silent && e && e->grid) {
@@ -652,7 +653,9 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
         }
         primaryTargetsToActOn = std::move(chosen);
     }
+    feedsProbeMemo_ = memoKey >= 0;
     selectTargets(false, secondary, true);
+    feedsProbeMemo_ = false;
     // A later human targeting measures from the user again.
     referencePoint = keptReference;
     secondaryTargetingMode = false;

@@ -189,7 +189,8 @@ protected:
             grid.pathTargeting(origin, steps, check, diagonals, passUnits);
     }
     int myCost = 0;
-    // A reach probe: its silent searches may be answered from the open probe-reach memo.
+    // A reach probe, or an action that searches as one: its silent searches may be answered
+    // from the open probe-reach memo.
     bool reachProbe_ = false;
 
 private:
@@ -225,6 +226,8 @@ private:
     const VX_GridObject* searchReference_ = nullptr;
     // False while a silent primary search runs whose engage squares nobody reads.
     bool listEngaged_ = true;
+    // True while a silent search runs whose squares the probe-reach memo is to keep.
+    bool feedsProbeMemo_ = false;
     TargetKind searchKind_ = TargetKind::Unit;
     bool searchSecondary_ = false;
     bool searchKindKnown_ = false;

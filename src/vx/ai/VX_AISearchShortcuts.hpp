@@ -46,6 +46,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"reachWithoutPaths", &VX_TargetingAction::reachWithoutPaths},
         {"leaveOutUnreadCandidates", &VX_AITargeting::leaveOutUnreadCandidates},
         {"indexSquareTargets", &VX_AITargeting::indexSquareTargets},
+        {"shareProbeReachWithOwnActions", &VX_AITurn::shareProbeReachWithOwnActions},
     };
     return all;
 }
