@@ -47,6 +47,7 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"leaveOutUnreadCandidates", &VX_AITargeting::leaveOutUnreadCandidates},
         {"indexSquareTargets", &VX_AITargeting::indexSquareTargets},
         {"shareProbeReachWithOwnActions", &VX_AITurn::shareProbeReachWithOwnActions},
+        {"leaveOutPositionTargets", &VX_AITargeting::leaveOutPositionTargets},
     };
     return all;
 }

@@ -233,7 +233,24 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     SearchMemo::OfAction* searches = memo ? &memo->of(&a) : nullptr;
     const bool flat = flatSearchMemo;
     std::vector<VX_AITarget> searched;
-    for (const auto& p : record->positionEvals) {
+    // An action on one target is chosen by its potential targets and the positions each is
+    // reached from, never by a position's targets: a caller that leaves the engage squares
+    // out gets positions without them, each target's positions noted as it is found.
+    const bool positionTargets = !(!engagedWanted && leaveOutPositionTargets && needed == 1 && askWorthOnce);
+    std::vector<VX_TargetingData::Positions> reachedFrom;
+    std::vector<std::size_t> lastPosition;
+    auto noteReachedFrom = [&](const std::vector<VX_AITarget>& found, std::size_t j) {
+        reachedFrom.resize(record->potentialTargets.size());
+        lastPosition.resize(record->potentialTargets.size(), record->positionEvals.size());
+        for (const VX_AITarget& t : found) {
+            const std::size_t* at = targetIndex.find(t);
+            if (!at || *at == kTurnedDown || lastPosition[*at] == j) continue;
+            lastPosition[*at] = j;
+            reachedFrom[*at].push_back(record->positionEvals[j]);
+        }
+    };
+    for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
+        const auto& p = record->positionEvals[j];
         if (!p->space()) continue;
         const SearchMemo::Found* known = searches ? searches->find(p->space()) : nullptr;
         // Kept in the memo, a search is written straight into its slot.
@@ -251,8 +268,9 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         const std::vector<VX_AITarget>& found = known ? known->targets : into;
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
-            addTargets(*p, found);
+            if (positionTargets) addTargets(*p, found);
             listPotentialTargets(*record, targetIndex, found, a, *u, alliesOnly, askWorthOnce);
+            if (!positionTargets) noteReachedFrom(found, j);
         }
         if (known) {
             if (!engaged) continue;
@@ -281,17 +299,10 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     }
 
     // The positions each target is reached from, in the positions' order.
-    std::vector<VX_TargetingData::Positions> reachedFrom(record->potentialTargets.size());
-    std::vector<std::size_t> lastPosition(record->potentialTargets.size(), record->positionEvals.size());
-    for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
-        const auto& p = record->positionEvals[j];
-        for (const VX_AITarget& t : p->targetsForThisPosition) {
-            const std::size_t* at = targetIndex.find(t);
-            if (!at || *at == kTurnedDown || lastPosition[*at] == j) continue;
-            lastPosition[*at] = j;
-            reachedFrom[*at].push_back(p);
-        }
-    }
+    if (positionTargets)
+        for (std::size_t j = 0; j < record->positionEvals.size(); ++j)
+            noteReachedFrom(record->positionEvals[j]->targetsForThisPosition, j);
+    reachedFrom.resize(record->potentialTargets.size());
 
     // The threat and the choice read the candidates of an action that takes every secondary
     // target, and the lists by position of any other: a caller that reads no more (one that

@@ -136,4 +136,7 @@ struct VX_AITargeting {
     // Off: a gathering tells every potential target found so far apart by a map, the
     // squares too (the benchmarks compare the two).
     static inline bool indexSquareTargets = true;
+    // Off: the positions of a record whose caller leaves the engage squares out list their
+    // targets also for an action on one target (the benchmarks compare the two).
+    static inline bool leaveOutPositionTargets = true;
 };

@@ -226,6 +226,50 @@ TEST_F(TargetingData, SquareTargetsAreListedOnceWithThePositionsTheyAreReachedFr
     VX_AITargeting::indexSquareTargets = was;
 }
 
+// An action on one target is chosen by its targets and the positions each is reached from:
+// a gathering that leaves the engage squares out lists no targets on its positions, and the
+// same positions for each target. Any other count, or a full gathering, keeps them.
+TEST_F(TargetingData, AGatheringThatReadsNoEngageSquaresListsNoTargetsOnThePositionsOfAnActionOnOne) {
+    struct Case {
+        int count;
+        bool engaged;
+        bool leaveOut;
+        bool listed;
+    };
+    const Case cases[] = {{1, false, true, false},
+                          {1, true, true, true},
+                          {1, false, false, true},
+                          {2, false, true, true},
+                          {0, false, true, true}};
+    VX_Space* far = grid->getSpace(9, 1);
+    action.reaches[a] = {VX_AITarget::of(&foe), VX_AITarget::of(far)};
+    action.reaches[b] = {VX_AITarget::of(far), VX_AITarget::of(&foe), VX_AITarget::of(far)};
+    action.reaches[c] = {VX_AITarget::of(far)};
+    const bool was = VX_AITargeting::leaveOutPositionTargets;
+    for (const Case& k : cases) {
+        VX_AITargeting::leaveOutPositionTargets = k.leaveOut;
+        action.targetCount = k.count;
+        const auto d =
+            VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", nullptr, k.engaged);
+        const std::string name = "count " + std::to_string(k.count) + (k.engaged ? " engaged" : "") +
+                                 (k.leaveOut ? " leaving out" : "");
+        ASSERT_EQ(d->positionEvals.size(), 3u) << name;
+        EXPECT_EQ(d->positionEvals[1]->targetsForThisPosition,
+                  k.listed ? (std::vector<VX_AITarget>{VX_AITarget::of(far), VX_AITarget::of(&foe)})
+                           : std::vector<VX_AITarget>{})
+            << name;
+        if (k.count == 0) continue;
+        ASSERT_EQ(d->potentialTargets,
+                  (std::vector<VX_AITarget>{VX_AITarget::of(&foe), VX_AITarget::of(far)}))
+            << name;
+        EXPECT_EQ(squaresOf(d->positionsForTargets.at(0)), (std::vector<VX_Space*>{a, b})) << name;
+        EXPECT_EQ(squaresOf(d->positionsForTargets.at(1)),
+                  k.count == 1 ? (std::vector<VX_Space*>{a, b, c}) : (std::vector<VX_Space*>{a, b}))
+            << name;
+    }
+    VX_AITargeting::leaveOutPositionTargets = was;
+}
+
 TEST(UnitTargetingType, AskedForThreatsOnlyAnActionThatPosesNoneDoesNotCount) {
     FakeAIUnit u;
     FakeAIAction heal, strike;
