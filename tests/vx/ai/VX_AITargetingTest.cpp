@@ -96,13 +96,14 @@ TEST_F(TargetingData, AGatheringThatReadsNoEngageSquaresKeepsTheSecondaryFormIts
         const std::string name = "count " + std::to_string(k.secondaryCount) + (k.engaged ? " engaged" : "") +
                                  (k.leaveOut ? " leaving out" : "");
         ASSERT_EQ(d->targetWithPositionEvals.size(), k.candidates ? 2u : 0u) << name;
-        if (k.candidates)
-            for (const auto& c : d->targetWithPositionEvals)
-                EXPECT_EQ(c->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit}) << name;
+        // A record without candidates has none to look at.
+        for (const auto& c : d->targetWithPositionEvals)
+            EXPECT_EQ(c->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit}) << name;
         ASSERT_EQ(d->secondaryTargets.size(), k.byPosition ? 1u : 0u) << name;
-        if (k.byPosition)
+        if (k.byPosition) {
             EXPECT_EQ(d->secondaryTargets[0], (std::vector<std::vector<VX_AIUnit*>>(2, {&friendUnit})))
                 << name;
+        }
         EXPECT_EQ(squaresOf(d->positionsForTargets.at(0)), (std::vector<VX_Space*>{a, b})) << name;
     }
     VX_AITargeting::leaveOutUnreadCandidates = was;
