@@ -177,6 +177,13 @@ public:
     bool isVisible(int ox, int oy, int tx, int ty, const std::string& mode) const;
     void pathTargeting(const VX_GridObject& origin, int steps, const SpaceCallback& check, bool diagonals,
                        bool passUnits);
+    // pathTargeting's walk for a search whose paths nobody reads: the same squares visited
+    // in the same order, while no square's path or reach is written and the board keeps the
+    // paths of its last pathTargeting. Paths are read only right after a pathTargeting of
+    // the reader's own (the move measures its path, the cautious advance its distances).
+    template <class Visit>
+    void forEachReached(const VX_GridObject& origin, int steps, bool diagonals, bool passUnits,
+                        Visit&& visit) const;
     // A square of this board was marked reached (see VX_Space::enableMovement).
     void noteReached(VX_Space& square);
 
@@ -308,3 +315,56 @@ private:
     // The squares marked reached since the last range search began.
     std::vector<VX_Space*> reachedSquares_;
 };
+
+template <class Visit>
+void VX_Grid::forEachReached(const VX_GridObject& origin, int steps, bool diagonals, bool passUnits,
+                             Visit&& visit) const {
+    VX_Space* start = getSpace(origin.gX(), origin.gY());
+    if (!start) return;
+    // A square's neighbours are squares of the board that built it, this one: each is
+    // told apart by its cell, as pathTargeting tells them apart by their reach.
+    std::bitset<NUM_CELLS> reached;
+    auto tryReach = [&](VX_Space& s) {
+        const auto cell = static_cast<std::size_t>(s.gX() * gridHeight + s.gY());
+        if (reached[cell]) return false;
+        if (!passUnits && gameGrid_[s.gX()][s.gY()]) return false;
+        reached.set(cell);
+        visit(s);
+        return true;
+    };
+    auto isWall = [](const VX_Space* s) { return s && s->isWallBlock; };
+    // Each square enters a frontier once at most, the origin once more.
+    std::array<VX_Space*, NUM_CELLS + 1> first;
+    std::array<VX_Space*, NUM_CELLS + 1> second;
+    VX_Space** frontier = first.data();
+    VX_Space** next = second.data();
+    std::size_t frontierSize = 1;
+    frontier[0] = start;
+    for (int step = 0; step < steps; ++step) {
+        std::size_t nextSize = 0;
+        for (std::size_t i = 0; i < frontierSize; ++i) {
+            VX_Space* f = frontier[i];
+            if (f->isWallBlock) continue;
+            VX_Space* top = f->topAdjacentSpace();
+            VX_Space* left = f->leftAdjacentSpace();
+            VX_Space* bottom = f->bottomAdjacentSpace();
+            VX_Space* right = f->rightAdjacentSpace();
+            for (VX_Space* s : {top, left, bottom, right})
+                if (s && !s->isWallBlock && tryReach(*s)) next[nextSize++] = s;
+            if (!diagonals) continue;
+            const std::array<std::array<VX_Space*, 3>, 4> diagonalsInOrder = {
+                {{f->upperLeftDiagonalSpace(), top, left},
+                 {f->upperRightDiagonalSpace(), top, right},
+                 {f->lowerLeftDiagonalSpace(), bottom, left},
+                 {f->lowerRightDiagonalSpace(), bottom, right}}};
+            for (const auto& [square, sideA, sideB] : diagonalsInOrder) {
+                if (!square || square->isWallBlock) continue;
+                if (isWall(sideA) && isWall(sideB)) continue;
+                if (tryReach(*square)) next[nextSize++] = square;
+            }
+        }
+        if (frontierSize == 1) tryReach(*frontier[0]);
+        std::swap(frontier, next);
+        frontierSize = nextSize;
+    }
+}

@@ -229,11 +229,70 @@ TEST(VX_GridRange, LongestDistanceReachesEveryConnectedSquare) {
     EXPECT_EQ(grid->getSpace(0, 10)->pathToMe.size(), 83u);
 }
 
+// The walk without paths visits what pathTargeting visits, in its order: walls, squeezed
+// diagonals, units blocking or passed, the origin reached from itself, a longest walk.
+TEST(VX_GridRange, WalkWithoutPathsVisitsAsThePathSearch) {
+    struct Case {
+        const char* name;
+        std::vector<Cell> walls;
+        std::vector<Cell> units;
+        Cell from;
+        int steps;
+        bool diagonals;
+        bool pass;
+    };
+    const Case cases[] = {
+        {"one step", {}, {{6, 5}}, {6, 5}, 1, false, false},
+        {"one step passing", {}, {{6, 5}}, {6, 5}, 1, false, true},
+        {"squeezed diagonal", {{6, 4}, {5, 5}}, {{6, 5}}, {6, 5}, 1, true, false},
+        {"empty origin blocked", {{1, 1}}, {{1, 0}}, {0, 0}, 2, false, false},
+        {"units passed", {{1, 1}}, {{1, 0}, {0, 2}}, {0, 0}, 8, false, true},
+        {"units in the way", {{3, 3}, {4, 3}, {5, 3}}, {{4, 4}, {2, 5}, {6, 6}}, {4, 5}, 8, false, false},
+        {"diagonals among walls", {{3, 3}, {4, 3}, {3, 4}}, {{5, 5}}, {4, 4}, 3, true, true},
+        {"zero steps", {}, {}, {0, 0}, 0, false, true},
+        {"longest",
+         {{2, 0}, {2, 1}, {2, 2}, {2, 3}},
+         {{7, 7}},
+         {0, 0},
+         VX_Grid::longestDistance,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        auto grid = boardWithWalls(c.walls);
+        int id = 1;
+        for (const Cell& u : c.units) putUnit(*grid, id++, u.first, u.second);
+        std::vector<Cell> walked;
+        grid->forEachReached(*grid->getSpace(c.from.first, c.from.second), c.steps, c.diagonals, c.pass,
+                             [&](VX_Space& s) { walked.emplace_back(s.gX(), s.gY()); });
+        EXPECT_EQ(walked, reachedFrom(*grid, c.from.first, c.from.second, c.steps, c.diagonals, c.pass))
+            << c.name;
+    }
+}
+
+// Nobody reads paths but right after a path search of their own: the walk leaves the board
+// with the paths of its last path search.
+TEST(VX_GridRange, WalkWithoutPathsLeavesTheLastPaths) {
+    auto grid = boardWithWalls({});
+    reachedFrom(*grid, 6, 5, 2, false, true);
+    int walked = 0;
+    grid->forEachReached(*grid->getSpace(0, 0), 4, true, true, [&](VX_Space&) { ++walked; });
+    EXPECT_GT(walked, 0);
+    EXPECT_EQ(cellsOf(grid->getSpace(7, 6)->pathToMe), (std::vector<Cell>{{6, 5}, {6, 6}, {7, 6}}));
+    EXPECT_FALSE(grid->getSpace(1, 1)->isMoveEnabled);
+    EXPECT_EQ(cellsOf(grid->getSpace(1, 1)->pathToMe), (std::vector<Cell>{{1, 1}}));
+    // The next path search puts back what the last one reached.
+    reachedFrom(*grid, 0, 0, 1, false, true);
+    EXPECT_FALSE(grid->getSpace(7, 6)->isMoveEnabled);
+    EXPECT_EQ(cellsOf(grid->getSpace(1, 0)->pathToMe), (std::vector<Cell>{{0, 0}, {1, 0}}));
+}
+
 TEST(VX_GridRange, OffBoardOriginReachesNothing) {
     auto grid = boardWithWalls({});
     VX_GridObject off;
     int count = 0;
     grid->pathTargeting(off, 3, [&](VX_Space&) { ++count; }, false, true);
+    grid->forEachReached(off, 3, false, true, [&](VX_Space&) { ++count; });
     grid->losTargeting(off, "visibleLine", [&](VX_Space&) { ++count; });
     EXPECT_EQ(count, 0);
 }

@@ -117,7 +117,8 @@ private:
 void VX_TargetingAction::selectTargets(bool enable, bool secondary, bool silent) {
     isAITargeting = silent;
     engageSpaces.clear();
-    listEngaged_ = !(silent && !secondary && VX_AIAction::engageSquaresUnread());
+    // A search the probe-reach memo keeps lists its squares: they are the reach it keeps.
+    listEngaged_ = feedsProbeMemo_ || !(silent && !secondary && VX_AIAction::engageSquaresUnread());
     secondaryTargetingMode = secondary;
     auto* e = engine();
     if (!silent && e && e->grid) {
@@ -325,7 +326,7 @@ void VX_TargetingAction::targetNumMovesAway(int steps, bool mayPassUnits) {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->pathTargeting(*ref, steps, [this](VX_Space& s) { checkTarget(s); }, false, mayPassUnits);
+    searchRange(*e->grid, *ref, steps, false, mayPassUnits, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetNumSpacesAway(int steps) {
@@ -339,7 +340,7 @@ void VX_TargetingAction::targetSurrounding() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, true, true);
+    searchRange(*e->grid, *ref, 1, true, true, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetAdjacent() {
@@ -348,7 +349,7 @@ void VX_TargetingAction::targetAdjacent() {
     auto ref = referenceObject();
     if (!e || !e->grid || !ref) return;
     const ReferenceScope scope(*this, ref.get());
-    e->grid->pathTargeting(*ref, 1, [this](VX_Space& s) { checkTarget(s); }, false, true);
+    searchRange(*e->grid, *ref, 1, false, true, [this](VX_Space& s) { checkTarget(s); });
 }
 
 void VX_TargetingAction::targetVisible() {
@@ -652,7 +653,9 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
         }
         primaryTargetsToActOn = std::move(chosen);
     }
+    feedsProbeMemo_ = memoKey >= 0;
     selectTargets(false, secondary, true);
+    feedsProbeMemo_ = false;
     // A later human targeting measures from the user again.
     referencePoint = keptReference;
     secondaryTargetingMode = false;

@@ -146,6 +146,10 @@ public:
     // Off: a silent sight search for units runs checkTarget on every square it sees, the
     // empty ones too (the benchmarks compare the two).
     static inline bool quickSilentSight = true;
+    // Off: a silent range search writes every square's path as the player's search does,
+    // though nobody reads them before the next path-writing search replaces them (the
+    // benchmarks compare the two).
+    static inline bool reachWithoutPaths = true;
 
     // Uses.
     virtual void expendActionUse();
@@ -175,8 +179,18 @@ protected:
     void castStep();
     // The object searches measure from: the reference point, else the user.
     std::shared_ptr<VX_GridObject> referenceObject() const;
+    // A range search on the board from the origin: a silent one without the squares' paths.
+    template <class Check>
+    void searchRange(VX_Grid& grid, const VX_GridObject& origin, int steps, bool diagonals, bool passUnits,
+                     Check&& check) {
+        if (isAITargeting && reachWithoutPaths)
+            grid.forEachReached(origin, steps, diagonals, passUnits, check);
+        else
+            grid.pathTargeting(origin, steps, check, diagonals, passUnits);
+    }
     int myCost = 0;
-    // A reach probe: its silent searches may be answered from the open probe-reach memo.
+    // A reach probe, or an action that searches as one: its silent searches may be answered
+    // from the open probe-reach memo.
     bool reachProbe_ = false;
 
 private:
@@ -212,6 +226,8 @@ private:
     const VX_GridObject* searchReference_ = nullptr;
     // False while a silent primary search runs whose engage squares nobody reads.
     bool listEngaged_ = true;
+    // True while a silent search runs whose squares the probe-reach memo is to keep.
+    bool feedsProbeMemo_ = false;
     TargetKind searchKind_ = TargetKind::Unit;
     bool searchSecondary_ = false;
     bool searchKindKnown_ = false;

@@ -43,6 +43,11 @@ inline const std::vector<VX_AISearchShortcut>& aiSearchShortcuts() {
         {"readProbeMemoInPlace", &VX_AITargeting::readProbeMemoInPlace},
         {"skipUnreadEngageSquares", &VX_AITargeting::skipUnreadEngageSquares},
         {"searchWithoutUnreadSquares", &VX_AITargeting::searchWithoutUnreadSquares},
+        {"reachWithoutPaths", &VX_TargetingAction::reachWithoutPaths},
+        {"leaveOutUnreadCandidates", &VX_AITargeting::leaveOutUnreadCandidates},
+        {"indexSquareTargets", &VX_AITargeting::indexSquareTargets},
+        {"shareProbeReachWithOwnActions", &VX_AITurn::shareProbeReachWithOwnActions},
+        {"leaveOutPositionTargets", &VX_AITargeting::leaveOutPositionTargets},
     };
     return all;
 }

@@ -30,10 +30,50 @@ struct TargetHash {
     }
 };
 
-// Each potential target's place in the list, for membership tests that stay cheap on long
-// lists; a target found not worth it is listed with kTurnedDown.
-using TargetIndex = std::unordered_map<VX_AITarget, std::size_t, TargetHash>;
 constexpr std::size_t kTurnedDown = static_cast<std::size_t>(-1);
+
+int boardCell(const VX_Space* s) {
+    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
+}
+
+// Each potential target's place in the list, for membership tests that stay cheap on long
+// lists; a target found not worth it is listed with kTurnedDown. A square target search
+// lists a hundred squares from each of forty positions: with indexSquareTargets the board's
+// squares are told apart by their cells (a second square on a held cell, and every unit,
+// by the map).
+class TargetIndex {
+public:
+    TargetIndex() : byCell_(VX_AITargeting::indexSquareTargets) {}
+    // The target's place, none when it is not listed.
+    const std::size_t* find(const VX_AITarget& t) const {
+        if (const int cell = squareCell(t); cell >= 0) {
+            const Slot& slot = cells_[static_cast<std::size_t>(cell)];
+            if (slot.square == t.space) return &slot.at;
+            // An empty cell never sent a square of its own to the map.
+            if (!slot.square) return nullptr;
+        }
+        const auto at = others_.find(t);
+        return at == others_.end() ? nullptr : &at->second;
+    }
+    // Lists a target not listed yet.
+    void add(const VX_AITarget& t, std::size_t at) {
+        if (const int cell = squareCell(t); cell >= 0 && !cells_[static_cast<std::size_t>(cell)].square) {
+            cells_[static_cast<std::size_t>(cell)] = {t.space, at};
+            return;
+        }
+        others_.emplace(t, at);
+    }
+
+private:
+    int squareCell(const VX_AITarget& t) const { return byCell_ && !t.unit ? boardCell(t.space) : -1; }
+    struct Slot {
+        const VX_Space* square = nullptr;
+        std::size_t at = 0;
+    };
+    bool byCell_;
+    std::array<Slot, VX_Grid::NUM_CELLS> cells_{};
+    std::unordered_map<VX_AITarget, std::size_t, TargetHash> others_;
+};
 
 // The engage squares listed so far: a square of the board is looked up by its cell, any
 // other square (or a second square on a cell) by the list itself.
@@ -88,10 +128,6 @@ void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
         if (isNew(t)) list.push_back(t);
 }
 
-int boardCell(const VX_Space* s) {
-    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
-}
-
 // The thought that opens a gathering; the action's user when the action can be used.
 VX_AIUnit* openGathering(VX_AIAction& a, const VX_AITargeting::ThoughtLog& log,
                          const std::string& userLabel) {
@@ -111,15 +147,15 @@ VX_AIUnit* openGathering(VX_AIAction& a, const VX_AITargeting::ThoughtLog& log,
 void listPotentialTargets(VX_TargetingData& record, TargetIndex& index, const std::vector<VX_AITarget>& found,
                           VX_AIAction& a, const VX_AIUnit& u, bool alliesOnly, bool askWorthOnce) {
     for (const VX_AITarget& t : found) {
-        if (index.count(t)) continue;
+        if (index.find(t)) continue;
         if (!a.makesSenseToUse(t.unit) ||
             (alliesOnly && !(t.unit && t.unit->playerTeam() == u.playerTeam()))) {
             // Whether a target is worth it reads the battle, which no search changes:
             // a target turned down once is turned down from every square.
-            if (askWorthOnce) index.emplace(t, kTurnedDown);
+            if (askWorthOnce) index.add(t, kTurnedDown);
             continue;
         }
-        index.emplace(t, record.potentialTargets.size());
+        index.add(t, record.potentialTargets.size());
         record.potentialTargets.push_back(t);
     }
 }
@@ -197,7 +233,24 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     SearchMemo::OfAction* searches = memo ? &memo->of(&a) : nullptr;
     const bool flat = flatSearchMemo;
     std::vector<VX_AITarget> searched;
-    for (const auto& p : record->positionEvals) {
+    // An action on one target is chosen by its potential targets and the positions each is
+    // reached from, never by a position's targets: a caller that leaves the engage squares
+    // out gets positions without them, each target's positions noted as it is found.
+    const bool positionTargets = !(!engagedWanted && leaveOutPositionTargets && needed == 1 && askWorthOnce);
+    std::vector<VX_TargetingData::Positions> reachedFrom;
+    std::vector<std::size_t> lastPosition;
+    auto noteReachedFrom = [&](const std::vector<VX_AITarget>& found, std::size_t j) {
+        reachedFrom.resize(record->potentialTargets.size());
+        lastPosition.resize(record->potentialTargets.size(), record->positionEvals.size());
+        for (const VX_AITarget& t : found) {
+            const std::size_t* at = targetIndex.find(t);
+            if (!at || *at == kTurnedDown || lastPosition[*at] == j) continue;
+            lastPosition[*at] = j;
+            reachedFrom[*at].push_back(record->positionEvals[j]);
+        }
+    };
+    for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
+        const auto& p = record->positionEvals[j];
         if (!p->space()) continue;
         const SearchMemo::Found* known = searches ? searches->find(p->space()) : nullptr;
         // Kept in the memo, a search is written straight into its slot.
@@ -215,8 +268,9 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
         const std::vector<VX_AITarget>& found = known ? known->targets : into;
         if (static_cast<int>(found.size()) >= needed) {
             record->spacesWithTargets.push_back(p->space());
-            addTargets(*p, found);
+            if (positionTargets) addTargets(*p, found);
             listPotentialTargets(*record, targetIndex, found, a, *u, alliesOnly, askWorthOnce);
+            if (!positionTargets) noteReachedFrom(found, j);
         }
         if (known) {
             if (!engaged) continue;
@@ -245,18 +299,18 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
     }
 
     // The positions each target is reached from, in the positions' order.
-    std::vector<VX_TargetingData::Positions> reachedFrom(record->potentialTargets.size());
-    std::vector<std::size_t> lastPosition(record->potentialTargets.size(), record->positionEvals.size());
-    for (std::size_t j = 0; j < record->positionEvals.size(); ++j) {
-        const auto& p = record->positionEvals[j];
-        for (const VX_AITarget& t : p->targetsForThisPosition) {
-            const auto at = targetIndex.find(t);
-            if (at == targetIndex.end() || at->second == kTurnedDown || lastPosition[at->second] == j) continue;
-            lastPosition[at->second] = j;
-            reachedFrom[at->second].push_back(p);
-        }
-    }
+    if (positionTargets)
+        for (std::size_t j = 0; j < record->positionEvals.size(); ++j)
+            noteReachedFrom(record->positionEvals[j]->targetsForThisPosition, j);
+    reachedFrom.resize(record->potentialTargets.size());
 
+    // The threat and the choice read the candidates of an action that takes every secondary
+    // target, and the lists by position of any other: a caller that reads no more (one that
+    // leaves the engage squares out) gets only the one its action's count reads.
+    const bool trimmed = !engagedWanted && leaveOutUnreadCandidates;
+    const bool keepCandidates = !trimmed || a.getSecondaryTargetCount() == 0;
+    const bool keepByPosition = !trimmed || a.getSecondaryTargetCount() != 0;
+    std::vector<VX_AITarget> secondaryFound;
     for (std::size_t i = 0; i < record->potentialTargets.size(); ++i) {
         const VX_AITarget& t = record->potentialTargets[i];
         VX_TargetingData::Positions from = std::move(reachedFrom[i]);
@@ -274,19 +328,24 @@ std::unique_ptr<VX_TargetingData> VX_AITargeting::getTargetingDataForAction(VX_A
                 } else {
                     a.aiSelectTargets(p->space(), true, {t});
                     units.clear();
-                    for (const VX_AITarget& s : a.aiFoundTargets())
+                    if (trimmed)
+                        a.aiFoundTargetsInto(secondaryFound);
+                    else
+                        secondaryFound = a.aiFoundTargets();
+                    for (const VX_AITarget& s : secondaryFound)
                         if (s.unit) units.push_back(s.unit);
                     if (shared) {
                         alike = units;
                         alikeSearched = true;
                     }
                 }
-                candidates.push_back(units);
+                if (keepByPosition) candidates.push_back(units);
+                if (!keepCandidates) continue;
                 auto c = std::make_shared<VX_TargetWithPositionEval>(u, t.unit, p);
                 c->secondaryTargets = units;
-                record->targetWithPositionEvals.push_back(c);
+                record->targetWithPositionEvals.push_back(std::move(c));
             }
-            record->secondaryTargets.push_back(std::move(candidates));
+            if (keepByPosition) record->secondaryTargets.push_back(std::move(candidates));
         }
         record->positionsForTargets.push_back(std::move(from));
     }

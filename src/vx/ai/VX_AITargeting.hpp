@@ -63,7 +63,9 @@ struct VX_AITargeting {
     // targets are the units of the user's own team. With a memo, a primary search from a
     // square it holds is taken from it, and every other one is kept in it. Without engaged
     // (and with skipUnreadEngageSquares) the record's engageSpaces are left empty: a caller
-    // that never reads them says so.
+    // that never reads them says so. Such a caller reads the secondary targets only through
+    // calculateGreatestThreat and chooseTargets: with leaveOutUnreadCandidates the record
+    // keeps only the form of them these read for the action's secondary count.
     static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(VX_AIAction& action,
                                                                        bool freshPositions = true,
                                                                        bool alliesOnly = false,
@@ -128,4 +130,13 @@ struct VX_AITargeting {
     // Off: a search whose engage squares the record leaves out still lists them on the
     // action (the benchmarks compare the two).
     static inline bool searchWithoutUnreadSquares = true;
+    // Off: a record whose caller leaves the engage squares out still keeps the secondary
+    // targets both by candidate and by position (the benchmarks compare the two).
+    static inline bool leaveOutUnreadCandidates = true;
+    // Off: a gathering tells every potential target found so far apart by a map, the
+    // squares too (the benchmarks compare the two).
+    static inline bool indexSquareTargets = true;
+    // Off: the positions of a record whose caller leaves the engage squares out list their
+    // targets also for an action on one target (the benchmarks compare the two).
+    static inline bool leaveOutPositionTargets = true;
 };

@@ -1,6 +1,7 @@
 #include "vx/ai/VX_AITurn.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/Utils.hpp"
 #include "core/NumberText.hpp"
@@ -271,6 +272,9 @@ void VX_AITurn::getMyTargetingData() {
     // and no wall rises or falls.
     const VX_AIStunValues::Scope stunValues;
     const VX_Grid::StillWalls stillWalls;
+    // Nor does anything move: an action that searches as a probe takes what a probe reached.
+    std::optional<VX_AIAction::ProbeReachScope> sharedReach;
+    if (shareProbeReachWithOwnActions) sharedReach.emplace(probeReach());
     for (VX_AIUnit* u : host_.units())
         if (u) u->positionEvals = VX_AIPositions::getPositionDataForUnit(*u, nullptr, log);
     for (VX_AIAction* a : availableActions) {
@@ -290,8 +294,7 @@ void VX_AITurn::getEnemyTargetingData() {
     // Nothing moves while the enemies are probed: their probes share what a reach found
     // from a square, in this turn or an earlier one of any player, on this board with
     // these walls.
-    thread_local VX_AIAction::ProbeReachMemo reached;
-    const VX_AIAction::ProbeReachScope sharedReach(reached);
+    const VX_AIAction::ProbeReachScope sharedReach(probeReach());
     const VX_Grid::StillWalls stillWalls;
     for (VX_AIUnit* e : host_.enemyUnits()) {
         if (!e) continue;
@@ -303,6 +306,11 @@ void VX_AITurn::getEnemyTargetingData() {
         }
     }
     think("");
+}
+
+VX_AIAction::ProbeReachMemo& VX_AITurn::probeReach() {
+    thread_local VX_AIAction::ProbeReachMemo reached;
+    return reached;
 }
 
 void VX_AITurn::analyzeTargetingData() {

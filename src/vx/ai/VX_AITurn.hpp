@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "vx/ai/VX_AIAction.hpp"
 #include "vx/ai/VX_AICards.hpp"
 #include "vx/ai/VX_AITarget.hpp"
 #include "vx/ai/VX_AITargeting.hpp"
@@ -40,6 +41,9 @@ public:
     // Off: planning an action searches it again from every square even when nothing was
     // done since the last engagement pass or planning start searched it.
     static inline bool reuseSearchesWhilePlanning = true;
+    // Off: the own actions that search as a reach probe does (Seeker Missile) search the
+    // board from every square; on, they share the probes' memo of what a reach found.
+    static inline bool shareProbeReachWithOwnActions = true;
 
     explicit VX_AITurn(VX_AIHost& host);
     ~VX_AITurn();
@@ -127,6 +131,9 @@ private:
 
     // Cards.
     bool assessHealingNeeds();
+
+    // What the reach probes found from squares, one memo a thread for every computer player.
+    static VX_AIAction::ProbeReachMemo& probeReach();
 
     VX_AIHost& host_;
     std::string myActivePhase = "start";

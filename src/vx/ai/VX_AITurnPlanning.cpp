@@ -2,6 +2,7 @@
 // payments and the discards of VX_AITurn.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 
 #include "core/NumberText.hpp"
@@ -152,6 +153,8 @@ void VX_AITurn::planActionTactic(VX_AIAction& a) {
     std::unique_ptr<VX_TargetingData> d;
     {
         const VX_Grid::StillWalls stillWalls;
+        std::optional<VX_AIAction::ProbeReachScope> sharedReach;
+        if (shareProbeReachWithOwnActions) sharedReach.emplace(probeReach());
         d = VX_AITargeting::getTargetingDataForAction(a, true, false, log, host_.unitLabel(*u),
                                                       unchanged ? &ownSearches_ : nullptr, false);
     }

@@ -69,6 +69,46 @@ TEST_F(TargetingData, ATargetReachedFromThreePositionsHasThemInOrderAndOneCandid
     EXPECT_EQ(d->targetWithPositionEvals[0]->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit});
 }
 
+// A gathering that leaves the engage squares out reads the secondary targets only as the
+// threat and the choice do: by candidate for an action on every secondary target, by
+// position for one that takes a count of them. Reading both, it gets both.
+TEST_F(TargetingData, AGatheringThatReadsNoEngageSquaresKeepsTheSecondaryFormItsCountReads) {
+    struct Case {
+        int secondaryCount;
+        bool engaged;
+        bool leaveOut;
+        bool candidates;
+        bool byPosition;
+    };
+    const Case cases[] = {
+        {0, false, true, true, false}, {1, false, true, false, true}, {0, true, true, true, true},
+        {1, true, true, true, true},   {0, false, false, true, true}, {1, false, false, true, true},
+    };
+    action.secondary = true;
+    for (VX_Space* s : {a, b}) action.reaches[s] = {VX_AITarget::of(&foe)};
+    action.secondaries[&foe] = {VX_AITarget::of(&friendUnit)};
+    const bool was = VX_AITargeting::leaveOutUnreadCandidates;
+    for (const Case& k : cases) {
+        VX_AITargeting::leaveOutUnreadCandidates = k.leaveOut;
+        action.secondaryCount = k.secondaryCount;
+        const auto d =
+            VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", nullptr, k.engaged);
+        const std::string name = "count " + std::to_string(k.secondaryCount) + (k.engaged ? " engaged" : "") +
+                                 (k.leaveOut ? " leaving out" : "");
+        ASSERT_EQ(d->targetWithPositionEvals.size(), k.candidates ? 2u : 0u) << name;
+        // A record without candidates has none to look at.
+        for (const auto& c : d->targetWithPositionEvals)
+            EXPECT_EQ(c->secondaryTargets, std::vector<VX_AIUnit*>{&friendUnit}) << name;
+        ASSERT_EQ(d->secondaryTargets.size(), k.byPosition ? 1u : 0u) << name;
+        if (k.byPosition) {
+            EXPECT_EQ(d->secondaryTargets[0], (std::vector<std::vector<VX_AIUnit*>>(2, {&friendUnit})))
+                << name;
+        }
+        EXPECT_EQ(squaresOf(d->positionsForTargets.at(0)), (std::vector<VX_Space*>{a, b})) << name;
+    }
+    VX_AITargeting::leaveOutUnreadCandidates = was;
+}
+
 TEST_F(TargetingData, WithoutSecondaryTargetingNoCandidatesAreMade) {
     action.reaches[a] = {VX_AITarget::of(&foe)};
     const auto d = data();
@@ -157,6 +197,78 @@ TEST_F(TargetingData, SquareTargetsGetTheirPlacementThreatCheapestCostAndRisk) {
     EXPECT_EQ(target->actionThreat, 2.5);
     EXPECT_EQ(target->positionCost, 1);
     EXPECT_EQ(target->risk, 0);
+}
+
+// Square targets are told apart by their cells, a second square on a held cell (one of
+// another board) and the units by the map: each is listed once, in the order found, with
+// the positions it is reached from, both ways.
+TEST_F(TargetingData, SquareTargetsAreListedOnceWithThePositionsTheyAreReachedFrom) {
+    auto other = boardWithWalls({});
+    VX_Space* near = grid->getSpace(5, 5);
+    VX_Space* far = grid->getSpace(9, 1);
+    VX_Space* twin = other->getSpace(5, 5);
+    action.reaches[a] = {VX_AITarget::of(near), VX_AITarget::of(&foe), VX_AITarget::of(twin)};
+    action.reaches[b] = {VX_AITarget::of(twin), VX_AITarget::of(far), VX_AITarget::of(near)};
+    action.reaches[c] = {VX_AITarget::of(far), VX_AITarget::of(&foe)};
+    const bool was = VX_AITargeting::indexSquareTargets;
+    for (const bool byCell : {true, false}) {
+        VX_AITargeting::indexSquareTargets = byCell;
+        const auto d = data();
+        EXPECT_EQ(d->potentialTargets,
+                  (std::vector<VX_AITarget>{VX_AITarget::of(near), VX_AITarget::of(&foe),
+                                            VX_AITarget::of(twin), VX_AITarget::of(far)}))
+            << byCell;
+        ASSERT_EQ(d->positionsForTargets.size(), 4u) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[0]), (std::vector<VX_Space*>{a, b})) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[1]), (std::vector<VX_Space*>{a, c})) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[2]), (std::vector<VX_Space*>{a, b})) << byCell;
+        EXPECT_EQ(squaresOf(d->positionsForTargets[3]), (std::vector<VX_Space*>{b, c})) << byCell;
+    }
+    VX_AITargeting::indexSquareTargets = was;
+}
+
+// An action on one target is chosen by its targets and the positions each is reached from:
+// a gathering that leaves the engage squares out lists no targets on its positions, and the
+// same positions for each target. Any other count, or a full gathering, keeps them.
+TEST_F(TargetingData, AGatheringThatReadsNoEngageSquaresListsNoTargetsOnThePositionsOfAnActionOnOne) {
+    struct Case {
+        int count;
+        bool engaged;
+        bool leaveOut;
+        bool listed;
+    };
+    const Case cases[] = {{1, false, true, false},
+                          {1, true, true, true},
+                          {1, false, false, true},
+                          {2, false, true, true},
+                          {0, false, true, true}};
+    VX_Space* far = grid->getSpace(9, 1);
+    action.reaches[a] = {VX_AITarget::of(&foe), VX_AITarget::of(far)};
+    action.reaches[b] = {VX_AITarget::of(far), VX_AITarget::of(&foe), VX_AITarget::of(far)};
+    action.reaches[c] = {VX_AITarget::of(far)};
+    const bool was = VX_AITargeting::leaveOutPositionTargets;
+    for (const Case& k : cases) {
+        VX_AITargeting::leaveOutPositionTargets = k.leaveOut;
+        action.targetCount = k.count;
+        const auto d =
+            VX_AITargeting::getTargetingDataForAction(action, false, false, {}, "", nullptr, k.engaged);
+        const std::string name = "count " + std::to_string(k.count) + (k.engaged ? " engaged" : "") +
+                                 (k.leaveOut ? " leaving out" : "");
+        ASSERT_EQ(d->positionEvals.size(), 3u) << name;
+        EXPECT_EQ(d->positionEvals[1]->targetsForThisPosition,
+                  k.listed ? (std::vector<VX_AITarget>{VX_AITarget::of(far), VX_AITarget::of(&foe)})
+                           : std::vector<VX_AITarget>{})
+            << name;
+        if (k.count == 0) continue;
+        ASSERT_EQ(d->potentialTargets,
+                  (std::vector<VX_AITarget>{VX_AITarget::of(&foe), VX_AITarget::of(far)}))
+            << name;
+        EXPECT_EQ(squaresOf(d->positionsForTargets.at(0)), (std::vector<VX_Space*>{a, b})) << name;
+        EXPECT_EQ(squaresOf(d->positionsForTargets.at(1)),
+                  k.count == 1 ? (std::vector<VX_Space*>{a, b, c}) : (std::vector<VX_Space*>{a, b}))
+            << name;
+    }
+    VX_AITargeting::leaveOutPositionTargets = was;
 }
 
 TEST(UnitTargetingType, AskedForThreatsOnlyAnActionThatPosesNoneDoesNotCount) {

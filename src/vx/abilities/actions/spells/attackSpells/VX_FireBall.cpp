@@ -36,9 +36,8 @@ void VX_FireBall::targetAroundPrimary() {
     const auto from = referenceObject();
     const bool castsFromElsewhere = isAITargeting && myAbilityUser && from && from.get() != myAbilityUser &&
                                     (from->gX() != myAbilityUser->x || from->gY() != myAbilityUser->y);
-    e->grid->pathTargeting(
-        *primary, 1,
-        [this, &primary, &from, castsFromElsewhere](VX_Space& s) {
+    searchRange(
+        *e->grid, *primary, 1, true, true, [this, &primary, &from, castsFromElsewhere](VX_Space& s) {
             if (castsFromElsewhere && s.gX() == from->gX() && s.gY() == from->gY()) {
                 if (primary.get() != myAbilityUser)
                     enableTargeting(std::static_pointer_cast<VX_GridObject>(myAbilityUser->weak_from_this().lock()));
@@ -46,8 +45,7 @@ void VX_FireBall::targetAroundPrimary() {
             }
             if (castsFromElsewhere && s.gX() == myAbilityUser->x && s.gY() == myAbilityUser->y) return;
             offerUnitAt(s.gX(), s.gY(), primary.get());
-        },
-        true, true);
+        });
 }
 
 bool VX_FireBall::secondaryDependsOnSquare(const VX_AITarget& primary, const VX_Space* from) const {

@@ -1,5 +1,6 @@
 #include "vx/abilities/actions/spells/attackSpells/VX_SeekerMissile.hpp"
 
+#include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_8Spaces.hpp"
 #include "vx/services/VX_SpellVisuals.hpp"
 
 VX_SeekerMissile::VX_SeekerMissile() {
@@ -13,5 +14,9 @@ VX_SeekerMissile::VX_SeekerMissile() {
     primaryTargetType = "unit";
     primaryTargetCount = 1;
     primaryTargetingMethod = [this] { targetNumSpacesAway(kReach); };
+    // The eight-spaces probe's search: where a probe-reach memo is open, its silent searches
+    // share what the probes reached.
+    static_assert(kReach == VX_TS_8Spaces::REACH_STEPS);
+    reachProbe_ = true;
     constructAssets();
 }

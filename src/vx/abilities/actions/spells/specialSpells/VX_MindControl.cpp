@@ -32,8 +32,8 @@ VX_MindControl::VX_MindControl() {
         if (!e || !e->grid || primaryTargetsToActOn.empty()) return;
         auto enemy = std::dynamic_pointer_cast<VX_Unit>(primaryTargetsToActOn[0]);
         if (!enemy) return;
-        e->grid->pathTargeting(
-            *enemy, RANGE, [this](VX_Space& s) { checkTarget(s); }, false, enemy->canPassUnits);
+        searchRange(*e->grid, *enemy, RANGE, false, enemy->canPassUnits,
+                    [this](VX_Space& s) { checkTarget(s); });
     };
     chargeSound = "dmage_sphere";
     castSound = "s_ui_ig_awp_power_v2_44k";

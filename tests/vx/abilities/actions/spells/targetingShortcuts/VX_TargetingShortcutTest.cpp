@@ -9,10 +9,13 @@
 
 #include "../../../../support/UnitBattle.hpp"
 #include "vx/VX_Grid.hpp"
+#include "vx/abilities/abilityContainers/VX_UnitAction.hpp"
+#include "vx/abilities/actions/spells/attackSpells/VX_SeekerMissile.hpp"
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_8Spaces.hpp"
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Adjacent.hpp"
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_LOS.hpp"
 #include "vx/abilities/actions/spells/targetingShortcuts/VX_TS_Surrounding.hpp"
+#include "vx/ai/VX_AITargeting.hpp"
 #include "vx/gridObjects/VX_Space.hpp"
 
 using namespace vxtest;
@@ -211,4 +214,48 @@ TEST_F(ProbeTest, SharedReachAnswersAsTheBoardSearch) {
     const auto& east = walled[0].first;
     EXPECT_EQ(std::count(east.begin(), east.end(), grid.getSpace(7, 5)), 0);
     grid.getSpace(7, 5)->isWallBlock = false;
+}
+
+// Seeker Missile searches as the eight-spaces probe does: with the memo open its searches,
+// those whose squares nobody reads too, keep the whole reach for the probes, and it takes
+// what a probe reached, the same targets in the same order as the board search.
+TEST_F(ProbeTest, SeekerMissileSharesTheEightSpacesReach) {
+    using Answer = std::pair<std::vector<VX_Space*>, std::vector<VX_AITarget>>;
+    VX_Grid& grid = *engine().grid;
+    VX_Unit& barbarian = unit(4);
+    barbarian.appendAbility(std::make_shared<VX_UnitAction>(barbarian, std::make_shared<VX_SeekerMissile>()));
+    VX_TargetingAction* seeker = barbarian.getActionAt(barbarian.numAbilities() - 1);
+    ASSERT_NE(seeker, nullptr);
+    VX_AIAction* probe = unit(1).TS_8Spaces.get();
+    const std::vector<Square> from = {{6, 5}, {1, 0}, {5, 7}, {0, 0}, {12, 10}, {8, 5}};
+    auto look = [&](VX_AIAction& a, const Square& s) {
+        a.aiSelectTargets(grid.getSpace(s.first, s.second));
+        return Answer{a.aiEngageSpaces(), a.aiFoundTargets()};
+    };
+    std::vector<Answer> board;
+    std::vector<std::vector<VX_Space*>> probeReach;
+    for (const Square& s : from) {
+        board.push_back(look(*seeker, s));
+        probeReach.push_back(look(*probe, s).first);
+        EXPECT_EQ(board.back().first, probeReach.back());
+    }
+    // Nothing kept for the layout by earlier battles: the memo holds what Seeker Missile searched.
+    const bool keptPerLayout = VX_AITargeting::keepProbeReachPerLayout;
+    VX_AITargeting::keepProbeReachPerLayout = false;
+    VX_AIAction::ProbeReachMemo memo;
+    const VX_AIAction::ProbeReachScope scope(memo);
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const VX_AIAction::UnreadEngageSquares unread;
+        EXPECT_EQ(look(*seeker, from[i]).second, board[i].second) << i;
+    }
+    std::vector<VX_AITarget> known;
+    const std::vector<VX_Space*>* knownReach = nullptr;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        ASSERT_TRUE(probe->aiKnownProbeReach(grid.getSpace(from[i].first, from[i].second), known, knownReach))
+            << i;
+        EXPECT_EQ(*knownReach, probeReach[i]) << i;
+        EXPECT_EQ(look(*seeker, from[i]), board[i]) << i;
+    }
+    EXPECT_EQ(memo.reached.size(), from.size());
+    VX_AITargeting::keepProbeReachPerLayout = keptPerLayout;
 }
