@@ -570,48 +570,14 @@ void VX_Grid::pathTargeting(const VX_GridObject& origin, int steps, const SpaceC
     VX_Space* start = getSpace(origin.gX(), origin.gY());
     if (!start) return;
 
-    auto isWall = [](const VX_Space* s) { return s && s->isWallBlock; };
     // Tries s as reached from f; true when it became reached.
-    auto tryReach = [&](VX_Space& s, const VX_Space& f) {
+    walkRange(*start, steps, diagonals, [&](VX_Space& s, const VX_Space& f) {
         if (s.isMoveEnabled) return false;
         if (!passUnits && gameGrid_[s.gX()][s.gY()]) return false;
         s.enableMovement(f.pathToMe);
         if (check) check(s);
         return true;
-    };
-
-    std::vector<VX_Space*> frontier = {start};
-    std::vector<VX_Space*> next;
-    for (int step = 0; step < steps; ++step) {
-        next.clear();
-        for (VX_Space* f : frontier) {
-            if (f->isWallBlock) continue;
-            VX_Space* top = f->topAdjacentSpace();
-            VX_Space* left = f->leftAdjacentSpace();
-            VX_Space* bottom = f->bottomAdjacentSpace();
-            VX_Space* right = f->rightAdjacentSpace();
-            for (VX_Space* s : {top, left, bottom, right})
-                if (s && !s->isWallBlock && tryReach(*s, *f)) next.push_back(s);
-            if (!diagonals) continue;
-            struct Diagonal {
-                VX_Space* square;
-                VX_Space* sideA;
-                VX_Space* sideB;
-            };
-            const Diagonal diagonalsInOrder[] = {{f->upperLeftDiagonalSpace(), top, left},
-                                                 {f->upperRightDiagonalSpace(), top, right},
-                                                 {f->lowerLeftDiagonalSpace(), bottom, left},
-                                                 {f->lowerRightDiagonalSpace(), bottom, right}};
-            for (const Diagonal& d : diagonalsInOrder) {
-                if (!d.square || d.square->isWallBlock) continue;
-                if (isWall(d.sideA) && isWall(d.sideB)) continue;  // squeezed between two walls
-                if (tryReach(*d.square, *f)) next.push_back(d.square);
-            }
-        }
-        // Only the first expansion can reach the lone origin from itself.
-        if (frontier.size() == 1) tryReach(*frontier[0], *frontier[0]);
-        frontier.swap(next);
-    }
+    });
 }
 
 // ---- Clicks ----

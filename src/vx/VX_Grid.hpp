@@ -207,6 +207,12 @@ protected:
     void convertToBitmap() override;
 
 private:
+    // The walk of a range search from `start`, frontier by frontier, neighbours before
+    // diagonals, a diagonal passed over where walls squeeze it: `tryReach(square, from)` says
+    // whether the square became reached, and a reached square joins the next frontier.
+    template <class TryReach>
+    static void walkRange(VX_Space& start, int steps, bool diagonals, TryReach&& tryReach);
+
     void buildStartZones();
     void buildLayers();
     void readLayout(const std::string& layout);
@@ -324,14 +330,18 @@ void VX_Grid::forEachReached(const VX_GridObject& origin, int steps, bool diagon
     // A square's neighbours are squares of the board that built it, this one: each is
     // told apart by its cell, as pathTargeting tells them apart by their reach.
     std::bitset<NUM_CELLS> reached;
-    auto tryReach = [&](VX_Space& s) {
+    walkRange(*start, steps, diagonals, [&](VX_Space& s, const VX_Space&) {
         const auto cell = static_cast<std::size_t>(s.gX() * gridHeight + s.gY());
         if (reached[cell]) return false;
         if (!passUnits && gameGrid_[s.gX()][s.gY()]) return false;
         reached.set(cell);
         visit(s);
         return true;
-    };
+    });
+}
+
+template <class TryReach>
+void VX_Grid::walkRange(VX_Space& start, int steps, bool diagonals, TryReach&& tryReach) {
     auto isWall = [](const VX_Space* s) { return s && s->isWallBlock; };
     // Each square enters a frontier once at most, the origin once more.
     std::array<VX_Space*, NUM_CELLS + 1> first;
@@ -339,7 +349,7 @@ void VX_Grid::forEachReached(const VX_GridObject& origin, int steps, bool diagon
     VX_Space** frontier = first.data();
     VX_Space** next = second.data();
     std::size_t frontierSize = 1;
-    frontier[0] = start;
+    frontier[0] = &start;
     for (int step = 0; step < steps; ++step) {
         std::size_t nextSize = 0;
         for (std::size_t i = 0; i < frontierSize; ++i) {
@@ -350,7 +360,7 @@ void VX_Grid::forEachReached(const VX_GridObject& origin, int steps, bool diagon
             VX_Space* bottom = f->bottomAdjacentSpace();
             VX_Space* right = f->rightAdjacentSpace();
             for (VX_Space* s : {top, left, bottom, right})
-                if (s && !s->isWallBlock && tryReach(*s)) next[nextSize++] = s;
+                if (s && !s->isWallBlock && tryReach(*s, *f)) next[nextSize++] = s;
             if (!diagonals) continue;
             const std::array<std::array<VX_Space*, 3>, 4> diagonalsInOrder = {
                 {{f->upperLeftDiagonalSpace(), top, left},
@@ -359,11 +369,12 @@ void VX_Grid::forEachReached(const VX_GridObject& origin, int steps, bool diagon
                  {f->lowerRightDiagonalSpace(), bottom, right}}};
             for (const auto& [square, sideA, sideB] : diagonalsInOrder) {
                 if (!square || square->isWallBlock) continue;
-                if (isWall(sideA) && isWall(sideB)) continue;
-                if (tryReach(*square)) next[nextSize++] = square;
+                if (isWall(sideA) && isWall(sideB)) continue;  // squeezed between two walls
+                if (tryReach(*square, *f)) next[nextSize++] = square;
             }
         }
-        if (frontierSize == 1) tryReach(*frontier[0]);
+        // Only the first expansion can reach the lone origin from itself.
+        if (frontierSize == 1) tryReach(*frontier[0], *frontier[0]);
         std::swap(frontier, next);
         frontierSize = nextSize;
     }
