@@ -217,8 +217,9 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
 // starting from caches that hold nothing of either side's (a buffer larger than every cache
 // read through, untimed, just before each side paints): the side painting second otherwise
 // finds the caches as the first left them, to be written back (with 4 the renderer's ratio was
-// 1.08-1.15 painting first and 1.18-1.23 last); with 5 both orders give the same ratio, both
-// sides reading their sources and the frame from memory. With 2 to 5 the third argument is 1.
+// 1.08-1.15 painting first and 1.17-1.23 last); with 5 the two orders came within a few
+// hundredths on a quiet machine (1.09 and 1.12), both sides reading their sources and the frame
+// from memory, though further apart under load. With 2 to 5 the third argument is 1.
 void BM_BattleScreenFrameAgainstCairoFloor(benchmark::State& state) {
     const bool spells = state.range(0) == 1;
     MidBattle scene(1920, 1080);
