@@ -731,104 +731,25 @@ std::shared_ptr<platform::BitmapData> VX_Grid::drawWholeBackground() {
     return snapshot;
 }
 
-bool VX_Grid::WallPatch::sameAs(const WallPatch& o) const {
-    return bounds == o.bounds && data.lock() == o.data.lock() && revision == o.revision;
-}
-
-bool VX_Grid::WallPatch::meets(const WallPatch& o) const {
-    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
-}
-
-std::vector<VX_Grid::WallPatch> VX_Grid::wallPatches(const platform::DisplayObject& scratch, bool& plain) const {
-    std::vector<WallPatch> patches;
-    plain = false;
-    const auto* content = layers_[1].content.get();
-    if (!content) return patches;
-    const platform::Rectangle& b = background_.bounds;
-    for (const auto& child : content->children()) {
-        auto* skin = dynamic_cast<platform::Bitmap*>(child.get());
-        if (!skin) return patches;
-        const auto& data = skin->bitmapData();
-        if (!skin->visible || !data || data->disposed()) continue;  // draws nothing
-        if (skin->alpha != 1 || !skin->filters().empty() || !skin->colorTransform.isIdentity() || skin->mask() ||
-            skin->cacheAsBitmap())
-            return patches;
-        const platform::Rectangle r = skin->getBounds(&scratch);
-        // The whole pixels of the picture the skin's edges may touch.
-        const int left = static_cast<int>(std::floor(r.left() - b.x));
-        const int top = static_cast<int>(std::floor(r.top() - b.y));
-        const int right = static_cast<int>(std::ceil(r.right() - b.x));
-        const int bottom = static_cast<int>(std::ceil(r.bottom() - b.y));
-        patches.push_back({skin, data, data->revision(), r, left, top, right - left, bottom - top});
-    }
-    plain = true;
-    return patches;
-}
-
-// A wall skin touches only the pixels under its own square. A redraw draws anew only the
-// region of the skins that changed: it draws every skin touching that region (and no
-// other) over the base through the same transform as a whole drawing, and copies the
-// region into the last picture. Every pixel comes out as the whole drawing makes it.
+// The tiles show nowhere once the walls are laid over them, so the walls are drawn into
+// the base itself: a board-sized copy beside it made the battle's peak memory.
 std::shared_ptr<platform::BitmapData> VX_Grid::layWalls(platform::DisplayObjectContainer& scratch) {
     const platform::Rectangle& b = background_.bounds;
-    const platform::Matrix place = platform::Matrix::translation(-b.x, -b.y);
-    bool plain = false;
-    std::vector<WallPatch> now = wallPatches(scratch, plain);
-    std::shared_ptr<platform::BitmapData> snapshot;
-    if (!plain || !background_.last || background_.last->disposed()) {
-        snapshot = background_.base->clone();
-        snapshot->draw(scratch, place, nullptr, false);
-    } else {
-        auto listedSame = [](const std::vector<WallPatch>& list, const WallPatch& p) {
-            for (const WallPatch& q : list)
-                if (q.skin == p.skin && q.sameAs(p)) return true;
-            return false;
-        };
-        std::vector<WallPatch> region;
-        for (const WallPatch& old : background_.walls)
-            if (!listedSame(now, old)) region.push_back(old);
-        for (const WallPatch& p : now)
-            if (!listedSame(background_.walls, p)) region.push_back(p);
-        // The last picture is the one shown, and only this drawing writes it: the region is
-        // drawn anew into it in place.
-        snapshot = background_.last;
-        if (!region.empty()) {
-            auto touchesRegion = [&](const WallPatch& p) {
-                for (const WallPatch& r : region)
-                    if (p.meets(r)) return true;
-                return false;
-            };
-            for (const WallPatch& p : now) p.skin->visible = touchesRegion(p);
-            auto redrawn = background_.base->clone();
-            redrawn->draw(scratch, place, nullptr, false);
-            for (const WallPatch& p : now) p.skin->visible = true;
-            for (const WallPatch& r : region)
-                snapshot->copyPixels(*redrawn, {double(r.x), double(r.y), double(r.width), double(r.height)},
-                                     {double(r.x), double(r.y)}, false);
-        }
-    }
-    if (plain) {
-        // Shared with the board's bitmap, which only this drawing writes.
-        background_.last = snapshot;
-        background_.walls = std::move(now);
-    } else {
-        background_.last.reset();
-        background_.walls.clear();
-    }
+    auto snapshot = std::move(background_.base);
+    snapshot->draw(scratch, platform::Matrix::translation(-b.x, -b.y), nullptr, false);
     return snapshot;
 }
 
 void VX_Grid::convertToBitmap() {
     // The tiles and grid lines change only with the tileset and the size: they are drawn
-    // once for them, and a redraw (a wall spell) only lays the walls over a copy.
+    // once for them and shown as they are until walls are laid over them (a wall change
+    // then draws them again).
     const BackgroundKey key{currentTileset_, backgroundSpaceSize_, tileset_->screenWidth(),
                             tileset_->screenHeight(), xOffSet, gridScale_};
     if (!background_.base || !(background_.key == key)) drawBackgroundBase(key);
     std::shared_ptr<platform::BitmapData> snapshot;
     if (!isBitmapDrawn_) {
-        snapshot = background_.base;  // shown as it is: nothing draws into the shown picture but layWalls, on a copy
-        background_.last.reset();
-        background_.walls.clear();
+        snapshot = background_.base;
     } else {
         const auto& scratch = drawContainer();
         scratch->addChild(layers_[1].display);  // the walls
@@ -839,24 +760,18 @@ void VX_Grid::convertToBitmap() {
             snapshot = layWalls(*scratch);
             RM::removeAllChildren(scratch.get());
         } else {
-            background_.last.reset();
             RM::removeAllChildren(scratch.get());
+            // The tiles go first, so that the board never holds them beside the new picture.
+            background_.base->dispose();
+            background_.base.reset();
             snapshot = drawWholeBackground();
         }
     }
-    if (snapshot != background_.base && background_.base) {
-        // With the walls laid the kept tiles show nowhere: they go, so the board holds one
-        // screen-sized picture, and a wall change draws them again with the walls.
-        background_.base->dispose();
-        background_.base.reset();
-        background_.last.reset();
-        background_.walls.clear();
-    }
     if (tilesetGridBM_) {
-        // The pixels shown may live on as the base, or as the new picture drawn into in place.
+        // The pixels shown may live on as the new picture, drawn into in place.
         auto old = tilesetGridBM_->bitmapData();
         tilesetGridBM_->setBitmapData(nullptr);
-        if (old && old != snapshot && old != background_.base) old->dispose();
+        if (old && old != snapshot) old->dispose();
         RM::destruct(tilesetGridBM_);
     }
     tilesetGridBM_ = std::make_shared<platform::Bitmap>(snapshot, true);

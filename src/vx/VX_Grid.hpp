@@ -230,20 +230,7 @@ private:
     // Draws the tiles and grid lines for the key into the kept base, and the overlay anew.
     void drawBackgroundBase(const BackgroundKey& key);
     std::shared_ptr<platform::BitmapData> drawWholeBackground();
-    // One wall skin as the background shows it: where it stands, the whole pixels of the
-    // picture it may touch, and the pixels it showed.
-    struct WallPatch {
-        platform::Bitmap* skin = nullptr;
-        std::weak_ptr<platform::BitmapData> data;
-        std::uint64_t revision = 0;
-        platform::Rectangle bounds;
-        int x = 0, y = 0, width = 0, height = 0;
-        bool sameAs(const WallPatch& o) const;
-        bool meets(const WallPatch& o) const;
-    };
-    // The wall skins in the scratch; plain is false when the walls layer holds anything
-    // but plain bitmaps (then only a whole drawing gives the picture).
-    std::vector<WallPatch> wallPatches(const platform::DisplayObject& scratch, bool& plain) const;
+    // Lays the walls in the scratch over the base, which it hands over.
     std::shared_ptr<platform::BitmapData> layWalls(platform::DisplayObjectContainer& scratch);
     void useLOSTool(int x, int y);
     // The line walk of sight, without the mode's own condition.
@@ -313,9 +300,6 @@ private:
         platform::Rectangle bounds;
         int tilesWidth = 0;
         int tilesHeight = 0;
-        // The last picture and the wall skins in it.
-        std::shared_ptr<platform::BitmapData> last;
-        std::vector<WallPatch> walls;
     };
     Background background_;
     // The squares marked reached since the last range search began.

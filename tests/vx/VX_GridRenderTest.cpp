@@ -128,8 +128,8 @@ TEST_F(BoardArtFixture, BoardWithWallsAndStartZonesRendersHeadless) {
     std::printf("board picture: %s\n", path.c_str());
 }
 
-// A wall spell redraws the background from the tiles and grid lines kept from the first
-// draw: the picture must be the one a board drawn anew with the same walls shows.
+// A wall spell draws the background again, its walls laid into the tiles in place: the
+// picture must be the one a board drawn anew with the same walls shows.
 TEST_F(BoardArtFixture, RedrawAfterAWallSpellKeepsThePicture) {
     auto layoutWith = [](const std::vector<std::pair<int, int>>& walls) {
         std::string layout(VX_Grid::NUM_CELLS, 'O');
