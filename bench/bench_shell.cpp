@@ -115,9 +115,17 @@ void BM_ProcessStartToFirstTitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessStartToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The largest resident memory of the program from the title through a quick battle to its
 // end, the way a player goes: its first turns, then Surrender from the menu, the result and
-// Leave Game back to the menus; drawn, at the stage size of the arguments.
+// Leave Game back to the menus; drawn, at the stage size of the arguments. The figure moves by
+// a few MiB from run to run (how the loading's slices fall decides how the heap fills), so the
+// program runs several times: the counters are the median and the largest, in MiB.
 void BM_QuickBattleMaxRss(benchmark::State& state) {
     const std::string store = tempStore("rss");
     std::filesystem::create_directories(store);
@@ -132,18 +140,24 @@ void BM_QuickBattleMaxRss(benchmark::State& state) {
                              "tap? \"okButton\"\nuntil \"Leave Game\" 600\n"
                           << shot << "tap \"Leave Game\"\nuntil \"Quick Battle\" 600\nsettle 600\n" << shot;
     const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
-    long maxRssKb = 0;
+    std::vector<double> runsMiB;
     for (auto _ : state) {
         std::filesystem::remove(store + "/vexmoor.json");
         int status = 0;
         const rusage usage = runProgram({"--headless", "--size", size, "--store", store, "--script", script}, status);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("vexmoor failed");
-        maxRssKb = usage.ru_maxrss;
+        runsMiB.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
-    state.counters["maxRssMB"] = static_cast<double>(maxRssKb) / 1024.0;
+    state.counters["maxRssMB"] = medianOf(runsMiB);
+    state.counters["maxRssLargestMB"] =
+        runsMiB.empty() ? 0 : *std::max_element(runsMiB.begin(), runsMiB.end());
     std::filesystem::remove_all(store);
 }
-BENCHMARK(BM_QuickBattleMaxRss)->Args({800, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QuickBattleMaxRss)
+    ->Args({800, 480})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 // In a real window (run under a display, e.g. `xvfb-run -a bench_shell`): from the fork of a
 // process to the first frame it shows of the title screen. The process is this benchmark's
@@ -166,12 +180,6 @@ double msSince(std::int64_t forkNs) {
                          std::chrono::steady_clock::now().time_since_epoch())
                          .count();
     return static_cast<double>(now - forkNs) / 1e6;
-}
-
-double medianOf(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void BM_WindowStartToFirstTitleFrame(benchmark::State& state) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The RIFF/WAVE data of an effect, asked for only by a device that has not decoded the effect
+// before; null with the error set when it cannot be had.
+using SoundData = std::function<std::shared_ptr<const std::string>(std::string& error)>;
 
 // A playing effect; 0 is "no channel". A stale id (its sound ended, its channel reused)
 // is harmless to stop.
@@ -17,10 +22,10 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
 
-    // Plays sound data (RIFF/WAVE) `loops` extra times (0: once) at `volume` 0..1.
-    // Returns the channel, or 0 with `error` set.
-    virtual AudioChannel playEffect(const std::string& name, const std::shared_ptr<const std::string>& data,
-                                    int loops, double volume, std::string& error) = 0;
+    // Plays the effect of that name from its sound data `loops` extra times (0: once) at
+    // `volume` 0..1. Returns the channel, or 0 with `error` set.
+    virtual AudioChannel playEffect(const std::string& name, const SoundData& data, int loops, double volume,
+                                    std::string& error) = 0;
     virtual void stopChannel(AudioChannel channel) = 0;
     // The output volume over everything, effects and music, 0..1.
     virtual void setMasterVolume(double volume) = 0;
@@ -45,8 +50,7 @@ public:
 // Plays nothing: headless runs and machines without a sound device.
 class SilentAudioBackend : public AudioBackend {
 public:
-    AudioChannel playEffect(const std::string&, const std::shared_ptr<const std::string>&, int, double,
-                            std::string&) override {
+    AudioChannel playEffect(const std::string&, const SoundData&, int, double, std::string&) override {
         return ++lastChannel_;
     }
     void stopChannel(AudioChannel) override {}

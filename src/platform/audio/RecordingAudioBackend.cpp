@@ -11,8 +11,8 @@ std::string num(double v) {
 }
 }  // namespace
 
-AudioChannel RecordingAudioBackend::playEffect(const std::string& name, const std::shared_ptr<const std::string>&,
-                                               int loops, double volume, std::string& error) {
+AudioChannel RecordingAudioBackend::playEffect(const std::string& name, const SoundData&, int loops,
+                                               double volume, std::string& error) {
     if (failEffects) {
         error = "cannot decode " + name;
         calls_.push_back("effect " + name + " failed");

@@ -12,8 +12,8 @@ namespace platform {
 // finish the music, fail to load a file, move the play position.
 class RecordingAudioBackend : public AudioBackend {
 public:
-    AudioChannel playEffect(const std::string& name, const std::shared_ptr<const std::string>& data, int loops,
-                            double volume, std::string& error) override;
+    AudioChannel playEffect(const std::string& name, const SoundData& data, int loops, double volume,
+                            std::string& error) override;
     void stopChannel(AudioChannel channel) override;
     void setMasterVolume(double volume) override;
     void startMusic(const std::string& path, double positionMs, double volume) override;

@@ -51,8 +51,8 @@ public:
         return true;
     }
 
-    AudioChannel playEffect(const std::string& name, const std::shared_ptr<const std::string>& data, int loops,
-                            double volume, std::string& error) override {
+    AudioChannel playEffect(const std::string& name, const SoundData& data, int loops, double volume,
+                            std::string& error) override {
         Mix_Chunk* chunk = chunkFor(name, data, error);
         if (!chunk) return 0;
         const int channel = Mix_PlayChannel(-1, chunk, std::max(0, loops));
@@ -124,11 +124,13 @@ public:
     }
 
 private:
-    Mix_Chunk* chunkFor(const std::string& name, const std::shared_ptr<const std::string>& data, std::string& error) {
+    Mix_Chunk* chunkFor(const std::string& name, const SoundData& source, std::string& error) {
         auto it = chunks_.find(name);
         if (it != chunks_.end()) return it->second;
+        std::string why;
+        const auto data = source ? source(why) : nullptr;
         if (!data || data->empty()) {
-            error = "no sound data for " + name;
+            error = "no sound data for " + name + (why.empty() ? "" : ": " + why);
             return nullptr;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));

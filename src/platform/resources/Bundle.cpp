@@ -1,5 +1,6 @@
 #include "platform/resources/Bundle.hpp"
 
+#include <fstream>
 #include <set>
 
 #include "platform/resources/Crc32.hpp"
@@ -71,7 +72,21 @@ const char* resourceKindName(ResourceKind kind) {
 
 bool isKnownResourceKind(std::uint8_t value) { return value >= 1 && value <= 6; }
 
-BundleParseResult parseBundle(std::string_view bundleName, std::string_view bytes) {
+std::shared_ptr<const std::string> readEntryBytes(const std::shared_ptr<const std::string>& held,
+                                                  const BlobPlace& place, std::string& error) {
+    if (held) return held;
+    std::ifstream in(place.file, std::ios::binary);
+    std::string bytes(place.length, '\0');
+    if (in) in.seekg(static_cast<std::streamoff>(place.offset));
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
+        crc32(bytes) != place.crc) {
+        error = "the bundle file " + place.file + " no longer holds the data it was loaded with";
+        return nullptr;
+    }
+    return std::make_shared<const std::string>(std::move(bytes));
+}
+
+BundleParseResult parseBundle(std::string_view bundleName, std::string_view bytes, std::string_view file) {
     Reader header(bytes, 0);
     if (!header.has(BundleFormat::kHeaderSize)) return fail(bundleName, "truncated header");
     if (header.take(4) != std::string_view(BundleFormat::kMagic, 4)) return fail(bundleName, "not a bundle (bad magic)");
@@ -114,8 +129,13 @@ BundleParseResult parseBundle(std::string_view bundleName, std::string_view byte
         const std::string_view blob = bytes.substr(offset, length);
         if (crc32(blob) != crc) return fail(bundleName, named + ": damaged data (checksum mismatch)");
         if (!seen.insert(std::string(name)).second) return fail(bundleName, named + ": duplicate name");
-        result.bundle.entries.push_back(
-            {std::string(name), static_cast<ResourceKind>(kind), std::make_shared<const std::string>(blob)});
+        const auto entryKind = static_cast<ResourceKind>(kind);
+        if (!file.empty() && entryKind == ResourceKind::Sound)
+            result.bundle.entries.push_back(
+                {std::string(name), entryKind, nullptr, {std::string(file), offset, length, crc}});
+        else
+            result.bundle.entries.push_back(
+                {std::string(name), entryKind, std::make_shared<const std::string>(blob), {}});
     }
     if (in.pos() != index.size()) return fail(bundleName, "index longer than its entries");
     result.ok = true;

@@ -21,12 +21,28 @@ enum class ResourceKind : std::uint8_t {
 const char* resourceKindName(ResourceKind kind);
 bool isKnownResourceKind(std::uint8_t value);
 
-// One named entry of a bundle; its bytes are shared with every user of it.
+// Where an entry's bytes stand in the bundle file it was read from.
+struct BlobPlace {
+    std::string file;
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint32_t crc = 0;
+};
+
+// One named entry of a bundle; its bytes are shared with every user of it. An entry left in
+// its file (bytes null) is read from `place` when asked for (readEntryBytes).
 struct BundleEntry {
     std::string name;
     ResourceKind kind = ResourceKind::Data;
     std::shared_ptr<const std::string> bytes;
+    BlobPlace place;
 };
+
+// The bytes of an entry: those it holds, or those read again from its place in the file,
+// checked against the length and checksum they had when the bundle was loaded. Null, with
+// `error` set, when the file holds them no longer.
+std::shared_ptr<const std::string> readEntryBytes(const std::shared_ptr<const std::string>& held,
+                                                  const BlobPlace& place, std::string& error);
 
 // A parsed, checked bundle.
 struct Bundle {
@@ -53,7 +69,10 @@ struct BundleParseResult {
 
 // Checks and splits a whole bundle file held in memory. Never throws and never
 // reads outside `bytes`: a truncated or damaged file gives ok = false and the reason.
-BundleParseResult parseBundle(std::string_view bundleName, std::string_view bytes);
+// Given the file the bytes were read from, its sounds are checked but left there (they are
+// most of a bundle, and only a sound device reads them, once each).
+BundleParseResult parseBundle(std::string_view bundleName, std::string_view bytes,
+                              std::string_view file = {});
 
 // Writes a bundle file (the generators write the same layout; tests use this).
 std::string writeBundle(const std::vector<BundleEntry>& entries);

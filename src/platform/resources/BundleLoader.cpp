@@ -35,7 +35,7 @@ bool BundleLoader::openCurrent() {
 void BundleLoader::finishCurrent() {
     stream_.close();
     const std::string name = bundleNameOf(files_[current_]);
-    BundleParseResult parsed = parseBundle(name, buffer_);
+    BundleParseResult parsed = parseBundle(name, buffer_, files_[current_]);
     buffer_.clear();
     buffer_.shrink_to_fit();
     if (!parsed.ok) {

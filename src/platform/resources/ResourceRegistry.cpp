@@ -20,7 +20,7 @@ int ResourceRegistry::addBundle(const Bundle& bundle) {
             if (body.is_object() && body.contains("class") && body["class"].is_string())
                 declareClass(body["class"].get<std::string>(), bundle.name);
         }
-        if (addSymbol({entry.name, entry.kind, bundle.name, entry.bytes})) ++added;
+        if (addSymbol({entry.name, entry.kind, bundle.name, entry.bytes, entry.place})) ++added;
     }
     bundles_.push_back(bundle.name);
     return added;

@@ -21,13 +21,20 @@ public:
     // The registry that the loaded bundles and the program's classes share.
     static ResourceRegistry& shared();
 
-    // A symbol (art, clip, sound, bitmap or data) as the bundle holds it.
+    // A symbol (art, clip, sound, bitmap or data) as the bundle holds it. The sounds of a
+    // bundle loaded from its file stay there (bytes null): read them through bytesOf.
     struct Symbol {
         std::string name;
         ResourceKind kind = ResourceKind::Data;
         std::string bundle;
         std::shared_ptr<const std::string> bytes;
+        BlobPlace place;
     };
+    // The symbol's bytes, held or read from its bundle file; null with `error` set when the
+    // file holds them no longer.
+    static std::shared_ptr<const std::string> bytesOf(const Symbol& symbol, std::string& error) {
+        return readEntryBytes(symbol.bytes, symbol.place, error);
+    }
 
     // Adds every entry of a bundle; returns how many names were new.
     int addBundle(const Bundle& bundle);

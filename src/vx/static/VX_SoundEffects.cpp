@@ -95,7 +95,11 @@ void VX_SoundEffects::playSound(const std::string& soundClassName, int loops) {
         return;
     }
     std::string error;
-    const int channel = backend().playEffect(soundClassName, symbol->bytes, loops > 0 ? loops : 0, s.effectsVolume, error);
+    const platform::SoundData data = [symbol](std::string& why) {
+        return platform::ResourceRegistry::bytesOf(*symbol, why);
+    };
+    const int channel =
+        backend().playEffect(soundClassName, data, loops > 0 ? loops : 0, s.effectsVolume, error);
     if (channel == 0) {
         platform::trace("SOUND ERROR: " + error);
         return;

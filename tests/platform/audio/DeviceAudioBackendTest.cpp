@@ -20,8 +20,14 @@ TEST(DeviceAudioBackend, PlaysTheBuiltSoundsAndMusic) {
     const auto* sound = registry.findSymbol("swing_st");
     ASSERT_NE(sound, nullptr);
     std::string error;
-    EXPECT_GT(device->playEffect("swing_st", sound->bytes, 0, 0.5, error), 0) << error;
-    EXPECT_EQ(device->playEffect("broken", std::make_shared<const std::string>("not a wave"), 0, 0.5, error), 0);
+    const platform::SoundData fromBundle = [sound](std::string& why) {
+        return platform::ResourceRegistry::bytesOf(*sound, why);
+    };
+    EXPECT_GT(device->playEffect("swing_st", fromBundle, 0, 0.5, error), 0) << error;
+    const platform::SoundData broken = [](std::string&) {
+        return std::make_shared<const std::string>("not a wave");
+    };
+    EXPECT_EQ(device->playEffect("broken", broken, 0, 0.5, error), 0);
 
     device->startMusic(std::string(VX_BIN_DIR) + "/Prisoner.mp3", 0, 0.5);
     for (const auto& e : device->takeMusicEvents())

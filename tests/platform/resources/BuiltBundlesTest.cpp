@@ -86,9 +86,12 @@ TEST(BuiltBundles, SoundsAreWavePcm) {
     for (const auto& name : list(names, "sounds")) {
         const auto* s = vxtest::builtBundles().findSymbol(name);
         ASSERT_NE(s, nullptr) << name;
-        ASSERT_GT(s->bytes->size(), 44u) << name;
-        EXPECT_EQ(s->bytes->substr(0, 4), "RIFF") << name;
-        EXPECT_EQ(s->bytes->substr(8, 8), "WAVEfmt ") << name;
+        std::string error;
+        const auto bytes = platform::ResourceRegistry::bytesOf(*s, error);
+        ASSERT_NE(bytes, nullptr) << name << ": " << error;
+        ASSERT_GT(bytes->size(), 44u) << name;
+        EXPECT_EQ(bytes->substr(0, 4), "RIFF") << name;
+        EXPECT_EQ(bytes->substr(8, 8), "WAVEfmt ") << name;
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(BundleArtTest, FigureIsMadeAsTheClassCodeRegisteredFirst) {
     registry.registerClass<MovieClip>("vx.animations.VX_UnitModel", [] { return std::make_shared<Figure>(); });
     for (const auto& name : vxtest::builtBundles().symbolNames()) {
         const auto* s = vxtest::builtBundles().findSymbol(name);
-        registry.addSymbol({s->name, s->kind, s->bundle, s->bytes});
+        registry.addSymbol({s->name, s->kind, s->bundle, s->bytes, s->place});
     }
     ArtLibrary::instance().resetForTests();
     registerBundleArt(registry, ArtLibrary::instance());

@@ -30,7 +30,7 @@ protected:
         FrameClock::instance().resetForTests();
     }
     static BundleEntry entry(std::string name, ResourceKind kind, std::string data) {
-        return {std::move(name), kind, std::make_shared<const std::string>(std::move(data))};
+        return {std::move(name), kind, std::make_shared<const std::string>(std::move(data)), {}};
     }
     void load(std::vector<BundleEntry> entries) {
         registry.addBundle(Bundle{"damaged", std::move(entries)});

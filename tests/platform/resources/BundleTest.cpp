@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ using namespace platform;
 namespace {
 
 BundleEntry entry(std::string name, ResourceKind kind, std::string data) {
-    return {std::move(name), kind, std::make_shared<const std::string>(std::move(data))};
+    return {std::move(name), kind, std::make_shared<const std::string>(std::move(data)), {}};
 }
 
 std::string sampleBundle() {
@@ -126,6 +127,48 @@ TEST(BundleLoader, LoadsFilesInOrderAChunkAtATimeAndCountsBytes) {
     EXPECT_EQ(registry.findSymbol("one")->bundle, "first");  // the first bundle keeps the name
     EXPECT_TRUE(registry.hasSound("two"));
     EXPECT_FALSE(registry.hasSound("one"));
+}
+
+// A bundle's sounds stay in its file until a device asks for them; a file changed under the
+// running program gives an error for that sound, not wrong data.
+TEST(BundleLoader, SoundsAreReadFromTheFileWhenAskedForAndCheckedAgain) {
+    const std::string wave = std::string("RIFF\0\0\0\0WAVEfmt ", 16) + std::string(300, 's');
+    const std::string path =
+        writeTemp("sounds.vxb", writeBundle({entry("swing_st", ResourceKind::Sound, wave),
+                                             entry("hitMarker", ResourceKind::Clip, "{}")}));
+    ResourceRegistry registry;
+    BundleLoader loader({path}, registry);
+    loader.loadAll();
+    ASSERT_EQ(loader.state(), BundleLoader::State::Done) << loader.error();
+    const auto* sound = registry.findSymbol("swing_st");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->bytes, nullptr);
+    ASSERT_NE(registry.findSymbol("hitMarker")->bytes, nullptr);  // everything else is held
+    std::string error;
+    const auto bytes = ResourceRegistry::bytesOf(*sound, error);
+    ASSERT_NE(bytes, nullptr) << error;
+    EXPECT_EQ(*bytes, wave);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes = {
+        {"one byte of the sound changed",
+         [&] {
+             std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(sound->place.offset + 20));
+             f.put('x');
+         }},
+        {"the file cut short", [&] { std::filesystem::resize_file(path, sound->place.offset + 10); }},
+        {"the file gone", [&] { std::filesystem::remove(path); }},
+    };
+    for (const auto& change : changes) {
+        change.make();
+        error.clear();
+        EXPECT_EQ(ResourceRegistry::bytesOf(*sound, error), nullptr) << change.what;
+        EXPECT_NE(error.find("no longer holds"), std::string::npos) << change.what << ": " << error;
+    }
 }
 
 TEST(BundleLoader, DamagedOrMissingFileFailsWithoutLoadingTheRest) {

@@ -21,8 +21,13 @@ protected:
         platform::FrameClock::instance().resetForTests();
         VX_SoundEffects::resetForTests();
         for (const char* name : {"en_obj_torchfire_lp", "grgntrx_move", "swing_st", "pm_snd", "Monster_rac_x_champ_atk1"})
-            registry.addSymbol({name, ResourceKind::Sound, "test", std::make_shared<const std::string>("RIFF")});
-        registry.addSymbol({"attack_icon", ResourceKind::VectorArt, "test", std::make_shared<const std::string>("<svg/>")});
+            registry.addSymbol(
+                {name, ResourceKind::Sound, "test", std::make_shared<const std::string>("RIFF"), {}});
+        registry.addSymbol({"attack_icon",
+                            ResourceKind::VectorArt,
+                            "test",
+                            std::make_shared<const std::string>("<svg/>"),
+                            {}});
         VX_SoundEffects::setRegistry(&registry);
         VX_SoundEffects::setBackend(device);
         device->clearCalls();
