@@ -28,7 +28,7 @@ void DisplayObject::setRotation(double degrees) {
     rotation_ = r;
 }
 
-Matrix DisplayObject::localMatrix() const {
+Matrix DisplayObject::turnedMatrix() const {
     Matrix m = Matrix::scaling(scaleX, scaleY);
     if (shear_ != 0) m = Matrix{1, 0, shear_, 1, 0, 0} * m;
     if (rotation_ != 0) m = Matrix::rotationDegrees(rotation_) * m;

@@ -67,8 +67,12 @@ public:
     virtual void setWidth(double w);
     virtual void setHeight(double h);
 
-    // The transform from this object's coordinates to its parent's.
-    Matrix localMatrix() const;
+    // The transform from this object's coordinates to its parent's. Inline for the renderer's
+    // walk, which asks it of every node: made out of line, the matrix came back through memory.
+    Matrix localMatrix() const {
+        if (shear_ == 0 && rotation_ == 0) return {scaleX, 0, 0, scaleY, x, y};
+        return turnedMatrix();
+    }
     // Takes x, y, scale and rotation (and any shear) from a matrix.
     void setMatrix(const Matrix& m);
     // The transform from this object's coordinates to the root's (the stage's).
@@ -167,6 +171,8 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
+    // localMatrix with a rotation or shear.
+    Matrix turnedMatrix() const;
     DisplayObjectContainer* parent_ = nullptr;
     double rotation_ = 0;
     double shear_ = 0;

@@ -991,7 +991,14 @@ public:
         } else {
             area = content(n, m, a);
         }
-        n.renderArea() = {pass_, area.x0, area.y0, area.x1, area.y1, m, a, drawn};
+        // Field by field: built whole, the note went through a copy on the stack that the
+        // stores into the node had to wait for (a fifth of an unchanged frame's walk).
+        DisplayObject::RenderArea& noted = n.renderArea();
+        noted.pass = pass_;
+        noted.x0 = area.x0, noted.y0 = area.y0, noted.x1 = area.x1, noted.y1 = area.y1;
+        noted.matrix = m;
+        noted.alpha = a;
+        noted.drawn = drawn;
         if (list_) (*list_)[listed].box = area, (*list_)[listed].end = std::uint32_t(list_->size());
         return area;
     }
@@ -1101,7 +1108,8 @@ private:
 
     // A container marks its old and new area when children it had and still has changed their
     // order; children that came or went, and its area, are noted by the children themselves.
-    void noteOrder(const DisplayObjectContainer& c, const PixelBox& area, std::uint64_t order) {
+    // The boxes come by value, in registers: through a reference they went to memory and back.
+    void noteOrder(const DisplayObjectContainer& c, PixelBox area, std::uint64_t order) {
         auto [it, fresh] = records_.try_emplace(c.serial() * 2 + 1);
         Renderer::NodeRecord& r = it->second;
         if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
@@ -1150,7 +1158,7 @@ private:
         }
     }
 
-    void note(std::uint64_t key, const PixelBox& box, std::uint64_t look) {
+    void note(std::uint64_t key, PixelBox box, std::uint64_t look) {
         auto [it, fresh] = records_.try_emplace(key);
         Renderer::NodeRecord& r = it->second;
         if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
