@@ -257,7 +257,9 @@ TEST(ServerClient, NumbersPastAnIntsRangeAreHeldToIt) {
         client.dispatchEvents();
         ASSERT_EQ(events.size(), 2u) << c.what;
         EXPECT_EQ(events[1].type, c.type) << c.what;
-        if (events[1].type == c.type) EXPECT_EQ(c.field(events[1]), c.expected) << c.what;
+        if (events[1].type == c.type) {
+            EXPECT_EQ(c.field(events[1]), c.expected) << c.what;
+        }
     }
     // A text where a number belongs is a message no server of ours sends.
     ServerClient client;
