@@ -184,7 +184,9 @@ void BM_BattleScreenOneSmallChangeFrame(benchmark::State& state) {
     frame(state, Kind::OneSmallChange);
 }
 
-// The renderer against the floor of cairo alone: each iteration draws the next frame with a
+// The renderer against the floor of cairo alone (the renderer paints its pictures at whole
+// pixels through pixman itself, the floor every paint through cairo, to the same pixels, which
+// floorSamePixels checks): each iteration draws the next frame with a
 // second renderer of the stage that records its paints (untimed), paints the recording with
 // one cairo call over a copy of the last frame (timed), then draws the frame with the renderer
 // (timed: the benchmark's time). The two renderers note the same changes, so they draw the

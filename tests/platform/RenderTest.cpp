@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -416,6 +417,85 @@ TEST(Render, ARecordedFramePaintsTheFrameAgain) {
         paints.replay(*again);
         EXPECT_EQ(again->getPixel32(0, 0), ownPixels ? 0xFF00FF00u : renderer.frame().getPixel32(0, 0));
     }
+}
+
+// The frame's pictures at whole pixels are painted straight into its pixels, the rest through
+// cairo: every kind of piece, at full and partial alpha, whole and by regions, must come out as
+// the cairo recording of the same paints gives it, pixel for pixel.
+TEST(Render, PaintsStraightIntoTheFrameGiveCairosPixels) {
+    Stage stage(240, 180);
+    stage.color = 0x203040;
+    stage.addChild(busyBackground(200, 150));
+    // Soft pixels of every alpha, so that a rounding of the paint's alpha shows.
+    auto soft = BitmapData::create(48, 40, true, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const std::uint32_t a = std::uint32_t(x * 5 + y) & 0xFF;
+            soft->setPixel32(x, y, a << 24 | (a * 3 / 4) << 16 | (a / 2) << 8 | a / 5);
+        }
+    std::vector<std::shared_ptr<DisplayObject>> pieces;
+    auto add = [&](std::shared_ptr<DisplayObject> piece, double x, double y) {
+        piece->x = x, piece->y = y;
+        stage.addChild(piece);
+        pieces.push_back(piece);
+        return piece;
+    };
+    add(std::make_shared<Bitmap>(soft), 10, 12);                                            // at whole pixels
+    add(std::make_shared<Bitmap>(BitmapData::create(30, 30, false, 0xFF4080C0)), 150, 20);  // opaque: copied
+    auto bigFill = std::make_shared<Shape>();  // painted as its colour inside and its picture around it
+    bigFill->graphics().beginFill(0xC06020, 0.85);
+    bigFill->graphics().drawRoundRect(0, 0, 120, 110, 14);
+    add(bigFill, 60.3, 40.6);
+    add(square(0x30D060, 0, 0, 24), 20.5, 110.25);
+    auto text = std::make_shared<TextField>();
+    text->setText("Fireball 12");
+    add(text, 30, 70);
+    auto glowing = std::make_shared<Bitmap>(soft);  // kept as a bitmap of its own
+    GlowFilter glow;
+    glow.color = 0xFF0000, glow.blurX = glow.blurY = 4, glow.strength = 2;
+    glowing->setFilters({glow});
+    add(glowing, 170, 100);
+    auto particle = std::make_shared<Bitmap>(soft, true);  // painted from its picture turned once
+    particle->setTurnsInSteps(true);
+    particle->setRotation(33);
+    particle->scaleX = particle->scaleY = 0.8;
+    add(particle, 120.4, 130.7);
+    auto figure = std::make_shared<Bitmap>(soft, true);  // painted from its picture scaled once
+    figure->scaleX = figure->scaleY = 1.39;
+    add(figure, 90.5, 8.25);
+    auto group = std::make_shared<Sprite>();  // faded as one group, through cairo
+    group->addChild(square(0xE0E020, 0, 0, 20));
+    group->addChild(square(0x2020E0, 10, 10, 20));
+    add(group, 190, 140);
+
+    Renderer renderer;
+    auto again = BitmapData::create(240, 180, false, 0xFF000000);
+    PaintRecording paints;
+    paints.setFromOwnPixels(true);
+    int byRegions = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        // A third of the pieces change each frame, so that most frames are drawn by regions.
+        const double alpha = frame % 2 ? 1.0 : 0.23 + 0.07 * frame;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (frame == 0 || int(i % 3) == frame % 3) {
+                pieces[i]->alpha = i % 2 ? alpha : 1.0 - alpha / 2;
+                if (frame > 0) pieces[i]->x += i % 2 ? 1 : 0.5;
+            }
+        if (frame > 0)
+            std::memcpy(again->data(), renderer.frame().data(),
+                        std::size_t(again->width()) * again->height() * 4);
+        renderer.recordNextFrame(&paints);
+        ASSERT_TRUE(renderer.renderStage(stage));
+        byRegions += !renderer.lastFrameWhole();
+        paints.replay(*again);
+        int differing = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 240; ++x)
+                differing += again->getPixel32(x, y) != renderer.frame().getPixel32(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GE(byRegions, 6);
 }
 
 namespace {

@@ -166,8 +166,46 @@ void inkExtents(cairo_surface_t* image, int& x0, int& y0, int& x1, int& y1) {
     inkExtents(px, w, h, cairo_image_surface_get_stride(image) / 4, x0, y0, x1, y1);
 }
 
+bool paintDirect(const DirectTarget* to, const std::uint32_t* px, int width, int height, int strideBytes,
+                 bool hasAlpha, double x, double y, int x0, int y0, int x1, int y1, double alpha, bool copy) {
+    if (!to || !(std::abs(x) < 1e8 && std::abs(y) < 1e8) || x != std::floor(x) || y != std::floor(y))
+        return false;
+    const int ix = int(x), iy = int(y);
+    const int dx0 = std::max(ix + x0, to->clipX0), dy0 = std::max(iy + y0, to->clipY0);
+    const int dx1 = std::min(ix + x1, to->clipX1), dy1 = std::min(iy + y1, to->clipY1);
+    if (!(alpha > 0) || dx1 <= dx0 || dy1 <= dy0 || !px || width <= 0 || height <= 0) return true;
+    pixman_image_t* src = pixman_image_create_bits(hasAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width,
+                                                   height, const_cast<std::uint32_t*>(px), strideBytes);
+    if (!src) return false;
+    const bool repeated = width == 1 && height == 1;
+    if (repeated) pixman_image_set_repeat(src, PIXMAN_REPEAT_NORMAL);
+    pixman_image_t* mask = nullptr;
+    if (alpha < 1) {
+        // As cairo makes the colour of a paint's alpha: sixteen bits, rounded.
+        const pixman_color_t c{0, 0, 0, std::uint16_t(alpha * 65535.0 + 0.5)};
+        mask = pixman_image_create_solid_fill(&c);
+    }
+    const pixman_op_t op = copy && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    const int sx = repeated ? 0 : dx0 - ix, sy = repeated ? 0 : dy0 - iy;
+    pixman_image_composite32(op, src, mask, to->image, sx, sy, 0, 0, dx0, dy0, dx1 - dx0, dy1 - dy0);
+    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(src);
+    return true;
+}
+
+bool paintDirect(const DirectTarget* to, cairo_surface_t* image, double x, double y, int x0, int y0, int x1,
+                 int y1, double alpha, bool copy) {
+    if (!to) return false;
+    return paintDirect(to, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image)),
+                       cairo_image_surface_get_width(image), cairo_image_surface_get_height(image),
+                       cairo_image_surface_get_stride(image),
+                       cairo_image_surface_get_format(image) != CAIRO_FORMAT_RGB24, x, y, x0, y0, x1, y1,
+                       alpha, copy);
+}
+
 void paintInkedBox(cairo_t* cr, cairo_surface_t* image, double x, double y, int x0, int y0, int x1, int y1,
-                   double alpha) {
+                   double alpha, const DirectTarget* direct) {
+    if (paintDirect(direct, image, x, y, x0, y0, x1, y1, alpha)) return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, image, x, y);

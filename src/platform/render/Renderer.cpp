@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <list>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <variant>
 
@@ -189,6 +191,9 @@ struct Ctx {
     bool vectorPictures = false;
     // Bitmaps that turn in steps painted from their turned pictures (else at the nearest pixel).
     bool steppedTurns = true;
+    // While drawing straight into the frame (not into a group or a recording): where pictures
+    // at whole pixels are painted without cairo.
+    const detail::DirectTarget* direct = nullptr;
 };
 
 // Whether a box misses every region being drawn again (never while drawing whole).
@@ -272,8 +277,9 @@ void drawScaledPicture(const Ctx& ctx, const Bitmap& b, const Matrix& mm, double
         nc->scaledX = ox, nc->scaledY = oy;
     }
     if (nc->sInkX1 <= nc->sInkX0) return;
-    detail::paintInkedBox(ctx.cr, nc->scaled, std::round(mm.tx) + nc->scaledX, std::round(mm.ty) + nc->scaledY,
-                          nc->sInkX0, nc->sInkY0, nc->sInkX1, nc->sInkY1, alpha);
+    detail::paintInkedBox(ctx.cr, nc->scaled, std::round(mm.tx) + nc->scaledX,
+                          std::round(mm.ty) + nc->scaledY, nc->sInkX0, nc->sInkY0, nc->sInkX1, nc->sInkY1,
+                          alpha, ctx.direct);
 }
 
 // Particles turn, grow and fade every frame; turning their art each frame costs many times
@@ -450,7 +456,7 @@ void drawTurnedPicture(const Ctx& ctx, const std::shared_ptr<BitmapData>& art, c
         return;
     }
     detail::paintInkedBox(ctx.cr, pic.surface, st.x + st.pictureX, st.y + st.pictureY, pic.inkX0, pic.inkY0,
-                          pic.inkX1, pic.inkY1, alpha);
+                          pic.inkX1, pic.inkY1, alpha, ctx.direct);
     cairo_surface_destroy(pic.surface);
 }
 
@@ -476,6 +482,10 @@ void drawBitmap(const Ctx& ctx, const Bitmap& b, const Matrix& m, double alpha) 
         // ones are copied; the result is the same as painting the whole bitmap over.
         const BitmapData::Coverage& cov = bd->coverage();
         if (cov.x1 <= cov.x0) return;
+        if (detail::paintDirect(ctx.direct, bd->data(), bd->width(), bd->height(), bd->width() * 4,
+                                bd->transparent(), mm.tx, mm.ty, cov.x0, cov.y0, cov.x1, cov.y1, alpha,
+                                cov.opaque))
+            return;
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_surface_t* s = detail::wrapSurface(*bd);
@@ -626,6 +636,27 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
     if (nc->vInkX1 <= nc->vInkX0) return;
     cairo_t* cr = ctx.cr;
     const double px = flx + nc->vectorX, py = fly + nc->vectorY;
+    if (ctx.direct) {
+        const int x0 = nc->vInkX0, y0 = nc->vInkY0, x1 = nc->vInkX1, y1 = nc->vInkY1;
+        if (!nc->coreColour) {
+            if (detail::paintDirect(ctx.direct, nc->vector, px, py, x0, y0, x1, y1, 1)) return;
+        } else {
+            // As below: the picture around its inside, then the inside as its colour alone.
+            const int cx0 = nc->coreX0, cy0 = nc->coreY0, cx1 = nc->coreX1, cy1 = nc->coreY1;
+            auto box = [&](cairo_surface_t* from, int bx0, int by0, int bx1, int by1, bool copy) {
+                if (bx1 > bx0 && by1 > by0)
+                    detail::paintDirect(ctx.direct, from, px, py, bx0, by0, bx1, by1, 1, copy);
+            };
+            if (px == std::floor(px) && py == std::floor(py) && std::abs(px) < 1e8 && std::abs(py) < 1e8) {
+                box(nc->vector, x0, y0, x1, cy0, false);
+                box(nc->vector, x0, cy1, x1, y1, false);
+                box(nc->vector, x0, cy0, cx0, cy1, false);
+                box(nc->vector, cx1, cy0, x1, cy1, false);
+                box(nc->coreColour, cx0, cy0, cx1, cy1, nc->coreOpaque);
+                return;
+            }
+        }
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, nc->vector, px, py);
@@ -664,7 +695,7 @@ void drawOwn(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alp
     } else if (auto* b = asBitmap(n)) {
         drawBitmap(ctx, *b, m, alpha);
     } else if (auto* t = asText(n)) {
-        detail::drawTextField(ctx.cr, *t, m, alpha);
+        detail::drawTextField(ctx.cr, *t, m, alpha, ctx.direct);
     }
 }
 
@@ -712,13 +743,16 @@ void drawMaskedOrFaded(const Ctx& ctx, const DisplayObject& n, const Matrix& m, 
     bool group = mask || (alpha < 1 && !simpleLeaf(n));
     if (!group) return drawContent(ctx, n, m, alpha);
     if (!clipToDeviceBounds(cr, n, m, 0)) return;
+    // What the group holds goes into the group, not the frame.
+    Ctx inGroup = ctx;
+    inGroup.direct = nullptr;
     if (mask) {
         MaskInProgress drawing(n);
         cairo_push_group(cr);
-        drawContent(ctx, n, m, 1);
+        drawContent(inGroup, n, m, 1);
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_push_group(cr);
-        drawNode(ctx, *mask, ctx.baseFromGlobal * mask->concatenatedMatrix(), true);
+        drawNode(inGroup, *mask, ctx.baseFromGlobal * mask->concatenatedMatrix(), true);
         cairo_pattern_t* maskPat = cairo_pop_group(cr);
         if (alpha < 1) cairo_push_group(cr);
         cairo_identity_matrix(cr);
@@ -732,7 +766,7 @@ void drawMaskedOrFaded(const Ctx& ctx, const DisplayObject& n, const Matrix& m, 
         cairo_pattern_destroy(maskPat);
     } else {
         cairo_push_group(cr);
-        drawContent(ctx, n, m, 1);
+        drawContent(inGroup, n, m, 1);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
     }
@@ -792,6 +826,9 @@ void drawCached(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double 
     }
     if (nc->inkX1 <= nc->inkX0) return;
     const double ox = flx + nc->offX, oy = fly + nc->offY;
+    if (detail::paintDirect(ctx.direct, nc->surface, ox, oy, nc->inkX0, nc->inkY0, nc->inkX1, nc->inkY1,
+                            alpha))
+        return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, nc->surface, ox, oy);
@@ -958,11 +995,18 @@ class Collector {
 public:
     // `opaque`, `whole`, `serialsNow` and `serialsThen` are the renderer's, kept from frame to frame
     // for their room (no serials: reordered as it was).
-    Collector(std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records, DirtyRegions& dirty, PixelBox frame,
-              std::uint64_t pass, bool steppedTurns, std::vector<PixelBox>& opaque, std::vector<PixelBox>& whole,
+    Collector(Renderer::RecordTable& records, DirtyRegions& dirty, PixelBox frame, std::uint64_t pass,
+              bool steppedTurns, std::vector<PixelBox>& opaque, std::vector<PixelBox>& whole,
               std::vector<std::uint64_t>* serialsNow, std::vector<std::uint64_t>* serialsThen)
-        : records_(records), dirty_(dirty), frame_(frame), pass_(pass), steppedTurns_(steppedTurns), opaque_(opaque),
-          whole_(whole), serialsNow_(serialsNow), serialsThen_(serialsThen) {
+        : records_(records),
+          dirty_(dirty),
+          frame_(frame),
+          pass_(pass),
+          steppedTurns_(steppedTurns),
+          opaque_(opaque),
+          whole_(whole),
+          serialsNow_(serialsNow),
+          serialsThen_(serialsThen) {
         opaque_.clear();
         whole_.clear();
     }
@@ -1046,14 +1090,7 @@ public:
     // Marks the areas of the nodes that were drawn last frame and not now.
     void sweep() {
         if (seen_ == records_.size()) return;
-        for (auto it = records_.begin(); it != records_.end();) {
-            if (it->second.pass != pass_) {
-                dirty_.add(it->second.box);
-                it = records_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        records_.sweep(pass_, [this](const Renderer::NodeRecord& r) { dirty_.add(r.box); });
     }
 
     // When set, gets the nodes noted in drawing order (cleared first).
@@ -1110,9 +1147,9 @@ private:
     // order; children that came or went, and its area, are noted by the children themselves.
     // The boxes come by value, in registers: through a reference they went to memory and back.
     void noteOrder(const DisplayObjectContainer& c, PixelBox area, std::uint64_t order) {
-        auto [it, fresh] = records_.try_emplace(c.serial() * 2 + 1);
-        Renderer::NodeRecord& r = it->second;
-        if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
+        auto [record, fresh] = records_.tryEmplace(c.serial() * 2 + 1);
+        Renderer::NodeRecord& r = *record;
+        if (trail_) trail_->push_back({record, 1});
         if (r.pass != pass_) ++seen_;
         if (!fresh && r.look != order && (serialsNow_ ? reorderedKept(r.order, c) : reordered(r.order, c))) {
             dirty_.add(r.box);
@@ -1159,9 +1196,9 @@ private:
     }
 
     void note(std::uint64_t key, PixelBox box, std::uint64_t look) {
-        auto [it, fresh] = records_.try_emplace(key);
-        Renderer::NodeRecord& r = it->second;
-        if (trail_) trail_->push_back({&*it, lines(sizeof(*it))});
+        auto [record, fresh] = records_.tryEmplace(key);
+        Renderer::NodeRecord& r = *record;
+        if (trail_) trail_->push_back({record, 1});
         if (r.pass != pass_) ++seen_;
         if (fresh) {
             dirty_.add(box);
@@ -1172,7 +1209,7 @@ private:
         r.box = box, r.look = look, r.pass = pass_;
     }
 
-    std::unordered_map<std::uint64_t, Renderer::NodeRecord>& records_;
+    Renderer::RecordTable& records_;
     DirtyRegions& dirty_;
     PixelBox frame_;
     std::uint64_t pass_;
@@ -1188,13 +1225,35 @@ private:
 
 // Paints the stage colour over a region drawn again, but not where an opaque bitmap covers it
 // anyway (the one that covers most of the region): that bitmap is copied over whatever is there.
-void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region, const std::vector<PixelBox>& opaque) {
+void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region,
+                     const std::vector<PixelBox>& opaque, const detail::DirectTarget* direct) {
     PixelBox cover;
     for (const PixelBox& o : opaque) {
         const PixelBox in = o.intersected(region);
         if (in.area() > cover.area()) cover = in;
     }
     if (cover == region) return;
+    if (direct) {
+        // The colour as cairo gives pixman an opaque one: sixteen bits a channel.
+        const pixman_color_t c{std::uint16_t(((color >> 16) & 0xFF) * 257),
+                               std::uint16_t(((color >> 8) & 0xFF) * 257),
+                               std::uint16_t((color & 0xFF) * 257), 0xFFFF};
+        pixman_box32_t boxes[4];
+        int n = 0;
+        auto add = [&](int x0, int y0, int x1, int y1) {
+            if (x1 > x0 && y1 > y0) boxes[n++] = {x0, y0, x1, y1};
+        };
+        if (cover.empty()) {
+            add(region.x0, region.y0, region.x1, region.y1);
+        } else {
+            add(region.x0, region.y0, region.x1, cover.y0);
+            add(region.x0, cover.y1, region.x1, region.y1);
+            add(region.x0, cover.y0, cover.x0, cover.y1);
+            add(cover.x1, cover.y0, region.x1, cover.y1);
+        }
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, direct->image, &c, n, boxes);
+        return;
+    }
     cairo_save(cr);
     auto box = [&](int x0, int y0, int x1, int y1) {
         if (x1 > x0 && y1 > y0) cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
@@ -1283,6 +1342,47 @@ void Renderer::releaseTurnedPictures() {
     TurnedPictures::instance().clear();
 }
 
+std::pair<Renderer::NodeRecord*, bool> Renderer::RecordTable::tryEmplace(std::uint64_t key) {
+    // At most half full, counting the records forgotten (their slots still end no search).
+    if ((size_ + gone_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(64, (size_ + 1) * 4));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    Slot* reuse = nullptr;
+    for (;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (s.key == key) return {&s.record, false};
+        if (s.key == kGone) {
+            if (!reuse) reuse = &s;
+        } else if (s.key == kEmpty) {
+            Slot& into = reuse ? *reuse : s;
+            if (reuse) --gone_;
+            into.key = key;
+            ++size_;
+            return {&into.record, true};
+        }
+    }
+}
+
+void Renderer::RecordTable::rehash(std::size_t capacity) {
+    std::size_t n = 64;
+    while (n < capacity) n *= 2;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(n, Slot{});
+    shift_ = 64 - std::countr_zero(n);
+    size_ = gone_ = 0;
+    for (Slot& s : old)
+        if (s.key < kGone) {
+            auto [r, fresh] = tryEmplace(s.key);
+            *r = std::move(s.record);
+        }
+}
+
+void Renderer::RecordTable::clear() {
+    slots_.clear();
+    size_ = gone_ = 0;
+    shift_ = 64;
+}
+
 bool Renderer::renderStage(const Stage& stage) {
     double scale = stage.contentScale();
     int w = int(std::lround(stage.stageWidth() * scale)), h = int(std::lround(stage.stageHeight() * scale));
@@ -1347,8 +1447,12 @@ bool Renderer::renderStage(const Stage& stage) {
     if (sizeChanged) frame_ = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
     cairo_surface_t* s = detail::wrapSurface(*frame_);
     cairo_t* cr = cairo_create(s);
+    // The frame's own pixels, for the paints that need no cairo (never the recording's).
+    pixman_image_t* framePixels = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, frame_->data(), w * 4);
+    detail::DirectTarget direct{framePixels, 0, 0, w, h};
     auto drawFrame = [&](cairo_t* target) {
         Ctx ctx{target, base * stage.localMatrix().inverted(), false, whole};
+        if (target == cr && framePixels) ctx.direct = &direct;
         ctx.vectorPictures = true;
         ctx.steppedTurns = steppedTurns_;
         ctx.pass = pass;
@@ -1359,7 +1463,7 @@ bool Renderer::renderStage(const Stage& stage) {
             drawListed(ctx, scratch_.drawList);
         };
         if (drawWhole) {
-            paintBackground(target, stage.color, whole, collector.opaqueBoxes());
+            paintBackground(target, stage.color, whole, collector.opaqueBoxes(), ctx.direct);
             drawStage();
             return;
         }
@@ -1369,10 +1473,11 @@ bool Renderer::renderStage(const Stage& stage) {
         ctx.regions = &one;
         for (const auto& r : regions) {
             one[0] = r;
+            direct.clipX0 = r.x0, direct.clipY0 = r.y0, direct.clipX1 = r.x1, direct.clipY1 = r.y1;
             cairo_save(target);
             cairo_rectangle(target, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
             cairo_clip(target);
-            paintBackground(target, stage.color, r, collector.opaqueBoxes());
+            paintBackground(target, stage.color, r, collector.opaqueBoxes(), ctx.direct);
             drawStage();
             cairo_restore(target);
         }
@@ -1400,6 +1505,7 @@ bool Renderer::renderStage(const Stage& stage) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(s);
+    if (framePixels) pixman_image_unref(framePixels);
     frame_->touch();
     ++framesDrawn_;
     return true;

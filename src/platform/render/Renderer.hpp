@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/display/Bitmap.hpp"
@@ -27,7 +27,7 @@ struct PixelBox {
 
 // The paints of one frame as cairo recorded them: every paint onto the frame, with its source
 // pixels, transform, clip and alpha, to be painted again by cairo alone. What the same frame
-// costs without the renderer's own work (the benchmarks compare both).
+// costs through cairo without the renderer's own work (the benchmarks compare both).
 class PaintRecording {
 public:
     PaintRecording() = default;
@@ -135,6 +135,38 @@ public:
         std::uint64_t pass = 0;
         std::vector<std::uint64_t> order;  // a container's children, by serial
     };
+    // The records of the last frame by key (a node's serial, twice, and once more plus one for
+    // its children's order): open addressing in one block, so that finding a node's record is
+    // one multiplication and mostly one cache line, where a node-based map took two divisions
+    // and a pointer to follow.
+    class RecordTable {
+    public:
+        // The record of `key`, and whether it is new (then as a record made empty).
+        std::pair<NodeRecord*, bool> tryEmplace(std::uint64_t key);
+        std::size_t size() const { return size_; }
+        void clear();
+        // Calls `gone(record)` for every record not noted in `pass` and forgets it.
+        template <typename Gone>
+        void sweep(std::uint64_t pass, Gone&& gone) {
+            for (Slot& s : slots_)
+                if (s.key < kGone && s.record.pass != pass) {
+                    gone(s.record);
+                    s.key = kGone, s.record = {};
+                    --size_, ++gone_;
+                }
+        }
+
+    private:
+        static constexpr std::uint64_t kEmpty = ~std::uint64_t(0), kGone = kEmpty - 1;
+        struct alignas(64) Slot {
+            std::uint64_t key = kEmpty;
+            NodeRecord record;
+        };
+        void rehash(std::size_t capacity);
+        std::vector<Slot> slots_;
+        std::size_t size_ = 0, gone_ = 0;
+        int shift_ = 64;
+    };
     // Where the walk read: an address and the cache lines from it.
     struct TrailMark {
         const void* at;
@@ -160,7 +192,7 @@ private:
     bool keptOrderRoom_ = true;
     bool drawList_ = true;
     bool lastWhole_ = false;
-    std::unordered_map<std::uint64_t, NodeRecord> records_;  // by node serial
+    RecordTable records_;
     std::vector<PixelBox> redrawn_;
     std::vector<TrailMark> trail_;  // of the last walk
     PaintRecording* record_ = nullptr;

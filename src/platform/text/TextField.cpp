@@ -649,7 +649,8 @@ void drawTextBody(cairo_t* cr, const TextField& f, const TextLayoutState& st) {
 }
 }  // namespace
 
-void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alpha) {
+void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alpha,
+                   const DirectTarget* direct) {
     TextLayoutState& st = f.layoutState();
     Rectangle box = f.contentBounds();
     if (box.isEmpty()) return;
@@ -672,8 +673,8 @@ void drawTextField(cairo_t* cr, const TextField& f, const Matrix& m, double alph
         if (st.inkX1 <= st.inkX0) return;
         // Painting only the inked rows and columns leaves every other pixel as it was, as
         // painting its transparent pixels would.
-        paintInkedBox(cr, st.surface, std::round(m.tx), std::round(m.ty), st.inkX0, st.inkY0, st.inkX1, st.inkY1,
-                      alpha);
+        paintInkedBox(cr, st.surface, std::round(m.tx), std::round(m.ty), st.inkX0, st.inkY0, st.inkX1,
+                      st.inkY1, alpha, direct);
         return;
     }
     cairo_save(cr);
