@@ -498,6 +498,55 @@ TEST(Render, PaintsStraightIntoTheFrameGiveCairosPixels) {
     EXPECT_GE(byRegions, 6);
 }
 
+// A container that draws nothing itself and holds one child passes its fade on to the child
+// (the child faded alone is the same picture); with two overlapping children it stays one group,
+// where the one under does not show through the one over.
+TEST(Render, AFadedContainerOfOneChildIsThatChildFaded) {
+    auto art = BitmapData::create(30, 30, true, 0xFFE08020);
+    auto frameOf = [&](const std::function<std::shared_ptr<DisplayObject>()>& piece) {
+        Stage stage(60, 50);
+        stage.color = 0x203040;
+        auto p = piece();
+        p->x = 10.5, p->y = 8;
+        stage.addChild(p);
+        return vxtest::renderStage(stage);
+    };
+    auto nested = frameOf([&] {
+        auto outer = std::make_shared<Sprite>();
+        auto inner = std::make_shared<Sprite>();
+        auto b = std::make_shared<Bitmap>(art);
+        b->alpha = 0.8;
+        inner->addChild(b);
+        outer->addChild(inner);
+        outer->alpha = 0.5;
+        inner->alpha = 0.9;
+        return outer;
+    });
+    auto alone = frameOf([&] {
+        auto b = std::make_shared<Bitmap>(art);
+        b->alpha = 0.5 * 0.9 * 0.8;
+        return b;
+    });
+    int differing = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) differing += nested->getPixel32(x, y) != alone->getPixel32(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(colorNear(rgbAt(*nested, 20, 20), 0x654d35, 3)) << std::hex << rgbAt(*nested, 20, 20);
+
+    auto two = frameOf([&] {
+        auto g = std::make_shared<Sprite>();
+        g->addChild(std::make_shared<Bitmap>(art));
+        auto over = std::make_shared<Bitmap>(BitmapData::create(30, 30, true, 0xFF2080E0));
+        over->x = 10;
+        g->addChild(over);
+        g->alpha = 0.5;
+        return g;
+    });
+    // Where the two overlap only the one over shows, at half: the stage colour and it, evenly
+    // (faded one by one, the one under would show through).
+    EXPECT_TRUE(colorNear(rgbAt(*two, 30, 20), 0x205890, 3)) << std::hex << rgbAt(*two, 30, 20);
+}
+
 namespace {
 // Particle art: a hard-edged opaque square in the middle of a transparent margin.
 std::shared_ptr<BitmapData> particleArt(std::uint32_t argb) {

@@ -228,7 +228,7 @@ bool hasOwnDrawing(const DisplayObject& n) {
     return asText(n) != nullptr;
 }
 
-void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMask);
+void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMask, double inherited = 1);
 
 constexpr int kMaxHalvings = 4;
 constexpr double kHalveBelow = 0.5;
@@ -714,7 +714,7 @@ void drawContent(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double
                     continue;
                 }
             }
-            drawNode(ctx, *child, m * child->localMatrix(), false);
+            drawNode(ctx, *child, m * child->localMatrix(), false, alpha);
         }
 }
 
@@ -722,6 +722,15 @@ bool simpleLeaf(const DisplayObject& n) {
     if (asBitmap(n) || asText(n)) return true;
     if (auto* sh = asShape(n)) return sh->graphics().items().size() <= 1;
     return false;
+}
+
+// Whether the node faded is what its paints give faded one by one, without a group: a simple
+// leaf, or a container that draws nothing itself and holds one child, which takes the fade
+// on (a piece's art in the sprite that moves it, faded as it goes).
+bool fadesAlone(const DisplayObject& n) {
+    if (simpleLeaf(n)) return true;
+    const auto* c = asContainer(n);
+    return c && c->children().size() == 1 && !hasOwnDrawing(n);
 }
 
 // Limits cairo groups to the object's own device area (groups default to the whole target).
@@ -740,7 +749,7 @@ bool clipToDeviceBounds(cairo_t* cr, const DisplayObject& n, const Matrix& m, in
 void drawMaskedOrFaded(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double alpha) {
     cairo_t* cr = ctx.cr;
     std::shared_ptr<DisplayObject> mask = maskOf(n);
-    bool group = mask || (alpha < 1 && !simpleLeaf(n));
+    bool group = mask || (alpha < 1 && !fadesAlone(n));
     if (!group) return drawContent(ctx, n, m, alpha);
     if (!clipToDeviceBounds(cr, n, m, 0)) return;
     // What the group holds goes into the group, not the frame.
@@ -838,7 +847,7 @@ void drawCached(const Ctx& ctx, const DisplayObject& n, const Matrix& m, double 
     cairo_restore(cr);
 }
 
-void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMask) {
+void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMask, double inherited) {
     if (asMask) {  // a mask draws its shape whatever its own visibility
         drawContent(ctx, n, m, 1);
         return;
@@ -850,12 +859,12 @@ void drawNode(const Ctx& ctx, const DisplayObject& n, const Matrix& m, bool asMa
     }
     const ColorTransform& ct = n.colorTransform;
     if (needsCache(n)) {
-        if (n.alpha > 0) drawCached(ctx, n, m, std::min(1.0, n.alpha));
+        if (n.alpha > 0) drawCached(ctx, n, m, std::min(1.0, n.alpha) * inherited);
         return;
     }
     double a = n.alpha * ct.alphaMultiplier;
     if (a <= 0) return;
-    drawMaskedOrFaded(ctx, n, m, std::min(1.0, a));
+    drawMaskedOrFaded(ctx, n, m, std::min(1.0, a) * inherited);
 }
 
 // A node the frame's walk noted: drawn as drawNode would, from what the walk found (its
@@ -1011,18 +1020,19 @@ public:
         whole_.clear();
     }
 
-    PixelBox node(const DisplayObject& n, const Matrix& m) {
+    // `inherited`: the fade of a parent that passed it on (fadesAlone).
+    PixelBox node(const DisplayObject& n, const Matrix& m, double inherited) {
         if (trail_) leaveTrail(n);
         if (!n.visible || n.isMask()) return {};
         const bool cached = needsCache(n);
         double a = cached ? n.alpha : n.alpha * n.colorTransform.alphaMultiplier;
         if (!(a > 0)) return {};
-        a = std::min(1.0, a);
+        a = std::min(1.0, a) * inherited;
         const std::size_t listed = list_ ? list_->size() : 0;
         if (list_) list_->push_back({&n, {}, 0});
         PixelBox area;
         auto drawn = DisplayObject::RenderArea::Drawn::Content;
-        if (cached || maskOf(n) || (a < 1 && !simpleLeaf(n))) {
+        if (cached || maskOf(n) || (a < 1 && !fadesAlone(n))) {
             drawn = cached ? DisplayObject::RenderArea::Drawn::Cached : DisplayObject::RenderArea::Drawn::Group;
             tSignatureTrail = trail_;
             const std::uint64_t inner = innerSignature(n);
@@ -1080,7 +1090,7 @@ public:
             std::uint64_t order = kTagChildren;
             for (const auto& child : c->children()) {
                 order = mix(order, child->serial());
-                area = area.united(node(*child, m * child->localMatrix()));
+                area = area.united(node(*child, m * child->localMatrix(), a));
             }
             noteOrder(*c, area, order);
         }
