@@ -1354,7 +1354,7 @@ void Renderer::releaseTurnedPictures() {
 
 std::pair<Renderer::NodeRecord*, bool> Renderer::RecordTable::tryEmplace(std::uint64_t key) {
     // At most half full, counting the records forgotten (their slots still end no search).
-    if ((size_ + gone_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(64, (size_ + 1) * 4));
+    if ((size_ + gone_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(64, (size_ + 1) * 2));
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
     Slot* reuse = nullptr;
