@@ -18,6 +18,29 @@ namespace {
 
 using platform::varText;
 
+// The list keeps the place chosen, not the user: the user chosen in it stays chosen while
+// others leave or are sorted about it, so that a host's "Make Game Host", boot or ban reaches
+// the one chosen, not whoever came to stand in that row meanwhile.
+class KeptChoice {
+public:
+    explicit KeptChoice(Zeph_TouchList& list) : list_(list) {
+        if (auto row = list.selectedItem()) userId_ = static_cast<int>(row->data.number());
+    }
+    ~KeptChoice() {
+        if (list_.selectedIndex() < 0) return;
+        int at = -1;
+        for (int i = 0; userId_ >= 0 && i < list_.length() && at < 0; ++i)
+            if (list_.getItemAt(i)->data.number() == userId_) at = i;
+        if (at != list_.selectedIndex()) list_.setSelectedIndex(at);
+    }
+    KeptChoice(const KeptChoice&) = delete;
+    KeptChoice& operator=(const KeptChoice&) = delete;
+
+private:
+    Zeph_TouchList& list_;
+    int userId_ = -1;
+};
+
 }  // namespace
 
 void VX_Room::fitRow(platform::ListItem& row) const {
@@ -118,6 +141,7 @@ void VX_Room::addUser(const std::string& name, int id, const platform::ServerVar
 
 void VX_Room::removeUser(int id) {
     if (!userList || !userList->dataProvider()) return;
+    KeptChoice kept(*userList);
     const auto& items = userList->dataProvider()->items();
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         if (items[i]->data.number() != id) continue;
@@ -130,7 +154,9 @@ void VX_Room::removeUser(int id) {
 }
 
 void VX_Room::sortUsers() {
-    if (userList) userList->sortItemsOn("userName");
+    if (!userList) return;
+    KeptChoice kept(*userList);
+    userList->sortItemsOn("userName");
 }
 
 void VX_Room::clearRoomList() {

@@ -68,6 +68,37 @@ TEST_F(UserOptionsTest, HostButtonsActOnTheSelectedRowOnlyAndOnlyForTheHost) {
     EXPECT_EQ(routed.size(), 3u);
 }
 
+// The chosen user stays chosen while others join, leave and are sorted about it in the room's
+// list: a user joining just before the host taps "Make Game Host" must not be the one made host.
+TEST_F(UserOptionsTest, TheChoiceStaysOnItsUserWhileOthersJoinAndLeave) {
+    auto& room = *main().multiuser->chatRoomScreen;
+    ASSERT_TRUE(room.userList);
+    room.clearUsersList();
+    for (const auto& [name, id] :
+         std::vector<std::pair<std::string, int>>{{"Corvin", 3}, {"Harrow", 1}, {"Ilse", 2}})
+        room.addUser(name, id, {});
+    room.sortUsers();
+    auto users = std::make_shared<VX_UserOptions>(room, room.userList);
+    main().launchScreen->addChild(users);
+    users->enableGameHostUserButtons();
+    room.userList->setSelectedIndex(2);  // Ilse
+    room.addUser("Guest1", 7, {});       // joins, and is sorted in above her
+    room.sortUsers();
+    room.removeUser(3);  // Corvin leaves, from above her
+    room.sortUsers();
+    ASSERT_NE(room.userList->selectedItem(), nullptr);
+    EXPECT_EQ(room.userList->selectedItem()->field("userName").text(), "Ilse");
+    tap(*users->makeHostButton);
+    EXPECT_EQ(routed, (std::vector<std::string>{"cT=mH|userId=2|roomId=-1"}));
+    // Once she has gone, nobody is chosen and nothing is sent.
+    room.removeUser(2);
+    room.sortUsers();
+    EXPECT_EQ(room.userList->selectedIndex(), -1);
+    tap(*users->makeHostButton);
+    EXPECT_EQ(routed.size(), 1u);
+    main().launchScreen->removeChild(users.get());
+}
+
 TEST_F(UserOptionsTest, BanAsksAboutGuestsAndMembersAndCancelSendsNothing) {
     panel->enableGameHostUserButtons();
     list->setSelectedIndex(1);
