@@ -1243,39 +1243,34 @@ void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region,
         if (in.area() > cover.area()) cover = in;
     }
     if (cover == region) return;
+    // The region less the cover: the bands above and below it and the parts beside it.
+    PixelBox around[4];
+    int n = 0;
+    auto add = [&](int x0, int y0, int x1, int y1) {
+        if (x1 > x0 && y1 > y0) around[n++] = {x0, y0, x1, y1};
+    };
+    if (cover.empty()) {
+        add(region.x0, region.y0, region.x1, region.y1);
+    } else {
+        add(region.x0, region.y0, region.x1, cover.y0);
+        add(region.x0, cover.y1, region.x1, region.y1);
+        add(region.x0, cover.y0, cover.x0, cover.y1);
+        add(cover.x1, cover.y0, region.x1, cover.y1);
+    }
     if (direct) {
         // The colour as cairo gives pixman an opaque one: sixteen bits a channel.
         const pixman_color_t c{std::uint16_t(((color >> 16) & 0xFF) * 257),
                                std::uint16_t(((color >> 8) & 0xFF) * 257),
                                std::uint16_t((color & 0xFF) * 257), 0xFFFF};
         pixman_box32_t boxes[4];
-        int n = 0;
-        auto add = [&](int x0, int y0, int x1, int y1) {
-            if (x1 > x0 && y1 > y0) boxes[n++] = {x0, y0, x1, y1};
-        };
-        if (cover.empty()) {
-            add(region.x0, region.y0, region.x1, region.y1);
-        } else {
-            add(region.x0, region.y0, region.x1, cover.y0);
-            add(region.x0, cover.y1, region.x1, region.y1);
-            add(region.x0, cover.y0, cover.x0, cover.y1);
-            add(cover.x1, cover.y0, region.x1, cover.y1);
-        }
+        for (int i = 0; i < n; ++i) boxes[i] = {around[i].x0, around[i].y0, around[i].x1, around[i].y1};
         pixman_image_fill_boxes(PIXMAN_OP_SRC, direct->image, &c, n, boxes);
         return;
     }
     cairo_save(cr);
-    auto box = [&](int x0, int y0, int x1, int y1) {
-        if (x1 > x0 && y1 > y0) cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    };
-    if (cover.empty()) {
-        box(region.x0, region.y0, region.x1, region.y1);
-    } else {
-        box(region.x0, region.y0, region.x1, cover.y0);
-        box(region.x0, cover.y1, region.x1, region.y1);
-        box(region.x0, cover.y0, cover.x0, cover.y1);
-        box(cover.x1, cover.y0, region.x1, cover.y1);
-    }
+    for (int i = 0; i < n; ++i)
+        cairo_rectangle(cr, around[i].x0, around[i].y0, around[i].x1 - around[i].x0,
+                        around[i].y1 - around[i].y0);
     cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
     cairo_fill(cr);
     cairo_restore(cr);
