@@ -586,6 +586,20 @@ void findSolidCore(NodeCache& nc) {
     cairo_surface_mark_dirty(nc.coreColour);
 }
 
+// The parts of `outer` outside `inner`, which lies within it: the bands above and below it and
+// the parts beside it, those not empty; returns how many.
+int boxesAround(const PixelBox& outer, const PixelBox& inner, PixelBox (&around)[4]) {
+    int n = 0;
+    auto add = [&](int x0, int y0, int x1, int y1) {
+        if (x1 > x0 && y1 > y0) around[n++] = {x0, y0, x1, y1};
+    };
+    add(outer.x0, outer.y0, outer.x1, inner.y0);
+    add(outer.x0, inner.y1, outer.x1, outer.y1);
+    add(outer.x0, inner.y0, inner.x0, inner.y1);
+    add(inner.x1, inner.y0, outer.x1, inner.y1);
+    return n;
+}
+
 // A vector drawing is rasterized into a picture of its own for its device transform (kept
 // while the drawing, the transform's linear part, its fraction of a pixel and the alpha stay
 // the same) and painted at a whole-pixel offset. Rasterized in place, its edge pixels would
@@ -636,51 +650,45 @@ void drawVector(const Ctx& ctx, const DisplayObject& n, const Graphics& g, const
     if (nc->vInkX1 <= nc->vInkX0) return;
     cairo_t* cr = ctx.cr;
     const double px = flx + nc->vectorX, py = fly + nc->vectorY;
-    if (ctx.direct) {
-        const int x0 = nc->vInkX0, y0 = nc->vInkY0, x1 = nc->vInkX1, y1 = nc->vInkY1;
+    const PixelBox ink{nc->vInkX0, nc->vInkY0, nc->vInkX1, nc->vInkY1};
+    const PixelBox core{nc->coreX0, nc->coreY0, nc->coreX1, nc->coreY1};
+    // With a one-colour inside: the picture around it, then the inside as that colour alone
+    // (the same pixels, without reading the picture there).
+    PixelBox around[4];
+    const int arounds = nc->coreColour ? boxesAround(ink, core, around) : 0;
+    const bool wholePixels =
+        px == std::floor(px) && py == std::floor(py) && std::abs(px) < 1e8 && std::abs(py) < 1e8;
+    if (ctx.direct && wholePixels) {
         if (!nc->coreColour) {
-            if (detail::paintDirect(ctx.direct, nc->vector, px, py, x0, y0, x1, y1, 1)) return;
-        } else {
-            // As below: the picture around its inside, then the inside as its colour alone.
-            const int cx0 = nc->coreX0, cy0 = nc->coreY0, cx1 = nc->coreX1, cy1 = nc->coreY1;
-            auto box = [&](cairo_surface_t* from, int bx0, int by0, int bx1, int by1, bool copy) {
-                if (bx1 > bx0 && by1 > by0)
-                    detail::paintDirect(ctx.direct, from, px, py, bx0, by0, bx1, by1, 1, copy);
-            };
-            if (px == std::floor(px) && py == std::floor(py) && std::abs(px) < 1e8 && std::abs(py) < 1e8) {
-                box(nc->vector, x0, y0, x1, cy0, false);
-                box(nc->vector, x0, cy1, x1, y1, false);
-                box(nc->vector, x0, cy0, cx0, cy1, false);
-                box(nc->vector, cx1, cy0, x1, cy1, false);
-                box(nc->coreColour, cx0, cy0, cx1, cy1, nc->coreOpaque);
+            if (detail::paintDirect(ctx.direct, nc->vector, px, py, ink.x0, ink.y0, ink.x1, ink.y1, 1))
                 return;
+        } else {
+            for (int i = 0; i < arounds; ++i) {
+                const PixelBox& b = around[i];
+                detail::paintDirect(ctx.direct, nc->vector, px, py, b.x0, b.y0, b.x1, b.y1, 1);
             }
+            detail::paintDirect(ctx.direct, nc->coreColour, px, py, core.x0, core.y0, core.x1, core.y1, 1,
+                                nc->coreOpaque);
+            return;
         }
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, nc->vector, px, py);
     if (nc->coreColour) {
-        // The picture around its one-colour inside, then the inside as that colour alone:
-        // the same pixels, without reading the picture there.
-        const int x0 = nc->vInkX0, y0 = nc->vInkY0, x1 = nc->vInkX1, y1 = nc->vInkY1;
-        const int cx0 = nc->coreX0, cy0 = nc->coreY0, cx1 = nc->coreX1, cy1 = nc->coreY1;
-        auto box = [&](int bx0, int by0, int bx1, int by1) {
-            if (bx1 > bx0 && by1 > by0) cairo_rectangle(cr, px + bx0, py + by0, bx1 - bx0, by1 - by0);
-        };
-        box(x0, y0, x1, cy0);
-        box(x0, cy1, x1, y1);
-        box(x0, cy0, cx0, cy1);
-        box(cx1, cy0, x1, cy1);
+        for (int i = 0; i < arounds; ++i) {
+            const PixelBox& b = around[i];
+            cairo_rectangle(cr, px + b.x0, py + b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        }
         cairo_fill(cr);
         cairo_set_source_surface(cr, nc->coreColour, 0, 0);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
         if (nc->coreOpaque) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        box(cx0, cy0, cx1, cy1);
+        cairo_rectangle(cr, px + core.x0, py + core.y0, core.x1 - core.x0, core.y1 - core.y0);
         cairo_fill(cr);
     } else {
-        cairo_rectangle(cr, px + nc->vInkX0, py + nc->vInkY0, nc->vInkX1 - nc->vInkX0, nc->vInkY1 - nc->vInkY0);
+        cairo_rectangle(cr, px + ink.x0, py + ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -1243,20 +1251,9 @@ void paintBackground(cairo_t* cr, std::uint32_t color, const PixelBox& region,
         if (in.area() > cover.area()) cover = in;
     }
     if (cover == region) return;
-    // The region less the cover: the bands above and below it and the parts beside it.
-    PixelBox around[4];
-    int n = 0;
-    auto add = [&](int x0, int y0, int x1, int y1) {
-        if (x1 > x0 && y1 > y0) around[n++] = {x0, y0, x1, y1};
-    };
-    if (cover.empty()) {
-        add(region.x0, region.y0, region.x1, region.y1);
-    } else {
-        add(region.x0, region.y0, region.x1, cover.y0);
-        add(region.x0, cover.y1, region.x1, region.y1);
-        add(region.x0, cover.y0, cover.x0, cover.y1);
-        add(cover.x1, cover.y0, region.x1, cover.y1);
-    }
+    // The region less the cover.
+    PixelBox around[4] = {region};
+    const int n = cover.empty() ? 1 : boxesAround(region, cover, around);
     if (direct) {
         // The colour as cairo gives pixman an opaque one: sixteen bits a channel.
         const pixman_color_t c{std::uint16_t(((color >> 16) & 0xFF) * 257),
