@@ -493,7 +493,7 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
         std::bitset<NUM_CELLS> read;
         for (int x = 0; x < gridWidth; ++x)
             for (int y = 0; y < gridHeight; ++y)
-                if (spacesGrid_[x][y]->isWallBlock) read.set(static_cast<std::size_t>(x * gridHeight + y));
+                if (spacesGrid_[x][y]->isWallBlock) read.set(cellIndex(x, y));
         if (read != sight_.walls) {
             sight_.walls = read;
             sight_.known.reset();
@@ -502,7 +502,7 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
         wallsReadIn_ = stillWalls.open;
     }
     const std::bitset<NUM_CELLS>& walls = sight_.walls;
-    const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
+    const auto origin = cellIndex(ox, oy);
     std::bitset<NUM_CELLS>& seen = sight_.seen[origin];
     if (!sight_.known[origin]) {
         seenListKnown_.reset(origin);
@@ -515,9 +515,9 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
                 for (int y = 0; y < gridHeight; ++y)
                     if (lineClearThrough(ox, oy, x, y, [&walls](int wx, int wy) {
                             // The walls just read, by cell: what getSpace and the wall flag would say.
-                            return isOnBoard(wx, wy) && walls[static_cast<std::size_t>(wx * gridHeight + wy)];
+                            return isOnBoard(wx, wy) && walls[cellIndex(wx, wy)];
                         }))
-                        seen.set(static_cast<std::size_t>(x * gridHeight + y));
+                        seen.set(cellIndex(x, y));
             if (shared) {
                 shared->seen[origin] = seen;
                 shared->known.set(origin);
@@ -531,14 +531,14 @@ const std::bitset<VX_Grid::NUM_CELLS>& VX_Grid::lineSightFrom(int ox, int oy) co
 const std::vector<VX_Space*>& VX_Grid::seenSquaresFrom(int ox, int oy) const {
     static const std::vector<VX_Space*> none;
     if (!isOnBoard(ox, oy)) return none;
-    const auto origin = static_cast<std::size_t>(ox * gridHeight + oy);
+    const auto origin = cellIndex(ox, oy);
     const std::bitset<NUM_CELLS>& seen = lineSightFrom(ox, oy);
     std::vector<VX_Space*>& list = seenLists_[origin];
     if (!seenListKnown_[origin]) {
         list.clear();
         for (int x = 0; x < gridWidth; ++x)
             for (int y = 0; y < gridHeight; ++y)
-                if (seen[static_cast<std::size_t>(x * gridHeight + y)]) list.push_back(spacesGrid_[x][y].get());
+                if (seen[cellIndex(x, y)]) list.push_back(spacesGrid_[x][y].get());
         seenListKnown_.set(origin);
     }
     return list;
@@ -553,7 +553,7 @@ std::bitset<VX_Grid::NUM_CELLS> VX_Grid::occupiedCells() const {
     std::bitset<NUM_CELLS> out;
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight; ++y)
-            if (gameGrid_[x][y]) out.set(static_cast<std::size_t>(x * gridHeight + y));
+            if (gameGrid_[x][y]) out.set(cellIndex(x, y));
     return out;
 }
 

@@ -64,6 +64,10 @@ public:
     }
     static bool isSameCoord(const VX_GridObject& a, const VX_GridObject& b);
     static bool isOnBoard(int x, int y) { return x >= 0 && x < gridWidth && y >= 0 && y < gridHeight; }
+    // A square's place in a table of NUM_CELLS (column by column), for a square on the board;
+    // cellOf: the same, or -1 off the board.
+    static std::size_t cellIndex(int x, int y) { return static_cast<std::size_t>(x * gridHeight + y); }
+    static int cellOf(int x, int y) { return isOnBoard(x, y) ? x * gridHeight + y : -1; }
 
     const std::shared_ptr<platform::DisplayObject>& selectionIndicator() const { return selectionIndicator_; }
     const std::shared_ptr<platform::DisplayObject>& unitSelectionIndicator() const { return unitSelectionIndicator_; }

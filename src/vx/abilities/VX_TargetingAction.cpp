@@ -169,7 +169,7 @@ bool VX_TargetingAction::notOfferedYet(const VX_GridObject* object) {
     if (cells.indexed == 0) cells.byCell.fill(nullptr);
     auto slotOf = [&cells](const VX_GridObject* o) -> const VX_GridObject** {
         if (!o || !VX_Grid::isOnBoard(o->gX(), o->gY())) return nullptr;
-        return &cells.byCell[static_cast<std::size_t>(o->gX() * VX_Grid::gridHeight + o->gY())];
+        return &cells.byCell[VX_Grid::cellIndex(o->gX(), o->gY())];
     };
     for (; cells.indexed < potentialTargets.size(); ++cells.indexed)
         if (const VX_GridObject** slot = slotOf(potentialTargets[cells.indexed].get()); slot && !*slot)
@@ -398,22 +398,22 @@ void VX_TargetingAction::checkSeenSquares(const VX_Grid& grid, const VX_GridObje
         // Without the engage squares only the seen squares with a piece, and the one searched
         // from, are taken, in the seen list's order (column by column).
         std::bitset<VX_Grid::NUM_CELLS> pieces = grid.occupiedCells();
-        pieces.set(static_cast<std::size_t>(rx * VX_Grid::gridHeight + ry));
+        pieces.set(VX_Grid::cellIndex(rx, ry));
         pieces &= grid.seenCellsFrom(rx, ry);
         for (int x = 0; x < VX_Grid::gridWidth; ++x)
             for (int y = 0; y < VX_Grid::gridHeight; ++y)
-                if (pieces[static_cast<std::size_t>(x * VX_Grid::gridHeight + y)]) checkTarget(*grid.getSpace(x, y));
+                if (pieces[VX_Grid::cellIndex(x, y)]) checkTarget(*grid.getSpace(x, y));
         return;
     }
     // The seen squares are copied a run at a time, up to each square with a piece and the
     // one searched from, which checkTarget takes.
     const std::vector<VX_Space*>& seen = grid.seenSquaresFrom(rx, ry);
     std::bitset<VX_Grid::NUM_CELLS> taken = grid.occupiedCells();
-    taken.set(static_cast<std::size_t>(rx * VX_Grid::gridHeight + ry));
+    taken.set(VX_Grid::cellIndex(rx, ry));
     std::size_t run = 0;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         VX_Space* s = seen[i];
-        if (!taken[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())]) continue;
+        if (!taken[VX_Grid::cellIndex(s->gX(), s->gY())]) continue;
         engageSpaces.insert(engageSpaces.end(), seen.begin() + static_cast<std::ptrdiff_t>(run),
                             seen.begin() + static_cast<std::ptrdiff_t>(i));
         checkTarget(*s);
@@ -575,7 +575,7 @@ int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
         for (int cx = 0; cx < VX_Grid::gridWidth; ++cx)
             for (int cy = 0; cy < VX_Grid::gridHeight; ++cy)
                 if (const VX_Space* s = grid.getSpace(cx, cy); s && s->isWallBlock)
-                    walls[static_cast<std::size_t>(cx * VX_Grid::gridHeight + cy)] = true;
+                    walls[VX_Grid::cellIndex(cx, cy)] = true;
         if (memo->board.lock().get() != static_cast<const void*>(&grid) || memo->walls != walls) {
             memo->reached.clear();
             memo->board = e->grid;
@@ -597,7 +597,8 @@ int VX_TargetingAction::probeMemoKey(const VX_Space& reference) const {
         }
         memo->checked = true;
     }
-    return static_cast<int>(primarySearchKind()) * VX_Grid::NUM_CELLS + x * VX_Grid::gridHeight + y;
+    return static_cast<int>(primarySearchKind()) * VX_Grid::NUM_CELLS +
+           static_cast<int>(VX_Grid::cellIndex(x, y));
 }
 
 bool VX_TargetingAction::probeFromMemo(int key, VX_Space& reference) {
@@ -667,7 +668,7 @@ void VX_TargetingAction::aiSelectTargets(VX_Space* reference, bool secondary, co
             std::vector<std::uint8_t> cells;
             cells.reserve(engageSpaces.size());
             for (const VX_Space* s : engageSpaces)
-                cells.push_back(static_cast<std::uint8_t>(s->gX() * VX_Grid::gridHeight + s->gY()));
+                cells.push_back(static_cast<std::uint8_t>(VX_Grid::cellIndex(s->gX(), s->gY())));
             store.current->reached.emplace(memoKey, std::move(cells));
         }
     }

@@ -102,9 +102,7 @@ double VX_AIPositions::SpaceRisk::on(const VX_Space* square) {
     // Without a square the estimate asks what the probes list, not what they reach.
     if (!square || !gatherEnemyReach) return getSpaceRiskForUnit(square, unit_);
     if (!gathered_) gather();
-    const int cell = byCells_ && VX_Grid::isOnBoard(square->gX(), square->gY())
-                         ? square->gX() * VX_Grid::gridHeight + square->gY()
-                         : -1;
+    const int cell = byCells_ ? VX_Grid::cellOf(square->gX(), square->gY()) : -1;
     double risk = 0;
     for (auto& actions : enemies_) {
         double sum = 0;
@@ -148,8 +146,9 @@ void VX_AIPositions::SpaceRisk::gather() {
                     auto& sorted = reach_.emplace_back();
                     auto& cells = reachCells_.emplace_back();
                     for (const VX_Space* q : engaged) {
-                        if (byCells_ && q && VX_Grid::isOnBoard(q->gX(), q->gY()))
-                            cells.set(static_cast<std::size_t>(q->gX() * VX_Grid::gridHeight + q->gY()));
+                        if (const int cell = byCells_ && q ? VX_Grid::cellOf(q->gX(), q->gY()) : -1;
+                            cell >= 0)
+                            cells.set(static_cast<std::size_t>(cell));
                         else
                             sorted.push_back(q);
                     }

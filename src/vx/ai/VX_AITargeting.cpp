@@ -33,7 +33,7 @@ struct TargetHash {
 constexpr std::size_t kTurnedDown = static_cast<std::size_t>(-1);
 
 int boardCell(const VX_Space* s) {
-    return s && VX_Grid::isOnBoard(s->gX(), s->gY()) ? s->gX() * VX_Grid::gridHeight + s->gY() : -1;
+    return s ? VX_Grid::cellOf(s->gX(), s->gY()) : -1;
 }
 
 // Each potential target's place in the list, for membership tests that stay cheap on long
@@ -81,8 +81,8 @@ class EngagedSquares {
 public:
     explicit EngagedSquares(std::vector<VX_Space*>& list) : list_(list) {}
     void add(VX_Space* s) {
-        const bool onBoard = s && VX_Grid::isOnBoard(s->gX(), s->gY());
-        VX_Space** slot = onBoard ? &byCell_[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())] : nullptr;
+        const int cell = boardCell(s);
+        VX_Space** slot = cell >= 0 ? &byCell_[static_cast<std::size_t>(cell)] : nullptr;
         if (slot && *slot == s) return;
         if (slot && !*slot) {
             *slot = s;
@@ -111,8 +111,8 @@ void addTargets(VX_PositionEval& p, const std::vector<VX_AITarget>& found) {
     std::vector<VX_AITarget> others;
     auto isNew = [&](const VX_AITarget& t) {
         VX_Space* s = t.space;
-        if (!t.unit && s && VX_Grid::isOnBoard(s->gX(), s->gY())) {
-            VX_Space*& slot = byCell[static_cast<std::size_t>(s->gX() * VX_Grid::gridHeight + s->gY())];
+        if (const int cell = t.unit ? -1 : boardCell(s); cell >= 0) {
+            VX_Space*& slot = byCell[static_cast<std::size_t>(cell)];
             if (slot == s) return false;
             if (!slot) {
                 slot = s;

@@ -232,9 +232,8 @@ void VX_AITurn::moveToStrategicPosition(VX_AIAction& a, const Positions& l) {
         a.aiSelectTargets(x->square());
         for (VX_Space* q : a.aiEngageSpaces()) {
             if (host_.squareOccupied(q) && q != u->square()) continue;
-            const bool onBoard = q && VX_Grid::isOnBoard(q->gX(), q->gY());
-            VX_PositionEval** slot =
-                onBoard ? &byCell[static_cast<std::size_t>(q->gX() * VX_Grid::gridHeight + q->gY())] : nullptr;
+            const int cell = q ? VX_Grid::cellOf(q->gX(), q->gY()) : -1;
+            VX_PositionEval** slot = cell >= 0 ? &byCell[static_cast<std::size_t>(cell)] : nullptr;
             VX_PositionEval* c = nullptr;
             if (slot && *slot && (*slot)->space() == q)
                 c = *slot;
