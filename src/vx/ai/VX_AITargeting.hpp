@@ -61,18 +61,14 @@ struct VX_AITargeting {
     // With fresh positions the user's reach is searched anew (affordable with the action);
     // otherwise the user's stored positions are filtered. With allies only, the potential
     // targets are the units of the user's own team. With a memo, a primary search from a
-    // square it holds is taken from it, and every other one is kept in it. Without engaged
+    // square it holds is taken from it, and every other one is kept in it. Without engagedWanted
     // (and with skipUnreadEngageSquares) the record's engageSpaces are left empty: a caller
     // that never reads them says so. Such a caller reads the secondary targets only through
     // calculateGreatestThreat and chooseTargets: with leaveOutUnreadCandidates the record
     // keeps only the form of them these read for the action's secondary count.
-    static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(VX_AIAction& action,
-                                                                       bool freshPositions = true,
-                                                                       bool alliesOnly = false,
-                                                                       const ThoughtLog& log = {},
-                                                                       const std::string& userLabel = "",
-                                                                       SearchMemo* memo = nullptr,
-                                                                       bool engaged = true);
+    static std::unique_ptr<VX_TargetingData> getTargetingDataForAction(
+        VX_AIAction& action, bool freshPositions = true, bool alliesOnly = false, const ThoughtLog& log = {},
+        const std::string& userLabel = "", SearchMemo* memo = nullptr, bool engagedWanted = true);
     // What the estimates ask of an enemy's reach probe (whether it lists a unit, whether it
     // reaches a square): the potential targets and the engage squares, in the order
     // getTargetingDataForAction with the user's stored positions lists them, and nothing else.
