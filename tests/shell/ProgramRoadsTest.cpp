@@ -19,7 +19,8 @@ TEST_F(ProgramRoadsTest, AQuickBattleFromTheTitleIsPlayedToItsEndAndLeadsBackToA
     EXPECT_EQ(main().activePrompt, nullptr);
     ASSERT_TRUE(openSinglePlayerMenu());
     EXPECT_FALSE(main().singlePlayerMenuScreen->resumeGameButton->visible);
-    const VX_Screen* firstMenu = main().singlePlayerMenuScreen.get();
+    // By its serial: a new menu may well stand where the old one's memory was.
+    const std::uint64_t firstMenu = main().singlePlayerMenuScreen->serial();
     ASSERT_TRUE(startQuickBattle());
     // Only the game screen stays while the battle runs.
     EXPECT_EQ(main().launchScreen, nullptr);
@@ -39,7 +40,7 @@ TEST_F(ProgramRoadsTest, AQuickBattleFromTheTitleIsPlayedToItsEndAndLeadsBackToA
 
     ASSERT_TRUE(tapPromptButton("Leave Game"));
     ASSERT_TRUE(waitFor([&] { return main().activeScreen && main().activeScreen == main().singlePlayerMenuScreen; }));
-    EXPECT_NE(main().singlePlayerMenuScreen.get(), firstMenu);
+    EXPECT_NE(main().singlePlayerMenuScreen->serial(), firstMenu);
     EXPECT_EQ(main().engine(), nullptr);
     EXPECT_EQ(main().gameStatus(), 0);
     EXPECT_TRUE(main().commandList().empty());
