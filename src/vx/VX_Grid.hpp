@@ -67,7 +67,7 @@ public:
     // A square's place in a table of NUM_CELLS (column by column), for a square on the board;
     // cellOf: the same, or -1 off the board.
     static std::size_t cellIndex(int x, int y) { return static_cast<std::size_t>(x * gridHeight + y); }
-    static int cellOf(int x, int y) { return isOnBoard(x, y) ? x * gridHeight + y : -1; }
+    static int cellOf(int x, int y) { return isOnBoard(x, y) ? static_cast<int>(cellIndex(x, y)) : -1; }
 
     const std::shared_ptr<platform::DisplayObject>& selectionIndicator() const { return selectionIndicator_; }
     const std::shared_ptr<platform::DisplayObject>& unitSelectionIndicator() const { return unitSelectionIndicator_; }
